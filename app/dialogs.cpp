@@ -1,0 +1,66 @@
+#include "app/dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+
+void Dialogs::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok,
+            QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Dialogs::askYesNoCancel(QWidget *parent, const QString &title,
+                                                    const QString &text)
+{
+    return message(parent, QMessageBox::Warning, title, text,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                   QMessageBox::Cancel);
+}
+
+bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text)
+{
+    return message(parent, QMessageBox::Warning, title, text,
+                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton QtDialogs::message(QWidget *parent, QMessageBox::Icon icon,
+                                               const QString &title, const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton,
+                                               QMessageBox::StandardButton escapeButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    const int answer = box.exec();
+    // A box closed by the window manager reports no button; that is Escape.
+    if (box.clickedButton() == nullptr)
+        return escapeButton;
+    return static_cast<QMessageBox::StandardButton>(answer);
+}
+
+void QtDialogs::about(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::about(parent, title, text);
+}
+
+QString QtDialogs::openFileName(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent);
+}
+
+QString QtDialogs::saveFileName(QWidget *parent, const QString &directory,
+                                const QString &filters, QString *selectedFilter)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), directory, filters, selectedFilter);
+}
+
+std::optional<QFont> QtDialogs::font(QWidget *parent, const QFont &initial)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}

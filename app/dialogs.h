@@ -1,0 +1,60 @@
+#ifndef ZELK_DIALOGS_H
+#define ZELK_DIALOGS_H
+
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Every modal question, file dialog and font dialog of the window goes
+// through here, so that tests can answer them and see what was asked. The
+// program itself uses QtDialogs, which shows the real ones.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box; returns the button chosen (escapeButton when closed).
+    virtual QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
+                                                const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton,
+                                                QMessageBox::StandardButton escapeButton) = 0;
+    // The About box.
+    virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Empty when cancelled.
+    virtual QString openFileName(QWidget *parent) = 0;
+    // Empty when cancelled; *selectedFilter says which filter was left selected.
+    virtual QString saveFileName(QWidget *parent, const QString &directory,
+                                 const QString &filters, QString *selectedFilter) = 0;
+    // No value when cancelled.
+    virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+
+    // Shorthands for the window's three kinds of box.
+    void warning(QWidget *parent, const QString &title, const QString &text);
+    // Yes (default), No and Cancel (Escape).
+    QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &title,
+                                               const QString &text);
+    // Ok (default) and Cancel; true for Ok.
+    bool confirm(QWidget *parent, const QString &title, const QString &text);
+};
+
+class QtDialogs : public Dialogs
+{
+public:
+    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
+                                        const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton,
+                                        QMessageBox::StandardButton escapeButton) override;
+    void about(QWidget *parent, const QString &title, const QString &text) override;
+    QString openFileName(QWidget *parent) override;
+    QString saveFileName(QWidget *parent, const QString &directory, const QString &filters,
+                         QString *selectedFilter) override;
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+};
+
+#endif

@@ -1,0 +1,154 @@
+#ifndef ZELK_MAINWINDOW_H
+#define ZELK_MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+#include "cards/cardfile.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+class Dialogs;
+class myLineEdit;
+class myTextEdit;
+
+// Number of cardfiles remembered in the File menu.
+constexpr int RecentFileCount = 5;
+
+// The one window of the program. It owns the deck, the card on display and
+// every widget; its members are spread over app/, cards/ and search/ by
+// feature.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The dialogs argument lets tests answer every question the window asks;
+    // without it the window shows the real dialogs.
+    explicit MainWindow(Dialogs *dialogs = nullptr);
+    ~MainWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void newFile();
+    void open();
+    bool save();
+    bool saveAs();
+    void selectFont();
+    void selectWildcard();
+    void newCard();
+    void delCard();
+    void listAllCards();
+    void help();
+    void about();
+    void openRecentFile();
+    void documentWasModified();
+    void searchKeyPressed(int key, int modifiers);
+    void keyPressed(int key);
+    void buttonPressed();
+    void buttonReleased();
+
+private:
+    // app/actions.cpp
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void buildStatusBar();
+
+    // app/mainwindow.cpp
+    void openStartupCardfile();
+
+    // app/settings.cpp
+    void loadSettings();
+    void storeSettings();
+    void setCurrentFileName(const QString &fileName);
+    void rememberRecentFile(const QString &fileName);
+    void refreshRecentMenu();
+    static QString fileNameOnly(const QString &fullFileName);
+
+    // app/help.cpp
+    void showHelpText();
+
+    // cards/deck.cpp
+    void commitCard();
+    void showCard(int selectionLength);
+    void endCardListing();
+    void fillEditor(const QString &text);
+
+    // cards/cardfileio.cpp
+    void loadCardfile(const QString &fileName);
+    bool saveCardfile(const QString &fileName, int format);
+    bool allCardsEncodable() const;
+
+    // cards/documents.cpp
+    bool askToSave();
+
+    // search/search.cpp
+    void searchForward();
+    void searchBackward();
+    void stepCard(bool backward);
+
+    // search/keys.cpp
+    void showCurrentCard();
+
+    // search/cardlist.cpp
+    void listMatchingCards(const QString &pattern);
+
+    Dialogs &dialogs() const { return *dialogSeam; }
+
+    QString currentFileName;
+    QToolBar *fileBar = nullptr;
+    QAction *newCardfileAction = nullptr;
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *cutAction = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *pasteAction = nullptr;
+    QAction *selectAllAction = nullptr;
+    QAction *fontAction = nullptr;
+    QAction *wildcardAction = nullptr;
+    QAction *newCardAction = nullptr;
+    QAction *deleteCardAction = nullptr;
+    QAction *listCardsAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
+    QAction *recentSeparator = nullptr;
+    QAction *recentFileActions[RecentFileCount] = {};
+    QToolBar *findBar = nullptr;
+    myLineEdit *searchEdit = nullptr;
+    myTextEdit *textEdit = nullptr;
+    QLabel *findLabel = nullptr;
+    QLabel *findSpacer = nullptr;
+    QLabel *cardLabel = nullptr;
+    QLabel *messageLabel = nullptr;
+    QStringList cardList;
+    std::unique_ptr<QList<int>> listedCards;
+    int currentCard = -1;
+    int newCardPos = -1;
+    int matchPos = -1;
+    bool deckModified = false;
+    bool fillingEditor = false;
+    bool helpShown = false;
+    // The help text stays in the editor after a commit has ended the help
+    // state (About, the font command, a save); it must still never become a
+    // card, so this stays set until something else fills the editor.
+    bool helpInEditor = false;
+    int fileFormat = FormatNone;
+
+    std::unique_ptr<Dialogs> ownedDialogs;
+    Dialogs *dialogSeam = nullptr;
+
+    friend struct MainWindowProbe;
+};
+
+#endif

@@ -1,0 +1,68 @@
+#ifndef ZELK_CARDFILE_H
+#define ZELK_CARDFILE_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// The format of a cardfile. The values are stored in settings-free ints by
+// the window (fileFormat), so they keep these numbers.
+enum CardFormat : int {
+    FormatNone = 0,  // no cardfile read or written yet
+    FormatAscii = 1, // legacy 8-bit encoding, no marker
+    FormatUtf8 = 2,  // UTF-8 with the marker element first
+    FormatText = 3,  // plain text export; never a cardfile
+};
+
+// Ends every element of a cardfile, the last one included.
+constexpr char16_t CardSeparator = u'\x7f';
+// First element of a UTF-8 cardfile: BS BEL BEL " Zelk UTF-8 Format " BEL BEL BS.
+extern const char Utf8Marker[];
+constexpr int Utf8MarkerLength = 25;
+// How many leading bytes the reader examines for the marker: room for a
+// byte-order mark (or any three bytes) ahead of it.
+constexpr int MarkerProbeLength = Utf8MarkerLength + 3;
+// Joins cards in the plain text export.
+extern const char ExportSeparator[];
+
+namespace Cardfile {
+
+// What reading a cardfile gives.
+struct ReadResult
+{
+    bool ok = false;             // false: the file could not be read; see errorString
+    QString errorString;         // the file layer's reason when !ok
+    CardFormat format = FormatAscii;
+    QStringList cards;
+    // Bytes of a UTF-8 cardfile that are not valid UTF-8 and were replaced
+    // by U+FFFD; a later save would write the replacements.
+    qsizetype invalidBytes = 0;
+};
+
+// True when the head of a file marks a UTF-8 cardfile: it starts with the
+// marker, or the marker follows exactly three leading bytes (a byte-order mark).
+bool hasUtf8Marker(QByteArrayView head);
+
+// Decodes a whole cardfile held in memory: CR bytes dropped, the marker
+// probed, the text split at every separator with empty pieces dropped, and
+// for UTF-8 the marker element removed.
+ReadResult decode(QByteArrayView bytes);
+
+// Reads a cardfile from an open device or from a path.
+ReadResult read(QIODevice *device);
+ReadResult read(const QString &path);
+
+// The bytes of the deck in a format (FormatUtf8, FormatText, anything else
+// ASCII), with this platform's line ends.
+QByteArray encode(const QStringList &cards, int format);
+
+// Writes the deck atomically: the old file stays intact unless the whole new
+// content reached the disk. Returns an empty string on success, otherwise the
+// system's reason.
+QString write(const QString &path, const QStringList &cards, int format);
+
+} // namespace Cardfile
+
+#endif

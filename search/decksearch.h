@@ -1,0 +1,71 @@
+#ifndef ZELK_DECKSEARCH_H
+#define ZELK_DECKSEARCH_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Longest title shown for a card in the card listing.
+constexpr int ListTitleLength = 60;
+
+// The first line of a card, cut to ListTitleLength characters.
+QStringView cardTitle(QStringView card);
+
+// Case-insensitive plain search, with the same notion of case as
+// QString::indexOf(..., Qt::CaseInsensitive), but fast on long decks.
+qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from = 0);
+// The last occurrence that starts at or before from (from -1: anywhere).
+qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from = -1);
+
+// Walks over the deck as the search box does. The window and the
+// command-line tool both search through here.
+namespace DeckSearch {
+
+enum class Outcome {
+    Hit,
+    NotFound,
+    OverLength, // wildcard matches exist, but every one exceeds the length limit
+    EmptyDeck,  // nothing searched, nothing to report
+};
+
+struct Result
+{
+    Outcome outcome = Outcome::NotFound;
+    int card = -1;       // index in the deck of the hit
+    int position = -1;   // where the hit begins in that card
+    int length = 0;      // characters to select
+};
+
+// Enter: from one character after the last hit (matchPos) in the current
+// card, then the following cards wrapping round, then the current card from
+// its start. With no current card (-1 or outside the deck) every card is
+// searched once from the first. The pattern must not be empty.
+Result forward(const QStringList &deck, int currentCard, int matchPos,
+               const QString &pattern, bool wildcard);
+
+// Shift+Enter: plain text only, backwards from before the last hit, wrapping
+// round. With no current card every card is searched once from the last.
+Result backward(const QStringList &deck, int currentCard, int matchPos,
+                const QString &pattern);
+
+// The card that Page Down (or Page Up when backward) shows after current;
+// -1 for an empty deck.
+int step(int deckSize, int currentCard, bool backward);
+
+// The cards a listing shows for a pattern (all cards for an empty one).
+// *overLength is set when some card was skipped only for over-long matches.
+QList<int> matching(const QStringList &deck, const QString &pattern, bool wildcard,
+                    bool *overLength = nullptr);
+
+// The listing text: each listed card's title and a line feed.
+QString listingText(const QStringList &deck, const QList<int> &cards);
+
+// Status-bar texts for a miss.
+QString forwardMissMessage(const QString &pattern, bool wildcard, bool overLength);
+QString backwardMissMessage(const QString &pattern);
+QString listMissMessage(const QString &pattern, bool overLength);
+
+} // namespace DeckSearch
+
+#endif

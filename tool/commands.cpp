@@ -1,0 +1,2 @@
+#include "tool/commands.h"
+int runTool(const QStringList &) { return 2; }
