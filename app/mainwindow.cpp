@@ -1,1 +1,85 @@
-// placeholder
+#include "app/mainwindow.h"
+
+#include "app/dialogs.h"
+#include "app/editors.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QShowEvent>
+#include <QTextDocument>
+
+MainWindow::MainWindow(Dialogs *dialogs)
+    : MainWindow(dialogs, QApplication::arguments())
+{
+}
+
+MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
+{
+    if (dialogs) {
+        dialogSeam = dialogs;
+    } else {
+        ownedDialogs = std::make_unique<QtDialogs>();
+        dialogSeam = ownedDialogs.get();
+    }
+
+    textEdit = new myTextEdit;
+    setCentralWidget(textEdit);
+
+    // Keep a search hit visible in full colour while the focus stays in the
+    // search box.
+    QPalette palette = textEdit->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     QBrush(palette.color(QPalette::Active, QPalette::Highlight)));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
+    textEdit->setPalette(palette);
+    textEdit->setAcceptRichText(false);
+
+    buildActions();
+    buildMenus();
+    buildToolBars();
+    buildStatusBar();
+    loadSettings();
+
+    setWindowIcon(QIcon(QStringLiteral(":/images/rolodex.png")));
+
+    openStartupCardfile(arguments);
+
+    // Connected only now, so that nothing start-up put into the editor marks
+    // the deck modified.
+    connect(textEdit->document(), &QTextDocument::contentsChanged, this,
+            &MainWindow::documentWasModified);
+    connect(searchEdit, &myLineEdit::keyPressed, this, &MainWindow::searchKeyPressed);
+    connect(textEdit, &myTextEdit::keyPressed, this, &MainWindow::keyPressed);
+    connect(textEdit, &myTextEdit::buttonPressed, this, &MainWindow::buttonPressed);
+    connect(textEdit, &myTextEdit::buttonReleased, this, &MainWindow::buttonReleased);
+
+    searchEdit->setFocus(Qt::OtherFocusReason);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::openStartupCardfile(const QStringList &arguments)
+{
+    if (arguments.size() > 1)
+        loadCardfile(arguments.at(1));
+
+    if (currentFileName.isEmpty()) {
+        const QStringList recentFiles = storedRecentFiles();
+        if (!recentFiles.isEmpty())
+            loadCardfile(recentFiles.first());
+    }
+
+    if (currentFileName.isEmpty()) {
+        showHelpText();
+        setCurrentFileName(QString());
+        currentCard = -1;
+        matchPos = -1;
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    event->accept();
+    searchEdit->setFocus(Qt::OtherFocusReason);
+    searchEdit->selectAll();
+}

@@ -30,6 +30,9 @@ public:
     // The dialogs argument lets tests answer every question the window asks;
     // without it the window shows the real dialogs.
     explicit MainWindow(Dialogs *dialogs = nullptr);
+    // Starts as if the program had been given these command-line arguments
+    // (the first being the program itself).
+    MainWindow(Dialogs *dialogs, const QStringList &arguments);
     ~MainWindow() override;
 
 protected:
@@ -63,7 +66,7 @@ private:
     void buildStatusBar();
 
     // app/mainwindow.cpp
-    void openStartupCardfile();
+    void openStartupCardfile(const QStringList &arguments);
 
     // app/settings.cpp
     void loadSettings();
@@ -72,6 +75,7 @@ private:
     void rememberRecentFile(const QString &fileName);
     void refreshRecentMenu();
     static QString fileNameOnly(const QString &fullFileName);
+    static QStringList storedRecentFiles();
 
     // app/help.cpp
     void showHelpText();

@@ -1,1 +1,176 @@
-// placeholder
+#include "app/mainwindow.h"
+
+#include "app/dialogs.h"
+#include "app/editors.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+
+namespace {
+
+const QString OrganizationName = QStringLiteral("Zelk Project");
+const QString ApplicationName = QStringLiteral("Zelk");
+
+const QString PosKey = QStringLiteral("pos");
+const QString SizeKey = QStringLiteral("size");
+const QString FontFamilyKey = QStringLiteral("fontFamily");
+const QString FontSizeKey = QStringLiteral("fontSize");
+const QString FontBoldKey = QStringLiteral("fontBold");
+const QString FontItalicKey = QStringLiteral("fontItalic");
+const QString WildcardsKey = QStringLiteral("wildcards");
+const QString RecentFileListKey = QStringLiteral("recentFileList");
+
+// Stored font sizes from 72 points up are not trusted at start-up.
+constexpr int LargestRestoredFontSize = 71;
+// QFont weights as the settings describe them.
+constexpr int NormalWeight = 50;
+constexpr int BoldWeight = 75;
+
+QFont defaultCardFont()
+{
+    return QFont(QStringLiteral("Courier New"), 10, QFont::Normal, false);
+}
+
+// The weight of a font on the classic 0..99 scale that the settings use.
+int legacyWeight(const QFont &font)
+{
+    // Qt 6 weights run from 100 to 900; 400 is normal and 700 bold.
+    const int weight = font.weight();
+    if (weight <= QFont::Normal)
+        return NormalWeight * weight / QFont::Normal;
+    return NormalWeight + (BoldWeight - NormalWeight) * (weight - QFont::Normal)
+        / (QFont::Bold - QFont::Normal);
+}
+
+} // namespace
+
+namespace {
+
+// Every access opens the store anew and closes it at the end of the scope,
+// which commits what was written.
+class ZelkSettings : public QSettings
+{
+public:
+    ZelkSettings()
+        : QSettings(OrganizationName, ApplicationName)
+    {
+    }
+};
+
+} // namespace
+
+void MainWindow::loadSettings()
+{
+    ZelkSettings settings;
+    const QPoint position = settings.value(PosKey, QPoint(200, 200)).toPoint();
+    const QSize size = settings.value(SizeKey, QSize(400, 400)).toSize();
+    resize(size);
+    move(position);
+
+    const QString family = settings.value(FontFamilyKey).toString();
+    const int pointSize = settings.value(FontSizeKey).toInt();
+    const bool bold = settings.value(FontBoldKey).toBool();
+    const bool italic = settings.value(FontItalicKey).toBool();
+
+    QFont font = defaultCardFont();
+    if (!family.isEmpty() && pointSize >= 1 && pointSize <= LargestRestoredFontSize) {
+        font.setFamily(family);
+        font.setPointSize(pointSize);
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        font.setItalic(italic);
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    textEdit->setFont(font);
+
+    wildcardAction->setChecked(settings.value(WildcardsKey, false).toBool());
+}
+
+void MainWindow::storeSettings()
+{
+    ZelkSettings settings;
+    settings.setValue(PosKey, pos());
+    settings.setValue(SizeKey, size());
+    settings.setValue(WildcardsKey, wildcardAction->isChecked());
+}
+
+void MainWindow::selectFont()
+{
+    commitCard();
+    const std::optional<QFont> chosen = dialogs().font(this, defaultCardFont());
+    if (!chosen)
+        return;
+
+    const QFont &font = *chosen;
+    textEdit->setFont(font);
+    const bool bold = legacyWeight(font) > NormalWeight;
+    const bool italic = font.style() != QFont::StyleNormal;
+    QString message = QStringLiteral("Changed font to %1 %2 point")
+                          .arg(font.family())
+                          .arg(font.pointSize());
+    if (bold)
+        message += QStringLiteral(" bold");
+    if (italic)
+        message += QStringLiteral(" italic");
+    messageLabel->setText(message);
+
+    ZelkSettings settings;
+    settings.setValue(FontFamilyKey, font.family());
+    settings.setValue(FontSizeKey, font.pointSize());
+    settings.setValue(FontBoldKey, bold);
+    settings.setValue(FontItalicKey, italic);
+}
+
+void MainWindow::setCurrentFileName(const QString &fileName)
+{
+    currentFileName = fileName;
+    QString shownName = QStringLiteral("untitled.txt");
+    if (!fileName.isEmpty()) {
+        shownName = fileNameOnly(fileName);
+        rememberRecentFile(fileName);
+    }
+    refreshRecentMenu();
+
+    setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
+    textEdit->document()->setModified(false);
+    setWindowModified(false);
+    deckModified = false;
+}
+
+void MainWindow::rememberRecentFile(const QString &fileName)
+{
+    ZelkSettings settings;
+    QStringList files = settings.value(RecentFileListKey).toStringList();
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    while (files.size() > RecentFileCount)
+        files.removeLast();
+    settings.setValue(RecentFileListKey, files);
+}
+
+QStringList MainWindow::storedRecentFiles()
+{
+    ZelkSettings settings;
+    return settings.value(RecentFileListKey).toStringList();
+}
+
+void MainWindow::refreshRecentMenu()
+{
+    const QStringList files = storedRecentFiles();
+    const int shown = std::min<int>(files.size(), RecentFileCount);
+    for (int i = 0; i < shown; ++i) {
+        QAction *entry = recentFileActions[i];
+        entry->setText(tr("&%1 %2").arg(i + 1).arg(fileNameOnly(files.at(i))));
+        entry->setData(files.at(i));
+        entry->setVisible(true);
+    }
+    for (int i = shown; i < RecentFileCount; ++i)
+        recentFileActions[i]->setVisible(false);
+    recentSeparator->setVisible(shown > 0);
+}
+
+QString MainWindow::fileNameOnly(const QString &fullFileName)
+{
+    return QFileInfo(fullFileName).fileName();
+}

@@ -1,1 +1,179 @@
-// placeholder
+#include "app/mainwindow.h"
+
+#include "app/dialogs.h"
+#include "app/editors.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+const char FormatExplanation[] = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is "
+    "preferred.\r\n\r\nUTF-8 is able to handle all symbols and characters in all writing "
+    "systems. Characters will not get confused when shared across different computer systems "
+    "(e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of "
+    "Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is "
+    "supported by all versions of Zelk but it is limited to a locale dependent set of 256 "
+    "characters. If you are only using English without any fancy symbols (e.g. currency "
+    "symbols or fancy quotes) both formats are identical. Most Western European languages "
+    "also work reasonably well in both formats.\r\n\r\nIf you don't need compatibility with "
+    "old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can "
+    "select which format you want with the 'Save as type' dropdown box in the following "
+    "'Save As' dialog.");
+
+const char AsciiToUtf8Warning[] = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "This operation will convert the cardfile from the local default encoding to UTF-8. No "
+    "information will be lost but the resulting file format will not be compatible with "
+    "versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.\r\n\r\n"
+    "If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you "
+    "will not have a problem.");
+
+const char Utf8ToAsciiWarning[] = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "This operation will convert the cardfile from UTF-8 to the local encoding. Some "
+    "characters present in the cardfile cannot be converted to the local encoding. These "
+    "characters wil be corrupted if you proceed.");
+
+const char AsciiFirstFilters[] = QT_TRANSLATE_NOOP(
+    "MainWindow", "Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)");
+const char Utf8FirstFilters[] = QT_TRANSLATE_NOOP(
+    "MainWindow", "Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)");
+
+} // namespace
+
+bool MainWindow::askToSave()
+{
+    if (!deckModified)
+        return true;
+    switch (dialogs().askYesNoCancel(
+        this, tr("Zelk"),
+        tr("The document has been modified.\nDo you want to save your changes?"))) {
+    case QMessageBox::Yes:
+        return save();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::newFile()
+{
+    commitCard();
+    // The new-cardfile box follows whatever the answer, as its own Cancel
+    // is the way back.
+    askToSave();
+    if (!dialogs().confirm(this, tr("Zelk"),
+                           tr("This will create a new empty database.\nBe sure to hit "
+                              "\"Save\" after you have entered some data."))) {
+        messageLabel->setText(QStringLiteral("New Database operation cancelled"));
+        return;
+    }
+
+    endCardListing();
+    helpShown = false;
+    fillEditor(QString());
+    setCurrentFileName(QString());
+    fileFormat = FormatNone;
+    cardList.clear();
+    matchPos = -1;
+    currentCard = -1;
+    cardLabel->clear();
+    messageLabel->setText(QStringLiteral("New Database"));
+}
+
+void MainWindow::open()
+{
+    commitCard();
+    if (!askToSave())
+        return;
+    const QString fileName = dialogs().openFileName(this);
+    if (!fileName.isEmpty())
+        loadCardfile(fileName);
+}
+
+void MainWindow::openRecentFile()
+{
+    commitCard();
+    if (!askToSave())
+        return;
+    const auto *action = qobject_cast<const QAction *>(sender());
+    if (!action)
+        return;
+    loadCardfile(action->data().toString());
+}
+
+bool MainWindow::save()
+{
+    commitCard();
+    if (currentFileName.isEmpty() || fileFormat == FormatNone)
+        return saveAs();
+    if (fileFormat != FormatUtf8 && !allCardsEncodable()
+        && !dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning))) {
+        messageLabel->setText(QStringLiteral("Save operation cancelled"));
+        return false;
+    }
+    return saveCardfile(currentFileName, fileFormat);
+}
+
+bool MainWindow::saveAs()
+{
+    commitCard();
+    QString directory;
+    if (!currentFileName.isEmpty())
+        directory = QFileInfo(currentFileName).absolutePath();
+
+    if (fileFormat == FormatNone)
+        dialogs().message(this, QMessageBox::Information, tr("Zelk"), tr(FormatExplanation),
+                          QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+
+    const QString filters = fileFormat == FormatAscii ? tr(AsciiFirstFilters)
+                                                      : tr(Utf8FirstFilters);
+    QString selectedFilter;
+    const QString fileName = dialogs().saveFileName(this, directory, filters, &selectedFilter);
+    if (fileName.isEmpty())
+        return false;
+
+    if (selectedFilter.contains(QLatin1String("Text")))
+        return saveCardfile(fileName, FormatText);
+
+    if (selectedFilter.contains(QLatin1String("UTF-8"))) {
+        if (fileFormat == FormatAscii
+            && !dialogs().confirm(this, tr("Zelk"), tr(AsciiToUtf8Warning))) {
+            messageLabel->setText(QStringLiteral("Save As operation cancelled"));
+            return false;
+        }
+        if (!saveCardfile(fileName, FormatUtf8))
+            return false;
+        fileFormat = FormatUtf8;
+        return true;
+    }
+
+    // Characters outside the legacy encoding would be lost, whatever format
+    // the deck came from.
+    if (!allCardsEncodable() && !dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning))) {
+        messageLabel->setText(QStringLiteral("Save As operation cancelled"));
+        return false;
+    }
+    if (!saveCardfile(fileName, FormatAscii))
+        return false;
+    fileFormat = FormatAscii;
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    commitCard();
+    if (askToSave()) {
+        storeSettings();
+        endCardListing();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

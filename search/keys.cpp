@@ -1,1 +1,47 @@
-// placeholder
+#include "app/mainwindow.h"
+
+#include "app/editors.h"
+
+void MainWindow::searchKeyPressed(int key, int modifiers)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        keyPressed(key);
+        return;
+    }
+    commitCard();
+    // The modifiers count as a whole: Shift with Ctrl is a plain forward search.
+    if (modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier)
+        listMatchingCards(searchEdit->text());
+    else if (modifiers == Qt::ShiftModifier)
+        searchBackward();
+    else
+        searchForward();
+}
+
+void MainWindow::keyPressed(int key)
+{
+    commitCard();
+    switch (key) {
+    case Qt::Key_PageDown:
+        stepCard(false);
+        break;
+    case Qt::Key_PageUp:
+        stepCard(true);
+        break;
+    case Qt::Key_Escape:
+        showCurrentCard();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::buttonPressed()
+{
+}
+
+void MainWindow::showCurrentCard()
+{
+    commitCard();
+    showCard(0);
+}

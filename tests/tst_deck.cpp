@@ -1,0 +1,273 @@
+// The deck and the card on display: storing edits, new cards, deleting
+// cards and the modified mark, driven through the editor and the actions.
+
+#include "windowtest.h"
+
+#include <QApplication>
+
+class DeckTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pagingStoresNothing();
+    void editIsStoredOnPaging();
+    void emptiedCardStaysInTheDeck();
+    void newCardEntersBehindTheCardOnDisplay_data();
+    void newCardEntersBehindTheCardOnDisplay();
+    void untouchedNewCardIsDropped();
+    void textTypedIntoAnEmptyDeckBecomesCardOne();
+    void deleteCard_data();
+    void deleteCard();
+    void deleteAnsweredOtherThanYesChangesNothing_data();
+    void deleteAnsweredOtherThanYesChangesNothing();
+    void deleteWhileComposingRemovesNothing();
+    void deleteWhileHelpIsShownDeletesTheCardBehindIt();
+    void searchHitIsSelectedWhileTheSearchBoxKeepsFocus();
+
+private:
+    IsolatedSettings settings;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::optional<MainWindowProbe> probe;
+
+    // A shown, active window holding the deck, card 1 on display.
+    void start(const QStringList &deck);
+};
+
+void DeckTest::init()
+{
+    settings.clear();
+    dialogs = ScriptedDialogs();
+}
+
+void DeckTest::cleanup()
+{
+    probe.reset();
+    window.reset();
+}
+
+void DeckTest::start(const QStringList &deck)
+{
+    window = std::make_unique<MainWindow>(&dialogs, QStringList{QStringLiteral("zelk")});
+    probe.emplace(MainWindowProbe{*window});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    probe->setDeck(deck);
+}
+
+void DeckTest::pagingStoresNothing()
+{
+    start({"a", "b", "c"});
+    for (int i = 0; i < 4; ++i)
+        probe->pressInEditor(Qt::Key_PageDown);
+    probe->pressInSearchBox(Qt::Key_PageUp);
+    QCOMPARE(probe->currentCard(), 0);
+    QCOMPARE(probe->cards(), (QStringList{"a", "b", "c"}));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(probe->message(), QString());
+}
+
+void DeckTest::editIsStoredOnPaging()
+{
+    start({"a", "b", "c"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral("x"));
+    // The mark shows from the first keystroke, before anything is stored.
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(probe->cards().at(2), QStringLiteral("c"));
+
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"a", "b", "cx"}));
+    QCOMPARE(probe->message(), QStringLiteral("Card 3 updated."));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card 1"));
+    QVERIFY(window->isWindowModified());
+}
+
+void DeckTest::emptiedCardStaysInTheDeck()
+{
+    start({"a", "b"});
+    probe->editor()->selectAll();
+    probe->pressInEditor(Qt::Key_Delete);
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"", "b"}));
+}
+
+void DeckTest::newCardEntersBehindTheCardOnDisplay_data()
+{
+    QTest::addColumn<int>("pagesDown");     // from card 1 before New Card
+    QTest::addColumn<bool>("newCardTwice"); // a second New Card before typing
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("expectedNumber");
+
+    QTest::newRow("behind the first") << 0 << false << QStringList{"a", "new", "b", "c"} << 2;
+    QTest::newRow("behind the last") << 2 << false << QStringList{"a", "b", "c", "new"} << 4;
+    QTest::newRow("second New Card without typing goes to the front")
+        << 1 << true << QStringList{"new", "a", "b", "c"} << 1;
+}
+
+void DeckTest::newCardEntersBehindTheCardOnDisplay()
+{
+    QFETCH(int, pagesDown);
+    QFETCH(bool, newCardTwice);
+    QFETCH(QStringList, expected);
+    QFETCH(int, expectedNumber);
+
+    start({"a", "b", "c"});
+    for (int i = 0; i < pagesDown; ++i)
+        probe->pressInEditor(Qt::Key_PageDown);
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    if (newCardTwice)
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(probe->cardLabel(), QStringLiteral("New Card"));
+    QCOMPARE(probe->editorText(), QString());
+    QCOMPARE(QApplication::focusWidget(), probe->editor());
+
+    QTest::keyClicks(probe->editor(), QStringLiteral("new"));
+    probe->pressInEditor(Qt::Key_Escape);
+    QCOMPARE(probe->cards(), expected);
+    QCOMPARE(probe->currentCard(), expectedNumber - 1);
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(expectedNumber));
+    QCOMPARE(probe->message(), QString());
+    QCOMPARE(probe->editorText(), QStringLiteral("new"));
+
+    // The commit itself reports the number: check it without Escape's own display.
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(probe->editor(), QStringLiteral("more"));
+    probe->aboutAction()->trigger();
+    QCOMPARE(probe->message(), QStringLiteral("Card %1 appended.").arg(expectedNumber + 1));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(expectedNumber + 1));
+}
+
+void DeckTest::untouchedNewCardIsDropped()
+{
+    start({"a", "b"});
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
+    QVERIFY(!window->isWindowModified());
+}
+
+void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
+{
+    start({"only"});
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(probe->cards().isEmpty());
+    QCOMPARE(probe->currentCard(), -1);
+    QCOMPARE(probe->editorText(), QString());
+    QVERIFY(window->isWindowModified());
+
+    probe->typeIntoEditor(QStringLiteral("fresh"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("fresh")});
+    QCOMPARE(probe->message(), QString()); // Page Down showed card 1 after storing it
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card 1"));
+}
+
+void DeckTest::deleteCard_data()
+{
+    QTest::addColumn<int>("pagesDown");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("expectedEditor");
+    QTest::addColumn<QString>("expectedLabel");
+
+    QTest::newRow("middle card shows its successor under its number")
+        << 1 << QStringList{"a", "c"} << "c" << "Card 2";
+    QTest::newRow("last card shows the new last card") << 2 << QStringList{"a", "b"} << "b"
+                                                       << "Card 2";
+}
+
+void DeckTest::deleteCard()
+{
+    QFETCH(int, pagesDown);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, expectedEditor);
+    QFETCH(QString, expectedLabel);
+
+    start({"a", "b", "c"});
+    for (int i = 0; i < pagesDown; ++i)
+        probe->pressInEditor(Qt::Key_PageDown);
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().text,
+             QStringLiteral("Are you certain you want to delete this card?"));
+    QCOMPARE(dialogs.asked.first().icon, QMessageBox::Warning);
+    QCOMPARE(probe->cards(), expected);
+    QCOMPARE(probe->editorText(), expectedEditor);
+    QCOMPARE(probe->cardLabel(), expectedLabel);
+    QCOMPARE(probe->message(), QStringLiteral("Card deleted."));
+    QVERIFY(window->isWindowModified());
+    QVERIFY(probe->deckModified());
+}
+
+void DeckTest::deleteAnsweredOtherThanYesChangesNothing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(QMessageBox::No);
+    QTest::newRow("Cancel or Escape") << int(QMessageBox::Cancel);
+}
+
+void DeckTest::deleteAnsweredOtherThanYesChangesNothing()
+{
+    QFETCH(int, answer);
+    start({"a", "b"});
+    dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    probe->deleteCardAction()->trigger();
+    QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
+    QCOMPARE(probe->editorText(), QStringLiteral("a"));
+    QCOMPARE(probe->message(), QString());
+    QVERIFY(!window->isWindowModified());
+}
+
+void DeckTest::deleteWhileComposingRemovesNothing()
+{
+    start({"a", "b"});
+    probe->newCardAction()->trigger();
+    probe->typeIntoEditor(QStringLiteral("draft"));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    probe->deleteCardAction()->trigger();
+    QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
+    QCOMPARE(probe->editorText(), QString());
+    QCOMPARE(probe->cardLabel(), QStringLiteral("New Card"));
+    QCOMPARE(probe->message(), QStringLiteral("Card deleted."));
+    // Nothing typed later is lost either.
+    probe->typeIntoEditor(QStringLiteral("second"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"a", "second", "b"}));
+}
+
+void DeckTest::deleteWhileHelpIsShownDeletesTheCardBehindIt()
+{
+    start({"a", "b", "c"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->helpAction()->trigger();
+    QVERIFY(probe->helpShown());
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    probe->deleteCardAction()->trigger();
+    QCOMPARE(probe->cards(), (QStringList{"a", "c"}));
+    QCOMPARE(probe->editorText(), QStringLiteral("c"));
+    QVERIFY(!probe->helpShown());
+}
+
+void DeckTest::searchHitIsSelectedWhileTheSearchBoxKeepsFocus()
+{
+    start({"0123456789abcdefghij"});
+    probe->searchBox()->setFocus();
+    probe->search(QStringLiteral("ABCD"));
+    QCOMPARE(probe->matchPos(), 10);
+    QCOMPARE(probe->editor()->textCursor().selectionStart(), 10);
+    QCOMPARE(probe->editor()->textCursor().selectionEnd(), 14);
+    QCOMPARE(probe->editor()->textCursor().position(), 14);
+    QCOMPARE(QApplication::focusWidget(), probe->searchBox());
+}
+
+QTEST_MAIN(DeckTest)
+#include "tst_deck.moc"

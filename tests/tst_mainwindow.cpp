@@ -1,0 +1,557 @@
+// The application shell: start-up, menus and tool bars, settings, recent
+// files, help and About.
+
+#include "windowtest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The entries a menu shows, separators as "-".
+QStringList visibleEntries(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return entries;
+}
+
+QMenu *menuTitled(MainWindow &window, const QString &title)
+{
+    for (QAction *action : window.menuBar()->actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void startWithoutCardfileShowsHelp();
+    void startupChoice_data();
+    void startupChoice();
+    void showingTheWindowSelectsTheSearchText();
+
+    void menusAndToolBars();
+    void cutAndCopyFollowTheSelection();
+    void wildcardSwitchSurvivesRestart();
+    void firstRunDefaults();
+    void geometryIsStoredOnClose();
+    void fontChoice_data();
+    void fontChoice();
+    void cancelledFontDialogChangesNothing();
+    void recentFilesKeepTheMostRecentFirst();
+    void recentFilesCompareExactly();
+
+    void helpNeverEntersTheDeck_data();
+    void helpNeverEntersTheDeck();
+    void helpOverACardReturnsToIt();
+    void newCardAfterHelpAtStartup();
+    void aboutReportsTheDeck_data();
+    void aboutReportsTheDeck();
+
+private:
+    IsolatedSettings settings;
+    QTemporaryDir files;
+    ScriptedDialogs dialogs;
+
+    QString filePath(const QString &name) const { return files.filePath(name); }
+    QStringList noArguments() const { return {QStringLiteral("zelk")}; }
+};
+
+void MainWindowTest::init()
+{
+    settings.clear();
+    dialogs = ScriptedDialogs();
+}
+
+void MainWindowTest::startWithoutCardfileShowsHelp()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    QVERIFY(probe.helpShown());
+    QVERIFY(probe.editorText().startsWith(QStringLiteral("Zelk version 2.5.2")));
+    QVERIFY(probe.editorText().contains(QStringLiteral("KEYBOARD SHORTCUTS")));
+    QCOMPARE(probe.currentCard(), -1);
+    QVERIFY(probe.cards().isEmpty());
+    QCOMPARE(probe.fileFormat(), int(FormatNone));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(probe.cardLabel(), QString());
+    QCOMPARE(probe.message(), QStringLiteral("Help info. (Press Esc to continue)"));
+    QCOMPARE(dialogs.asked.size(), 0);
+}
+
+void MainWindowTest::startupChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // after the program name
+    QTest::addColumn<QStringList>("recentFiles"); // stored before start
+    QTest::addColumn<QString>("expectedFile");    // empty: the help text
+    QTest::addColumn<int>("expectedWarnings");
+
+    QTest::newRow("argument opens the cardfile")
+        << QStringList{"first.zlk"} << QStringList{"second.zlk"} << "first.zlk" << 0;
+    QTest::newRow("further arguments are ignored")
+        << QStringList{"first.zlk", "second.zlk"} << QStringList{} << "first.zlk" << 0;
+    QTest::newRow("no argument reopens the most recent")
+        << QStringList{} << QStringList{"second.zlk", "first.zlk"} << "second.zlk" << 0;
+    QTest::newRow("unreadable argument falls back to the most recent")
+        << QStringList{"missing.zlk"} << QStringList{"second.zlk"} << "second.zlk" << 1;
+    QTest::newRow("unreadable most recent shows help, later entries untried")
+        << QStringList{} << QStringList{"missing.zlk", "first.zlk"} << QString() << 1;
+    QTest::newRow("both unreadable show help")
+        << QStringList{"missing.zlk"} << QStringList{"gone.zlk"} << QString() << 2;
+}
+
+void MainWindowTest::startupChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, recentFiles);
+    QFETCH(QString, expectedFile);
+    QFETCH(int, expectedWarnings);
+
+    writeFile(filePath("first.zlk"), "First card\nline two\x7fSecond\x7f");
+    writeFile(filePath("second.zlk"), "Other deck\x7f");
+    QStringList fullArguments = noArguments();
+    for (const QString &name : std::as_const(arguments))
+        fullArguments.append(filePath(name));
+    QStringList fullRecent;
+    for (const QString &name : std::as_const(recentFiles))
+        fullRecent.append(filePath(name));
+    settings.set("recentFileList", fullRecent);
+
+    MainWindow window(&dialogs, fullArguments);
+    MainWindowProbe probe{window};
+
+    QCOMPARE(dialogs.asked.size(), expectedWarnings);
+    for (const auto &asked : std::as_const(dialogs.asked)) {
+        QCOMPARE(asked.icon, QMessageBox::Warning);
+        QVERIFY2(asked.text.startsWith(QStringLiteral("Cannot read file ")), qPrintable(asked.text));
+    }
+    QVERIFY(!window.isWindowModified());
+    if (expectedFile.isEmpty()) {
+        QVERIFY(probe.helpShown());
+        QCOMPARE(probe.currentFileName(), QString());
+        QCOMPARE(probe.currentCard(), -1);
+        // The failed file is not removed from the list.
+        QCOMPARE(settings.get("recentFileList").toStringList(), fullRecent);
+    } else {
+        QCOMPARE(probe.currentFileName(), filePath(expectedFile));
+        QCOMPARE(probe.currentCard(), 0);
+        QVERIFY(!probe.helpShown());
+        QCOMPARE(probe.cardLabel(), QStringLiteral("Card 1"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Zelk - %1[*]").arg(expectedFile));
+        QCOMPARE(settings.get("recentFileList").toStringList().value(0), filePath(expectedFile));
+        QCOMPARE(probe.message(),
+                 QStringLiteral("Opened \"%1\" (ASCII Format)").arg(filePath(expectedFile)));
+    }
+}
+
+void MainWindowTest::showingTheWindowSelectsTheSearchText()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    probe.searchBox()->setText(QStringLiteral("smith"));
+    probe.searchBox()->deselect();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(probe.searchBox()->selectedText(), QStringLiteral("smith"));
+    QCOMPARE(QApplication::focusWidget(), probe.searchBox());
+
+    window.hide();
+    probe.searchBox()->deselect();
+    probe.editor()->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(probe.searchBox()->selectedText(), QStringLiteral("smith"));
+}
+
+void MainWindowTest::menusAndToolBars()
+{
+    MainWindow window(&dialogs, noArguments());
+
+    QStringList titles;
+    for (const QAction *action : window.menuBar()->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Card", "-", "&Help"}));
+
+    // With no recent files: the four file entries, one separator and Exit.
+    QCOMPARE(visibleEntries(menuTitled(window, "&File")),
+             (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...", "-",
+                          "E&xit"}));
+    QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
+             (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
+                          "Change &Font", "Use &Wildcards"}));
+    QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
+             (QStringList{"&New Card", "&Delete Card", "-", "&List Cards"}));
+    QCOMPARE(visibleEntries(menuTitled(window, "&Help")), (QStringList{"&Help", "&About"}));
+
+    const QList<QToolBar *> toolBars = window.findChildren<QToolBar *>();
+    QCOMPARE(toolBars.size(), 2);
+    QCOMPARE(toolBars.at(0)->windowTitle(), QStringLiteral("File"));
+    QStringList fileBarEntries;
+    for (const QAction *action : toolBars.at(0)->actions())
+        fileBarEntries.append(action->text());
+    QCOMPARE(fileBarEntries, (QStringList{"&Open File", "&Save File", "&New Card", "&Delete Card"}));
+    QCOMPARE(toolBars.at(1)->windowTitle(), QStringLiteral("Find"));
+
+    MainWindowProbe probe{window};
+    // Entries without a shortcut of their own.
+    for (QAction *action : {probe.newCardfileAction(), probe.saveAsAction(), probe.fontAction(),
+                            probe.aboutAction()})
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+    QCOMPARE(probe.helpAction()->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(probe.deleteCardAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    for (QAction *action : {probe.openAction(), probe.saveAction(), probe.copyAction(),
+                            probe.newCardAction(), probe.deleteCardAction()})
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+    QCOMPARE(window.windowIcon().availableSizes().value(0), QSize(16, 16));
+}
+
+void MainWindowTest::cutAndCopyFollowTheSelection()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    probe.setDeck({QStringLiteral("Some card text")});
+    QVERIFY(!probe.cutAction()->isEnabled());
+    QVERIFY(!probe.copyAction()->isEnabled());
+
+    probe.editor()->selectAll();
+    QVERIFY(probe.cutAction()->isEnabled());
+    QVERIFY(probe.copyAction()->isEnabled());
+
+    QTextCursor cursor = probe.editor()->textCursor();
+    cursor.clearSelection();
+    probe.editor()->setTextCursor(cursor);
+    QVERIFY(!probe.cutAction()->isEnabled());
+    QVERIFY(!probe.copyAction()->isEnabled());
+}
+
+void MainWindowTest::wildcardSwitchSurvivesRestart()
+{
+    {
+        MainWindow window(&dialogs, noArguments());
+        MainWindowProbe probe{window};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!probe.wildcardAction()->isChecked());
+        QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(probe.wildcardAction()->isChecked());
+        QCOMPARE(probe.message(), QStringLiteral("Wildcard search enabled"));
+        QVERIFY(window.close());
+    }
+    {
+        MainWindow window(&dialogs, noArguments());
+        MainWindowProbe probe{window};
+        QVERIFY(probe.wildcardAction()->isChecked());
+        probe.wildcardAction()->trigger();
+        QCOMPARE(probe.message(), QStringLiteral("Wildcard search disabled"));
+    }
+}
+
+void MainWindowTest::firstRunDefaults()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    QCOMPARE(window.size(), QSize(400, 400));
+    QCOMPARE(window.pos(), QPoint(200, 200));
+    const QFont font = probe.editor()->font();
+    QCOMPARE(font.family(), QStringLiteral("Courier New"));
+    QCOMPARE(font.pointSize(), 10);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QVERIFY(!font.italic());
+    QCOMPARE(font.styleHint(), QFont::TypeWriter);
+    QVERIFY(!probe.wildcardAction()->isChecked());
+    QVERIFY(!probe.recentSeparator()->isVisible());
+    for (int i = 0; i < RecentFileCount; ++i)
+        QVERIFY(!probe.recentEntry(i)->isVisible());
+}
+
+void MainWindowTest::geometryIsStoredOnClose()
+{
+    {
+        MainWindow window(&dialogs, noArguments());
+        window.resize(520, 380);
+        window.move(40, 60);
+        QVERIFY(window.close());
+    }
+    QCOMPARE(settings.get("size").toSize(), QSize(520, 380));
+    QCOMPARE(settings.get("pos").toPoint(), QPoint(40, 60));
+    MainWindow window(&dialogs, noArguments());
+    QCOMPARE(window.size(), QSize(520, 380));
+    QCOMPARE(window.pos(), QPoint(40, 60));
+}
+
+void MainWindowTest::fontChoice_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("restoredBold");
+    QTest::addColumn<int>("restoredSize"); // after a restart
+
+    QTest::newRow("plain") << 12 << int(QFont::Normal) << false
+                           << "Changed font to DejaVu Sans 12 point" << false << 12;
+    QTest::newRow("bold italic") << 12 << int(QFont::Bold) << true
+                                 << "Changed font to DejaVu Sans 12 point bold italic" << true << 12;
+    QTest::newRow("semi-bold counts as bold")
+        << 9 << int(QFont::DemiBold) << false << "Changed font to DejaVu Sans 9 point bold" << true
+        << 9;
+    QTest::newRow("71 points is restored") << 71 << int(QFont::Normal) << false
+                                           << "Changed font to DejaVu Sans 71 point" << false << 71;
+    QTest::newRow("72 points falls back at restart")
+        << 72 << int(QFont::Normal) << false << "Changed font to DejaVu Sans 72 point" << false
+        << 10;
+}
+
+void MainWindowTest::fontChoice()
+{
+    QFETCH(int, pointSize);
+    QFETCH(int, weight);
+    QFETCH(bool, italic);
+    QFETCH(QString, message);
+    QFETCH(bool, restoredBold);
+    QFETCH(int, restoredSize);
+
+    QFont chosen(QStringLiteral("DejaVu Sans"), pointSize);
+    chosen.setWeight(QFont::Weight(weight));
+    chosen.setItalic(italic);
+    {
+        MainWindow window(&dialogs, noArguments());
+        MainWindowProbe probe{window};
+        dialogs.fonts.push_back(chosen);
+        probe.fontAction()->trigger();
+        QCOMPARE(dialogs.asked.last().kind, QStringLiteral("font"));
+        // The dialog always starts from Courier New, 10 points.
+        QVERIFY(dialogs.asked.last().text.startsWith(QStringLiteral("Courier New,10,")));
+        QCOMPARE(probe.editor()->font().pointSize(), pointSize);
+        QCOMPARE(probe.message(), message);
+        QCOMPARE(settings.get("fontSize").toInt(), pointSize);
+    }
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    const QFont restored = probe.editor()->font();
+    QCOMPARE(restored.pointSize(), restoredSize);
+    if (restoredSize == pointSize) {
+        QCOMPARE(restored.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(restored.weight(), restoredBold ? QFont::Bold : QFont::Normal);
+        QCOMPARE(restored.italic(), italic);
+    } else {
+        QCOMPARE(restored.family(), QStringLiteral("Courier New"));
+        QCOMPARE(restored.weight(), QFont::Normal);
+    }
+}
+
+void MainWindowTest::cancelledFontDialogChangesNothing()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    const QFont before = probe.editor()->font();
+    const QString messageBefore = probe.message();
+    dialogs.fonts.push_back(std::nullopt);
+    probe.fontAction()->trigger();
+    QCOMPARE(probe.editor()->font(), before);
+    QCOMPARE(probe.message(), messageBefore);
+    QVERIFY(!settings.get("fontFamily").isValid());
+}
+
+void MainWindowTest::recentFilesKeepTheMostRecentFirst()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    const auto openFile = [&](const QString &name) {
+        writeFile(filePath(name), QByteArray());
+        dialogs.openNames.push_back(filePath(name));
+        probe.openAction()->trigger();
+    };
+    const auto menuTexts = [&] {
+        QStringList texts;
+        for (int i = 0; i < RecentFileCount; ++i) {
+            if (probe.recentEntry(i)->isVisible())
+                texts.append(probe.recentEntry(i)->text());
+        }
+        return texts;
+    };
+
+    for (const char *name : {"a.zlk", "b.zlk", "c.zlk", "d.zlk", "e.zlk", "a.zlk"})
+        openFile(name);
+    QCOMPARE(menuTexts(),
+             (QStringList{"&1 a.zlk", "&2 e.zlk", "&3 d.zlk", "&4 c.zlk", "&5 b.zlk"}));
+    QVERIFY(probe.recentSeparator()->isVisible());
+    QCOMPARE(probe.recentEntry(1)->data().toString(), filePath("e.zlk"));
+
+    openFile("f.zlk");
+    QCOMPARE(menuTexts(),
+             (QStringList{"&1 f.zlk", "&2 a.zlk", "&3 e.zlk", "&4 d.zlk", "&5 c.zlk"}));
+
+    // Choosing an entry opens that path and moves it to the front.
+    probe.recentEntry(3)->trigger();
+    QCOMPARE(probe.currentFileName(), filePath("d.zlk"));
+    QCOMPARE(menuTexts().first(), QStringLiteral("&1 d.zlk"));
+    QCOMPARE(dialogs.unexpected, 0);
+}
+
+void MainWindowTest::recentFilesCompareExactly()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    writeFile(filePath("deck.zlk"), QByteArray());
+    writeFile(filePath("DECK.zlk"), QByteArray());
+    for (const char *name : {"deck.zlk", "deck.zlk", "DECK.zlk"}) {
+        dialogs.openNames.push_back(filePath(name));
+        probe.openAction()->trigger();
+    }
+    QCOMPARE(settings.get("recentFileList").toStringList(),
+             (QStringList{filePath("DECK.zlk"), filePath("deck.zlk")}));
+}
+
+void MainWindowTest::helpNeverEntersTheDeck_data()
+{
+    // Each route leaves the help state through a commit that shows no card,
+    // so the help text stays in the editor while the user types into it.
+    QTest::addColumn<QString>("route");
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("about") << "about";
+    QTest::newRow("font") << "font";
+    QTest::newRow("help again") << "help";
+}
+
+void MainWindowTest::helpNeverEntersTheDeck()
+{
+    QFETCH(QString, route);
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    probe.typeIntoEditor(QStringLiteral("typed over the help"));
+    if (route == "escape") {
+        probe.pressInEditor(Qt::Key_Escape);
+    } else if (route == "about") {
+        probe.aboutAction()->trigger();
+    } else if (route == "font") {
+        dialogs.fonts.push_back(QFont(QStringLiteral("DejaVu Sans"), 11));
+        probe.fontAction()->trigger();
+    } else {
+        probe.helpAction()->trigger();
+    }
+    QVERIFY(!probe.helpShown() || route == "help");
+    probe.typeIntoEditor(QStringLiteral(" and more"));
+    probe.pressInEditor(Qt::Key_PageDown);
+    probe.aboutAction()->trigger();
+    probe.pressInSearchBox(Qt::Key_Return);
+
+    QVERIFY(probe.cards().isEmpty());
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(!probe.deckModified());
+    // Closing asks nothing: there is nothing to save.
+    QVERIFY(window.close());
+    QCOMPARE(dialogs.unexpected, 0);
+}
+
+void MainWindowTest::helpOverACardReturnsToIt()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    probe.setDeck({"one", "two", "three", "four", "five"});
+    for (int i = 0; i < 4; ++i)
+        probe.pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe.currentCard(), 4);
+
+    // F1 while editing stores the edit first.
+    probe.editor()->moveCursor(QTextCursor::End);
+    probe.typeIntoEditor(QStringLiteral(" edited"));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(probe.helpShown());
+    QCOMPARE(probe.cards().at(4), QStringLiteral("five edited"));
+    QCOMPARE(probe.cardLabel(), QString());
+
+    probe.typeIntoEditor(QStringLiteral("junk"));
+    probe.pressInEditor(Qt::Key_Escape);
+    QCOMPARE(probe.currentCard(), 4);
+    QCOMPARE(probe.editorText(), QStringLiteral("five edited"));
+    QCOMPARE(probe.cardLabel(), QStringLiteral("Card 5"));
+    QCOMPARE(probe.cards(), (QStringList{"one", "two", "three", "four", "five edited"}));
+}
+
+void MainWindowTest::newCardAfterHelpAtStartup()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(probe.cardLabel(), QStringLiteral("New Card"));
+    QCOMPARE(QApplication::focusWidget(), probe.editor());
+    QTest::keyClicks(probe.editor(), QStringLiteral("Ann Lee"));
+    QVERIFY(window.isWindowModified());
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(probe.cards(), QStringList{QStringLiteral("Ann Lee")});
+    QCOMPARE(probe.message(), QStringLiteral("Card 1 appended."));
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
+}
+
+void MainWindowTest::aboutReportsTheDeck_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: no cardfile open
+    QTest::addColumn<QString>("expectedTail");
+
+    QTest::newRow("no cardfile") << QByteArray() << "Cardfile: \n0 Cards, 0 bytes";
+    QTest::newRow("ASCII cardfile")
+        << QByteArray("0123456789\x7f" "abcdefghijklmnopqrstuvwxy\x7f")
+        << "Cardfile: %1\n2 Cards, 35 bytes (ASCII Format)";
+    QTest::newRow("UTF-8 cardfile counts characters, not bytes")
+        << QByteArray("\b\a\a Zelk UTF-8 Format \a\a\b\x7f" "Caf\xc3\xa9\x7f")
+        << "Cardfile: %1\n1 Cards, 4 bytes (UTF-8 Format)";
+}
+
+void MainWindowTest::aboutReportsTheDeck()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expectedTail);
+
+    QStringList arguments = noArguments();
+    QString path;
+    if (!file.isEmpty()) {
+        path = filePath("about.zlk");
+        writeFile(path, file);
+        arguments.append(path);
+    }
+    MainWindow window(&dialogs, arguments);
+    MainWindowProbe probe{window};
+    probe.aboutAction()->trigger();
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().kind, QStringLiteral("about"));
+    const QString text = dialogs.asked.first().text;
+    QVERIFY(text.startsWith(QStringLiteral("Zelk version 2.5.2\nhttps://")));
+    QVERIFY2(text.endsWith(QStringLiteral("\n\n") + expectedTail.arg(path)), qPrintable(text));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
