@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <memory>
+
 // Each run of stars lets a wildcard match grow by this many characters.
 constexpr int CharsPerStar = 50;
 
@@ -18,12 +20,17 @@ int longestStarRun(QStringView pattern);
 // anywhere in a text; at the leftmost possible start the shortest match wins.
 //
 // The matcher never backtracks: a pattern is a chain of star-free pieces, and
-// placing each piece at its earliest position yields the shortest match, so
-// the work from one start is bounded by the length limit times the pattern.
+// placing each piece at its earliest position after the previous one yields
+// the shortest match from a start. Those earliest positions only move forward
+// as the start moves forward, so one search scans the text about once per
+// piece, whatever the length limit.
 class WildcardMatcher
 {
 public:
     explicit WildcardMatcher(QStringView pattern);
+    ~WildcardMatcher();
+    WildcardMatcher(const WildcardMatcher &other);
+    WildcardMatcher &operator=(const WildcardMatcher &other);
 
     // False for a pattern that cannot match anything (an unclosed '[').
     bool isValid() const;
@@ -39,11 +46,49 @@ public:
                       qsizetype *length = nullptr) const;
 
 private:
-    struct Piece; // implementation detail, defined in wildcard.cpp
-    // Implementation fields are the implementer's choice.
-    QString source;
-    bool valid = false;
-    QVector<QVector<QString>> data; // placeholder storage, see wildcard.cpp
+    struct Compiled; // the parsed pattern, defined in wildcard.cpp
+
+    std::unique_ptr<Compiled> compiled;
 };
+
+// Low-level helpers that the wildcard matcher and the plain search share.
+namespace TextScan {
+
+// The UTF-16 units that count as one character when case is ignored,
+// e.g. 'k', 'K' and the Kelvin sign. Only small classes can be scanned
+// for quickly; larger ones have count > MaxUnits and units unset.
+struct UnitClass
+{
+    static constexpr int MaxUnits = 8;
+    char16_t units[MaxUnits] = {};
+    int count = 0;
+
+    bool scannable() const { return count > 0 && count <= MaxUnits; }
+    bool contains(char16_t unit) const
+    {
+        for (int i = 0; i < count; ++i) {
+            if (units[i] == unit)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The first position p in [begin, end) with text[p] in first and, when
+// second is given, text[p + 1] in second (the caller guarantees that
+// text[end] may be read then). -1 when there is none.
+qsizetype findForward(const char16_t *text, qsizetype begin, qsizetype end,
+                      const UnitClass &first, const UnitClass *second);
+// The same, the last such position.
+qsizetype findBackward(const char16_t *text, qsizetype begin, qsizetype end,
+                       const UnitClass &first, const UnitClass *second);
+
+// Simple case folding of every UTF-16 unit (65536 entries), as
+// QChar::toCaseFolded gives it; surrogates fold to themselves.
+const char16_t *caseFoldTable();
+// Every unit whose folding equals that of unit (unit included).
+UnitClass sameFolding(char16_t unit);
+
+} // namespace TextScan
 
 #endif

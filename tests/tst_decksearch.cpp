@@ -1,0 +1,325 @@
+#include "search/decksearch.h"
+#include "search/wildcard.h"
+
+#include <QTest>
+
+using DeckSearch::Outcome;
+
+Q_DECLARE_METATYPE(DeckSearch::Outcome)
+
+class TestDeckSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainSearchAgreesWithQString_data();
+    void plainSearchAgreesWithQString();
+    void forward_data();
+    void forward();
+    void forwardVisitsOverlappingHits();
+    void backward_data();
+    void backward();
+    void step_data();
+    void step();
+    void cardTitle_data();
+    void cardTitle();
+    void matching_data();
+    void matching();
+    void listingText();
+    void missMessages_data();
+    void missMessages();
+};
+
+void TestDeckSearch::plainSearchAgreesWithQString_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QString longMixed = QString(600, u'x') + QStringLiteral("Stra\u00dfe STRASSE stra\u1e9ee ")
+            + QString(300, u'y') + QStringLiteral("\u039f\u0394\u039f\u03a3 \u03bf\u03b4\u03bf\u03c2");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << QStringLiteral("Smith, John\nsmith street 12\nSMITHS");
+    QTest::newRow("accents") << QStringLiteral("\u00c9cole \u00e9cole ECOLE \u00e9COLE");
+    QTest::newRow("sharp s") << QStringLiteral("Stra\u00dfe STRASSE stra\u1e9ee strasse");
+    QTest::newRow("greek sigma")
+            << QStringLiteral("\u039f\u0394\u039f\u03a3 \u03bf\u03b4\u03bf\u03c2 \u03bf\u03b4\u03bf\u03c3");
+    QTest::newRow("turkish i") << QStringLiteral("\u0130stanbul istanbul ISTANBUL \u0131stanbul");
+    QTest::newRow("kelvin and long s") << QStringLiteral("\u212aelvin kelvin \u017fun Sun");
+    QTest::newRow("surrogate pairs")
+            << QStringLiteral("a\U00010400b \U00010428B \U0001F600 x\U00010400");
+    QTest::newRow("long text") << longMixed;
+}
+
+void TestDeckSearch::plainSearchAgreesWithQString()
+{
+    QFETCH(QString, text);
+
+    const QStringList needles = {
+        QString(), QStringLiteral("s"), QStringLiteral("smith"), QStringLiteral("SMITH"),
+        QStringLiteral("\u00e9cole"), QStringLiteral("\u00c9"), QStringLiteral("stra\u00dfe"),
+        QStringLiteral("strasse"), QStringLiteral("\u03c3"), QStringLiteral("\u03bf\u03b4\u03bf\u03c3"),
+        QStringLiteral("\u03a3"), QStringLiteral("istanbul"), QStringLiteral("\u0130"),
+        QStringLiteral("\u0131"), QStringLiteral("i"), QStringLiteral("k"), QStringLiteral("KELVIN"),
+        QStringLiteral("sun"), QStringLiteral("\U00010428"), QStringLiteral("\U00010400b"),
+        QStringLiteral("\u0400"), QStringLiteral("xxxxxxxstra"), QStringLiteral("yyyy\u039f"),
+        QStringLiteral("x\n"),
+    };
+    const qsizetype size = text.size();
+    for (const QString &needle : needles) {
+        for (qsizetype from = -size - 2; from <= size + 2; ++from) {
+            QCOMPARE(indexOfIgnoringCase(text, needle, from),
+                     text.indexOf(needle, from, Qt::CaseInsensitive));
+            QCOMPARE(lastIndexOfIgnoringCase(text, needle, from),
+                     text.lastIndexOf(needle, from, Qt::CaseInsensitive));
+        }
+        QCOMPARE(lastIndexOfIgnoringCase(text, needle),
+                 text.lastIndexOf(needle, -1, Qt::CaseInsensitive));
+    }
+}
+
+void TestDeckSearch::forward_data()
+{
+    QTest::addColumn<QStringList>("deck");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("matchPos");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("wildcard");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("length");
+
+    const QString overLong = "a" + QString(60, u'-') + "b";
+    const QStringList people = { "Anna\nsmith street", "Bob", "John SMITH\nsmith" };
+
+    QTest::newRow("case ignored") << people << 0 << -1 << "SMITH" << false
+                                  << Outcome::Hit << 0 << 5 << 5;
+    QTest::newRow("continues after the last hit") << people << 2 << 5 << "smith" << false
+                                                  << Outcome::Hit << 2 << 11 << 5;
+    QTest::newRow("wraps to the first card") << people << 2 << 11 << "smith" << false
+                                             << Outcome::Hit << 0 << 5 << 5;
+    QTest::newRow("current card again from its start")
+            << QStringList { "x ab ab", "zz" } << 0 << 5 << "ab" << false
+            << Outcome::Hit << 0 << 2 << 2;
+    QTest::newRow("one card finds its hit again")
+            << QStringList { "hello" } << 0 << 1 << "ell" << false << Outcome::Hit << 0 << 1 << 3;
+    QTest::newRow("last hit at the card's end")
+            << QStringList { "ab", "b" } << 0 << 1 << "b" << false << Outcome::Hit << 1 << 0 << 1;
+    QTest::newRow("no current card starts at the first")
+            << QStringList { "x", "y", "y" } << -1 << 3 << "y" << false << Outcome::Hit << 1 << 0 << 1;
+    QTest::newRow("current card out of range")
+            << QStringList { "y", "x" } << 7 << 0 << "y" << false << Outcome::Hit << 0 << 0 << 1;
+    QTest::newRow("plain miss") << people << 1 << -1 << "zed" << false
+                                << Outcome::NotFound << -1 << -1 << 0;
+    QTest::newRow("wildcard hit length") << people << 1 << -1 << "jo?n" << true
+                                         << Outcome::Hit << 2 << 0 << 4;
+    QTest::newRow("wildcard off takes the pattern literally") << people << 1 << -1 << "jo?n" << false
+                                                             << Outcome::NotFound << -1 << -1 << 0;
+    QTest::newRow("over-length only") << QStringList { overLong, "b a" } << 0 << -1 << "a*b" << true
+                                      << Outcome::OverLength << -1 << -1 << 0;
+    QTest::newRow("short match after an over-length card")
+            << QStringList { overLong, "xa-b" } << 0 << -1 << "a*b" << true
+            << Outcome::Hit << 1 << 1 << 3;
+    QTest::newRow("over-length card plain is not found")
+            << QStringList { overLong } << 0 << -1 << "a*b" << false
+            << Outcome::NotFound << -1 << -1 << 0;
+    QTest::newRow("invalid pattern not found") << people << 0 << -1 << "[smith" << true
+                                               << Outcome::NotFound << -1 << -1 << 0;
+    QTest::newRow("star alone advances by one") << people << 1 << 1 << "*" << true
+                                                << Outcome::Hit << 1 << 2 << 0;
+    QTest::newRow("empty deck") << QStringList() << 0 << -1 << "a" << false
+                                << Outcome::EmptyDeck << -1 << -1 << 0;
+}
+
+void TestDeckSearch::forward()
+{
+    QFETCH(QStringList, deck);
+    QFETCH(int, current);
+    QFETCH(int, matchPos);
+    QFETCH(QString, pattern);
+    QFETCH(bool, wildcard);
+    QFETCH(Outcome, outcome);
+
+    const DeckSearch::Result result = DeckSearch::forward(deck, current, matchPos, pattern, wildcard);
+    QCOMPARE(result.outcome, outcome);
+    if (outcome == Outcome::Hit) {
+        QTEST(result.card, "card");
+        QTEST(result.position, "position");
+        QTEST(result.length, "length");
+    }
+}
+
+void TestDeckSearch::forwardVisitsOverlappingHits()
+{
+    const QStringList deck = { "aaaa", "xaa" };
+    const QList<QPair<int, int>> expected = { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 1 }, { 0, 0 } };
+    int card = 0;
+    int matchPos = -1;
+    for (const auto &[expectedCard, expectedPos] : expected) {
+        const DeckSearch::Result result = DeckSearch::forward(deck, card, matchPos, "aa", false);
+        QCOMPARE(result.outcome, Outcome::Hit);
+        QCOMPARE(result.card, expectedCard);
+        QCOMPARE(result.position, expectedPos);
+        card = result.card;
+        matchPos = result.position;
+    }
+}
+
+void TestDeckSearch::backward_data()
+{
+    QTest::addColumn<QStringList>("deck");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("matchPos");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("overlapping before the last hit")
+            << QStringList { "aaaa" } << 0 << 2 << "aa" << Outcome::Hit << 0 << 1;
+    QTest::newRow("hit at zero goes to the previous card")
+            << QStringList { "ab ab", "ab" } << 1 << 0 << "AB" << Outcome::Hit << 0 << 3;
+    QTest::newRow("wraps to the last card")
+            << QStringList { "x", "y", "x" } << 0 << 0 << "x" << Outcome::Hit << 2 << 0;
+    QTest::newRow("current card again anywhere")
+            << QStringList { "x ab", "zz" } << 0 << 0 << "ab" << Outcome::Hit << 0 << 2;
+    QTest::newRow("wildcards are literal here")
+            << QStringList { "jo?n", "john" } << 0 << -1 << "jo?n" << Outcome::Hit << 0 << 0;
+    QTest::newRow("last hit beyond a shortened card")
+            << QStringList { "ab ab" } << 0 << 40 << "ab" << Outcome::Hit << 0 << 3;
+    QTest::newRow("no current card starts at the last")
+            << QStringList { "y", "y", "x" } << -1 << 0 << "y" << Outcome::Hit << 1 << 0;
+    QTest::newRow("miss") << QStringList { "abc" } << 0 << 1 << "zz" << Outcome::NotFound << -1 << -1;
+    QTest::newRow("empty deck") << QStringList() << -1 << -1 << "a" << Outcome::EmptyDeck << -1 << -1;
+}
+
+void TestDeckSearch::backward()
+{
+    QFETCH(QStringList, deck);
+    QFETCH(int, current);
+    QFETCH(int, matchPos);
+    QFETCH(QString, pattern);
+    QFETCH(Outcome, outcome);
+
+    const DeckSearch::Result result = DeckSearch::backward(deck, current, matchPos, pattern);
+    QCOMPARE(result.outcome, outcome);
+    if (outcome == Outcome::Hit) {
+        QTEST(result.card, "card");
+        QTEST(result.position, "position");
+        QCOMPARE(result.length, int(pattern.size()));
+    }
+}
+
+void TestDeckSearch::step_data()
+{
+    QTest::addColumn<int>("deckSize");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<int>("next");
+
+    QTest::newRow("forward") << 3 << 0 << false << 1;
+    QTest::newRow("forward wraps") << 3 << 2 << false << 0;
+    QTest::newRow("forward without current") << 3 << -1 << false << 0;
+    QTest::newRow("backward") << 3 << 2 << true << 1;
+    QTest::newRow("backward wraps") << 3 << 0 << true << 2;
+    QTest::newRow("backward without current") << 3 << -1 << true << 2;
+    QTest::newRow("one card") << 1 << 0 << false << 0;
+    QTest::newRow("empty deck") << 0 << -1 << false << -1;
+}
+
+void TestDeckSearch::step()
+{
+    QFETCH(int, deckSize);
+    QFETCH(int, current);
+    QFETCH(bool, backward);
+    QTEST(DeckSearch::step(deckSize, current, backward), "next");
+}
+
+void TestDeckSearch::cardTitle_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("title");
+
+    const QString sixty(ListTitleLength, u'x');
+    QTest::newRow("first line") << "Anna\nstreet" << "Anna";
+    QTest::newRow("empty first line") << "\nAnna" << "";
+    QTest::newRow("no line feed") << "Anna" << "Anna";
+    QTest::newRow("sixty kept whole") << sixty + "\nrest" << sixty;
+    QTest::newRow("sixty-one cut") << sixty + "y\nrest" << sixty;
+    QTest::newRow("long card without line feed") << sixty + "yyy" << sixty;
+    QTest::newRow("empty card") << "" << "";
+}
+
+void TestDeckSearch::cardTitle()
+{
+    QFETCH(QString, card);
+    QTEST(::cardTitle(card).toString(), "title");
+}
+
+void TestDeckSearch::matching_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("wildcard");
+    QTest::addColumn<QList<int>>("cards");
+    QTest::addColumn<bool>("overLength");
+
+    QTest::newRow("empty pattern lists all") << "" << true << QList<int> { 0, 1, 2, 3 } << false;
+    QTest::newRow("plain ignores case") << "smith" << false << QList<int> { 0, 2 } << false;
+    QTest::newRow("wildcard") << "s?ith" << true << QList<int> { 0, 2 } << false;
+    QTest::newRow("wildcard off is literal") << "s?ith" << false << QList<int> {} << false;
+    QTest::newRow("over-length skipped") << "a*b" << true << QList<int> { 0, 1 } << true;
+    QTest::newRow("nothing matches") << "zed" << true << QList<int> {} << false;
+}
+
+void TestDeckSearch::matching()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, wildcard);
+    QFETCH(QList<int>, cards);
+    QFETCH(bool, overLength);
+
+    const QStringList deck = { "Smith\nab", "xa-b", "x\nSMITH", "a" + QString(60, u'-') + "b" };
+    bool skipped = !overLength;
+    QCOMPARE(DeckSearch::matching(deck, pattern, wildcard, &skipped), cards);
+    QCOMPARE(skipped, overLength);
+}
+
+void TestDeckSearch::listingText()
+{
+    const QString sixty(ListTitleLength, u'x');
+    const QStringList deck = { "Anna\nstreet", "\nno title", sixty + "cut\nrest", "Bob" };
+    QCOMPARE(DeckSearch::listingText(deck, { 0, 1, 2, 3 }),
+             "Anna\n\n" + sixty + "\nBob\n");
+    QCOMPARE(DeckSearch::listingText(deck, { 3, 0 }), QStringLiteral("Bob\nAnna\n"));
+    QCOMPARE(DeckSearch::listingText(deck, {}), QString());
+}
+
+void TestDeckSearch::missMessages_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("forward, wildcards off")
+            << DeckSearch::forwardMissMessage("jo?n", false, false)
+            << "String \"jo?n\" not found. (Wildcards disabled)";
+    QTest::newRow("forward, wildcards on")
+            << DeckSearch::forwardMissMessage("jo?n", true, false)
+            << "String \"jo?n\" not found. (Wildcards enabled)";
+    QTest::newRow("forward, over-length")
+            << DeckSearch::forwardMissMessage("a*b", true, true)
+            << "String \"a*b\" wildcard match exceeds max length.";
+    QTest::newRow("backward") << DeckSearch::backwardMissMessage("jo?n")
+                              << "String \"jo?n\" not found.";
+    QTest::newRow("listing") << DeckSearch::listMissMessage("zed", false)
+                             << "String \"zed\" not found.";
+    QTest::newRow("listing, over-length") << DeckSearch::listMissMessage("a*b", true)
+                                          << "String \"a*b\" wildcard match exceeds max length.";
+}
+
+void TestDeckSearch::missMessages()
+{
+    QFETCH(QString, message);
+    QTEST(message, "expected");
+}
+
+QTEST_GUILESS_MAIN(TestDeckSearch)
+#include "tst_decksearch.moc"
