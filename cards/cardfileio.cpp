@@ -61,13 +61,14 @@ void MainWindow::loadCardfile(const QString &fileName)
                                                  : QStringLiteral("ASCII")));
 
     if (result.invalidBytes > 0) {
-        dialogs().warning(
-            this, tr("Zelk"),
-            tr("The file %1 is not valid UTF-8: %n byte(s) could not be read and were "
-               "replaced by the character \uFFFD.\nSaving the cardfile will store the "
-               "replacements in place of the original bytes.",
-               nullptr, int(std::min<qsizetype>(result.invalidBytes, INT_MAX)))
-                .arg(fileName));
+        const QString count = result.invalidBytes == 1
+            ? tr("1 byte")
+            : tr("%1 bytes").arg(result.invalidBytes);
+        dialogs().warning(this, tr("Zelk"),
+                          tr("The file %1 is not valid UTF-8: %2 could not be read and were "
+                             "replaced by the character \uFFFD.\nSaving the cardfile will store "
+                             "the replacements in place of the original bytes.")
+                              .arg(fileName, count));
     }
 }
 

@@ -512,7 +512,7 @@ void MainWindowTest::newCardAfterHelpAtStartup()
     QVERIFY(window.isWindowModified());
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(probe.cards(), QStringList{QStringLiteral("Ann Lee")});
-    QCOMPARE(probe.message(), QStringLiteral("Card 1 appended."));
+    QCOMPARE(probe.cardLabel(), QStringLiteral("New Card"));
     QVERIFY(window.isWindowModified());
     QCOMPARE(window.windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
 }

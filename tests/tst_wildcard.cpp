@@ -304,25 +304,30 @@ void TestWildcard::longestStarRun()
 
 void TestWildcard::agreesWithReference()
 {
-    // Small alphabets make collisions between pattern and text likely.
-    const QString patternAlphabet = QStringLiteral("aAbB**??[]^-\\k\u212as");
-    const QString textAlphabet = QStringLiteral("aAbB\n-]^\\kK\u017fS");
+    // Few pieces and small alphabets make matches, over-long ones included,
+    // likely; a stray '[' now and then makes an invalid pattern.
+    const QStringList patternPieces = {
+        "a", "A", "b", "k", "s", QStringLiteral("\u212a"), "\\", "-", "^", "]",
+        "?", "*", "*", "**", "[ab]", "[^a]", "[]a]", "[a-b]", "[\\]", "[^]b]", "[B-]", "[",
+    };
+    const QString textAlphabet = QStringLiteral("aAbBab\n]\\k\u017f");
     QRandomGenerator random(20240611);
-    constexpr int Rounds = 4000;
-    constexpr int MaxPatternLength = 7;
-    constexpr int MaxTextLength = 18;
-    constexpr int MaxLimit = 6;
+    constexpr int Rounds = 10000;
+    constexpr int MaxPatternPieces = 4;
+    constexpr int MaxTextLength = 16;
+    constexpr int MaxLimit = 4;
 
     for (int round = 0; round < Rounds; ++round) {
         QString pattern;
-        const int patternLength = random.bounded(MaxPatternLength + 1);
-        for (int i = 0; i < patternLength; ++i)
-            pattern += patternAlphabet[random.bounded(int(patternAlphabet.size()))];
+        const int pieceCount = random.bounded(MaxPatternPieces + 1);
+        for (int i = 0; i < pieceCount; ++i)
+            pattern += patternPieces[random.bounded(int(patternPieces.size()))];
         QString text;
         const int textLength = random.bounded(MaxTextLength + 1);
         for (int i = 0; i < textLength; ++i)
             text += textAlphabet[random.bounded(int(textAlphabet.size()))];
-        const int from = random.bounded(textLength + 2);
+        // Half the searches start at the beginning, as a listing does.
+        const int from = random.bounded(2) == 0 ? 0 : random.bounded(textLength + 2);
         const int limit = random.bounded(MaxLimit + 1);
 
         const WildcardMatcher matcher(pattern);

@@ -42,11 +42,15 @@ public:
     int unexpected = 0;
 
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon icon, const QString &,
-                                        const QString &text, QMessageBox::StandardButtons,
+                                        const QString &text,
+                                        QMessageBox::StandardButtons choices,
                                         QMessageBox::StandardButton,
                                         QMessageBox::StandardButton escapeButton) override
     {
         asked.append({QStringLiteral("message"), text, icon, {}});
+        // A box with a lone Ok button (a warning) needs no scripted answer.
+        if (choices == QMessageBox::Ok)
+            return QMessageBox::Ok;
         if (buttons.empty()) {
             ++unexpected;
             return escapeButton;
@@ -189,7 +193,14 @@ struct MainWindowProbe
     void typeIntoEditor(const QString &text)
     {
         w.textEdit->setFocus();
-        QTest::keyClicks(w.textEdit, text);
+        // QTest can type only Latin-1; anything else arrives as if pasted.
+        bool latin1 = true;
+        for (QChar c : text)
+            latin1 = latin1 && c.unicode() < 0x80;
+        if (latin1)
+            QTest::keyClicks(w.textEdit, text);
+        else
+            w.textEdit->insertPlainText(text);
     }
     void pressInEditor(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

@@ -1,0 +1,524 @@
+#include "cards/cardfile.h"
+#include "cards/legacyencoding.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Marker(Utf8Marker, Utf8MarkerLength);
+
+// The deck of the format's worked examples.
+const QStringList ExampleDeck{QStringLiteral("Café\nParis"), QStringLiteral("Bob")};
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Windows bytes as this platform writes them.
+QByteArray withPlatformLineEnds(QByteArray windowsBytes)
+{
+    if (Cardfile::PlatformLineEnd == Cardfile::LineEnd::Lf)
+        windowsBytes.replace("\r\n", "\n");
+    return windowsBytes;
+}
+
+bool legacyIsWindows1252()
+{
+    return LegacyEncoding::codec()->name().startsWith("windows-1252");
+}
+
+// Runs a save in a child process whose files may grow to at most
+// fileSizeLimit bytes, as on a disk that fills up; returns its reason.
+QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rlim_t fileSizeLimit)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return QStringLiteral("<no pipe>");
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QByteArray reason = Cardfile::write(path, cards, FormatUtf8).toUtf8();
+        const bool sent = ::write(pipeEnds[1], reason.constData(), size_t(reason.size()))
+                == reason.size();
+        _exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray reason;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        reason.append(chunk, got);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("<child failed>");
+    return QString::fromUtf8(reason);
+}
+
+} // namespace
+
+class TestCardfile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedExamples_data();
+    void workedExamples();
+    void emptyDeck_data();
+    void emptyDeck();
+    void roundTrip_data();
+    void roundTrip();
+    void reading_data();
+    void reading();
+    void readingInSlices_data();
+    void readingInSlices();
+    void invalidUtf8Counted_data();
+    void invalidUtf8Counted();
+    void readFailures_data();
+    void readFailures();
+    void writeReplacesFile();
+    void writeFailuresLeaveNothing_data();
+    void writeFailuresLeaveNothing();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void folderWithoutNewFilesIsWrittenInPlace();
+    void readOnlyFolderAndFileRefused();
+    void losslessSave_data();
+    void losslessSave();
+};
+
+void TestCardfile::workedExamples_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("windowsBytes");
+
+    QTest::newRow("ASCII format, 16 bytes")
+            << int(FormatAscii) << QByteArray::fromHex("436166E90D0A50617269737F426F627F");
+    QTest::newRow("UTF-8 format, 43 bytes")
+            << int(FormatUtf8)
+            << QByteArray::fromHex("08070720 5A656C6B 20555446 2D382046 6F726D61 74200707 08"
+                                   "7F 436166C3A90D0A50617269737F426F627F");
+    QTest::newRow("text export, 68 bytes")
+            << int(FormatText)
+            << QByteArray::fromHex("436166E90D0A5061726973 0D0A") + QByteArray(46, '_')
+                    + QByteArray::fromHex("0D0A0D0A 426F620D0A");
+}
+
+void TestCardfile::workedExamples()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, windowsBytes);
+    if (!legacyIsWindows1252())
+        QSKIP("the examples are in Windows-1252; the locale chose another encoding");
+
+    QCOMPARE(Cardfile::encode(ExampleDeck, format, Cardfile::LineEnd::CrLf), windowsBytes);
+    QCOMPARE(Cardfile::encode(ExampleDeck, format), withPlatformLineEnds(windowsBytes));
+
+    const Cardfile::ReadResult read = Cardfile::decode(windowsBytes);
+    QVERIFY(read.ok);
+    if (format == FormatText) {
+        // The export is no cardfile: everything is one card.
+        QCOMPARE(read.format, FormatAscii);
+        QCOMPARE(read.cards, QStringList{ExampleDeck.join(QLatin1String(ExportSeparator)) + u'\n'});
+    } else {
+        QCOMPARE(int(read.format), format);
+        QCOMPARE(read.cards, ExampleDeck);
+    }
+}
+
+void TestCardfile::emptyDeck_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("readFormat");
+
+    QTest::newRow("ASCII: one separator") << int(FormatAscii) << QByteArray("\x7f") << int(FormatAscii);
+    QTest::newRow("UTF-8: marker and two separators, 27 bytes")
+            << int(FormatUtf8) << Marker + "\x7f\x7f" << int(FormatUtf8);
+    QTest::newRow("text export: one line end")
+            << int(FormatText) << withPlatformLineEnds("\r\n") << int(FormatAscii);
+}
+
+void TestCardfile::emptyDeck()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, readFormat);
+
+    QCOMPARE(Cardfile::encode({}, format), bytes);
+    const Cardfile::ReadResult read = Cardfile::decode(bytes);
+    QCOMPARE(int(read.format), readFormat);
+    // A line end alone is a card holding an empty line.
+    QCOMPARE(read.cards.isEmpty(), format != FormatText);
+}
+
+void TestCardfile::roundTrip_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("cards");
+
+    const QStringList latin{QStringLiteral("Müller\nStraße 5\n10115 Berlin"), QStringLiteral("€ 5,–"),
+                            QStringLiteral("  leading blanks\n\n\ntrailing lines\n\n")};
+    const QStringList anyText{QStringLiteral("Жуков\nМосква"), QStringLiteral("😀 and ✓"),
+                              QStringLiteral("\uFEFFstarts with a byte-order mark"),
+                              QStringLiteral("U+FFFD \uFFFD as text")};
+    QTest::newRow("ASCII, Windows-1252 text") << int(FormatAscii) << latin;
+    QTest::newRow("UTF-8, Windows-1252 text") << int(FormatUtf8) << latin;
+    QTest::newRow("UTF-8, any text") << int(FormatUtf8) << anyText;
+    QTest::newRow("UTF-8, one card") << int(FormatUtf8) << QStringList{QStringLiteral("x")};
+}
+
+void TestCardfile::roundTrip()
+{
+    QFETCH(int, format);
+    QFETCH(QStringList, cards);
+    if (format == FormatAscii && !LegacyEncoding::canEncodeAll(cards))
+        QSKIP("the locale's encoding cannot hold these cards");
+
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    QCOMPARE(Cardfile::write(path, cards, format), QString());
+    const Cardfile::ReadResult read = Cardfile::read(path);
+    QVERIFY(read.ok);
+    QCOMPARE(int(read.format), format);
+    QCOMPARE(read.cards, cards);
+    QCOMPARE(read.invalidBytes, 0);
+    // Saving again what was read changes no byte.
+    QCOMPARE(Cardfile::encode(read.cards, format), fileContent(path));
+}
+
+void TestCardfile::reading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("cards");
+
+    const QString markerText = QString::fromLatin1(Marker);
+    QTest::newRow("zero-byte file") << QByteArray() << int(FormatAscii) << QStringList();
+    QTest::newRow("empty card is lost") << QByteArray("a\x7f\x7f" "b\x7f") << int(FormatAscii)
+                                        << QStringList{"a", "b"};
+    QTest::newRow("separator inside a card splits it")
+            << Cardfile::encode({QStringLiteral("a\x7f" "b")}, FormatUtf8) << int(FormatUtf8)
+            << QStringList{"a", "b"};
+    QTest::newRow("lone CR is lost") << QByteArray("a\rb\x7f") << int(FormatAscii) << QStringList{"ab"};
+    QTest::newRow("CR LF reads as LF") << QByteArray("a\r\nb\x7f" "c\n\x7f") << int(FormatAscii)
+                                       << QStringList{"a\nb", "c\n"};
+    QTest::newRow("piece of CRs only is empty") << QByteArray("a\x7f\r\r\x7f") << int(FormatAscii)
+                                                << QStringList{"a"};
+    QTest::newRow("no separator: one card") << QByteArray("hello\nworld") << int(FormatAscii)
+                                            << QStringList{"hello\nworld"};
+    QTest::newRow("last card without separator") << QByteArray("a\x7f" "b") << int(FormatAscii)
+                                                 << QStringList{"a", "b"};
+    QTest::newRow("marker directly followed by text loses the first card")
+            << Marker + "first\x7fsecond\x7f" << int(FormatUtf8) << QStringList{"second"};
+    QTest::newRow("marker alone") << Marker << int(FormatUtf8) << QStringList();
+    QTest::newRow("byte-order mark before the marker")
+            << "\xef\xbb\xbf" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+    QTest::newRow("any three bytes before the marker")
+            << "abc" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+    QTest::newRow("two bytes before the marker")
+            << "ab" + Marker + "\x7fx\x7f" << int(FormatAscii) << QStringList{"ab" + markerText, "x"};
+    QTest::newRow("four bytes before the marker")
+            << "abcd" + Marker + "\x7fx\x7f" << int(FormatAscii)
+            << QStringList{"abcd" + markerText, "x"};
+    QTest::newRow("marker after the first card has no effect")
+            << "a\x7f" + Marker + "\x7f" << int(FormatAscii) << QStringList{"a", markerText};
+    QTest::newRow("CR ahead of the marker is dropped before probing")
+            << "\r" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+    QTest::newRow("separators ahead of the marker")
+            << "\x7f\x7f\x7f" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+    QTest::newRow("byte-order mark opening a later card is kept")
+            << Marker + "\x7f\xef\xbb\xbfx\x7f" << int(FormatUtf8) << QStringList{QStringLiteral("\uFEFFx")};
+    QTest::newRow("ASCII byte above 7F")
+            << QByteArray("caf\xe9\x7f") << int(FormatAscii) << QStringList{LegacyEncoding::decode("caf\xe9")};
+}
+
+void TestCardfile::reading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, format);
+    QFETCH(QStringList, cards);
+
+    const Cardfile::ReadResult decoded = Cardfile::decode(bytes);
+    QVERIFY(decoded.ok);
+    QCOMPARE(int(decoded.format), format);
+    QCOMPARE(decoded.cards, cards);
+
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const Cardfile::ReadResult read = Cardfile::read(&device);
+    QVERIFY(read.ok);
+    QCOMPARE(int(read.format), format);
+    QCOMPARE(read.cards, cards);
+}
+
+void TestCardfile::readingInSlices_data()
+{
+    // Files larger than one read slice, so that pieces, CR LF pairs and
+    // UTF-8 sequences straddle the slice boundaries.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("cards");
+
+    QStringList cards;
+    for (int i = 0; i < 30000; ++i)
+        cards << QStringLiteral("Card %1\nMüller ✓ 😀\nline three of card %1").arg(i);
+    QTest::newRow("UTF-8, 30000 cards") << Cardfile::encode(cards, FormatUtf8) << cards;
+    QTest::newRow("UTF-8 with CR LF line ends")
+            << Cardfile::encode(cards, FormatUtf8, Cardfile::LineEnd::CrLf) << cards;
+    QTest::newRow("one card of 3 MB")
+            << Cardfile::encode({QString(3 << 20, u'x')}, FormatUtf8) << QStringList{QString(3 << 20, u'x')};
+    QTest::newRow("marker behind 2 MB of CR bytes")
+            << QByteArray(2 << 20, '\r') + Marker + "\x7fx\x7f" << QStringList{"x"};
+}
+
+void TestCardfile::readingInSlices()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, cards);
+
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.zlk"));
+    QVERIFY(writeFile(path, bytes));
+    const Cardfile::ReadResult read = Cardfile::read(path);
+    QVERIFY(read.ok);
+    QCOMPARE(read.format, FormatUtf8);
+    QCOMPARE(read.invalidBytes, 0);
+    QCOMPARE(read.cards.size(), cards.size());
+    QVERIFY(read.cards == cards);
+}
+
+void TestCardfile::invalidUtf8Counted_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("invalidBytes");
+
+    const QByteArray head = Marker + '\x7f';
+    QTest::newRow("valid two-, three- and four-byte sequences")
+            << head + "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf\x7f" << qsizetype(0);
+    QTest::newRow("lone continuation byte") << head + "a\x80" "b\x7f" << qsizetype(1);
+    QTest::newRow("overlong two-byte slash") << head + "\xc0\xaf\x7f" << qsizetype(2);
+    QTest::newRow("overlong three-byte slash") << head + "\xe0\x80\xaf\x7f" << qsizetype(3);
+    QTest::newRow("overlong four-byte") << head + "\xf0\x80\x80\xaf\x7f" << qsizetype(4);
+    QTest::newRow("high surrogate D800") << head + "\xed\xa0\x80\x7f" << qsizetype(3);
+    QTest::newRow("low surrogate DFFF") << head + "\xed\xbf\xbf\x7f" << qsizetype(3);
+    QTest::newRow("beyond U+10FFFF") << head + "\xf4\x90\x80\x80\x7f" << qsizetype(4);
+    QTest::newRow("bytes that never occur") << head + "\xfe\xff\xf5\x7f" << qsizetype(3);
+    QTest::newRow("sequence cut off at the end of the file") << head + "ok\xe2\x82" << qsizetype(2);
+    QTest::newRow("sequence cut off by a separator") << head + "\xe2\x82\x7f\xac\x7f" << qsizetype(3);
+    QTest::newRow("sequence joined across a dropped CR") << head + "\xe2\x82\r\xac\x7f" << qsizetype(0);
+    QTest::newRow("invalid bytes in two cards") << head + "\xff\x7f\xc3\x7f" << qsizetype(2);
+    QTest::newRow("three leading bytes before the marker are not card text")
+            << "\xff\xfe\xfd" + head + "x\x7f" << qsizetype(0);
+    QTest::newRow("ASCII format never counts") << QByteArray("\xff\xc3\x7f") << qsizetype(0);
+}
+
+void TestCardfile::invalidUtf8Counted()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, invalidBytes);
+
+    const Cardfile::ReadResult read = Cardfile::decode(bytes);
+    QCOMPARE(read.invalidBytes, invalidBytes);
+    // Invalid bytes read as U+FFFD; valid text never does.
+    const bool hasReplacement = read.cards.join(QString()).contains(QChar::ReplacementCharacter);
+    QCOMPARE(hasReplacement, read.format == FormatUtf8 && invalidBytes > 0);
+}
+
+void TestCardfile::readFailures_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("missing file") << QStringLiteral("missing.zlk");
+    QTest::newRow("missing folder") << QStringLiteral("gone/deck.zlk");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TestCardfile::readFailures()
+{
+    QFETCH(QString, relativePath);
+    const QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    const Cardfile::ReadResult read = Cardfile::read(dir.filePath(relativePath));
+    QVERIFY(!read.ok);
+    QVERIFY(!read.errorString.isEmpty());
+    QVERIFY(read.cards.isEmpty());
+}
+
+void TestCardfile::writeReplacesFile()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    QVERIFY(writeFile(path, QByteArray(100000, 'o')));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+
+    QCOMPARE(Cardfile::write(path, ExampleDeck, FormatUtf8), QString());
+    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, FormatUtf8));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"deck.zlk"});
+    constexpr int OwnerGroupOther = 0x7077;
+    QCOMPARE(int(QFile::permissions(path)) & OwnerGroupOther, int(QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestCardfile::writeFailuresLeaveNothing_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("vanished folder") << QStringLiteral("gone/deck.zlk");
+    QTest::newRow("path is a folder") << QStringLiteral("folder");
+}
+
+void TestCardfile::writeFailuresLeaveNothing()
+{
+    QFETCH(QString, relativePath);
+    const QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    const QString reason = Cardfile::write(dir.filePath(relativePath), ExampleDeck, FormatAscii);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"folder"});
+    QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void TestCardfile::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<rlim_t>("fileSizeLimit");
+    QTest::newRow("nothing fits") << rlim_t(0);
+    QTest::newRow("part fits") << rlim_t(50000);
+}
+
+void TestCardfile::fullDiskKeepsOldFile()
+{
+    QFETCH(rlim_t, fileSizeLimit);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    const QByteArray oldContent = Cardfile::encode(ExampleDeck, FormatAscii);
+    QVERIFY(writeFile(path, oldContent));
+    const QStringList bigDeck(2000, QStringLiteral("a card of some sixty characters, repeated many times"));
+    QVERIFY(Cardfile::encode(bigDeck, FormatUtf8).size() > qsizetype(fileSizeLimit) * 2);
+
+    const QString reason = writeWithFileSizeLimit(path, bigDeck, fileSizeLimit);
+    QVERIFY2(!reason.isEmpty() && !reason.startsWith(u'<'), qPrintable(reason));
+    QCOMPARE(fileContent(path), oldContent);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"deck.zlk"});
+}
+
+// A folder that takes no new file while its files stay writable: read-only
+// for a user, immutable for root (who ignores permissions).
+class LockedFolder
+{
+public:
+    explicit LockedFolder(const QString &path) : folder(path)
+    {
+        if (geteuid() == 0) {
+            immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+            locked = immutable;
+        } else {
+            locked = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+    }
+    ~LockedFolder()
+    {
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        else
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool locked = false;
+
+private:
+    QString folder;
+    bool immutable = false;
+};
+
+void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
+{
+    const QTemporaryDir dir;
+    const QTemporaryDir backupDir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    const QString path = folder + QStringLiteral("/deck.zlk");
+    QVERIFY(writeFile(path, QByteArray(5000, 'o')));
+    const LockedFolder lock(folder);
+    if (!lock.locked)
+        QSKIP("cannot make a folder that takes no new file here");
+
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(backupDir.path()));
+    const QString reason = Cardfile::write(path, ExampleDeck, FormatUtf8);
+    qputenv("TMPDIR", oldTemp);
+
+    QCOMPARE(reason, QString());
+    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, FormatUtf8));
+    QVERIFY(QDir(backupDir.path()).isEmpty());
+}
+
+void TestCardfile::readOnlyFolderAndFileRefused()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders and files");
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    QVERIFY(writeFile(path, "old\x7f"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    const QString reason = Cardfile::write(path, ExampleDeck, FormatUtf8);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(fileContent(path), QByteArray("old\x7f"));
+}
+
+void TestCardfile::losslessSave_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("lossless");
+
+    const QStringList cyrillic{QStringLiteral("Bob"), QStringLiteral("Жуков")};
+    const QStringList latin{QStringLiteral("Café"), QStringLiteral("€")};
+    QTest::newRow("empty deck in ASCII") << QStringList() << int(FormatAscii) << true;
+    QTest::newRow("Latin cards in ASCII") << latin << int(FormatAscii) << true;
+    QTest::newRow("Cyrillic card in ASCII") << cyrillic << int(FormatAscii) << false;
+    QTest::newRow("Cyrillic card in a text export") << cyrillic << int(FormatText) << false;
+    QTest::newRow("Cyrillic card in UTF-8") << cyrillic << int(FormatUtf8) << true;
+}
+
+void TestCardfile::losslessSave()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(int, format);
+    QFETCH(bool, lossless);
+    if (!legacyIsWindows1252())
+        QSKIP("the rows assume Windows-1252 as the legacy encoding");
+
+    QCOMPARE(Cardfile::canSaveLosslessly(cards, format), lossless);
+    if (format != FormatText)
+        QCOMPARE(Cardfile::decode(Cardfile::encode(cards, format)).cards == cards, lossless);
+}
+
+QTEST_GUILESS_MAIN(TestCardfile)
+#include "tst_cardfile.moc"

@@ -1,0 +1,465 @@
+// The cardfile as a whole, through the window: open, save, save as with its
+// formats and conversion questions, new cardfile, close, and failures that
+// must leave everything as it was.
+
+#include "windowtest.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QByteArray Marker("\b\a\a Zelk UTF-8 Format \a\a\b");
+const QString AsciiFilter = QStringLiteral("Zelk ASCII format (*.zlk)");
+const QString Utf8Filter = QStringLiteral("Zelk UTF-8 format (*.zlk)");
+const QString TextFilter = QStringLiteral("Text file (*.txt)");
+const QString AsciiFirst = QStringLiteral(
+    "Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)");
+const QString Utf8First = QStringLiteral(
+    "Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)");
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class DocumentsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveAsFormats_data();
+    void saveAsFormats();
+    void saveOfANewDeckAsksForAName();
+    void saveKeepsTheFormatAndAsksBeforeLosingCharacters();
+    void textExportLeavesTheCardfileAlone();
+    void openAsksAboutUnsavedChanges_data();
+    void openAsksAboutUnsavedChanges();
+    void newCardfile_data();
+    void newCardfile();
+    void closeAsksAboutUnsavedChanges_data();
+    void closeAsksAboutUnsavedChanges();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
+    void failedReadChangesNothing();
+    void invalidUtf8IsReported();
+    void emptyCardfileClearsTheEditor();
+
+private:
+    IsolatedSettings settings;
+    QTemporaryDir files;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::optional<MainWindowProbe> probe;
+
+    QString path(const QString &name) const { return files.filePath(name); }
+    // A window that opened the given cardfile bytes (or none).
+    void start(const QByteArray &cardfile = QByteArray(), const QString &name = "deck.zlk");
+};
+
+void DocumentsTest::init()
+{
+    settings.clear();
+    dialogs = ScriptedDialogs();
+}
+
+void DocumentsTest::cleanup()
+{
+    QCOMPARE(dialogs.unexpected, 0);
+    probe.reset();
+    window.reset();
+}
+
+void DocumentsTest::start(const QByteArray &cardfile, const QString &name)
+{
+    QStringList arguments{QStringLiteral("zelk")};
+    if (!cardfile.isNull()) {
+        writeBytes(path(name), cardfile);
+        arguments.append(path(name));
+    }
+    window = std::make_unique<MainWindow>(&dialogs, arguments);
+    probe.emplace(MainWindowProbe{*window});
+}
+
+void DocumentsTest::saveAsFormats_data()
+{
+    QTest::addColumn<QByteArray>("cardfile");   // null: a new deck
+    QTest::addColumn<QString>("extraCard");     // typed as a new card first
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expectedFilters");
+    QTest::addColumn<QStringList>("expectedBoxes"); // first words of each box
+    QTest::addColumn<int>("answer");                // for the conversion box
+    QTest::addColumn<QByteArray>("expectedBytes");  // null: nothing written
+    QTest::addColumn<int>("expectedFormat");
+
+    const QByteArray ascii("Caf\xe9\x7f" "Bob\x7f");
+    const QByteArray utf8 = Marker + "\x7f" "Caf\xc3\xa9\x7f" "Bob\x7f";
+
+    QTest::newRow("new deck as UTF-8: explanation only")
+        << QByteArray() << "Bob" << Utf8Filter << Utf8First << QStringList{"Two Zelk"}
+        << int(QMessageBox::Ok) << QByteArray(Marker + "\x7f" "Bob\x7f") << 2;
+    QTest::newRow("new deck as ASCII: explanation only")
+        << QByteArray() << "Bob" << AsciiFilter << Utf8First << QStringList{"Two Zelk"}
+        << int(QMessageBox::Ok) << QByteArray("Bob\x7f") << 1;
+    QTest::newRow("ASCII to UTF-8 always warns")
+        << ascii << QString() << Utf8Filter << AsciiFirst
+        << QStringList{"This operation will convert the cardfile from the local default"}
+        << int(QMessageBox::Ok) << utf8 << 2;
+    QTest::newRow("ASCII to UTF-8 cancelled")
+        << ascii << QString() << Utf8Filter << AsciiFirst
+        << QStringList{"This operation will convert the cardfile from the local default"}
+        << int(QMessageBox::Cancel) << QByteArray() << 1;
+    QTest::newRow("UTF-8 to ASCII of encodable cards asks nothing")
+        << utf8 << QString() << AsciiFilter << Utf8First << QStringList{} << 0 << ascii << 1;
+    QTest::newRow("UTF-8 to ASCII of a Cyrillic card warns")
+        << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
+        << QStringList{"This operation will convert the cardfile from UTF-8"}
+        << int(QMessageBox::Ok) << QByteArray(ascii + "?\x7f") << 1;
+    QTest::newRow("UTF-8 to ASCII cancelled")
+        << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
+        << QStringList{"This operation will convert the cardfile from UTF-8"}
+        << int(QMessageBox::Cancel) << QByteArray() << 2;
+    QTest::newRow("new deck as ASCII with a Cyrillic card warns")
+        << QByteArray() << "\u0416" << AsciiFilter << Utf8First
+        << QStringList{"Two Zelk", "This operation will convert the cardfile from UTF-8"}
+        << int(QMessageBox::Cancel) << QByteArray() << 0;
+    QTest::newRow("keeping UTF-8 asks nothing")
+        << utf8 << QString() << Utf8Filter << Utf8First << QStringList{} << 0 << utf8 << 2;
+}
+
+void DocumentsTest::saveAsFormats()
+{
+    QFETCH(QByteArray, cardfile);
+    QFETCH(QString, extraCard);
+    QFETCH(QString, filter);
+    QFETCH(QString, expectedFilters);
+    QFETCH(QStringList, expectedBoxes);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expectedBytes);
+    QFETCH(int, expectedFormat);
+
+    start(cardfile);
+    if (!extraCard.isEmpty()) {
+        probe->newCardAction()->trigger();
+        probe->typeIntoEditor(extraCard);
+    }
+    const QString target = path("saved.zlk");
+    QFile::remove(target);
+    dialogs.reset();
+    dialogs.saveNames.emplace_back(target, filter);
+    if (answer != 0)
+        dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    const bool wasModified = window->isWindowModified();
+    const QString titleBefore = window->windowTitle();
+
+    probe->saveAsAction()->trigger();
+
+    QStringList boxes;
+    for (const auto &asked : std::as_const(dialogs.asked)) {
+        if (asked.kind == "save")
+            QCOMPARE(asked.text, expectedFilters);
+        else
+            boxes.append(asked.text);
+    }
+    QCOMPARE(boxes.size(), expectedBoxes.size());
+    for (int i = 0; i < boxes.size(); ++i)
+        QVERIFY2(boxes.at(i).startsWith(expectedBoxes.at(i)), qPrintable(boxes.at(i)));
+    QCOMPARE(probe->fileFormat(), expectedFormat);
+
+    if (expectedBytes.isNull()) {
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(probe->message(), QStringLiteral("Save As operation cancelled"));
+        QCOMPARE(window->windowTitle(), titleBefore);
+        QCOMPARE(window->isWindowModified(), wasModified);
+    } else {
+        QCOMPARE(readBytes(target), expectedBytes);
+        QCOMPARE(probe->currentFileName(), target);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Zelk - saved.zlk[*]"));
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(probe->message(),
+                 QStringLiteral("Saved \"%1\" (%2 format)")
+                     .arg(target, expectedFormat == 2 ? "UTF-8" : "ASCII"));
+    }
+}
+
+void DocumentsTest::saveOfANewDeckAsksForAName()
+{
+    start();
+    probe->newCardAction()->trigger();
+    probe->typeIntoEditor(QStringLiteral("Ann"));
+    // Cancelled twice: the explanation comes again each time.
+    for (int i = 0; i < 2; ++i) {
+        dialogs.saveNames.emplace_back(QString(), QString());
+        probe->saveAction()->trigger();
+    }
+    QCOMPARE(dialogs.asked.size(), 4);
+    QVERIFY(dialogs.asked.at(2).text.startsWith(QStringLiteral("Two Zelk file formats")));
+    QCOMPARE(dialogs.asked.at(3).directory, QString());
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+}
+
+void DocumentsTest::saveKeepsTheFormatAndAsksBeforeLosingCharacters()
+{
+    start(QByteArray("Ann\x7f"));
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" \u0416"));
+
+    dialogs.buttons.push_back(QMessageBox::Cancel);
+    probe->saveAction()->trigger();
+    QCOMPARE(probe->message(), QStringLiteral("Save operation cancelled"));
+    QCOMPARE(readBytes(path("deck.zlk")), QByteArray("Ann\x7f"));
+    QVERIFY(window->isWindowModified());
+
+    dialogs.buttons.push_back(QMessageBox::Ok);
+    probe->saveAction()->trigger();
+    QCOMPARE(readBytes(path("deck.zlk")), QByteArray("Ann ?\x7f"));
+    QCOMPARE(probe->message(), QStringLiteral("Saved \"%1\" (ASCII format)").arg(path("deck.zlk")));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(probe->fileFormat(), 1);
+}
+
+void DocumentsTest::textExportLeavesTheCardfileAlone()
+{
+    start(Marker + "\x7f" "Caf\xc3\xa9\nParis\x7f" "Bob\x7f");
+    probe->newCardAction()->trigger();
+    probe->typeIntoEditor(QStringLiteral("Eve"));
+    const QString title = window->windowTitle();
+    dialogs.saveNames.emplace_back(path("export.txt"), TextFilter);
+    probe->saveAsAction()->trigger();
+
+    QCOMPARE(readBytes(path("export.txt")),
+             QByteArray("Caf\xe9\nParis\n") + QByteArray(46, '_') + "\n\nEve\n"
+                 + QByteArray(46, '_') + "\n\nBob\n");
+    QCOMPARE(probe->message(), QStringLiteral("Saved \"%1\" (txt format)").arg(path("export.txt")));
+    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(probe->fileFormat(), 2);
+    QCOMPARE(probe->currentFileName(), path("deck.zlk"));
+    QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{path("deck.zlk")});
+
+    // A later save writes the cardfile again, without a question.
+    probe->saveAction()->trigger();
+    QCOMPARE(readBytes(path("deck.zlk")),
+             Marker + "\x7f" "Caf\xc3\xa9\nParis\x7f" "Eve\x7f" "Bob\x7f");
+}
+
+void DocumentsTest::openAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QByteArray>("deckOnDisk"); // after the command
+
+    QTest::newRow("Yes saves, then opens") << int(QMessageBox::Yes) << true
+                                           << QByteArray("Ann edited\x7f");
+    QTest::newRow("No discards, then opens") << int(QMessageBox::No) << true
+                                             << QByteArray("Ann\x7f");
+    QTest::newRow("Cancel stays") << int(QMessageBox::Cancel) << false << QByteArray("Ann\x7f");
+}
+
+void DocumentsTest::openAsksAboutUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QFETCH(QByteArray, deckOnDisk);
+
+    writeBytes(path("other.zlk"), "Zed\x7f");
+    start(QByteArray("Ann\x7f"));
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" edited"));
+
+    dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    if (opened)
+        dialogs.openNames.push_back(path("other.zlk"));
+    probe->openAction()->trigger();
+
+    QVERIFY(dialogs.asked.first().text.startsWith(QStringLiteral("The document has been modified.")));
+    QCOMPARE(readBytes(path("deck.zlk")), deckOnDisk);
+    if (opened) {
+        QCOMPARE(probe->cards(), QStringList{QStringLiteral("Zed")});
+        QCOMPARE(probe->message(), QStringLiteral("Opened \"%1\" (ASCII Format)").arg(path("other.zlk")));
+        QVERIFY(!window->isWindowModified());
+    } else {
+        QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann edited")});
+        QVERIFY(window->isWindowModified());
+    }
+}
+
+void DocumentsTest::newCardfile_data()
+{
+    QTest::addColumn<int>("saveAnswer"); // to the unsaved-changes question
+    QTest::addColumn<int>("newAnswer");  // to the new-cardfile box
+    QTest::newRow("Cancel to saving still asks, then Ok")
+        << int(QMessageBox::Cancel) << int(QMessageBox::Ok);
+    QTest::newRow("No, then Cancel keeps the deck")
+        << int(QMessageBox::No) << int(QMessageBox::Cancel);
+}
+
+void DocumentsTest::newCardfile()
+{
+    QFETCH(int, saveAnswer);
+    QFETCH(int, newAnswer);
+
+    start(QByteArray("Ann\x7f" "Bob\x7f"));
+    probe->typeIntoEditor(QStringLiteral("x"));
+    dialogs.buttons.push_back(QMessageBox::StandardButton(saveAnswer));
+    dialogs.buttons.push_back(QMessageBox::StandardButton(newAnswer));
+    probe->newCardfileAction()->trigger();
+    QCOMPARE(dialogs.asked.size(), 2);
+    QVERIFY(dialogs.asked.at(1).text.startsWith(QStringLiteral("This will create a new empty database.")));
+
+    if (newAnswer == QMessageBox::Ok) {
+        QVERIFY(probe->cards().isEmpty());
+        QCOMPARE(probe->editorText(), QString());
+        QCOMPARE(probe->fileFormat(), 0);
+        QCOMPARE(probe->currentCard(), -1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(probe->message(), QStringLiteral("New Database"));
+        QCOMPARE(probe->cardLabel(), QString());
+        // The recent files keep the old cardfile.
+        QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{path("deck.zlk")});
+    } else {
+        QCOMPARE(probe->cards(), (QStringList{"xAnn", "Bob"}));
+        QCOMPARE(probe->message(), QStringLiteral("New Database operation cancelled"));
+        QVERIFY(window->isWindowModified());
+    }
+}
+
+void DocumentsTest::closeAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("exportName"); // Yes on a new deck: the save dialog's answer
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Cancel keeps the window") << int(QMessageBox::Cancel) << QString() << false;
+    QTest::newRow("No closes") << int(QMessageBox::No) << QString() << true;
+    QTest::newRow("Yes with a text export counts as saved")
+        << int(QMessageBox::Yes) << "export.txt" << true;
+    QTest::newRow("Yes with a cancelled save dialog keeps the window")
+        << int(QMessageBox::Yes) << "" << false;
+}
+
+void DocumentsTest::closeAsksAboutUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, exportName);
+    QFETCH(bool, closes);
+
+    start();
+    probe->newCardAction()->trigger();
+    probe->typeIntoEditor(QStringLiteral("Ann"));
+    window->resize(333, 222);
+    dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Yes) {
+        dialogs.saveNames.emplace_back(exportName.isEmpty() ? QString() : path(exportName),
+                                       TextFilter);
+    }
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+    // Settings are stored only when the window really closes.
+    QCOMPARE(settings.get("size").toSize() == QSize(333, 222), closes);
+    if (!closes)
+        QVERIFY(window->isWindowModified());
+}
+
+void DocumentsTest::failedWriteChangesNothing_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("vanished folder") << "gone/deck.zlk";
+    QTest::newRow("path is a folder") << "folder";
+}
+
+void DocumentsTest::failedWriteChangesNothing()
+{
+    QFETCH(QString, target);
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("folder")));
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("sub")));
+    start(QByteArray("Ann\x7f"), QStringLiteral("sub/deck.zlk"));
+    probe->typeIntoEditor(QStringLiteral("x"));
+    const QString title = window->windowTitle();
+
+    dialogs.saveNames.emplace_back(path(target), Utf8Filter);
+    dialogs.buttons.push_back(QMessageBox::Ok); // ASCII to UTF-8
+    probe->saveAsAction()->trigger();
+    QCOMPARE(dialogs.asked.last().icon, QMessageBox::Warning);
+    QVERIFY2(dialogs.asked.last().text.startsWith(
+                 QStringLiteral("Cannot write file %1:\n").arg(path(target))),
+             qPrintable(dialogs.asked.last().text));
+    QCOMPARE(probe->fileFormat(), 1);
+    QCOMPARE(probe->currentFileName(), path("sub/deck.zlk"));
+    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("xAnn")});
+    QCOMPARE(readBytes(path("sub/deck.zlk")), QByteArray("Ann\x7f"));
+
+    // A close whose save fails does not go ahead.
+    QVERIFY(QDir(path("sub")).removeRecursively());
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    QVERIFY(!window->close());
+    QVERIFY(dialogs.asked.last().text.startsWith(QStringLiteral("Cannot write file ")));
+    QVERIFY(window->isWindowModified());
+}
+
+void DocumentsTest::failedReadChangesNothing()
+{
+    start(QByteArray("Ann\x7f"));
+    QVERIFY(QDir(files.path()).mkdir(QStringLiteral("adir")));
+    for (const QString &name : {QStringLiteral("missing.zlk"), QStringLiteral("adir")}) {
+        dialogs.reset();
+        dialogs.openNames.push_back(path(name));
+        probe->openAction()->trigger();
+        QCOMPARE(dialogs.asked.size(), 2);
+        QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Cannot read file %1:\n").arg(path(name))),
+                 qPrintable(dialogs.asked.last().text));
+        QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+        QCOMPARE(probe->currentFileName(), path("deck.zlk"));
+        QCOMPARE(probe->editorText(), QStringLiteral("Ann"));
+        QCOMPARE(probe->fileFormat(), 1);
+    }
+}
+
+void DocumentsTest::invalidUtf8IsReported()
+{
+    start(Marker + "\x7f" "ok\x7f" "bad \xff\xfe here\x7f" "cut \xe2\x82");
+    QCOMPARE(dialogs.asked.size(), 1);
+    const QString warning = dialogs.asked.first().text;
+    QVERIFY2(warning.contains(path("deck.zlk")), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("4 bytes")), qPrintable(warning));
+    QCOMPARE(probe->cards().size(), 3);
+    QCOMPARE(probe->fileFormat(), 2);
+}
+
+void DocumentsTest::emptyCardfileClearsTheEditor()
+{
+    start(QByteArray("Ann\x7f"));
+    writeBytes(path("empty.zlk"), QByteArray());
+    dialogs.openNames.push_back(path("empty.zlk"));
+    probe->openAction()->trigger();
+    QVERIFY(probe->cards().isEmpty());
+    QCOMPARE(probe->editorText(), QString());
+    QCOMPARE(probe->message(), QStringLiteral("Opened \"%1\" (ASCII Format)").arg(path("empty.zlk")));
+    // What is typed next is the first card.
+    probe->typeIntoEditor(QStringLiteral("first"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("first")});
+}
+
+QTEST_MAIN(DocumentsTest)
+#include "tst_documents.moc"
