@@ -1,1 +1,493 @@
 #include "cards/cardfile.h"
+
+#include "cards/legacyencoding.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+const char Utf8Marker[] = "\b\a\a Zelk UTF-8 Format \a\a\b";
+const char ExportSeparator[] = "\n______________________________________________\n\n";
+
+static_assert(sizeof(Utf8Marker) - 1 == Utf8MarkerLength);
+
+namespace {
+
+constexpr char SeparatorByte = char(CardSeparator);
+constexpr char Cr = '\r';
+constexpr char Lf = '\n';
+// The byte-order mark, or any other three bytes, the marker may stand behind.
+constexpr int MarkerOffset = MarkerProbeLength - Utf8MarkerLength;
+// Reading goes in slices of this size, so that the raw file never sits in
+// memory beside the decoded cards.
+constexpr qsizetype ReadChunkSize = qsizetype(1) << 20;
+
+QByteArrayView lineEndBytes(Cardfile::LineEnd lineEnd)
+{
+    return lineEnd == Cardfile::LineEnd::CrLf ? QByteArrayView("\r\n") : QByteArrayView("\n");
+}
+
+// Length of the well-formed UTF-8 sequence at p, or 0 when none starts
+// there (overlong forms, surrogates and code points past U+10FFFF included).
+int wellFormedSequenceLength(const uchar *p, const uchar *end)
+{
+    const uchar lead = p[0];
+    int length = 0;
+    uchar secondMin = 0x80;
+    uchar secondMax = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead == 0xe0) {
+        length = 3;
+        secondMin = 0xa0;
+    } else if (lead == 0xed) {
+        length = 3;
+        secondMax = 0x9f;
+    } else if (lead >= 0xe1 && lead <= 0xef) {
+        length = 3;
+    } else if (lead == 0xf0) {
+        length = 4;
+        secondMin = 0x90;
+    } else if (lead >= 0xf1 && lead <= 0xf3) {
+        length = 4;
+    } else if (lead == 0xf4) {
+        length = 4;
+        secondMax = 0x8f;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < secondMin || p[1] > secondMax)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// Qt's decoder turns these bytes into U+FFFD without a word; counting them
+// lets the window warn before a save makes the loss permanent.
+qsizetype countInvalidUtf8(QByteArrayView bytes)
+{
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    qsizetype invalid = 0;
+    while (p < end) {
+        quint64 word;
+        while (end - p >= qsizetype(sizeof word)) {
+            std::memcpy(&word, p, sizeof word);
+            if (word & HighBits)
+                break;
+            p += sizeof word;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = wellFormedSequenceLength(p, end);
+        if (length == 0) {
+            ++invalid;
+            ++p;
+        } else {
+            p += length;
+        }
+    }
+    return invalid;
+}
+
+// The first MarkerProbeLength bytes that are not CR.
+QByteArray probeHead(QByteArrayView bytes)
+{
+    QByteArray head;
+    for (const char c : bytes) {
+        if (c == Cr)
+            continue;
+        head += c;
+        if (head.size() == MarkerProbeLength)
+            break;
+    }
+    return head;
+}
+
+// Turns the pieces between separators into cards, one piece at a time, so
+// that no decoded copy of the whole file is ever made.
+class PieceDecoder
+{
+public:
+    explicit PieceDecoder(CardFormat format)
+    {
+        result.ok = true;
+        result.format = format;
+    }
+
+    // Takes every piece that a separator ends; returns the bytes used.
+    qsizetype takeEndedPieces(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return 0;
+        const char *const begin = bytes.data();
+        const char *const end = begin + bytes.size();
+        const char *from = begin;
+        while (const void *found = std::memchr(from, SeparatorByte, size_t(end - from))) {
+            const char *separator = static_cast<const char *>(found);
+            takePiece(QByteArrayView(from, separator));
+            from = separator + 1;
+        }
+        return from - begin;
+    }
+
+    // Takes everything, the last piece being ended by the end of the file.
+    void takeAll(QByteArrayView bytes)
+    {
+        const qsizetype used = takeEndedPieces(bytes);
+        takePiece(bytes.sliced(used));
+    }
+
+    Cardfile::ReadResult finish() { return std::move(result); }
+
+private:
+    void takePiece(QByteArrayView piece)
+    {
+        if (!piece.isEmpty() && std::memchr(piece.data(), Cr, size_t(piece.size()))) {
+            withoutCr.resize(piece.size());
+            const auto end = std::remove_copy(piece.begin(), piece.end(), withoutCr.begin(), Cr);
+            withoutCr.truncate(end - withoutCr.begin());
+            piece = withoutCr;
+        }
+        if (piece.isEmpty())
+            return;
+        if (result.format != FormatUtf8) {
+            result.cards.append(LegacyEncoding::decode(piece));
+            return;
+        }
+        // The marker element, with whatever stands before the first separator.
+        if (!markerElementSkipped) {
+            markerElementSkipped = true;
+            return;
+        }
+        result.invalidBytes += countInvalidUtf8(piece);
+        result.cards.append(utf8Decoder.decode(piece));
+    }
+
+    Cardfile::ReadResult result;
+    // QString::fromUtf8() would drop a byte-order mark opening a card.
+    QStringDecoder utf8Decoder{QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QByteArray withoutCr;
+    bool markerElementSkipped = false;
+};
+
+// Builds the encoded file in one buffer, reserved up front and grown only
+// when the text turns out longer than reckoned.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(qsizetype capacity) : bytes(capacity, Qt::Uninitialized) { }
+
+    qsizetype freeSpace() const { return bytes.size() - used; }
+
+    char *room(qsizetype size)
+    {
+        if (freeSpace() < size)
+            bytes.resize(std::max(used + size, bytes.size() + bytes.size() / 2));
+        return bytes.data() + used;
+    }
+
+    void advanceTo(const char *end) { used = end - bytes.constData(); }
+
+    void append(QByteArrayView data)
+    {
+        char *out = room(data.size());
+        std::memcpy(out, data.data(), size_t(data.size()));
+        used += data.size();
+    }
+
+    QByteArray take()
+    {
+        bytes.truncate(used);
+        return std::move(bytes);
+    }
+
+private:
+    QByteArray bytes;
+    qsizetype used = 0;
+};
+
+class TextEncoder
+{
+public:
+    TextEncoder(bool toUtf8, Cardfile::LineEnd lineEnd)
+        : utf8(toUtf8), crLf(lineEnd == Cardfile::LineEnd::CrLf)
+    {
+    }
+
+    void append(ByteWriter &out, QStringView text)
+    {
+        if (!crLf) {
+            appendLine(out, text);
+            return;
+        }
+        qsizetype from = 0;
+        for (qsizetype lf; (lf = text.indexOf(QChar(Lf), from)) >= 0; from = lf + 1) {
+            appendLine(out, text.sliced(from, lf - from));
+            out.append("\r\n");
+        }
+        appendLine(out, text.sliced(from));
+    }
+
+private:
+    void appendLine(ByteWriter &out, QStringView text)
+    {
+        if (!utf8) {
+            char *start = out.room(text.size());
+            out.advanceTo(start + LegacyEncoding::encodeInto(start, text));
+            return;
+        }
+        // Encoding in place needs room for the worst case; near the end of the
+        // buffer a copy is cheaper than growing it.
+        const qsizetype worstCase = utf8Encoder.requiredSpace(text.size());
+        if (out.freeSpace() >= worstCase) {
+            char *start = out.room(worstCase);
+            out.advanceTo(utf8Encoder.appendToBuffer(start, text));
+        } else {
+            out.append(text.toUtf8());
+        }
+    }
+
+    bool utf8;
+    bool crLf;
+    QStringEncoder utf8Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+};
+
+QString shortWriteReason(const QFileDevice &file, int writeErrno)
+{
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    // Qt reports a write cut short by a full disk as a plain short count.
+    return qt_error_string(writeErrno != 0 ? writeErrno : ENOSPC);
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("Cardfile", text);
+}
+
+// True when the folder takes no new file but the cardfile itself may be
+// rewritten: then no temporary file can stand in for it.
+bool onlyWritableInPlace(const QString &path)
+{
+    const QFileInfo target(path);
+    return target.isFile() && target.isWritable() && !QFileInfo(target.absolutePath()).isWritable();
+}
+
+bool writeAll(QFileDevice &file, QByteArrayView bytes, QString *reason)
+{
+    errno = 0;
+    const qint64 written = file.write(bytes.data(), bytes.size());
+    if (written == bytes.size())
+        return true;
+    *reason = shortWriteReason(file, errno);
+    return false;
+}
+
+bool replaceContent(QFile &file, QByteArrayView bytes, QString *reason)
+{
+    if (!file.seek(0) || !writeAll(file, bytes, reason)) {
+        if (reason->isEmpty())
+            *reason = file.errorString();
+        return false;
+    }
+    if (!file.resize(bytes.size())) {
+        *reason = file.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+#endif
+    if (!file.seek(0) || file.readAll() != bytes) {
+        *reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                       : translated("The written data did not read back");
+        return false;
+    }
+    return true;
+}
+
+// The cardfile's folder takes no temporary file, so the file is rewritten
+// where it stands. That is made safe like this: the old content is read into
+// memory and copied to a backup in the temporary folder first (no save
+// without a complete backup); the new content is then written over the old
+// from the first byte, without truncating first, so the old blocks stay
+// allocated and putting the old content back needs no new space; the file
+// is cut to the new length, synced and read back. On any failure the old
+// content is written back. The backup is removed unless even that restore
+// failed, in which case the reason names it.
+QString writeInPlace(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return file.errorString();
+    const QByteArray oldContent = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+
+    QTemporaryFile backup(QDir::tempPath() + QLatin1Char('/') + QFileInfo(path).fileName()
+                          + QLatin1String(".XXXXXX.bak"));
+    QString reason;
+    if (!backup.open())
+        return backup.errorString();
+    if (!writeAll(backup, oldContent, &reason) || !backup.flush())
+        return reason.isEmpty() ? backup.errorString() : reason;
+
+    if (replaceContent(file, bytes, &reason))
+        return QString();
+    QString restoreReason;
+    if (!replaceContent(file, oldContent, &restoreReason)) {
+        backup.setAutoRemove(false);
+        return translated("%1; the previous content is kept in %2")
+                .arg(reason, QDir::toNativeSeparators(backup.fileName()));
+    }
+    return reason;
+}
+
+QString writeBytes(const QString &path, QByteArrayView bytes)
+{
+    QSaveFile file(path);
+    // Unbuffered: every count write() returns is what reached the file, and
+    // no error can hide in a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (onlyWritableInPlace(path))
+            return writeInPlace(path, bytes);
+        return file.errorString();
+    }
+    QString reason;
+    if (!writeAll(file, bytes, &reason)) {
+        // A short write would otherwise be committed as a truncated file.
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
+
+namespace Cardfile {
+
+bool hasUtf8Marker(QByteArrayView head)
+{
+    const QByteArrayView marker(Utf8Marker, Utf8MarkerLength);
+    return head.startsWith(marker)
+            || (head.size() == MarkerProbeLength && head.sliced(MarkerOffset) == marker);
+}
+
+ReadResult decode(QByteArrayView bytes)
+{
+    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? FormatUtf8 : FormatAscii);
+    decoder.takeAll(bytes);
+    return decoder.finish();
+}
+
+ReadResult read(QIODevice *device)
+{
+    QByteArray buffer;
+    std::optional<PieceDecoder> decoder;
+    for (bool atEnd = false; !atEnd;) {
+        const qsizetype kept = buffer.size();
+        buffer.resize(kept + ReadChunkSize);
+        const qint64 got = device->read(buffer.data() + kept, ReadChunkSize);
+        if (got < 0) {
+            ReadResult failed;
+            failed.errorString = device->errorString();
+            return failed;
+        }
+        buffer.truncate(kept + got);
+        atEnd = got == 0;
+        if (!decoder) {
+            const QByteArray head = probeHead(buffer);
+            if (head.size() < MarkerProbeLength && !atEnd)
+                continue;
+            decoder.emplace(hasUtf8Marker(head) ? FormatUtf8 : FormatAscii);
+        }
+        if (atEnd)
+            decoder->takeAll(buffer);
+        else
+            buffer.remove(0, decoder->takeEndedPieces(buffer));
+    }
+    return decoder->finish();
+}
+
+ReadResult read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        ReadResult failed;
+        failed.errorString = file.errorString();
+        return failed;
+    }
+    return read(&file);
+}
+
+QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
+{
+    const bool utf8 = format == FormatUtf8;
+    const QByteArrayView lineEndText = lineEndBytes(lineEnd);
+    QByteArray exportSeparator;
+    if (format == FormatText) {
+        exportSeparator = ExportSeparator;
+        exportSeparator.replace(Lf, lineEndText);
+    }
+    const QByteArrayView separator =
+            format == FormatText ? QByteArrayView(exportSeparator) : QByteArrayView(&SeparatorByte, 1);
+    const QByteArrayView terminator = format == FormatText ? lineEndText : separator;
+
+    qsizetype textLength = 0;
+    for (const QString &card : cards)
+        textLength += card.size();
+    ByteWriter out(Utf8MarkerLength + 1 + textLength + cards.size() * separator.size()
+                   + terminator.size());
+    if (utf8) {
+        out.append(QByteArrayView(Utf8Marker, Utf8MarkerLength));
+        out.append(separator);
+    }
+    TextEncoder encoder(utf8, lineEnd);
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (i > 0)
+            out.append(separator);
+        encoder.append(out, cards.at(i));
+    }
+    out.append(terminator);
+    return out.take();
+}
+
+QString write(const QString &path, const QStringList &cards, int format)
+{
+    return writeBytes(path, encode(cards, format));
+}
+
+bool canSaveLosslessly(const QStringList &cards, int format)
+{
+    return format == FormatUtf8 || LegacyEncoding::canEncodeAll(cards);
+}
+
+} // namespace Cardfile

@@ -2,6 +2,7 @@
 #define ZELK_CARDFILE_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,15 @@ extern const char ExportSeparator[];
 
 namespace Cardfile {
 
+// How a line feed of a card is stored. Files are written with the
+// platform's own text line end; reading drops every CR whatever stands.
+enum class LineEnd { Lf, CrLf };
+#ifdef Q_OS_WIN
+constexpr LineEnd PlatformLineEnd = LineEnd::CrLf;
+#else
+constexpr LineEnd PlatformLineEnd = LineEnd::Lf;
+#endif
+
 // What reading a cardfile gives.
 struct ReadResult
 {
@@ -36,32 +46,40 @@ struct ReadResult
     QString errorString;         // the file layer's reason when !ok
     CardFormat format = FormatAscii;
     QStringList cards;
-    // Bytes of a UTF-8 cardfile that are not valid UTF-8 and were replaced
-    // by U+FFFD; a later save would write the replacements.
+    // Bytes of the cards of a UTF-8 cardfile that are not valid UTF-8 (a
+    // sequence cut off by the end of the file included). They read as U+FFFD,
+    // and a later save would write the replacements.
     qsizetype invalidBytes = 0;
 };
 
 // True when the head of a file marks a UTF-8 cardfile: it starts with the
-// marker, or the marker follows exactly three leading bytes (a byte-order mark).
+// marker, or the marker follows exactly three leading bytes (a byte-order
+// mark). The head is the first MarkerProbeLength bytes of the file once its
+// CR bytes are dropped (fewer when the file is shorter).
 bool hasUtf8Marker(QByteArrayView head);
 
 // Decodes a whole cardfile held in memory: CR bytes dropped, the marker
 // probed, the text split at every separator with empty pieces dropped, and
-// for UTF-8 the marker element removed.
+// for UTF-8 the marker element removed. Always ok.
 ReadResult decode(QByteArrayView bytes);
 
-// Reads a cardfile from an open device or from a path.
+// Reads a cardfile from a device open for reading (to its end) or from a
+// path, piece by piece, without holding the whole file in memory.
 ReadResult read(QIODevice *device);
 ReadResult read(const QString &path);
 
 // The bytes of the deck in a format (FormatUtf8, FormatText, anything else
-// ASCII), with this platform's line ends.
-QByteArray encode(const QStringList &cards, int format);
+// ASCII), by default with this platform's line ends.
+QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd = PlatformLineEnd);
 
-// Writes the deck atomically: the old file stays intact unless the whole new
-// content reached the disk. Returns an empty string on success, otherwise the
+// Writes the deck so that the old file stays intact unless the whole new
+// content reached it. Returns an empty string on success, otherwise the
 // system's reason.
 QString write(const QString &path, const QStringList &cards, int format);
+
+// True when saving in a format loses no character: UTF-8 keeps everything,
+// the ASCII format and the text export keep what the legacy encoding holds.
+bool canSaveLosslessly(const QStringList &cards, int format);
 
 } // namespace Cardfile
 

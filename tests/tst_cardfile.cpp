@@ -104,6 +104,7 @@ private slots:
     void writeFailuresLeaveNothing();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
+    void folderWithoutNewFilesIsWrittenInPlace_data();
     void folderWithoutNewFilesIsWrittenInPlace();
     void readOnlyFolderAndFileRefused();
     void losslessSave_data();
@@ -454,25 +455,38 @@ private:
     bool immutable = false;
 };
 
+void TestCardfile::folderWithoutNewFilesIsWrittenInPlace_data()
+{
+    QTest::addColumn<rlim_t>("fileSizeLimit");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("new content fits") << rlim_t(RLIM_INFINITY) << true;
+    QTest::newRow("disk fills part-way") << rlim_t(8000) << false;
+}
+
 void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
 {
+    QFETCH(rlim_t, fileSizeLimit);
+    QFETCH(bool, saved);
     const QTemporaryDir dir;
     const QTemporaryDir backupDir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
     const QString path = folder + QStringLiteral("/deck.zlk");
-    QVERIFY(writeFile(path, QByteArray(5000, 'o')));
+    const QByteArray oldContent(5000, 'o');
+    QVERIFY(writeFile(path, oldContent));
+    const QStringList newDeck(500, QStringLiteral("a card of some forty characters, or so"));
     const LockedFolder lock(folder);
     if (!lock.locked)
         QSKIP("cannot make a folder that takes no new file here");
 
+    // The backup of the old content goes to the temporary folder.
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(backupDir.path()));
-    const QString reason = Cardfile::write(path, ExampleDeck, FormatUtf8);
+    const QString reason = writeWithFileSizeLimit(path, newDeck, fileSizeLimit);
     qputenv("TMPDIR", oldTemp);
 
-    QCOMPARE(reason, QString());
-    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, FormatUtf8));
+    QVERIFY2(reason.isEmpty() == saved && !reason.startsWith(u'<'), qPrintable(reason));
+    QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, FormatUtf8) : oldContent);
     QVERIFY(QDir(backupDir.path()).isEmpty());
 }
 

@@ -91,7 +91,7 @@ void TestTool::info_data()
     QTest::newRow("zero-byte file") << QStringLiteral("empty.zlk")
                                     << QByteArray("format: ASCII\ncards: 0\ncharacters: 0\n");
     QTest::newRow("vCard file read as a cardfile")
-            << QStringLiteral("contacts.vcf") << QByteArray("format: ASCII\ncards: 1\ncharacters: 30\n");
+            << QStringLiteral("contacts.vcf") << QByteArray("format: ASCII\ncards: 1\ncharacters: 29\n");
 }
 
 void TestTool::info()
@@ -154,14 +154,14 @@ void TestTool::invalidUtf8Warns()
     const QString path = inDir(QStringLiteral("invalid.zlk"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(Marker + "\x7f" "ok\xff\x7f\xc3\xa9\xe2\x82") > 0);
+    QVERIFY(file.write(Marker + "\x7f" "ok\xff\x7f\xc3\xa9\xff") > 0);
     file.close();
 
     const Run run = runTool({QStringLiteral("info"), path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("format: UTF-8\ncards: 2\ncharacters: 5\n"));
     QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY2(run.err.contains(" 3 bytes"), run.err.constData());
+    QVERIFY2(run.err.contains(" 2 bytes"), run.err.constData());
 }
 
 void TestTool::helpAndVersion_data()

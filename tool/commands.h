@@ -1,5 +1,14 @@
 #ifndef ZELK_TOOL_COMMANDS_H
 #define ZELK_TOOL_COMMANDS_H
+
 #include <QStringList>
+
+// Exit codes of zelk-tool.
+constexpr int ExitSuccess = 0;
+constexpr int ExitFailure = 2; // usage error, or a file that cannot be read or written
+
+// Runs zelk-tool with its full argument list (program name first) and
+// returns the exit code. Output goes to stdout, messages to stderr.
 int runTool(const QStringList &arguments);
+
 #endif

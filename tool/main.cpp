@@ -1,7 +1,11 @@
 #include "tool/commands.h"
+
 #include <QCoreApplication>
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return runTool(app.arguments());
+    QCoreApplication::setApplicationName(QStringLiteral("zelk-tool"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
+    return runTool(QCoreApplication::arguments());
 }
