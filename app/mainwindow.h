@@ -93,6 +93,8 @@ private:
 
     // cards/documents.cpp
     bool askToSave();
+    enum class OverwriteChoice { Overwrite, SaveElsewhere, Cancel };
+    OverwriteChoice askBeforeOverwritingChanges();
 
     // search/search.cpp
     void searchForward();
@@ -148,6 +150,9 @@ private:
     // card, so this stays set until something else fills the editor.
     bool helpInEditor = false;
     int fileFormat = FormatNone;
+    // The open cardfile as Zelk last read or wrote it, so that a save can
+    // tell when another program has changed it since.
+    Cardfile::Fingerprint fileOnDisk;
 
     std::unique_ptr<Dialogs> ownedDialogs;
     Dialogs *dialogSeam = nullptr;

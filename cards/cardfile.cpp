@@ -126,6 +126,66 @@ QByteArray probeHead(QByteArrayView bytes)
     return head;
 }
 
+// A fast 64-bit hash of a byte stream that does not depend on how the
+// stream is cut into chunks. Not cryptographic: it tells whether a file
+// changed, not whether someone forged it.
+class ContentHash
+{
+public:
+    void addData(QByteArrayView bytes)
+    {
+        const char *p = bytes.data();
+        qsizetype left = bytes.size();
+        while (pendingSize > 0 && left > 0) {
+            pending[pendingSize++] = *p++;
+            --left;
+            if (pendingSize == WordSize) {
+                mixWord(pending);
+                pendingSize = 0;
+            }
+        }
+        for (; left >= WordSize; p += WordSize, left -= WordSize)
+            mixWord(p);
+        for (; left > 0; --left)
+            pending[pendingSize++] = *p++;
+        total += quint64(bytes.size());
+    }
+
+    quint64 result() const
+    {
+        quint64 h = state;
+        for (int i = 0; i < pendingSize; ++i)
+            h = (h ^ uchar(pending[i])) * Prime;
+        h ^= total;
+        h ^= h >> 33;
+        h *= Prime;
+        h ^= h >> 29;
+        return h;
+    }
+
+private:
+    static constexpr qsizetype WordSize = 8;
+    static constexpr quint64 Prime = 0x9E3779B97F4A7C15ull;
+
+    void mixWord(const char *p)
+    {
+        quint64 word;
+        std::memcpy(&word, p, WordSize);
+        state = (state ^ word) * Prime;
+        state ^= state >> 31;
+    }
+
+    quint64 state = 0xCBF29CE484222325ull;
+    quint64 total = 0;
+    char pending[WordSize] = {};
+    int pendingSize = 0;
+};
+
+qint64 modificationTimeMs(const QString &path)
+{
+    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+
 // Turns the pieces between separators into cards, one piece at a time, so
 // that no decoded copy of the whole file is ever made.
 class PieceDecoder
@@ -412,6 +472,8 @@ ReadResult read(QIODevice *device)
 {
     QByteArray buffer;
     std::optional<PieceDecoder> decoder;
+    ContentHash hash;
+    qint64 size = 0;
     for (bool atEnd = false; !atEnd;) {
         const qsizetype kept = buffer.size();
         buffer.resize(kept + ReadChunkSize);
@@ -422,6 +484,8 @@ ReadResult read(QIODevice *device)
             return failed;
         }
         buffer.truncate(kept + got);
+        hash.addData(QByteArrayView(buffer).sliced(kept));
+        size += got;
         atEnd = got == 0;
         if (!decoder) {
             const QByteArray head = probeHead(buffer);
@@ -434,7 +498,13 @@ ReadResult read(QIODevice *device)
         else
             buffer.remove(0, decoder->takeEndedPieces(buffer));
     }
-    return decoder->finish();
+    ReadResult result = decoder->finish();
+    result.fingerprint.exists = true;
+    result.fingerprint.size = size;
+    result.fingerprint.contentHash = hash.result();
+    if (const auto *file = qobject_cast<const QFileDevice *>(device))
+        result.fingerprint.modifiedMs = modificationTimeMs(file->fileName());
+    return result;
 }
 
 ReadResult read(const QString &path)
@@ -480,9 +550,39 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
     return out.take();
 }
 
-QString write(const QString &path, const QStringList &cards, int format)
+QString write(const QString &path, const QStringList &cards, int format, Fingerprint *written)
 {
-    return writeBytes(path, encode(cards, format));
+    const QByteArray bytes = encode(cards, format);
+    const QString reason = writeBytes(path, bytes);
+    if (reason.isEmpty() && written) {
+        ContentHash hash;
+        hash.addData(bytes);
+        written->exists = true;
+        written->size = bytes.size();
+        written->contentHash = hash.result();
+        written->modifiedMs = modificationTimeMs(path);
+    }
+    return reason;
+}
+
+Fingerprint fingerprint(const QString &path)
+{
+    Fingerprint result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return result;
+    ContentHash hash;
+    QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
+    for (qint64 got; (got = file.read(chunk.data(), chunk.size())) != 0;) {
+        if (got < 0)
+            return Fingerprint();
+        hash.addData(QByteArrayView(chunk.constData(), got));
+        result.size += got;
+    }
+    result.exists = true;
+    result.contentHash = hash.result();
+    result.modifiedMs = modificationTimeMs(path);
+    return result;
 }
 
 bool canSaveLosslessly(const QStringList &cards, int format)

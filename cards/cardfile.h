@@ -39,6 +39,24 @@ constexpr LineEnd PlatformLineEnd = LineEnd::CrLf;
 constexpr LineEnd PlatformLineEnd = LineEnd::Lf;
 #endif
 
+// What a cardfile on disk looked like when it was read or written, to tell
+// whether another program has changed it since. Size, time and a hash of the
+// content together, because an edit within the same second may keep the size.
+struct Fingerprint
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedMs = 0; // milliseconds since the epoch
+    quint64 contentHash = 0;
+
+    friend bool operator==(const Fingerprint &a, const Fingerprint &b)
+    {
+        return a.exists == b.exists && a.size == b.size && a.modifiedMs == b.modifiedMs
+                && a.contentHash == b.contentHash;
+    }
+    friend bool operator!=(const Fingerprint &a, const Fingerprint &b) { return !(a == b); }
+};
+
 // What reading a cardfile gives.
 struct ReadResult
 {
@@ -50,6 +68,8 @@ struct ReadResult
     // sequence cut off by the end of the file included). They read as U+FFFD,
     // and a later save would write the replacements.
     qsizetype invalidBytes = 0;
+    // The file as read; size and hash also for a device that is no file.
+    Fingerprint fingerprint;
 };
 
 // True when the head of a file marks a UTF-8 cardfile: it starts with the
@@ -74,8 +94,12 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd = Platfo
 
 // Writes the deck so that the old file stays intact unless the whole new
 // content reached it. Returns an empty string on success, otherwise the
-// system's reason.
-QString write(const QString &path, const QStringList &cards, int format);
+// system's reason. *written, when given, receives the new file's fingerprint.
+QString write(const QString &path, const QStringList &cards, int format,
+              Fingerprint *written = nullptr);
+
+// The fingerprint of a file as it is now (exists false when it cannot be read).
+Fingerprint fingerprint(const QString &path);
 
 // True when saving in a format loses no character: UTF-8 keeps everything,
 // the ASCII format and the text export keep what the legacy encoding holds.

@@ -26,7 +26,7 @@ void MainWindow::loadCardfile(const QString &fileName)
 {
     QFile file(fileName);
     Cardfile::ReadResult result;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         WaitCursor waitCursor;
         result = Cardfile::read(&file);
     } else {
@@ -41,6 +41,7 @@ void MainWindow::loadCardfile(const QString &fileName)
     cardList = std::move(result.cards);
     setCurrentFileName(fileName);
     fileFormat = result.format;
+    fileOnDisk = result.fingerprint;
     matchPos = -1;
     if (cardList.isEmpty()) {
         // Nothing to show: clear the editor of whatever the previous file
@@ -75,9 +76,10 @@ void MainWindow::loadCardfile(const QString &fileName)
 bool MainWindow::saveCardfile(const QString &fileName, int format)
 {
     QString error;
+    Cardfile::Fingerprint written;
     {
         WaitCursor waitCursor;
-        error = Cardfile::write(fileName, cardList, format);
+        error = Cardfile::write(fileName, cardList, format, &written);
     }
     if (!error.isEmpty()) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
@@ -90,6 +92,7 @@ bool MainWindow::saveCardfile(const QString &fileName, int format)
     } else {
         formatName = format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
         setCurrentFileName(fileName);
+        fileOnDisk = written;
     }
     messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)").arg(fileName, formatName));
     return true;

@@ -80,6 +80,7 @@ void MainWindow::newFile()
     fillEditor(QString());
     setCurrentFileName(QString());
     fileFormat = FormatNone;
+    fileOnDisk = Cardfile::Fingerprint();
     cardList.clear();
     matchPos = -1;
     currentCard = -1;
@@ -113,12 +114,43 @@ bool MainWindow::save()
     commitCard();
     if (currentFileName.isEmpty() || fileFormat == FormatNone)
         return saveAs();
+    switch (askBeforeOverwritingChanges()) {
+    case OverwriteChoice::Overwrite:
+        break;
+    case OverwriteChoice::SaveElsewhere:
+        return saveAs();
+    case OverwriteChoice::Cancel:
+        messageLabel->setText(QStringLiteral("Save operation cancelled"));
+        return false;
+    }
     if (fileFormat != FormatUtf8 && !allCardsEncodable()
         && !dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning))) {
         messageLabel->setText(QStringLiteral("Save operation cancelled"));
         return false;
     }
     return saveCardfile(currentFileName, fileFormat);
+}
+
+// Another program may have changed or replaced the cardfile since Zelk read
+// or wrote it; overwriting that silently would lose its changes.
+MainWindow::OverwriteChoice MainWindow::askBeforeOverwritingChanges()
+{
+    const Cardfile::Fingerprint now = Cardfile::fingerprint(currentFileName);
+    if (!fileOnDisk.exists || !now.exists || now == fileOnDisk)
+        return OverwriteChoice::Overwrite;
+    switch (dialogs().askYesNoCancel(
+        this, tr("Zelk"),
+        tr("The file %1 has been changed by another program since Zelk read or saved it.\n"
+           "Do you want to overwrite it?\n\n"
+           "Yes replaces it with the cards shown here, No saves them under another name.")
+            .arg(currentFileName))) {
+    case QMessageBox::Yes:
+        return OverwriteChoice::Overwrite;
+    case QMessageBox::No:
+        return OverwriteChoice::SaveElsewhere;
+    default:
+        return OverwriteChoice::Cancel;
+    }
 }
 
 bool MainWindow::saveAs()

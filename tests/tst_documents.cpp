@@ -5,6 +5,7 @@
 #include "windowtest.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -57,6 +58,8 @@ private slots:
     void closeAsksAboutUnsavedChanges();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
+    void fileChangedOnDisk_data();
+    void fileChangedOnDisk();
     void failedReadChangesNothing();
     void invalidUtf8IsReported();
     void emptyCardfileClearsTheEditor();
@@ -415,6 +418,82 @@ void DocumentsTest::failedWriteChangesNothing()
     QVERIFY(!window->close());
     QVERIFY(dialogs.asked.last().text.startsWith(QStringLiteral("Cannot write file ")));
     QVERIFY(window->isWindowModified());
+}
+
+void DocumentsTest::fileChangedOnDisk_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("answer"); // 0: no question expected
+    QTest::addColumn<QByteArray>("expectedOnDisk");
+
+    const QByteArray ours("Ann edited\x7f");
+    const QByteArray theirs("Bob\x7f");
+    QTest::newRow("unchanged saves without a question") << "none" << 0 << ours;
+    QTest::newRow("deleted is written again") << "delete" << 0 << ours;
+    QTest::newRow("same size and second, Yes overwrites") << "inplace" << int(QMessageBox::Yes)
+                                                          << ours;
+    QTest::newRow("same size and second, Cancel keeps theirs")
+        << "inplace" << int(QMessageBox::Cancel) << QByteArray("Ann\x7e");
+    QTest::newRow("replaced by a rename, No saves elsewhere")
+        << "rename" << int(QMessageBox::No) << theirs;
+}
+
+void DocumentsTest::fileChangedOnDisk()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expectedOnDisk);
+
+    start(QByteArray("Ann\x7f"));
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" edited"));
+    const QString deck = path("deck.zlk");
+    if (change == "delete") {
+        QVERIFY(QFile::remove(deck));
+    } else if (change == "inplace") {
+        // Same size, and the old modification time put back.
+        QFile file(deck);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+        QVERIFY(file.seek(3));
+        QCOMPARE(file.write("\x7e"), 1);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    } else if (change == "rename") {
+        writeBytes(path("new.zlk"), "Bob\x7f");
+        QVERIFY(QFile::remove(deck));
+        QVERIFY(QFile::rename(path("new.zlk"), deck));
+    }
+    if (answer != 0)
+        dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::No)
+        dialogs.saveNames.emplace_back(path("elsewhere.zlk"), AsciiFilter);
+
+    probe->saveAction()->trigger();
+
+    QCOMPARE(readBytes(deck), expectedOnDisk);
+    if (answer == 0) {
+        QCOMPARE(dialogs.asked.size(), 0);
+    } else {
+        QVERIFY2(dialogs.asked.first().text.startsWith(
+                     QStringLiteral("The file %1 has been changed by another program").arg(deck)),
+                 qPrintable(dialogs.asked.first().text));
+    }
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(probe->message(), QStringLiteral("Save operation cancelled"));
+        QVERIFY(window->isWindowModified());
+    } else if (answer == QMessageBox::No) {
+        QCOMPARE(readBytes(path("elsewhere.zlk")), QByteArray("Ann edited\x7f"));
+        QCOMPARE(probe->currentFileName(), path("elsewhere.zlk"));
+        QVERIFY(!window->isWindowModified());
+    } else {
+        QVERIFY(!window->isWindowModified());
+        // Once written, the file is ours again: the next save asks nothing.
+        dialogs.reset();
+        probe->saveAction()->trigger();
+        QCOMPARE(dialogs.asked.size(), 0);
+    }
 }
 
 void DocumentsTest::failedReadChangesNothing()
