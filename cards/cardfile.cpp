@@ -429,6 +429,14 @@ QString writeInPlace(const QString &path, QByteArrayView bytes)
     return reason;
 }
 
+Cardfile::WriteStageHook writeStageHook = nullptr;
+
+void reachStage(Cardfile::WriteStage stage)
+{
+    if (writeStageHook)
+        writeStageHook(stage);
+}
+
 QString writeBytes(const QString &path, QByteArrayView bytes)
 {
     QSaveFile file(path);
@@ -439,12 +447,20 @@ QString writeBytes(const QString &path, QByteArrayView bytes)
             return writeInPlace(path, bytes);
         return file.errorString();
     }
+    reachStage(Cardfile::WriteStage::Opened);
+    const qsizetype half = bytes.size() / 2;
     QString reason;
-    if (!writeAll(file, bytes, &reason)) {
+    bool written = writeAll(file, bytes.first(half), &reason);
+    if (written) {
+        reachStage(Cardfile::WriteStage::HalfWritten);
+        written = writeAll(file, bytes.sliced(half), &reason);
+    }
+    if (!written) {
         // A short write would otherwise be committed as a truncated file.
         file.cancelWriting();
         return reason;
     }
+    reachStage(Cardfile::WriteStage::Written);
     if (!file.commit())
         return file.errorString();
     return QString();
@@ -563,6 +579,11 @@ QString write(const QString &path, const QStringList &cards, int format, Fingerp
         written->modifiedMs = modificationTimeMs(path);
     }
     return reason;
+}
+
+void setWriteStageHook(WriteStageHook hook)
+{
+    writeStageHook = hook;
 }
 
 Fingerprint fingerprint(const QString &path)

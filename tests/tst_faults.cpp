@@ -1,0 +1,175 @@
+// Saves that fail or are cut short, run in a child window process: after
+// each, the cardfile on disk is exactly as before and no stray file is left,
+// and a surviving window still holds the deck with its modified mark.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A deck large enough that half of it is a real part of a write.
+QByteArray sampleDeck()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 400; ++i)
+        bytes += "Card " + QByteArray::number(i) + "\nSome street " + QByteArray::number(i * 7)
+                + "\nphone 555 " + QByteArray::number(1000 + i) + "\x7f";
+    return bytes;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+struct ChildRun
+{
+    bool killed = false;
+    QMultiMap<QString, QString> report;
+};
+
+ChildRun runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.start(QStringLiteral(ZELK_FAULT_CHILD), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const int colon = line.indexOf(": ");
+        if (colon > 0)
+            run.report.insert(QString::fromUtf8(line.left(colon)),
+                              QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(colon + 2))));
+    }
+    if (!run.killed && child.exitCode() != 0)
+        qWarning("child failed: %s", child.readAllStandardError().constData());
+    return run;
+}
+
+} // namespace
+
+class FaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
+    void killedSaveLeavesTheOriginal_data();
+    void killedSaveLeavesTheOriginal();
+    void unreadableCardfileIsReported();
+};
+
+void FaultsTest::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("folderMode"); // octal, for the cardfile's folder
+    QTest::addColumn<QString>("fileMode");
+
+    const QString fits = QString::number(sampleDeck().size() / 2);
+    QTest::newRow("disk full, nothing fits") << QStringList{"--fsize-limit", "0"} << "777" << "666";
+    QTest::newRow("disk full, part fits") << QStringList{"--fsize-limit", fits} << "777" << "666";
+    QTest::newRow("read-only file") << QStringList{"--as-nobody"} << "777" << "444";
+    QTest::newRow("read-only folder and file") << QStringList{"--as-nobody"} << "555" << "444";
+}
+
+void FaultsTest::failedSaveKeepsEverything()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, folderMode);
+    QFETCH(QString, fileMode);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("cards"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString deck = folder + QStringLiteral("/deck.zlk");
+    const QByteArray original = sampleDeck();
+    {
+        QFile file(deck);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    // The child may run as an unprivileged user: it must reach the folder.
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    QVERIFY(::chmod(qPrintable(deck), fileMode.toUInt(nullptr, 8)) == 0);
+    QVERIFY(::chmod(qPrintable(folder), folderMode.toUInt(nullptr, 8)) == 0);
+
+    const ChildRun run = runChild(QStringList{deck} + options);
+    QVERIFY(::chmod(qPrintable(folder), 0755) == 0);
+
+    QVERIFY(!run.killed);
+    const QStringList dialogs = run.report.values(QStringLiteral("dialog"));
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY2(dialogs.first().startsWith(QStringLiteral("Cannot write file %1:\n").arg(deck)),
+             qPrintable(dialogs.first()));
+    // The window kept the deck with the new card, its format, title and mark.
+    QCOMPARE(run.report.value(QStringLiteral("cards")), QStringLiteral("401"));
+    QCOMPARE(run.report.value(QStringLiteral("format")), QStringLiteral("1"));
+    QCOMPARE(run.report.value(QStringLiteral("title")), QStringLiteral("Zelk - deck.zlk[*]"));
+    QCOMPARE(run.report.value(QStringLiteral("modified")), QStringLiteral("yes"));
+    QCOMPARE(readBytes(deck), original);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("deck.zlk")});
+}
+
+void FaultsTest::killedSaveLeavesTheOriginal_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("after opening") << "opened";
+    QTest::newRow("in the middle of the write") << "half";
+    QTest::newRow("just before the commit") << "written";
+}
+
+void FaultsTest::killedSaveLeavesTheOriginal()
+{
+    QFETCH(QString, stage);
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QByteArray original = sampleDeck();
+    {
+        QFile file(deck);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    const ChildRun run = runChild({deck, QStringLiteral("--kill-at"), stage});
+    QVERIFY(run.killed);
+    QCOMPARE(readBytes(deck), original);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("deck.zlk")});
+}
+
+void FaultsTest::unreadableCardfileIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    {
+        QFile file(deck);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Secret\x7f");
+    }
+    QVERIFY(::chmod(qPrintable(deck), 0) == 0);
+    const ChildRun run = runChild({deck, QStringLiteral("--as-nobody")});
+    QVERIFY(!run.killed);
+    const QStringList dialogs = run.report.values(QStringLiteral("dialog"));
+    QVERIFY(!dialogs.isEmpty());
+    // QMultiMap keeps the latest first.
+    QVERIFY2(dialogs.last().startsWith(QStringLiteral("Cannot read file %1:\n").arg(deck)),
+             qPrintable(dialogs.last()));
+    QVERIFY(::chmod(qPrintable(deck), 0644) == 0);
+    QCOMPARE(readBytes(deck), QByteArray("Secret\x7f"));
+}
+
+QTEST_GUILESS_MAIN(FaultsTest)
+#include "tst_faults.moc"
