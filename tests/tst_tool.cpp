@@ -12,6 +12,28 @@ const QByteArray AsciiDeck("Caf\xe9\nParis\x7f" "Bob\x7f");
 const QByteArray Utf8Deck = Marker + "\x7f" "Caf\xc3\xa9\nParis\x7f" "Bob\x7f";
 const QByteArray TextExport = "Caf\xe9\nParis\n" + QByteArray(46, '_') + "\n\nBob\n";
 
+// The card list shows at most this many characters of a card's first line.
+constexpr int ListedTitleLength = 60;
+
+// The cards of the deck that find and list search.
+// Longer than a title; 'a*b' matches it whole, over the 50 characters of one star.
+const QString LongFirstLine = u'a' + QString(ListedTitleLength, u'x') + u'b';
+const QStringList SearchDeck{
+    QStringLiteral("aaaa"),
+    QStringLiteral("Smith\nJOHN aa"),
+    QStringLiteral("\U0001F600 smith"), // a character outside the BMP: two UTF-16 units
+    LongFirstLine,
+    QStringLiteral("\nlast card"),
+};
+
+QByteArray utf8Cardfile(const QStringList &cards)
+{
+    QByteArray bytes = Marker + '\x7f';
+    for (const QString &card : cards)
+        bytes += card.toUtf8() + '\x7f';
+    return bytes;
+}
+
 struct Run
 {
     int exitCode = -1;
@@ -38,6 +60,32 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Rows of find and list: what is printed, the exit code and the message
+// (without the tool's prefix) on standard error.
+void addSearchColumns()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+}
+
+// Runs a row of find_data or list_data.
+void checkSearchRow(const QTemporaryDir &dir)
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    arguments.last() = dir.filePath(arguments.last());
+
+    const Run run = runTool(arguments);
+    QCOMPARE(run.out, output);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.err),
+             message.isEmpty() ? QString() : QStringLiteral("zelk-tool: %1\n").arg(message));
+}
+
 } // namespace
 
 class TestTool : public QObject
@@ -49,6 +97,12 @@ private slots:
     void info_data();
     void info();
     void exportToStandardOutput();
+    void find_data();
+    void find();
+    void list_data();
+    void list();
+    void emptyDeckFindsNothing_data();
+    void emptyDeckFindsNothing();
     void writesFiles_data();
     void writesFiles();
     void invalidUtf8Warns();
@@ -70,6 +124,7 @@ void TestTool::initTestCase()
         {QStringLiteral("utf8.zlk"), Utf8Deck},
         {QStringLiteral("contacts.vcf"), QByteArray("BEGIN:VCARD\nFN:Bob\nEND:VCARD\n")},
         {QStringLiteral("empty.zlk"), QByteArray()},
+        {QStringLiteral("deck.zlk"), utf8Cardfile(SearchDeck)},
     };
     for (const auto &[name, bytes] : fixtures) {
         QFile file(inDir(name));
@@ -111,6 +166,110 @@ void TestTool::exportToStandardOutput()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, TextExport);
     QCOMPARE(run.err, QByteArray());
+}
+
+void TestTool::find_data()
+{
+    addSearchColumns();
+    const QString none;
+
+    QTest::newRow("plain hit ignores letter case")
+            << QStringList{"find", "SMITH", "deck.zlk"} << QByteArray("2 0 5\n") << 0 << none;
+    QTest::newRow("overlapping occurrences, the next card, then round to card 1")
+            << QStringList{"find", "--count", "5", "aa", "deck.zlk"}
+            << QByteArray("1 0 2\n1 1 2\n1 2 2\n2 11 2\n1 0 2\n") << 0 << none;
+    QTest::newRow("position after a character outside the BMP")
+            << QStringList{"find", "--count", "2", "smith", "deck.zlk"}
+            << QByteArray("2 0 5\n3 3 5\n") << 0 << none;
+    QTest::newRow("length of a pattern outside the BMP")
+            << QStringList{"find", "\U0001F600 S", "deck.zlk"} << QByteArray("3 0 4\n") << 0 << none;
+    QTest::newRow("backward wraps from card 1 to the last cards")
+            << QStringList{"find", "--backward", "--count=3", "smith", "deck.zlk"}
+            << QByteArray("3 3 5\n2 0 5\n3 3 5\n") << 0 << none;
+    QTest::newRow("wildcard hit selects the shortest match")
+            << QStringList{"find", "--wildcard", "j?hn*a", "deck.zlk"} << QByteArray("2 6 6\n") << 0
+            << none;
+    QTest::newRow("doubled star allows a longer match")
+            << QStringList{"find", "--wildcard", "a**b", "deck.zlk"}
+            << "4 0 " + QByteArray::number(LongFirstLine.size()) + '\n' << 0 << none;
+    QTest::newRow("lone star matches the empty text, one character further each press")
+            << QStringList{"find", "--wildcard", "--count", "2", "*", "deck.zlk"}
+            << QByteArray("1 0 0\n1 1 0\n") << 0 << none;
+    QTest::newRow("empty pattern steps round the deck")
+            << QStringList{"find", "--count", "5", "", "deck.zlk"}
+            << QByteArray("2 0 0\n3 0 0\n4 0 0\n5 0 0\n1 0 0\n") << 0 << none;
+    QTest::newRow("empty pattern steps backward to the last card")
+            << QStringList{"find", "--backward", "--count", "2", "", "deck.zlk"}
+            << QByteArray("5 0 0\n4 0 0\n") << 0 << none;
+    QTest::newRow("plain miss") << QStringList{"find", "zz", "deck.zlk"} << QByteArray() << 1
+                                << QStringLiteral("String \"zz\" not found. (Wildcards disabled)");
+    QTest::newRow("wildcard miss") << QStringList{"find", "--wildcard", "z?z", "deck.zlk"}
+                                   << QByteArray() << 1
+                                   << QStringLiteral("String \"z?z\" not found. (Wildcards enabled)");
+    QTest::newRow("wildcard matches only over the length limit")
+            << QStringList{"find", "--wildcard", "a*b", "deck.zlk"} << QByteArray() << 1
+            << QStringLiteral("String \"a*b\" wildcard match exceeds max length.");
+    QTest::newRow("backward search takes wildcard characters literally")
+            << QStringList{"find", "--backward", "--wildcard", "j?hn", "deck.zlk"} << QByteArray() << 1
+            << QStringLiteral("String \"j?hn\" not found.");
+}
+
+void TestTool::list_data()
+{
+    addSearchColumns();
+    const QString none;
+    const QByteArray cutTitle = LongFirstLine.left(ListedTitleLength).toUtf8();
+    const QByteArray everyCard =
+            "1\taaaa\n2\tSmith\n3\t\xf0\x9f\x98\x80 smith\n4\t" + cutTitle + "\n5\t\n";
+
+    QTest::newRow("every card") << QStringList{"list", "deck.zlk"} << everyCard << 0 << none;
+    QTest::newRow("empty pattern lists every card")
+            << QStringList{"list", "", "deck.zlk"} << everyCard << 0 << none;
+    QTest::newRow("matching cards in deck order, letter case ignored")
+            << QStringList{"list", "SMITH", "deck.zlk"}
+            << QByteArray("2\tSmith\n3\t\xf0\x9f\x98\x80 smith\n") << 0 << none;
+    QTest::newRow("match below an empty first line")
+            << QStringList{"list", "last", "deck.zlk"} << QByteArray("5\t\n") << 0 << none;
+    QTest::newRow("wildcard pattern")
+            << QStringList{"list", "--wildcard", "j?hn", "deck.zlk"} << QByteArray("2\tSmith\n") << 0
+            << none;
+    QTest::newRow("title cut to 60 characters")
+            << QStringList{"list", "--wildcard", "a**b", "deck.zlk"} << "4\t" + cutTitle + "\n" << 0
+            << none;
+    QTest::newRow("no match") << QStringList{"list", "j?hn", "deck.zlk"} << QByteArray() << 1
+                              << QStringLiteral("String \"j?hn\" not found.");
+    QTest::newRow("wildcard matches only over the length limit")
+            << QStringList{"list", "--wildcard", "a*b", "deck.zlk"} << QByteArray() << 1
+            << QStringLiteral("String \"a*b\" wildcard match exceeds max length.");
+}
+
+void TestTool::find()
+{
+    checkSearchRow(dir);
+}
+
+void TestTool::list()
+{
+    checkSearchRow(dir);
+}
+
+void TestTool::emptyDeckFindsNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("find") << QStringList{"find", "a", "empty.zlk"};
+    QTest::newRow("find with an empty pattern") << QStringList{"find", "", "empty.zlk"};
+    QTest::newRow("list") << QStringList{"list", "empty.zlk"};
+}
+
+void TestTool::emptyDeckFindsNothing()
+{
+    QFETCH(QStringList, arguments);
+    arguments.last() = inDir(arguments.last());
+
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, ("zelk-tool: " + arguments.last() + " holds no cards\n").toLocal8Bit());
 }
 
 void TestTool::writesFiles_data()
@@ -172,7 +331,9 @@ void TestTool::helpAndVersion_data()
                                << QByteArrayList{"zelk-tool " ZELK_VERSION "\n"};
     QTest::newRow("--help") << QStringLiteral("--help")
                             << QByteArrayList{"Usage: zelk-tool", "info FILE", "export FILE [OUT]",
-                                              "convert --to utf8|ascii|text IN OUT"};
+                                              "convert --to utf8|ascii|text IN OUT",
+                                              "find [--wildcard] [--backward] [--count N] PATTERN FILE",
+                                              "list [--wildcard] [PATTERN] FILE"};
 }
 
 void TestTool::helpAndVersion()
@@ -210,6 +371,26 @@ void TestTool::failures_data()
                                            << QByteArray("convert");
     QTest::newRow("--to on info") << QStringList{"info", "--to", "utf8", "ascii.zlk"}
                                   << QByteArray("--to");
+    QTest::newRow("--wildcard on info") << QStringList{"info", "--wildcard", "ascii.zlk"}
+                                        << QByteArray("--wildcard");
+    QTest::newRow("--backward on list") << QStringList{"list", "--backward", "ascii.zlk"}
+                                        << QByteArray("--backward");
+    QTest::newRow("--count on list") << QStringList{"list", "--count", "2", "ascii.zlk"}
+                                     << QByteArray("--count");
+    QTest::newRow("find with --count 0") << QStringList{"find", "--count", "0", "a", "ascii.zlk"}
+                                         << QByteArray("--count");
+    QTest::newRow("find with a negative --count")
+            << QStringList{"find", "--count=-1", "a", "ascii.zlk"} << QByteArray("--count");
+    QTest::newRow("find with a word as --count")
+            << QStringList{"find", "--count", "two", "a", "ascii.zlk"} << QByteArray("--count");
+    QTest::newRow("--count without a value") << QStringList{"find", "a", "ascii.zlk", "--count"}
+                                             << QByteArray("count");
+    QTest::newRow("find without a pattern") << QStringList{"find", "ascii.zlk"}
+                                            << QByteArray("find [--wildcard]");
+    QTest::newRow("list with three arguments") << QStringList{"list", "a", "b", "ascii.zlk"}
+                                               << QByteArray("list [--wildcard]");
+    QTest::newRow("find in a missing file") << QStringList{"find", "a", "missing.zlk"}
+                                            << QByteArray("cannot read");
     QTest::newRow("missing file") << QStringList{"info", "missing.zlk"} << QByteArray("cannot read");
     QTest::newRow("folder as input") << QStringList{"export", "folder"} << QByteArray("cannot read");
     QTest::newRow("folder as output") << QStringList{"convert", "--to", "utf8", "ascii.zlk", "folder"}

@@ -1,6 +1,7 @@
 #include "tool/commands.h"
 
 #include "cards/cardfile.h"
+#include "search/decksearch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,10 +37,11 @@ void printMessage(const QString &message)
     std::fprintf(stderr, "zelk-tool: %s\n", message.toLocal8Bit().constData());
 }
 
-// Why a command failed, in one line.
+// Why a command failed, in one line, and the exit code that says so.
 struct Failure
 {
     QString message;
+    int exitCode = ExitFailure;
 };
 
 class CommandLine
@@ -72,6 +74,13 @@ CommandResult writeCardfile(const QString &path, const QStringList &cards, int f
     if (reason.isEmpty())
         return std::nullopt;
     return Failure{tr("cannot write %1: %2").arg(path, reason)};
+}
+
+// find and list report a deck without cards rather than search nothing:
+// the window stays silent there, but a script needs to know.
+Failure noCards(const QString &path)
+{
+    return Failure{tr("%1 holds no cards").arg(path), ExitNotFound};
 }
 
 CommandResult runInfo(const CommandLine &line)
@@ -129,6 +138,129 @@ CommandResult runConvert(const CommandLine &line)
     return writeCardfile(line.positional.at(1), deck->cards, *format);
 }
 
+// Names of the search options, for the option table and the commands.
+constexpr char WildcardOption[] = "wildcard";
+constexpr char BackwardOption[] = "backward";
+constexpr char CountOption[] = "count";
+
+// How many times find presses Enter when --count is not given.
+constexpr int DefaultPresses = 1;
+
+// The search state the window keeps between presses: card 1 on display
+// and no hit in it yet.
+struct SearchState
+{
+    int currentCard = 0;
+    int matchPos = -1;
+};
+
+CommandResult runFind(const CommandLine &line)
+{
+    int presses = DefaultPresses;
+    if (line.parser.isSet(QLatin1String(CountOption))) {
+        const QString count = line.parser.value(QLatin1String(CountOption));
+        bool isNumber = false;
+        presses = count.toInt(&isNumber);
+        if (!isNumber || presses < 1)
+            return Failure{tr("--count needs a positive whole number, not '%1'").arg(count)};
+    }
+    const QString pattern = line.positional.at(0);
+    const QString path = line.positional.at(1);
+    const bool wildcard = line.parser.isSet(QLatin1String(WildcardOption));
+    const bool backward = line.parser.isSet(QLatin1String(BackwardOption));
+    Failure failure;
+    const auto deck = readCardfile(path, &failure);
+    if (!deck)
+        return failure;
+    const QStringList &cards = deck->cards;
+    if (cards.isEmpty())
+        return noCards(path);
+
+    SearchState state;
+    for (int press = 0; press < presses; ++press) {
+        if (pattern.isEmpty()) {
+            state.currentCard = DeckSearch::step(int(cards.size()), state.currentCard, backward);
+            state.matchPos = -1;
+            printLine(QStringLiteral("%1 0 0").arg(state.currentCard + 1));
+            continue;
+        }
+        const DeckSearch::Result result =
+                backward ? DeckSearch::backward(cards, state.currentCard, state.matchPos, pattern)
+                         : DeckSearch::forward(cards, state.currentCard, state.matchPos, pattern,
+                                               wildcard);
+        if (result.outcome != DeckSearch::Outcome::Hit) {
+            const QString message = backward
+                    ? DeckSearch::backwardMissMessage(pattern)
+                    : DeckSearch::forwardMissMessage(
+                              pattern, wildcard, result.outcome == DeckSearch::Outcome::OverLength);
+            return Failure{message, ExitNotFound};
+        }
+        state.currentCard = result.card;
+        state.matchPos = result.position;
+        printLine(QStringLiteral("%1 %2 %3")
+                          .arg(result.card + 1)
+                          .arg(result.position)
+                          .arg(result.length));
+    }
+    return std::nullopt;
+}
+
+CommandResult runList(const CommandLine &line)
+{
+    const bool hasPattern = line.positional.size() > 1;
+    const QString pattern = hasPattern ? line.positional.at(0) : QString();
+    const QString path = line.positional.constLast();
+    Failure failure;
+    const auto deck = readCardfile(path, &failure);
+    if (!deck)
+        return failure;
+    const QStringList &cards = deck->cards;
+    if (cards.isEmpty())
+        return noCards(path);
+
+    bool overLength = false;
+    const QList<int> listed = DeckSearch::matching(
+            cards, pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
+    if (listed.isEmpty())
+        return Failure{DeckSearch::listMissMessage(pattern, overLength), ExitNotFound};
+    // One write for the whole listing: a deck may hold a hundred thousand cards.
+    QString listing;
+    for (int card : listed) {
+        listing += QString::number(card + 1);
+        listing += u'\t';
+        listing += cardTitle(cards.at(card));
+        listing += u'\n';
+    }
+    writeOut(listing.toUtf8());
+    return std::nullopt;
+}
+
+// The options a command accepts; any other given option is a usage error.
+enum CommandOption : unsigned {
+    NoOptions = 0,
+    TargetFormat = 1U << 0,
+    Wildcard = 1U << 1,
+    Backward = 1U << 2,
+    PressCount = 1U << 3,
+};
+
+struct ToolOption
+{
+    CommandOption flag;
+    const char *name;
+    const char *valueName; // nullptr: a switch without a value
+    const char *description;
+};
+
+const ToolOption Options[] = {
+    {TargetFormat, "to", "format", "Format to convert to: utf8, ascii or text."},
+    {Wildcard, WildcardOption, nullptr,
+     "Match PATTERN as a wildcard pattern (? * [set]), as with Use Wildcards on."},
+    {Backward, BackwardOption, nullptr,
+     "Search backwards, as Shift+Enter does: always plain text, even with --wildcard."},
+    {PressCount, CountOption, "N", "Press Enter N times (default 1)."},
+};
+
 struct Command
 {
     const char *name;
@@ -136,16 +268,26 @@ struct Command
     const char *summary;
     int minArguments;
     int maxArguments;
-    bool takesFormat; // accepts --to
+    unsigned options; // CommandOption flags
     CommandResult (*run)(const CommandLine &line);
 };
 
 const Command Commands[] = {
-    {"info", "FILE", "Print the format, the number of cards and of characters.", 1, 1, false, runInfo},
-    {"export", "FILE [OUT]", "Write the text export to OUT, or to standard output.", 1, 2, false,
+    {"info", "FILE", "Print the format, the number of cards and of characters.", 1, 1, NoOptions,
+     runInfo},
+    {"export", "FILE [OUT]", "Write the text export to OUT, or to standard output.", 1, 2, NoOptions,
      runExport},
-    {"convert", "--to utf8|ascii|text IN OUT", "Rewrite IN as OUT in another format.", 2, 2, true,
-     runConvert},
+    {"convert", "--to utf8|ascii|text IN OUT", "Rewrite IN as OUT in another format.", 2, 2,
+     TargetFormat, runConvert},
+    {"find", "[--wildcard] [--backward] [--count N] PATTERN FILE",
+     "Search as Enter in the search box does, from card 1, N times. Prints each hit\n"
+     "as CARD POSITION LENGTH (positions and lengths in UTF-16 units); an empty\n"
+     "PATTERN steps to the next card, printed as CARD 0 0.",
+     2, 2, Wildcard | Backward | PressCount, runFind},
+    {"list", "[--wildcard] [PATTERN] FILE",
+     "List the cards that hold PATTERN (all cards without one) as the card list\n"
+     "does: CARD, a tab and the title (the first line, at most 60 characters).",
+     1, 2, Wildcard, runList},
 };
 
 const Command *findCommand(const QString &name)
@@ -164,11 +306,18 @@ QString helpText(const QCommandLineParser &parser)
     const QString startedAs = QCoreApplication::arguments().constFirst();
     text.replace(text.indexOf(startedAs), startedAs.size(), QCoreApplication::applicationName());
     text += QLatin1Char('\n') + tr("Commands:") + QLatin1Char('\n');
+    const QString summaryIndent = QStringLiteral("      ");
     for (const Command &command : Commands) {
-        text += QStringLiteral("  %1 %2\n      %3\n")
+        const QString summary = tr(command.summary).replace(u'\n', u'\n' + summaryIndent);
+        text += QStringLiteral("  %1 %2\n%3%4\n")
                         .arg(QLatin1String(command.name), QLatin1String(command.arguments),
-                             tr(command.summary));
+                             summaryIndent, summary);
     }
+    text += QLatin1Char('\n')
+            + tr("Put -- before a PATTERN that begins with -.\n"
+                 "Exit status: 0 done; 1 find or list found nothing (the window's message,\n"
+                 "or \"FILE holds no cards\", on standard error); 2 usage error or a file that\n"
+                 "cannot be read or written.\n");
     return text;
 }
 
@@ -183,13 +332,13 @@ int usageError(const QString &message)
 int runTool(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(tr("Reads, exports and converts Zelk cardfiles."));
+    parser.setApplicationDescription(tr("Reads, exports, converts and searches Zelk cardfiles."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption formatOption(QStringLiteral("to"),
-                                          tr("Format to convert to: utf8, ascii or text."),
-                                          tr("format"));
-    parser.addOption(formatOption);
+    for (const ToolOption &option : Options) {
+        parser.addOption(QCommandLineOption(QLatin1String(option.name), tr(option.description),
+                                            option.valueName ? tr(option.valueName) : QString()));
+    }
     parser.addPositionalArgument(QStringLiteral("command"), tr("One of the commands below."));
     parser.addPositionalArgument(QStringLiteral("arguments"), tr("The command's arguments."),
                                  QStringLiteral("[arguments...]"));
@@ -215,13 +364,15 @@ int runTool(const QStringList &arguments)
         return usageError(tr("unknown command '%1'").arg(name));
     if (positional.size() < command->minArguments || positional.size() > command->maxArguments)
         return usageError(tr("usage: zelk-tool %1 %2").arg(name, QLatin1String(command->arguments)));
-    if (parser.isSet(formatOption) && !command->takesFormat)
-        return usageError(tr("%1 takes no --to").arg(name));
+    for (const ToolOption &option : Options) {
+        if (parser.isSet(QLatin1String(option.name)) && !(command->options & option.flag))
+            return usageError(tr("%1 takes no --%2").arg(name, QLatin1String(option.name)));
+    }
 
     const CommandResult failure = command->run(CommandLine{positional, parser});
     if (failure) {
         printMessage(failure->message);
-        return ExitFailure;
+        return failure->exitCode;
     }
     return ExitSuccess;
 }
