@@ -486,6 +486,14 @@ ReadResult decode(QByteArrayView bytes)
 
 ReadResult read(QIODevice *device)
 {
+    const auto tooLarge = [] {
+        ReadResult failed;
+        failed.errorString = translated("The file is larger than %1 MB, more than a cardfile holds")
+                                     .arg(LargestCardfileSize >> 20);
+        return failed;
+    };
+    if (!device->isSequential() && device->size() > LargestCardfileSize)
+        return tooLarge();
     QByteArray buffer;
     std::optional<PieceDecoder> decoder;
     ContentHash hash;
@@ -502,6 +510,8 @@ ReadResult read(QIODevice *device)
         buffer.truncate(kept + got);
         hash.addData(QByteArrayView(buffer).sliced(kept));
         size += got;
+        if (size > LargestCardfileSize)
+            return tooLarge();
         atEnd = got == 0;
         if (!decoder) {
             const QByteArray head = probeHead(buffer);

@@ -25,6 +25,9 @@ constexpr int Utf8MarkerLength = 25;
 // How many leading bytes the reader examines for the marker: room for a
 // byte-order mark (or any three bytes) ahead of it.
 constexpr int MarkerProbeLength = Utf8MarkerLength + 3;
+// Larger files are refused: a deck of a million cards takes a fraction of
+// this, and anything bigger is not a cardfile worth holding in memory twice.
+constexpr qint64 LargestCardfileSize = qint64(512) << 20;
 // Joins cards in the plain text export.
 extern const char ExportSeparator[];
 

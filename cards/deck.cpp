@@ -72,8 +72,34 @@ void MainWindow::endCardListing()
     textEdit->viewport()->setCursor(Qt::IBeamCursor);
 }
 
+namespace {
+
+// Qt's word wrap takes time quadratic in the length of a run without a
+// break opportunity: a card holding a long base64 line or binary data would
+// freeze the window for minutes. Such a card wraps anywhere instead.
+constexpr qsizetype LongestWordToWrap = 1000;
+
+bool hasLongUnbreakableRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongestWordToWrap)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void MainWindow::fillEditor(const QString &text)
 {
+    const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
+            ? QTextOption::WrapAnywhere
+            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // Changing the mode lays out the old text again: only when it differs.
+    if (textEdit->wordWrapMode() != wrap)
+        textEdit->setWordWrapMode(wrap);
     fillingEditor = true;
     textEdit->setPlainText(text);
     textEdit->document()->setModified(false);

@@ -62,6 +62,8 @@ private slots:
     void fileChangedOnDisk();
     void failedReadChangesNothing();
     void invalidUtf8IsReported();
+    void hugeFileIsRefused();
+    void binaryFileReadsAsCards();
     void emptyCardfileClearsTheEditor();
 
 private:
@@ -523,6 +525,48 @@ void DocumentsTest::invalidUtf8IsReported()
     QVERIFY2(warning.contains(QStringLiteral("4 bytes")), qPrintable(warning));
     QCOMPARE(probe->cards().size(), 3);
     QCOMPARE(probe->fileFormat(), 2);
+}
+
+void DocumentsTest::hugeFileIsRefused()
+{
+    start(QByteArray("Ann\x7f"));
+    {
+        // Sparse: hundreds of MB without writing them.
+        QFile huge(path("huge.zlk"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(600) << 20));
+    }
+    dialogs.openNames.push_back(path("huge.zlk"));
+    probe->openAction()->trigger();
+    QVERIFY2(dialogs.asked.last().text.startsWith(
+                 QStringLiteral("Cannot read file %1:\nThe file is larger than 512 MB").arg(path("huge.zlk"))),
+             qPrintable(dialogs.asked.last().text));
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+    QCOMPARE(probe->currentFileName(), path("deck.zlk"));
+    QVERIFY(!window->isWindowModified());
+}
+
+void DocumentsTest::binaryFileReadsAsCards()
+{
+    // Every byte value, then a long stretch with no white space (and NULs).
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary += char(i);
+    for (int i = 0; i < 70000; ++i)
+        binary += i % 100 == 0 ? '\0' : char(0x21 + (i * 7919) % 94);
+    start(binary, QStringLiteral("blob.bin"));
+    QVERIFY(!probe->cards().isEmpty());
+    QCOMPARE(probe->fileFormat(), 1);
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(readBytes(path("blob.bin")), binary);
+    // Long runs with nothing to wrap at are wrapped anywhere, which Qt lays
+    // out in linear time.
+    const QString longest = *std::max_element(probe->cards().cbegin(), probe->cards().cend(),
+                                              [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    probe->search(longest.left(8));
+    QCOMPARE(probe->editor()->wordWrapMode(), QTextOption::WrapAnywhere);
+    probe->setDeck({QStringLiteral("A short card with words")});
+    QCOMPARE(probe->editor()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void DocumentsTest::emptyCardfileClearsTheEditor()
