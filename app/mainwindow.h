@@ -10,6 +10,7 @@
 #include "cards/cardfile.h"
 
 class QAction;
+class QFile;
 class QLabel;
 class QToolBar;
 class Dialogs;
@@ -90,6 +91,8 @@ private:
     void loadCardfile(const QString &fileName);
     bool saveCardfile(const QString &fileName, int format);
     bool allCardsEncodable() const;
+    Cardfile::ReadResult importVcardFile(QFile &file);
+    void reportUnreadable(const QString &fileName, const QString &reason);
 
     // cards/documents.cpp
     bool askToSave();
@@ -153,6 +156,9 @@ private:
     // The open cardfile as Zelk last read or wrote it, so that a save can
     // tell when another program has changed it since.
     Cardfile::Fingerprint fileOnDisk;
+    // The deck came from a vCard file: the first save asks for a cardfile
+    // name, so that the contacts file is never replaced by surprise.
+    bool importedVcard = false;
 
     std::unique_ptr<Dialogs> ownedDialogs;
     Dialogs *dialogSeam = nullptr;

@@ -3,9 +3,11 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "cards/legacyencoding.h"
+#include "cards/vcard.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -25,16 +27,35 @@ public:
 void MainWindow::loadCardfile(const QString &fileName)
 {
     QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        reportUnreadable(fileName, file.errorString());
+        return;
+    }
+
+    bool importing = false;
+    if (QFileInfo(fileName).suffix() == QLatin1String("vcf")) {
+        switch (dialogs().askYesNoCancel(
+            this, tr("Zelk"),
+            tr("This appears to be a VCard (.vcf) file.\nDo you want to import it as an Zelk "
+               "(.zlk) file?"))) {
+        case QMessageBox::Yes:
+            importing = true;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            messageLabel->clear();
+            return;
+        }
+    }
+
     Cardfile::ReadResult result;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    {
         WaitCursor waitCursor;
-        result = Cardfile::read(&file);
-    } else {
-        result.errorString = file.errorString();
+        result = importing ? importVcardFile(file) : Cardfile::read(&file);
     }
     if (!result.ok) {
-        dialogs().warning(this, tr("Zelk"),
-                          tr("Cannot read file %1:\n%2.").arg(fileName, result.errorString));
+        reportUnreadable(fileName, result.errorString);
         return;
     }
 
@@ -42,6 +63,7 @@ void MainWindow::loadCardfile(const QString &fileName)
     setCurrentFileName(fileName);
     fileFormat = result.format;
     fileOnDisk = result.fingerprint;
+    importedVcard = importing;
     matchPos = -1;
     if (cardList.isEmpty()) {
         // Nothing to show: clear the editor of whatever the previous file
@@ -56,10 +78,13 @@ void MainWindow::loadCardfile(const QString &fileName)
         currentCard = 0;
         showCard(0);
     }
-    messageLabel->setText(QStringLiteral("Opened \"%1\" (%2 Format)")
-                              .arg(fileName, fileFormat == FormatUtf8
-                                                 ? QStringLiteral("UTF-8")
-                                                 : QStringLiteral("ASCII")));
+    if (importing) {
+        messageLabel->setText(QStringLiteral("Imported Vcard file \"%1\"").arg(fileName));
+    } else {
+        messageLabel->setText(QStringLiteral("Opened \"%1\" (%2 Format)")
+                                  .arg(fileName, fileFormat == FormatUtf8 ? QStringLiteral("UTF-8")
+                                                                          : QStringLiteral("ASCII")));
+    }
 
     if (result.invalidBytes > 0) {
         const QString count = result.invalidBytes == 1
@@ -71,6 +96,31 @@ void MainWindow::loadCardfile(const QString &fileName)
                              "the replacements in place of the original bytes.")
                               .arg(fileName, count));
     }
+}
+
+Cardfile::ReadResult MainWindow::importVcardFile(QFile &file)
+{
+    Cardfile::ReadResult result;
+    if (file.size() > LargestCardfileSize) {
+        result.errorString = tr("The file is larger than %1 MB, more than a cardfile holds")
+                                 .arg(LargestCardfileSize >> 20);
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.errorString = file.errorString();
+        return result;
+    }
+    bool isUtf8 = false;
+    result.cards = Vcard::importVcards(bytes, &isUtf8);
+    result.format = isUtf8 ? FormatUtf8 : FormatAscii;
+    result.ok = true;
+    return result;
+}
+
+void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)
+{
+    dialogs().warning(this, tr("Zelk"), tr("Cannot read file %1:\n%2.").arg(fileName, reason));
 }
 
 bool MainWindow::saveCardfile(const QString &fileName, int format)
@@ -93,6 +143,7 @@ bool MainWindow::saveCardfile(const QString &fileName, int format)
         formatName = format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
         setCurrentFileName(fileName);
         fileOnDisk = written;
+        importedVcard = false;
     }
     messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)").arg(fileName, formatName));
     return true;

@@ -81,6 +81,7 @@ void MainWindow::newFile()
     setCurrentFileName(QString());
     fileFormat = FormatNone;
     fileOnDisk = Cardfile::Fingerprint();
+    importedVcard = false;
     cardList.clear();
     matchPos = -1;
     currentCard = -1;
@@ -112,7 +113,7 @@ void MainWindow::openRecentFile()
 bool MainWindow::save()
 {
     commitCard();
-    if (currentFileName.isEmpty() || fileFormat == FormatNone)
+    if (currentFileName.isEmpty() || fileFormat == FormatNone || importedVcard)
         return saveAs();
     switch (askBeforeOverwritingChanges()) {
     case OverwriteChoice::Overwrite:
@@ -157,8 +158,14 @@ bool MainWindow::saveAs()
 {
     commitCard();
     QString directory;
-    if (!currentFileName.isEmpty())
+    if (importedVcard) {
+        // Proposes the contacts file's name as a cardfile beside it.
+        const QFileInfo vcardFile(currentFileName);
+        directory = vcardFile.absolutePath() + QLatin1Char('/') + vcardFile.completeBaseName()
+                + QStringLiteral(".zlk");
+    } else if (!currentFileName.isEmpty()) {
         directory = QFileInfo(currentFileName).absolutePath();
+    }
 
     if (fileFormat == FormatNone)
         dialogs().message(this, QMessageBox::Information, tr("Zelk"), tr(FormatExplanation),

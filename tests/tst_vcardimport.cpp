@@ -1,0 +1,174 @@
+// Opening a vCard file in the window: the question, the import, and the
+// first save, which never replaces the contacts file by surprise.
+
+#include "windowtest.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray Contacts =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nORG:Lee Hardware\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zo\xc3\xab M\xc3\xbcller\r\nTEL;TYPE=HOME:555 0103\r\n"
+    "END:VCARD\r\n";
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class VcardImportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answers_data();
+    void answers();
+    void upperCaseSuffixAsksNothing();
+    void legacyEncodedFileCountsAsAscii();
+    void firstSaveAfterImportAsksForAName();
+
+private:
+    IsolatedSettings settings;
+    QTemporaryDir files;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::optional<MainWindowProbe> probe;
+
+    QString path(const QString &name) const { return files.filePath(name); }
+    // A window showing a small deck, then opening the given file.
+    void openAfterADeck(const QString &name, const QByteArray &bytes,
+                        QMessageBox::StandardButton answer);
+};
+
+void VcardImportTest::init()
+{
+    settings.clear();
+    dialogs = ScriptedDialogs();
+}
+
+void VcardImportTest::cleanup()
+{
+    QCOMPARE(dialogs.unexpected, 0);
+    probe.reset();
+    window.reset();
+}
+
+void VcardImportTest::openAfterADeck(const QString &name, const QByteArray &bytes,
+                                     QMessageBox::StandardButton answer)
+{
+    writeBytes(path("deck.zlk"), "Old card\x7f");
+    writeBytes(path(name), bytes);
+    window = std::make_unique<MainWindow>(&dialogs, QStringList{"zelk", path("deck.zlk")});
+    probe.emplace(MainWindowProbe{*window});
+    if (answer != QMessageBox::NoButton)
+        dialogs.buttons.push_back(answer);
+    dialogs.openNames.push_back(path(name));
+    probe->openAction()->trigger();
+}
+
+void VcardImportTest::answers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("expectedCards");
+    QTest::addColumn<QString>("expectedFile");
+    QTest::addColumn<QString>("expectedMessage"); // %1: the path
+
+    QTest::newRow("Yes imports every contact")
+        << int(QMessageBox::Yes)
+        << QStringList{"Ann Lee\n\nLee Hardware\n\n",
+                       "Zo\u00eb M\u00fcller\n\nHm: 555 0103\nVERSION:4.0\n\n"}
+        << "contacts.vcf" << "Imported Vcard file \"%1\"";
+    // As a cardfile without the marker it is read in the legacy encoding.
+    QTest::newRow("No reads it as a cardfile")
+        << int(QMessageBox::No) << QStringList{QString::fromLatin1(Contacts).remove(u'\r')}
+        << "contacts.vcf" << "Opened \"%1\" (ASCII Format)";
+    QTest::newRow("Cancel changes nothing")
+        << int(QMessageBox::Cancel) << QStringList{"Old card"} << "deck.zlk" << "";
+}
+
+void VcardImportTest::answers()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, expectedCards);
+    QFETCH(QString, expectedFile);
+    QFETCH(QString, expectedMessage);
+
+    openAfterADeck("contacts.vcf", Contacts, QMessageBox::StandardButton(answer));
+    QCOMPARE(dialogs.asked.at(1).text,
+             QStringLiteral("This appears to be a VCard (.vcf) file.\nDo you want to import it as "
+                            "an Zelk (.zlk) file?"));
+    QCOMPARE(probe->cards(), expectedCards);
+    QCOMPARE(probe->currentFileName(), path(expectedFile));
+    QCOMPARE(probe->message(), expectedMessage.contains("%1") ? expectedMessage.arg(path(expectedFile))
+                                                             : expectedMessage);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Zelk - %1[*]").arg(expectedFile));
+    QVERIFY(!window->isWindowModified());
+    if (answer == QMessageBox::Yes) {
+        // A UTF-8 contacts file makes a UTF-8 deck.
+        QCOMPARE(probe->fileFormat(), 2);
+        QCOMPARE(probe->editorText(), expectedCards.first());
+        probe->aboutAction()->trigger();
+        QVERIFY(dialogs.asked.last().text.endsWith(
+            QStringLiteral("Cardfile: %1\n2 Cards, %2 bytes (UTF-8 Format)")
+                .arg(path("contacts.vcf"))
+                .arg(expectedCards.at(0).size() + expectedCards.at(1).size())));
+    }
+}
+
+void VcardImportTest::upperCaseSuffixAsksNothing()
+{
+    openAfterADeck("CONTACTS.VCF", Contacts, QMessageBox::NoButton);
+    QCOMPARE(dialogs.asked.size(), 1); // the open dialog only
+    QCOMPARE(probe->cards().size(), 1);
+    QCOMPARE(probe->fileFormat(), 1);
+}
+
+void VcardImportTest::legacyEncodedFileCountsAsAscii()
+{
+    openAfterADeck("old.vcf", "BEGIN:VCARD\nFN:Jos\xe9\nEND:VCARD\n", QMessageBox::Yes);
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("Jos\u00e9\n\n")});
+    QCOMPARE(probe->fileFormat(), 1);
+}
+
+void VcardImportTest::firstSaveAfterImportAsksForAName()
+{
+    openAfterADeck("contacts.vcf", Contacts, QMessageBox::Yes);
+    dialogs.reset();
+    // Cancelled: nothing is written anywhere.
+    dialogs.saveNames.emplace_back(QString(), QString());
+    probe->saveAction()->trigger();
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.asked.first().directory, path("contacts.zlk"));
+    QCOMPARE(readBytes(path("contacts.vcf")), Contacts);
+
+    dialogs.saveNames.emplace_back(path("contacts.zlk"), QString());
+    probe->saveAction()->trigger();
+    QCOMPARE(readBytes(path("contacts.vcf")), Contacts);
+    QVERIFY(readBytes(path("contacts.zlk")).startsWith("\b\a\a Zelk UTF-8 Format"));
+    QCOMPARE(probe->currentFileName(), path("contacts.zlk"));
+
+    // From now on the cardfile is saved in place, without a dialog.
+    dialogs.reset();
+    probe->typeIntoEditor(QStringLiteral("x"));
+    probe->saveAction()->trigger();
+    QCOMPARE(dialogs.asked.size(), 0);
+    QVERIFY(!window->isWindowModified());
+}
+
+QTEST_MAIN(VcardImportTest)
+#include "tst_vcardimport.moc"
