@@ -1,0 +1,526 @@
+// Measures opening, saving, searching and listing against the plainest way
+// of doing the same amount of work on the same machine in the same run
+// (grep, a file copy, a bare QTextEdit), so that the ratios mean something
+// wherever the benchmark runs.
+
+#include "app/dialogs.h"
+#include "app/editors.h"
+#include "app/mainwindow.h"
+#include "bench/generate.h"
+#include "cards/cardfile.h"
+#include "search/decksearch.h"
+#include "search/wildcard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numeric>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const int DefaultDeckSizes[] = {1000, 10000, 100000};
+// Anything faster than this is repeated and its median taken; one run of
+// anything slower is steady enough and saves minutes.
+constexpr int Repetitions = 5;
+constexpr double SlowRunMs = 1000;
+constexpr double BytesPerKilobyte = 1024;
+constexpr double BytesPerMegabyte = 1024 * 1024;
+// Larger than any buffer of the largest deck (mallopt takes an int).
+constexpr int HeapKeepBytes = 1 << 30;
+
+constexpr double OpenProcessTarget = 10;
+constexpr double OpenWindowTarget = 1.2;
+constexpr double SaveTarget = 3;
+constexpr double MemoryTarget = 3;
+constexpr double PlainSearchTarget = 1;
+constexpr double WildcardSearchTarget = 2;
+constexpr double ListingTarget = 1.2;
+constexpr double AdversarialTarget = 10;
+
+// A star-led pattern whose only match sits at the very end of a long card.
+const char AdversarialPattern[] = "*b";
+// GNU time reports the peak resident set of the program it runs. The peak
+// cannot be taken from our own wait4(): a child spawned from this process
+// inherits this process's high-water mark, deck and window included.
+const char TimeProgram[] = "/usr/bin/time";
+
+[[noreturn]] void fail(const QString &reason)
+{
+    std::fprintf(stderr, "zelk-bench: %s\n", qPrintable(reason));
+    std::exit(EXIT_FAILURE);
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// run does any setup of its own and returns the figure of the part to measure;
+// a first figure of at least enough is taken alone.
+double medianOf(const std::function<double()> &run, double enough = SlowRunMs)
+{
+    QList<double> figures;
+    while (figures.size() < Repetitions) {
+        figures.append(run());
+        if (figures.constLast() >= enough)
+            break;
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures.at(figures.size() / 2);
+}
+
+// Wall-clock time of a whole process from spawn to exit, its output discarded.
+double processMs(const QStringList &command)
+{
+    QList<QByteArray> arguments;
+    for (const QString &argument : command)
+        arguments.append(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        fail(QStringLiteral("cannot start %1").arg(command.join(u' ')));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    // grep -c exits with 1 when it counts nothing, which is what it is here for.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        fail(QStringLiteral("%1 failed").arg(command.join(u' ')));
+    return ms;
+}
+
+void printRow(const QString &figure, double value, const QString &anchor, double anchorValue,
+              double target, const char *unit = "ms")
+{
+    const double ratio = value / anchorValue;
+    std::printf("  %-30s %10.2f %s   %-26s %10.2f %s   ratio %7.2f   target <= %4.1f   %s\n",
+                qPrintable(figure), value, unit, qPrintable(anchor), anchorValue, unit, ratio,
+                target, ratio <= target ? "ok" : "over");
+    std::fflush(stdout);
+}
+
+// Answers the window's dialogs as a user who opens one file and agrees to everything.
+class BenchDialogs : public Dialogs
+{
+public:
+    QString fileToOpen;
+
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
+                                        const QString &, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton,
+                                        QMessageBox::StandardButton) override
+    {
+        return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    }
+    void about(QWidget *, const QString &, const QString &) override { }
+    QString openFileName(QWidget *) override { return fileToOpen; }
+    QString saveFileName(QWidget *, const QString &, const QString &, QString *) override
+    {
+        return QString();
+    }
+    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+};
+
+// Drives the window only through what a user reaches: its actions and the
+// search box.
+class WindowDriver
+{
+public:
+    WindowDriver() : window(&dialogs, {QStringLiteral("zelk-bench")})
+    {
+        window.show();
+        settle();
+        searchBox = window.findChild<myLineEdit *>();
+        editor = window.findChild<myTextEdit *>();
+        if (!searchBox || !editor)
+            fail(QStringLiteral("the window has no search box or no card editor"));
+    }
+
+    void open(const QString &path)
+    {
+        dialogs.fileToOpen = path;
+        action("&Open File")->trigger();
+    }
+    void listCards() { action("&List Cards")->trigger(); }
+    void prepareSearch(const QString &pattern, bool wildcard)
+    {
+        QAction *wildcards = action("Use &Wildcards");
+        if (wildcards->isChecked() != wildcard)
+            wildcards->trigger();
+        searchBox->setText(pattern);
+    }
+    void pressEnter()
+    {
+        QMetaObject::invokeMethod(&window, "searchKeyPressed", Qt::DirectConnection,
+                                  Q_ARG(int, Qt::Key_Return), Q_ARG(int, Qt::NoModifier));
+    }
+    QString editorText() const { return editor->toPlainText(); }
+    QSize editorSize() const { return editor->size(); }
+    // Painting and layout left over from the last step stay out of the next timing.
+    static void settle() { QCoreApplication::processEvents(); }
+
+private:
+    QAction *action(const char *text)
+    {
+        const auto actions = window.findChildren<QAction *>();
+        for (QAction *candidate : actions) {
+            if (candidate->text() == QLatin1String(text))
+                return candidate;
+        }
+        fail(QStringLiteral("the window has no action %1").arg(QLatin1String(text)));
+    }
+
+    BenchDialogs dialogs;
+    MainWindow window;
+    myLineEdit *searchBox = nullptr;
+    myTextEdit *editor = nullptr;
+};
+
+class Bench
+{
+public:
+    Bench()
+    {
+        if (!workDir.isValid())
+            fail(QStringLiteral("no temporary directory"));
+        const QString beside
+            = QCoreApplication::applicationDirPath() + QStringLiteral("/zelk-tool");
+        toolPath = QFileInfo(beside).isExecutable() ? beside : QStringLiteral(ZELK_TOOL_PATH);
+        if (!QFileInfo(toolPath).isExecutable())
+            fail(QStringLiteral("zelk-tool not found at %1").arg(toolPath));
+        emptyFile = file(QStringLiteral("empty.zlk"));
+        writeDeck(emptyFile, {}, FormatUtf8);
+    }
+
+    void printHeader() const
+    {
+        std::printf("Zelk benchmark on %s (%s), %d CPUs, %s; Qt %s; locale %s; QPA %s\n",
+                    qPrintable(QSysInfo::machineHostName()), qPrintable(cpuName()),
+                    QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()),
+                    qVersion(),
+                    qPrintable(qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG", "C"))),
+                    qPrintable(QGuiApplication::platformName()));
+        std::printf(
+            "Each figure beside its anchor from this run; times are medians of up to %d runs.\n",
+            Repetitions);
+    }
+
+    void runDeck(int cardCount)
+    {
+        const QStringList deck = BenchDeck::cards(cardCount);
+        const QString cardfile = file(QStringLiteral("deck-%1.zlk").arg(cardCount));
+        const QString textExport = file(QStringLiteral("deck-%1.txt").arg(cardCount));
+        writeDeck(cardfile, deck, FormatUtf8);
+        writeDeck(textExport, deck, FormatText);
+        requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
+        requireMiss(deck, shortWildcard(), true);
+        requireMiss(deck, longWildcard(), true);
+
+        std::printf("\n%d cards: cardfile %.1f MB, text export %.1f MB\n", cardCount,
+                    QFileInfo(cardfile).size() / BytesPerMegabyte,
+                    QFileInfo(textExport).size() / BytesPerMegabyte);
+        openProcess(cardfile);
+        openWindow(cardfile);
+        saves(cardfile);
+        memory(cardfile);
+        grepMs = medianOf([&] {
+            return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
+                              QLatin1String(BenchDeck::MissingWord), textExport});
+        });
+        windowSearch(QStringLiteral("plain search miss"), QLatin1String(BenchDeck::MissingWord),
+                     false, PlainSearchTarget);
+        windowSearch(QStringLiteral("wildcard miss %1").arg(shortWildcard()), shortWildcard(), true,
+                     WildcardSearchTarget);
+        windowSearch(QStringLiteral("wildcard miss %1").arg(longWildcard()), longWildcard(), true,
+                     WildcardSearchTarget);
+        listing(deck);
+    }
+
+    // Uses the grep anchor of the last (largest) deck run before it. The
+    // window's own search is optional: it shows the hit, and the editor takes
+    // minutes to lay out a single line of a million characters, which would
+    // hide the matcher's time.
+    void runAdversarial(bool inWindow)
+    {
+        const QStringList deck = BenchDeck::adversarialCards();
+        const QString pattern = QLatin1String(AdversarialPattern);
+        std::printf("\nOne card of a million 'a' and a 'b', wildcard search %s\n",
+                    AdversarialPattern);
+        DeckSearch::Result result;
+        const double ms = medianOf([&] {
+            return elapsedMs([&] { result = DeckSearch::forward(deck, 0, -1, pattern, true); });
+        });
+        if (result.outcome != DeckSearch::Outcome::Hit
+            || result.position + result.length != deck.constFirst().size()
+            || result.length > CharsPerStar)
+            fail(QStringLiteral("the search for %1 did not find the end of the card").arg(pattern));
+        printRow(QStringLiteral("DeckSearch::forward %1").arg(pattern), ms,
+                 QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
+        if (!inWindow) {
+            std::printf("  (the same search in the window: zelk-bench --adversarial-window)\n");
+            return;
+        }
+
+        const QString cardfile = file(QStringLiteral("adversarial.zlk"));
+        writeDeck(cardfile, deck, FormatUtf8);
+        window.open(cardfile);
+        window.prepareSearch(pattern, true);
+        WindowDriver::settle();
+        const double windowMs = medianOf([&] { return elapsedMs([&] { window.pressEnter(); }); });
+        printRow(QStringLiteral("window search %1").arg(pattern), windowMs,
+                 QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
+    }
+
+private:
+    static QString shortWildcard()
+    {
+        return QStringLiteral("a*%1").arg(QLatin1String(BenchDeck::MissingPair));
+    }
+    static QString longWildcard()
+    {
+        return QStringLiteral("a*e*i*o*u*%1").arg(QLatin1String(BenchDeck::MissingPair));
+    }
+
+    static QString cpuName()
+    {
+        // /proc files report no size, so read them whole rather than up to atEnd().
+        QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+        if (cpuinfo.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = cpuinfo.readAll().split('\n');
+            for (const QByteArray &line : lines) {
+                if (line.startsWith("model name"))
+                    return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+            }
+        }
+        return QSysInfo::currentCpuArchitecture();
+    }
+
+    QString file(const QString &name) const { return workDir.filePath(name); }
+
+    static void writeDeck(const QString &path, const QStringList &deck, int format)
+    {
+        const QString error = Cardfile::write(path, deck, format);
+        if (!error.isEmpty())
+            fail(QStringLiteral("cannot write %1: %2").arg(path, error));
+    }
+
+    // A search that hits would stop early and measure less than a walk over the deck.
+    static void requireMiss(const QStringList &deck, const QString &pattern, bool wildcard)
+    {
+        if (DeckSearch::forward(deck, 0, -1, pattern, wildcard).outcome
+            != DeckSearch::Outcome::NotFound)
+            fail(QStringLiteral("%1 occurs in the generated deck").arg(pattern));
+    }
+
+    void openProcess(const QString &cardfile)
+    {
+        const double tool = medianOf([&] {
+            return processMs({toolPath, QStringLiteral("info"), cardfile});
+        });
+        const double grep = medianOf([&] {
+            return processMs({QStringLiteral("grep"), QStringLiteral("-c"),
+                              QLatin1String(BenchDeck::MissingWord), cardfile});
+        });
+        printRow(QStringLiteral("zelk-tool info (process)"), tool,
+                 QStringLiteral("grep -c (process)"), grep, OpenProcessTarget);
+    }
+
+    void openWindow(const QString &cardfile)
+    {
+        const double open = medianOf([&] {
+            WindowDriver::settle();
+            return elapsedMs([&] { window.open(cardfile); });
+        });
+        const double read = medianOf([&] {
+            return elapsedMs([&] {
+                QFile in(cardfile);
+                if (!in.open(QIODevice::ReadOnly))
+                    fail(in.errorString());
+                const QString text = QString::fromUtf8(in.readAll());
+                Q_UNUSED(text);
+            });
+        });
+        printRow(QStringLiteral("open in the window"), open, QStringLiteral("readAll + fromUtf8"),
+                 read, OpenWindowTarget);
+    }
+
+    void saves(const QString &cardfile)
+    {
+        const Cardfile::ReadResult loaded = Cardfile::read(cardfile);
+        if (!loaded.ok)
+            fail(loaded.errorString);
+        const QString copy = file(QStringLiteral("copy.zlk"));
+        const double copyMs = medianOf([&] {
+            QFile::remove(copy);
+            return elapsedMs([&] {
+                QFile in(cardfile);
+                QFile out(copy);
+                if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+                    || out.write(in.readAll()) != in.size())
+                    fail(QStringLiteral("cannot copy %1").arg(cardfile));
+            });
+        });
+        const struct
+        {
+            int format;
+            const char *name;
+        } formats[] = {{FormatUtf8, "save UTF-8"},
+                       {FormatAscii, "save ASCII"},
+                       {FormatText, "save text export"}};
+        const QString saved = file(QStringLiteral("saved.zlk"));
+        for (const auto &format : formats) {
+            const double ms = medianOf([&] {
+                QFile::remove(saved);
+                return elapsedMs([&] { writeDeck(saved, loaded.cards, format.format); });
+            });
+            printRow(QLatin1String(format.name), ms, QStringLiteral("copy the file (read+write)"),
+                     copyMs, SaveTarget);
+        }
+    }
+
+    // Peak resident set of a whole zelk-tool info run, in bytes.
+    double toolPeakBytes(const QString &cardfile) const
+    {
+        const QString report = file(QStringLiteral("time.out"));
+        processMs({QLatin1String(TimeProgram), QStringLiteral("-f"), QStringLiteral("%M"),
+                   QStringLiteral("-o"), report, toolPath, QStringLiteral("info"), cardfile});
+        QFile in(report);
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+            fail(in.errorString());
+        const QList<QByteArray> lines = in.readAll().trimmed().split('\n');
+        bool ok = false;
+        const double kilobytes = lines.constLast().toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("unexpected output of %1").arg(QLatin1String(TimeProgram)));
+        return kilobytes * BytesPerKilobyte;
+    }
+
+    void memory(const QString &cardfile)
+    {
+        if (!QFileInfo(QLatin1String(TimeProgram)).isExecutable()) {
+            std::printf("  %-30s skipped: %s is missing (Debian package time)\n",
+                        "zelk-tool info memory", TimeProgram);
+            return;
+        }
+        // Peaks are cheap to take and vary by a few hundred kilobytes.
+        constexpr double Always = std::numeric_limits<double>::infinity();
+        const double above = medianOf([&] { return toolPeakBytes(cardfile); }, Always)
+            - medianOf([&] { return toolPeakBytes(emptyFile); }, Always);
+        printRow(QStringLiteral("zelk-tool info peak - empty"), above / BytesPerMegabyte,
+                 QStringLiteral("file size"), QFileInfo(cardfile).size() / BytesPerMegabyte,
+                 MemoryTarget, "MB");
+    }
+
+    // Times Enter in the search box on a search that must leave the card as it is.
+    void windowSearch(const QString &figure, const QString &pattern, bool wildcard, double target)
+    {
+        window.prepareSearch(pattern, wildcard);
+        WindowDriver::settle();
+        const QString shown = window.editorText();
+        const double ms = medianOf([&] { return elapsedMs([&] { window.pressEnter(); }); });
+        if (window.editorText() != shown)
+            fail(QStringLiteral("the search for %1 changed the card").arg(pattern));
+        printRow(figure, ms, QStringLiteral("grep -ci (process)"), grepMs, target);
+    }
+
+    void listing(const QStringList &deck)
+    {
+        const double list = medianOf([&] {
+            WindowDriver::settle();
+            return elapsedMs([&] { window.listCards(); });
+        });
+        QList<int> all(deck.size());
+        std::iota(all.begin(), all.end(), 0);
+        const QString text = DeckSearch::listingText(deck, all);
+        const double fill = medianOf([&] {
+            QTextEdit plain;
+            plain.resize(window.editorSize());
+            plain.show();
+            WindowDriver::settle();
+            return elapsedMs([&] { plain.setPlainText(text); });
+        });
+        printRow(QStringLiteral("list all cards"), list, QStringLiteral("QTextEdit::setPlainText"),
+                 fill, ListingTarget);
+    }
+
+    QTemporaryDir workDir;
+    QString toolPath;
+    QString emptyFile;
+    WindowDriver window;
+    double grepMs = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // glibc hands blocks of megabytes back to the kernel on free, so every
+    // anchor run (one 20 MB buffer, one 40 MB string) would fault in fresh
+    // pages, while the program's many small strings reuse the heap. Keeping
+    // freed memory in the heap lets both sides run warm, as the medians intend.
+    mallopt(M_MMAP_THRESHOLD, HeapKeepBytes);
+    mallopt(M_TRIM_THRESHOLD, HeapKeepBytes);
+    QApplication app(argc, argv);
+
+    // The window records recent files and its geometry: keep the user's settings out of it.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+
+    QStringList arguments = app.arguments().mid(1);
+    const bool adversarialInWindow
+        = arguments.removeAll(QStringLiteral("--adversarial-window")) > 0;
+    QList<int> sizes;
+    for (const QString &argument : std::as_const(arguments)) {
+        bool ok = false;
+        sizes.append(argument.toInt(&ok));
+        if (!ok || sizes.constLast() <= 0)
+            fail(QStringLiteral("usage: zelk-bench [--adversarial-window] [CARDS...]"));
+    }
+    if (sizes.isEmpty())
+        sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
+
+    Bench bench;
+    bench.printHeader();
+    for (int size : std::as_const(sizes))
+        bench.runDeck(size);
+    bench.runAdversarial(adversarialInWindow);
+    return EXIT_SUCCESS;
+}

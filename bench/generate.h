@@ -1,0 +1,27 @@
+#ifndef ZELK_BENCH_GENERATE_H
+#define ZELK_BENCH_GENERATE_H
+
+#include <QString>
+#include <QStringList>
+
+// Decks for the benchmark: address-book cards much like a user's, always the
+// same for the same count, so that runs on different days compare.
+namespace BenchDeck {
+
+// Text that no generated card holds in any letter case, so that a search for
+// it walks the whole deck. The benchmark still checks that each search misses.
+extern const char MissingWord[];
+// Two letters the generator never writes side by side, for wildcard misses.
+extern const char MissingPair[];
+
+// count cards of roughly CardBytes bytes each in UTF-8.
+constexpr int CardBytes = 200;
+QStringList cards(int count);
+
+// One card of a million 'a' and a final 'b': the worst case for a matcher
+// that tries every start of a leading star.
+QStringList adversarialCards();
+
+} // namespace BenchDeck
+
+#endif
