@@ -272,10 +272,9 @@ public:
     }
 
     // Uses the grep anchor of the last (largest) deck run before it. The
-    // window's own search is optional: it shows the hit, and the editor takes
-    // minutes to lay out a single line of a million characters, which would
-    // hide the matcher's time.
-    void runAdversarial(bool inWindow)
+    // matcher is timed alone as well, as the window's figure includes showing
+    // the hit: laying out the million-character line.
+    void runAdversarial()
     {
         const QStringList deck = BenchDeck::adversarialCards();
         const QString pattern = QLatin1String(AdversarialPattern);
@@ -291,10 +290,6 @@ public:
             fail(QStringLiteral("the search for %1 did not find the end of the card").arg(pattern));
         printRow(QStringLiteral("DeckSearch::forward %1").arg(pattern), ms,
                  QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
-        if (!inWindow) {
-            std::printf("  (the same search in the window: zelk-bench --adversarial-window)\n");
-            return;
-        }
 
         const QString cardfile = file(QStringLiteral("adversarial.zlk"));
         writeDeck(cardfile, deck, FormatUtf8);
@@ -504,15 +499,13 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
 
-    QStringList arguments = app.arguments().mid(1);
-    const bool adversarialInWindow
-        = arguments.removeAll(QStringLiteral("--adversarial-window")) > 0;
     QList<int> sizes;
-    for (const QString &argument : std::as_const(arguments)) {
+    const QStringList arguments = app.arguments().mid(1);
+    for (const QString &argument : arguments) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--adversarial-window] [CARDS...]"));
+            fail(QStringLiteral("usage: zelk-bench [CARDS...]"));
     }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
@@ -521,6 +514,6 @@ int main(int argc, char *argv[])
     bench.printHeader();
     for (int size : std::as_const(sizes))
         bench.runDeck(size);
-    bench.runAdversarial(adversarialInWindow);
+    bench.runAdversarial();
     return EXIT_SUCCESS;
 }
