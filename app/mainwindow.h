@@ -102,6 +102,7 @@ private:
     // search/search.cpp
     void searchForward();
     void searchBackward();
+    void runSearch(bool backward);
     void stepCard(bool backward);
 
     // search/keys.cpp

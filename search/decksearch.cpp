@@ -356,4 +356,30 @@ QString listMissMessage(const QString &pattern, bool overLength)
     return backwardMissMessage(pattern);
 }
 
+Result enter(const QStringList &deck, int currentCard, int matchPos, const QString &pattern,
+             bool wildcard, bool backward)
+{
+    if (deck.isEmpty()) {
+        Result result;
+        result.outcome = Outcome::EmptyDeck;
+        return result;
+    }
+    if (pattern.isEmpty()) {
+        Result result;
+        result.outcome = Outcome::Stepped;
+        result.card = step(int(deck.size()), currentCard, backward);
+        return result;
+    }
+    return backward ? DeckSearch::backward(deck, currentCard, matchPos, pattern)
+                    : forward(deck, currentCard, matchPos, pattern, wildcard);
+}
+
+QString enterMissMessage(const Result &result, const QString &pattern, bool wildcard,
+                         bool backward)
+{
+    if (backward)
+        return backwardMissMessage(pattern);
+    return forwardMissMessage(pattern, wildcard, result.outcome == Outcome::OverLength);
+}
+
 } // namespace DeckSearch

@@ -27,6 +27,7 @@ enum class Outcome {
     NotFound,
     OverLength, // wildcard matches exist, but every one exceeds the length limit
     EmptyDeck,  // nothing searched, nothing to report
+    Stepped,    // an empty pattern: the next (or previous) card, no hit in it
 };
 
 struct Result
@@ -48,6 +49,15 @@ Result forward(const QStringList &deck, int currentCard, int matchPos,
 // round. With no current card every card is searched once from the last.
 Result backward(const QStringList &deck, int currentCard, int matchPos,
                 const QString &pattern);
+
+// Enter (Shift+Enter when backward) in the search box: a search for the
+// pattern, or with an empty pattern a step to the next (previous) card.
+Result enter(const QStringList &deck, int currentCard, int matchPos, const QString &pattern,
+             bool wildcard, bool backward);
+
+// The status-bar text for what enter() gave when it found nothing.
+QString enterMissMessage(const Result &result, const QString &pattern, bool wildcard,
+                         bool backward);
 
 // The card that Page Down (or Page Up when backward) shows after current;
 // -1 for an empty deck.

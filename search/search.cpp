@@ -8,43 +8,37 @@
 
 void MainWindow::searchForward()
 {
-    if (cardList.isEmpty())
-        return;
-    const QString pattern = searchEdit->text();
-    if (pattern.isEmpty()) {
-        stepCard(false);
-        return;
-    }
-    const bool wildcard = wildcardAction->isChecked();
-    const DeckSearch::Result result =
-        DeckSearch::forward(cardList, currentCard, matchPos, pattern, wildcard);
-    if (result.outcome == DeckSearch::Outcome::Hit) {
-        currentCard = result.card;
-        matchPos = result.position;
-        showCard(result.length);
-    } else {
-        messageLabel->setText(DeckSearch::forwardMissMessage(
-            pattern, wildcard, result.outcome == DeckSearch::Outcome::OverLength));
-    }
+    runSearch(false);
 }
 
 void MainWindow::searchBackward()
 {
-    if (cardList.isEmpty())
-        return;
+    runSearch(true);
+}
+
+void MainWindow::runSearch(bool backward)
+{
     const QString pattern = searchEdit->text();
-    if (pattern.isEmpty()) {
-        stepCard(true);
-        return;
-    }
+    // The backward search always matches plain text.
+    const bool wildcard = !backward && wildcardAction->isChecked();
     const DeckSearch::Result result =
-        DeckSearch::backward(cardList, currentCard, matchPos, pattern);
-    if (result.outcome == DeckSearch::Outcome::Hit) {
+        DeckSearch::enter(cardList, currentCard, matchPos, pattern, wildcard, backward);
+    switch (result.outcome) {
+    case DeckSearch::Outcome::EmptyDeck:
+        break;
+    case DeckSearch::Outcome::Stepped:
+        stepCard(backward);
+        break;
+    case DeckSearch::Outcome::Hit:
         currentCard = result.card;
         matchPos = result.position;
         showCard(result.length);
-    } else {
-        messageLabel->setText(DeckSearch::backwardMissMessage(pattern));
+        break;
+    case DeckSearch::Outcome::NotFound:
+    case DeckSearch::Outcome::OverLength:
+        messageLabel->setText(
+            DeckSearch::enterMissMessage(result, pattern, wildcardAction->isChecked(), backward));
+        break;
     }
 }
 

@@ -178,29 +178,26 @@ CommandResult runFind(const CommandLine &line)
 
     SearchState state;
     for (int press = 0; press < presses; ++press) {
-        if (pattern.isEmpty()) {
-            state.currentCard = DeckSearch::step(int(cards.size()), state.currentCard, backward);
+        const DeckSearch::Result result = DeckSearch::enter(cards, state.currentCard, state.matchPos,
+                                                            pattern, wildcard, backward);
+        switch (result.outcome) {
+        case DeckSearch::Outcome::Stepped:
+            state.currentCard = result.card;
             state.matchPos = -1;
-            printLine(QStringLiteral("%1 0 0").arg(state.currentCard + 1));
-            continue;
+            printLine(QStringLiteral("%1 0 0").arg(result.card + 1));
+            break;
+        case DeckSearch::Outcome::Hit:
+            state.currentCard = result.card;
+            state.matchPos = result.position;
+            printLine(QStringLiteral("%1 %2 %3")
+                              .arg(result.card + 1)
+                              .arg(result.position)
+                              .arg(result.length));
+            break;
+        default:
+            return Failure{DeckSearch::enterMissMessage(result, pattern, wildcard, backward),
+                           ExitNotFound};
         }
-        const DeckSearch::Result result =
-                backward ? DeckSearch::backward(cards, state.currentCard, state.matchPos, pattern)
-                         : DeckSearch::forward(cards, state.currentCard, state.matchPos, pattern,
-                                               wildcard);
-        if (result.outcome != DeckSearch::Outcome::Hit) {
-            const QString message = backward
-                    ? DeckSearch::backwardMissMessage(pattern)
-                    : DeckSearch::forwardMissMessage(
-                              pattern, wildcard, result.outcome == DeckSearch::Outcome::OverLength);
-            return Failure{message, ExitNotFound};
-        }
-        state.currentCard = result.card;
-        state.matchPos = result.position;
-        printLine(QStringLiteral("%1 %2 %3")
-                          .arg(result.card + 1)
-                          .arg(result.position)
-                          .arg(result.length));
     }
     return std::nullopt;
 }
