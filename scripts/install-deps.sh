@@ -8,6 +8,12 @@ packages=(
     qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libgl-dev
     fonts-dejavu-core
 )
+# Only the fuzz targets need clang and its libFuzzer runtime:
+# scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).
+fuzzPackages=(clang libclang-rt-14-dev)
+if [ "${1:-}" = --fuzz ]; then
+    packages+=("${fuzzPackages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
