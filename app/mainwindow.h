@@ -153,6 +153,10 @@ private:
     // state (About, the font command, a save); it must still never become a
     // card, so this stays set until something else fills the editor.
     bool helpInEditor = false;
+    // The card the editor holds unchanged since showCard put it there, -1
+    // for anything else. Showing that card again then only moves the
+    // selection: laying out a long card anew takes Qt a noticeable time.
+    int cardInEditor = -1;
     int fileFormat = FormatNone;
     // The open cardfile as Zelk last read or wrote it, so that a save can
     // tell when another program has changed it since.

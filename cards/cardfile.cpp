@@ -136,25 +136,28 @@ public:
     {
         const char *p = bytes.data();
         qsizetype left = bytes.size();
-        while (pendingSize > 0 && left > 0) {
-            pending[pendingSize++] = *p++;
-            --left;
-            if (pendingSize == WordSize) {
-                mixWord(pending);
-                pendingSize = 0;
-            }
+        total += quint64(left);
+        if (pendingSize > 0) {
+            const qsizetype taken = std::min(WordSize - pendingSize, left);
+            std::memcpy(pending + pendingSize, p, size_t(taken));
+            pendingSize += taken;
+            p += taken;
+            left -= taken;
+            if (pendingSize < WordSize)
+                return;
+            mixWord(pending);
+            pendingSize = 0;
         }
         for (; left >= WordSize; p += WordSize, left -= WordSize)
             mixWord(p);
-        for (; left > 0; --left)
-            pending[pendingSize++] = *p++;
-        total += quint64(bytes.size());
+        std::memcpy(pending, p, size_t(left));
+        pendingSize = left;
     }
 
     quint64 result() const
     {
         quint64 h = state;
-        for (int i = 0; i < pendingSize; ++i)
+        for (qsizetype i = 0; i < pendingSize; ++i)
             h = (h ^ uchar(pending[i])) * Prime;
         h ^= total;
         h ^= h >> 33;
@@ -178,7 +181,7 @@ private:
     quint64 state = 0xCBF29CE484222325ull;
     quint64 total = 0;
     char pending[WordSize] = {};
-    int pendingSize = 0;
+    qsizetype pendingSize = 0;
 };
 
 qint64 modificationTimeMs(const QString &path)
@@ -191,7 +194,9 @@ qint64 modificationTimeMs(const QString &path)
 class PieceDecoder
 {
 public:
-    explicit PieceDecoder(CardFormat format)
+    // Without a sink the cards are kept in the result.
+    PieceDecoder(CardFormat format, const Cardfile::CardSink *cardSink)
+        : sink(cardSink)
     {
         result.ok = true;
         result.format = format;
@@ -234,7 +239,7 @@ private:
         if (piece.isEmpty())
             return;
         if (result.format != FormatUtf8) {
-            result.cards.append(LegacyEncoding::decode(piece));
+            deliver(LegacyEncoding::decode(piece));
             return;
         }
         // The marker element, with whatever stands before the first separator.
@@ -243,9 +248,18 @@ private:
             return;
         }
         result.invalidBytes += countInvalidUtf8(piece);
-        result.cards.append(utf8Decoder.decode(piece));
+        deliver(utf8Decoder.decode(piece));
     }
 
+    void deliver(QString &&card)
+    {
+        if (sink)
+            (*sink)(std::move(card));
+        else
+            result.cards.append(std::move(card));
+    }
+
+    const Cardfile::CardSink *sink;
     Cardfile::ReadResult result;
     // QString::fromUtf8() would drop a byte-order mark opening a card.
     QStringDecoder utf8Decoder{QStringDecoder::Utf8,
@@ -479,12 +493,12 @@ bool hasUtf8Marker(QByteArrayView head)
 
 ReadResult decode(QByteArrayView bytes)
 {
-    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? FormatUtf8 : FormatAscii);
+    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? FormatUtf8 : FormatAscii, nullptr);
     decoder.takeAll(bytes);
     return decoder.finish();
 }
 
-ReadResult read(QIODevice *device)
+ReadResult read(QIODevice *device, const CardSink &sink)
 {
     const auto tooLarge = [] {
         ReadResult failed;
@@ -517,7 +531,7 @@ ReadResult read(QIODevice *device)
             const QByteArray head = probeHead(buffer);
             if (head.size() < MarkerProbeLength && !atEnd)
                 continue;
-            decoder.emplace(hasUtf8Marker(head) ? FormatUtf8 : FormatAscii);
+            decoder.emplace(hasUtf8Marker(head) ? FormatUtf8 : FormatAscii, sink ? &sink : nullptr);
         }
         if (atEnd)
             decoder->takeAll(buffer);
@@ -533,7 +547,7 @@ ReadResult read(QIODevice *device)
     return result;
 }
 
-ReadResult read(const QString &path)
+ReadResult read(const QString &path, const CardSink &sink)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -541,7 +555,7 @@ ReadResult read(const QString &path)
         failed.errorString = file.errorString();
         return failed;
     }
-    return read(&file);
+    return read(&file, sink);
 }
 
 QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)

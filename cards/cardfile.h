@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 // The format of a cardfile. The values are stored in settings-free ints by
@@ -86,10 +88,15 @@ bool hasUtf8Marker(QByteArrayView head);
 // for UTF-8 the marker element removed. Always ok.
 ReadResult decode(QByteArrayView bytes);
 
+// Takes the cards of a cardfile one at a time, in file order, for a reader
+// that need not keep them all.
+using CardSink = std::function<void(QString &&card)>;
+
 // Reads a cardfile from a device open for reading (to its end) or from a
-// path, piece by piece, without holding the whole file in memory.
-ReadResult read(QIODevice *device);
-ReadResult read(const QString &path);
+// path, piece by piece, without holding the whole file in memory. With a
+// sink, each card goes there and ReadResult::cards stays empty.
+ReadResult read(QIODevice *device, const CardSink &sink = CardSink());
+ReadResult read(const QString &path, const CardSink &sink = CardSink());
 
 // The bytes of the deck in a format (FormatUtf8, FormatText, anything else
 // ASCII), by default with this platform's line ends.

@@ -60,6 +60,7 @@ void MainWindow::loadCardfile(const QString &fileName)
     }
 
     cardList = std::move(result.cards);
+    cardInEditor = -1;
     setCurrentFileName(fileName);
     fileFormat = result.format;
     fileOnDisk = result.fingerprint;

@@ -51,13 +51,15 @@ void MainWindow::showCard(int selectionLength)
         return;
     }
 
-    fillEditor(cardList.at(currentCard));
-    if (selectionLength > 0) {
-        QTextCursor cursor = textEdit->textCursor();
-        cursor.setPosition(matchPos);
-        cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
-        textEdit->setTextCursor(cursor);
+    if (cardInEditor != currentCard || textEdit->document()->isModified()) {
+        fillEditor(cardList.at(currentCard));
+        cardInEditor = currentCard;
     }
+    QTextCursor cursor = textEdit->textCursor();
+    cursor.setPosition(selectionLength > 0 ? matchPos : 0);
+    if (selectionLength > 0)
+        cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
+    textEdit->setTextCursor(cursor);
     cardLabel->setText(QStringLiteral("Card %1").arg(currentCard + 1));
     messageLabel->setText(QString());
     helpShown = false;
@@ -105,6 +107,7 @@ void MainWindow::fillEditor(const QString &text)
     textEdit->document()->setModified(false);
     fillingEditor = false;
     helpInEditor = false;
+    cardInEditor = -1;
 }
 
 void MainWindow::newCard()
@@ -135,6 +138,7 @@ void MainWindow::delCard()
         fillEditor(QString());
     } else {
         cardList.removeAt(currentCard);
+        cardInEditor = -1;
         deckModified = true;
         matchPos = -1;
         if (currentCard < cardList.size()) {

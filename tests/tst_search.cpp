@@ -19,6 +19,7 @@ private slots:
     void missChangesNothing_data();
     void missChangesNothing();
     void wildcardHitSelectsTheMatch();
+    void hitInTheCardOnDisplayKeepsItsUndo();
     void keyRouting_data();
     void keyRouting();
     void returnInTheEditorIsALineBreak();
@@ -155,6 +156,25 @@ void SearchTest::wildcardHitSelectsTheMatch()
     probe->search(QStringLiteral("smith*street"));
     QCOMPARE(probe->currentCard(), 1);
     QCOMPARE(selection(), QStringLiteral("Smith\u202912 High Street"));
+}
+
+void SearchTest::hitInTheCardOnDisplayKeepsItsUndo()
+{
+    start({"one two one", "other"});
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral("!"));
+    probe->search(QStringLiteral("one"));
+    QCOMPARE(probe->cards().at(0), QStringLiteral("one two one!"));
+    QCOMPARE(probe->matchPos(), 0);
+    probe->pressInSearchBox(Qt::Key_Return);
+    QCOMPARE(probe->matchPos(), 8);
+    QCOMPARE(selection(), QStringLiteral("one"));
+    // The card was not put into the editor anew, so the edit can still be undone.
+    QVERIFY(probe->editor()->document()->isUndoAvailable());
+    probe->editor()->undo();
+    QCOMPARE(probe->editorText(), QStringLiteral("one two one"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards().at(0), QStringLiteral("one two one"));
 }
 
 void SearchTest::keyRouting_data()

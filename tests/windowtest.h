@@ -185,6 +185,7 @@ struct MainWindowProbe
     void setDeck(const QStringList &cards)
     {
         w.cardList = cards;
+        w.cardInEditor = -1;
         w.currentCard = cards.isEmpty() ? -1 : 0;
         w.matchPos = -1;
         w.showCard(0);

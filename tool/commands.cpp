@@ -53,9 +53,10 @@ public:
 
 using CommandResult = std::optional<Failure>;
 
-std::optional<Cardfile::ReadResult> readCardfile(const QString &path, Failure *failure)
+std::optional<Cardfile::ReadResult> readCardfile(const QString &path, Failure *failure,
+                                                 const Cardfile::CardSink &sink = {})
 {
-    Cardfile::ReadResult result = Cardfile::read(path);
+    Cardfile::ReadResult result = Cardfile::read(path, sink);
     if (!result.ok) {
         failure->message = tr("cannot read %1: %2").arg(path, result.errorString);
         return std::nullopt;
@@ -85,16 +86,20 @@ Failure noCards(const QString &path)
 
 CommandResult runInfo(const CommandLine &line)
 {
+    // Only counted, never kept: a large deck costs no more memory than a small one.
+    qsizetype cards = 0;
+    qsizetype characters = 0;
+    const auto countCard = [&](QString &&card) {
+        ++cards;
+        characters += card.size();
+    };
     Failure failure;
-    const auto deck = readCardfile(line.positional.at(0), &failure);
+    const auto deck = readCardfile(line.positional.at(0), &failure, countCard);
     if (!deck)
         return failure;
-    qsizetype characters = 0;
-    for (const QString &card : deck->cards)
-        characters += card.size();
     printLine(QStringLiteral("format: %1").arg(deck->format == FormatUtf8 ? QStringLiteral("UTF-8")
                                                                           : QStringLiteral("ASCII")));
-    printLine(QStringLiteral("cards: %1").arg(deck->cards.size()));
+    printLine(QStringLiteral("cards: %1").arg(cards));
     printLine(QStringLiteral("characters: %1").arg(characters));
     return std::nullopt;
 }
