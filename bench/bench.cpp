@@ -380,16 +380,23 @@ private:
         if (!loaded.ok)
             fail(loaded.errorString);
         const QString copy = file(QStringLiteral("copy.zlk"));
-        const double copyMs = medianOf([&] {
-            QFile::remove(copy);
-            return elapsedMs([&] {
-                QFile in(cardfile);
-                QFile out(copy);
-                if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
-                    || out.write(in.readAll()) != in.size())
-                    fail(QStringLiteral("cannot copy %1").arg(cardfile));
+        // A save reaches the disk before it replaces the old file; the second
+        // anchor does the same, to show what that durability costs.
+        const auto copyMsOf = [&](bool synced) {
+            return medianOf([&] {
+                QFile::remove(copy);
+                return elapsedMs([&] {
+                    QFile in(cardfile);
+                    QFile out(copy);
+                    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+                        || out.write(in.readAll()) != in.size() || !out.flush()
+                        || (synced && ::fdatasync(out.handle()) != 0))
+                        fail(QStringLiteral("cannot copy %1").arg(cardfile));
+                });
             });
-        });
+        };
+        const double copyMs = copyMsOf(false);
+        const double syncedCopyMs = copyMsOf(true);
         const struct
         {
             int format;
@@ -405,6 +412,8 @@ private:
             });
             printRow(QLatin1String(format.name), ms, QStringLiteral("copy the file (read+write)"),
                      copyMs, SaveTarget);
+            printRow(QStringLiteral("  same, against a synced copy"), ms,
+                     QStringLiteral("copy + fdatasync"), syncedCopyMs, SaveTarget);
         }
     }
 
