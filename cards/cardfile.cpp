@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -126,9 +127,10 @@ QByteArray probeHead(QByteArrayView bytes)
     return head;
 }
 
-// A fast 64-bit hash of a byte stream that does not depend on how the
-// stream is cut into chunks. Not cryptographic: it tells whether a file
-// changed, not whether someone forged it.
+// A fast hash of a byte stream that does not depend on how the stream is
+// cut into chunks: whole blocks go through Qt's hardware-assisted qHashBits.
+// Not cryptographic, and only stable within one run of the program, which is
+// all it is for: telling whether a file changed since Zelk read it.
 class ContentHash
 {
 public:
@@ -137,51 +139,34 @@ public:
         const char *p = bytes.data();
         qsizetype left = bytes.size();
         total += quint64(left);
-        if (pendingSize > 0) {
-            const qsizetype taken = std::min(WordSize - pendingSize, left);
-            std::memcpy(pending + pendingSize, p, size_t(taken));
-            pendingSize += taken;
+        if (!pending.isEmpty()) {
+            const qsizetype taken = std::min(BlockSize - pending.size(), left);
+            pending.append(p, taken);
             p += taken;
             left -= taken;
-            if (pendingSize < WordSize)
+            if (pending.size() < BlockSize)
                 return;
-            mixWord(pending);
-            pendingSize = 0;
+            mixBlock(pending.constData());
+            pending.clear();
         }
-        for (; left >= WordSize; p += WordSize, left -= WordSize)
-            mixWord(p);
-        std::memcpy(pending, p, size_t(left));
-        pendingSize = left;
+        for (; left >= BlockSize; p += BlockSize, left -= BlockSize)
+            mixBlock(p);
+        pending.append(p, left);
     }
 
     quint64 result() const
     {
-        quint64 h = state;
-        for (qsizetype i = 0; i < pendingSize; ++i)
-            h = (h ^ uchar(pending[i])) * Prime;
-        h ^= total;
-        h ^= h >> 33;
-        h *= Prime;
-        h ^= h >> 29;
-        return h;
+        return quint64(qHashBits(pending.constData(), size_t(pending.size()), state)) ^ total;
     }
 
 private:
-    static constexpr qsizetype WordSize = 8;
-    static constexpr quint64 Prime = 0x9E3779B97F4A7C15ull;
+    static constexpr qsizetype BlockSize = 64 * 1024;
 
-    void mixWord(const char *p)
-    {
-        quint64 word;
-        std::memcpy(&word, p, WordSize);
-        state = (state ^ word) * Prime;
-        state ^= state >> 31;
-    }
+    void mixBlock(const char *block) { state = qHashBits(block, size_t(BlockSize), state); }
 
-    quint64 state = 0xCBF29CE484222325ull;
+    size_t state = 0;
     quint64 total = 0;
-    char pending[WordSize] = {};
-    qsizetype pendingSize = 0;
+    QByteArray pending;
 };
 
 qint64 modificationTimeMs(const QString &path)
