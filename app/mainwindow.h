@@ -10,7 +10,6 @@
 #include "cards/cardfile.h"
 
 class QAction;
-class QFile;
 class QLabel;
 class QToolBar;
 class Dialogs;
@@ -91,7 +90,6 @@ private:
     void loadCardfile(const QString &fileName);
     bool saveCardfile(const QString &fileName, int format);
     bool allCardsEncodable() const;
-    Cardfile::ReadResult importVcardFile(QFile &file);
     void reportUnreadable(const QString &fileName, const QString &reason);
 
     // cards/documents.cpp

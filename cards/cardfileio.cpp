@@ -52,7 +52,7 @@ void MainWindow::loadCardfile(const QString &fileName)
     Cardfile::ReadResult result;
     {
         WaitCursor waitCursor;
-        result = importing ? importVcardFile(file) : Cardfile::read(&file);
+        result = importing ? Vcard::importVcardFile(&file) : Cardfile::read(&file);
     }
     if (!result.ok) {
         reportUnreadable(fileName, result.errorString);
@@ -97,26 +97,6 @@ void MainWindow::loadCardfile(const QString &fileName)
                              "the replacements in place of the original bytes.")
                               .arg(fileName, count));
     }
-}
-
-Cardfile::ReadResult MainWindow::importVcardFile(QFile &file)
-{
-    Cardfile::ReadResult result;
-    if (file.size() > LargestCardfileSize) {
-        result.errorString = tr("The file is larger than %1 MB, more than a cardfile holds")
-                                 .arg(LargestCardfileSize >> 20);
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.errorString = file.errorString();
-        return result;
-    }
-    bool isUtf8 = false;
-    result.cards = Vcard::importVcards(bytes, &isUtf8);
-    result.format = isUtf8 ? FormatUtf8 : FormatAscii;
-    result.ok = true;
-    return result;
 }
 
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)

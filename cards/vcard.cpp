@@ -2,6 +2,8 @@
 
 #include "cards/legacyencoding.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -283,6 +285,38 @@ QStringList importVcards(QByteArrayView fileBytes, bool *isUtf8)
     // END:VCARD line, leaves an empty card that a save would drop anyway.
     deck.removeIf([](const QString &card) { return card.isEmpty(); });
     return deck;
+}
+
+Cardfile::ReadResult importVcardFile(QIODevice *device)
+{
+    Cardfile::ReadResult result;
+    if (!device->isSequential() && device->size() > LargestCardfileSize) {
+        result.errorString =
+                QCoreApplication::translate("Cardfile", "The file is larger than %1 MB, more than a cardfile holds")
+                        .arg(LargestCardfileSize >> 20);
+        return result;
+    }
+    const QByteArray bytes = device->readAll();
+    if (auto *file = qobject_cast<QFileDevice *>(device); file && file->error() != QFileDevice::NoError) {
+        result.errorString = file->errorString();
+        return result;
+    }
+    bool isUtf8 = false;
+    result.cards = importVcards(bytes, &isUtf8);
+    result.format = isUtf8 ? FormatUtf8 : FormatAscii;
+    result.ok = true;
+    return result;
+}
+
+Cardfile::ReadResult importVcardFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Cardfile::ReadResult failed;
+        failed.errorString = file.errorString();
+        return failed;
+    }
+    return importVcardFile(&file);
 }
 
 } // namespace Vcard

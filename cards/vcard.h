@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "cards/cardfile.h"
+
+class QIODevice;
+
 // Turns a vCard file of contacts into cards: one card per contact, with the
 // name as its title, then the organisation, e-mail addresses and labelled
 // telephone numbers, then every line the converter does not know, unchanged,
@@ -45,6 +49,12 @@ void convertVcards(QStringList &deck);
 // *isUtf8 tells whether the file was UTF-8, so that the caller can keep the
 // deck in the matching cardfile format.
 QStringList importVcards(QByteArrayView fileBytes, bool *isUtf8 = nullptr);
+
+// Reads a vCard file from a device open for reading and imports it: the
+// cards, and the format the deck keeps (UTF-8 for a UTF-8 file, ASCII
+// otherwise). Files larger than a cardfile may be are refused.
+Cardfile::ReadResult importVcardFile(QIODevice *device);
+Cardfile::ReadResult importVcardFile(const QString &path);
 
 } // namespace Vcard
 

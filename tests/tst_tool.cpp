@@ -123,6 +123,10 @@ void TestTool::initTestCase()
         {QStringLiteral("ascii.zlk"), AsciiDeck},
         {QStringLiteral("utf8.zlk"), Utf8Deck},
         {QStringLiteral("contacts.vcf"), QByteArray("BEGIN:VCARD\nFN:Bob\nEND:VCARD\n")},
+        {QStringLiteral("accents.vcf"),
+         QByteArray("BEGIN:VCARD\r\nFN:Zo\xc3\xab\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Jos\xc3\xa9\r\n"
+                    "END:VCARD\r\n")},
+        {QStringLiteral("legacy.vcf"), QByteArray("BEGIN:VCARD\nFN:Jos\xe9\nEND:VCARD\n")},
         {QStringLiteral("empty.zlk"), QByteArray()},
         {QStringLiteral("deck.zlk"), utf8Cardfile(SearchDeck)},
     };
@@ -288,6 +292,17 @@ void TestTool::writesFiles_data()
             << QStringList{"convert", "--to=text", "utf8.zlk", "out.txt"} << "out.txt" << TextExport;
     QTest::newRow("option after the files")
             << QStringList{"convert", "ascii.zlk", "out.zlk", "--to", "utf8"} << "out.zlk" << Utf8Deck;
+    // One card per contact, in the format the window would keep the deck in.
+    const QByteArray marker("\b\a\a Zelk UTF-8 Format \a\a\b\x7f");
+    QTest::newRow("import a UTF-8 vCard file")
+            << QStringList{"import-vcard", "accents.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray(marker + "Zo\xc3\xab\n\n\x7fJos\xc3\xa9\n\n\x7f");
+    QTest::newRow("import a legacy vCard file")
+            << QStringList{"import-vcard", "legacy.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray("Jos\xe9\n\n\x7f");
+    QTest::newRow("import into the ASCII format")
+            << QStringList{"import-vcard", "--to", "ascii", "accents.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray("Zo\xeb\n\n\x7fJos\xe9\n\n\x7f");
 }
 
 void TestTool::writesFiles()
@@ -395,6 +410,13 @@ void TestTool::failures_data()
     QTest::newRow("folder as input") << QStringList{"export", "folder"} << QByteArray("cannot read");
     QTest::newRow("folder as output") << QStringList{"convert", "--to", "utf8", "ascii.zlk", "folder"}
                                       << QByteArray("cannot write");
+    QTest::newRow("import-vcard to text")
+            << QStringList{"import-vcard", "--to", "text", "contacts.vcf", "out.zlk"}
+            << QByteArray("--to utf8 or --to ascii");
+    QTest::newRow("import-vcard of a missing file")
+            << QStringList{"import-vcard", "missing.vcf", "out.zlk"} << QByteArray("cannot read");
+    QTest::newRow("import-vcard with one file") << QStringList{"import-vcard", "contacts.vcf"}
+                                                << QByteArray("import-vcard [--to");
     QTest::newRow("output in a missing folder")
             << QStringList{"export", "ascii.zlk", "gone/out.txt"} << QByteArray("cannot write");
 }

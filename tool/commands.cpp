@@ -1,6 +1,7 @@
 #include "tool/commands.h"
 
 #include "cards/cardfile.h"
+#include "cards/vcard.h"
 #include "search/decksearch.h"
 
 #include <QCommandLineParser>
@@ -141,6 +142,23 @@ CommandResult runConvert(const CommandLine &line)
     if (!deck)
         return failure;
     return writeCardfile(line.positional.at(1), deck->cards, *format);
+}
+
+CommandResult runImportVcard(const CommandLine &line)
+{
+    const QString in = line.positional.at(0);
+    const Cardfile::ReadResult imported = Vcard::importVcardFile(in);
+    if (!imported.ok)
+        return Failure{tr("cannot read %1: %2").arg(in, imported.errorString)};
+    // Without --to, the format the window records for the imported deck.
+    int format = imported.format;
+    if (line.parser.isSet(QStringLiteral("to"))) {
+        const std::optional<int> chosen = formatNamed(line.parser.value(QStringLiteral("to")));
+        if (!chosen || *chosen == FormatText)
+            return Failure{tr("import-vcard takes --to utf8 or --to ascii")};
+        format = *chosen;
+    }
+    return writeCardfile(line.positional.at(1), imported.cards, format);
 }
 
 // Names of the search options, for the option table and the commands.
@@ -290,6 +308,11 @@ const Command Commands[] = {
      "List the cards that hold PATTERN (all cards without one) as the card list\n"
      "does: CARD, a tab and the title (the first line, at most 60 characters).",
      1, 2, Wildcard, runList},
+    {"import-vcard", "[--to utf8|ascii] IN OUT",
+     "Import the contacts of the vCard file IN into the cardfile OUT, one card per\n"
+     "contact, as opening IN in the window and saving does. Without --to, OUT is\n"
+     "UTF-8 when IN is, ASCII otherwise.",
+     2, 2, TargetFormat, runImportVcard},
 };
 
 const Command *findCommand(const QString &name)
