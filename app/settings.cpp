@@ -44,9 +44,11 @@ int legacyWeight(const QFont &font)
         / (QFont::Bold - QFont::Normal);
 }
 
-} // namespace
-
-namespace {
+// True only for a stored true: a damaged value counts as the default, false.
+bool storedFlag(const QSettings &settings, const QString &key)
+{
+    return settings.value(key).toString() == QLatin1String("true");
+}
 
 // Every access opens the store anew and closes it at the end of the scope,
 // which commits what was written.
@@ -64,15 +66,21 @@ public:
 void MainWindow::loadSettings()
 {
     ZelkSettings settings;
-    const QPoint position = settings.value(PosKey, QPoint(200, 200)).toPoint();
-    const QSize size = settings.value(SizeKey, QSize(400, 400)).toSize();
+    // A value of another kind, or a size with no area, is as good as missing.
+    const QVariant storedPosition = settings.value(PosKey);
+    const QPoint position = storedPosition.typeId() == QMetaType::QPoint ? storedPosition.toPoint()
+                                                                        : QPoint(200, 200);
+    const QVariant storedSize = settings.value(SizeKey);
+    QSize size = storedSize.typeId() == QMetaType::QSize ? storedSize.toSize() : QSize();
+    if (size.isEmpty())
+        size = QSize(400, 400);
     resize(size);
     move(position);
 
     const QString family = settings.value(FontFamilyKey).toString();
     const int pointSize = settings.value(FontSizeKey).toInt();
-    const bool bold = settings.value(FontBoldKey).toBool();
-    const bool italic = settings.value(FontItalicKey).toBool();
+    const bool bold = storedFlag(settings, FontBoldKey);
+    const bool italic = storedFlag(settings, FontItalicKey);
 
     QFont font = defaultCardFont();
     if (!family.isEmpty() && pointSize >= 1 && pointSize <= LargestRestoredFontSize) {
@@ -84,7 +92,7 @@ void MainWindow::loadSettings()
     font.setStyleHint(QFont::TypeWriter);
     textEdit->setFont(font);
 
-    wildcardAction->setChecked(settings.value(WildcardsKey, false).toBool());
+    wildcardAction->setChecked(storedFlag(settings, WildcardsKey));
 }
 
 void MainWindow::storeSettings()

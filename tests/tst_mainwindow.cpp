@@ -4,6 +4,7 @@
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,8 @@ private slots:
     void wildcardSwitchSurvivesRestart();
     void firstRunDefaults();
     void geometryIsStoredOnClose();
+    void brokenSettingsGiveDefaults_data();
+    void brokenSettingsGiveDefaults();
     void fontChoice_data();
     void fontChoice();
     void cancelledFontDialogChangesNothing();
@@ -301,6 +304,45 @@ void MainWindowTest::geometryIsStoredOnClose()
     MainWindow window(&dialogs, noArguments());
     QCOMPARE(window.size(), QSize(520, 380));
     QCOMPARE(window.pos(), QPoint(40, 60));
+}
+
+void MainWindowTest::brokenSettingsGiveDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a folder stands in its place
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[=\n\x7f\x01garbage", 20);
+    QTest::newRow("values of the wrong kind")
+        << QByteArray("[General]\npos=hello\nsize=@Size(-5 x)\nfontFamily=@Variant(\\0)\n"
+                      "fontSize=big\nwildcards=maybe\nrecentFileList=42\n");
+    QTest::newRow("a folder instead of the file, so nothing can be written") << QByteArray();
+}
+
+void MainWindowTest::brokenSettingsGiveDefaults()
+{
+    QFETCH(QByteArray, content);
+    const QString folder = settings.path() + QStringLiteral("/Zelk Project");
+    const QString file = folder + QStringLiteral("/Zelk.conf");
+    QVERIFY(QDir().mkpath(folder));
+    QFile::remove(file);
+    if (content.isEmpty()) {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        writeFile(file, content);
+    }
+
+    {
+        MainWindow window(&dialogs, noArguments());
+        MainWindowProbe probe{window};
+        QCOMPARE(window.size(), QSize(400, 400));
+        QCOMPARE(probe.editor()->font().family(), QStringLiteral("Courier New"));
+        QVERIFY(!probe.wildcardAction()->isChecked());
+        QVERIFY(probe.helpShown());
+        // Writing fails quietly where it must: the window still closes.
+        dialogs.fonts.push_back(QFont(QStringLiteral("DejaVu Sans"), 12));
+        probe.fontAction()->trigger();
+        QVERIFY(window.close());
+    }
+    if (content.isEmpty())
+        QVERIFY(QDir(file).removeRecursively());
 }
 
 void MainWindowTest::fontChoice_data()
