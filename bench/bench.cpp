@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSettings>
+#include <QStatusBar>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -33,6 +35,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +44,8 @@ extern char **environ;
 namespace {
 
 const int DefaultDeckSizes[] = {1000, 10000, 100000};
+// Cards in the soak run (zelk-bench --soak).
+constexpr int SoakCards = 1000000;
 // Anything faster than this is repeated and its median taken; one run of
 // anything slower is steady enough and saves minutes.
 constexpr int Repetitions = 5;
@@ -177,12 +182,30 @@ public:
         action("&Open File")->trigger();
     }
     void listCards() { action("&List Cards")->trigger(); }
+    void save() { action("&Save File")->trigger(); }
+    // Types at the end of the card on display, as a user would.
+    void appendToCard(const QString &text)
+    {
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText(text);
+    }
+    QString message() const
+    {
+        // The status bar's second label reports the last operation.
+        const auto labels = window.statusBar()->findChildren<QLabel *>();
+        return labels.size() > 1 ? labels.at(1)->text() : QString();
+    }
     void prepareSearch(const QString &pattern, bool wildcard)
     {
         QAction *wildcards = action("Use &Wildcards");
         if (wildcards->isChecked() != wildcard)
             wildcards->trigger();
         searchBox->setText(pattern);
+    }
+    void pressEscape()
+    {
+        QMetaObject::invokeMethod(&window, "keyPressed", Qt::DirectConnection,
+                                  Q_ARG(int, Qt::Key_Escape));
     }
     void pressEnter()
     {
@@ -210,6 +233,14 @@ private:
     myLineEdit *searchBox = nullptr;
     myTextEdit *editor = nullptr;
 };
+
+// The process's peak resident set so far.
+double peakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024 / BytesPerMegabyte;
+}
 
 class Bench
 {
@@ -274,6 +305,43 @@ public:
     // Uses the grep anchor of the last (largest) deck run before it. The
     // matcher is timed alone as well, as the window's figure includes showing
     // the hit: laying out the million-character line.
+    // A million small cards through a whole session: open, a search that
+    // misses, the card list, an edit and a save, with the peak memory.
+    void runSoak()
+    {
+        const QStringList deck = BenchDeck::smallCards(SoakCards);
+        const QString cardfile = file(QStringLiteral("soak.zlk"));
+        writeDeck(cardfile, deck, FormatUtf8);
+        const double fileMb = QFileInfo(cardfile).size() / BytesPerMegabyte;
+        std::printf("\nSoak: %d small cards, cardfile %.1f MB\n", SoakCards, fileMb);
+        const double before = peakResidentMb();
+        const auto step = [](const char *name, const std::function<void()> &work) {
+            WindowDriver::settle();
+            std::printf("  %-30s %10.2f ms\n", name, elapsedMs(work));
+            std::fflush(stdout);
+        };
+        step("open", [&] { window.open(cardfile); });
+        window.prepareSearch(QLatin1String(BenchDeck::MissingWord), false);
+        step("search forward to a miss", [&] { window.pressEnter(); });
+        if (!window.message().contains(QStringLiteral("not found")))
+            fail(QStringLiteral("the soak search did not miss: %1").arg(window.message()));
+        step("list all cards", [&] { window.listCards(); });
+        step("edit (Escape, then typing)", [&] {
+            window.pressEscape();
+            window.appendToCard(QStringLiteral(" edited"));
+        });
+        step("save", [&] { window.save(); });
+        if (!window.message().startsWith(QStringLiteral("Saved")))
+            fail(QStringLiteral("the soak save failed: %1").arg(window.message()));
+        const Cardfile::ReadResult saved = Cardfile::read(cardfile);
+        if (saved.cards.size() != deck.size() || !saved.cards.constFirst().endsWith(u" edited"))
+            fail(QStringLiteral("the soak save did not keep the edit"));
+        const double peak = peakResidentMb();
+        std::printf("  peak memory %.1f MB (%.1f MB before the session) beside a %.1f MB file: "
+                    "%.1f bytes per byte\n",
+                    peak, before, fileMb, (peak - before) / fileMb);
+    }
+
     void runAdversarial()
     {
         const QStringList deck = BenchDeck::adversarialCards();
@@ -509,12 +577,19 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
 
     QList<int> sizes;
-    const QStringList arguments = app.arguments().mid(1);
-    for (const QString &argument : arguments) {
+    QStringList arguments = app.arguments().mid(1);
+    const bool soak = arguments.removeAll(QStringLiteral("--soak")) > 0;
+    for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [CARDS...]"));
+            fail(QStringLiteral("usage: zelk-bench [--soak] [CARDS...]"));
+    }
+    if (soak) {
+        Bench bench;
+        bench.printHeader();
+        bench.runSoak();
+        return EXIT_SUCCESS;
     }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));

@@ -152,6 +152,15 @@ QStringList cards(int count)
     return deck;
 }
 
+QStringList smallCards(int count)
+{
+    QStringList deck;
+    deck.reserve(count);
+    for (int i = 0; i < count; ++i)
+        deck.append(QStringLiteral("Card %1\nA small note, number %2").arg(i + 1).arg(i % 977));
+    return deck;
+}
+
 QStringList adversarialCards()
 {
     return {QString(AdversarialLength, u'a') + u'b'};

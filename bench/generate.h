@@ -17,6 +17,8 @@ extern const char MissingPair[];
 // count cards of roughly CardBytes bytes each in UTF-8.
 constexpr int CardBytes = 200;
 QStringList cards(int count);
+// count small cards (a name and a line of note, about 40 bytes), for the soak run.
+QStringList smallCards(int count);
 
 // One card of a million 'a' and a final 'b': the worst case for a matcher
 // that tries every start of a leading star.
