@@ -20,21 +20,6 @@ const QString AsciiFirst = QStringLiteral(
 const QString Utf8First = QStringLiteral(
     "Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)");
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 } // namespace
 
 class DocumentsTest : public QObject

@@ -2,6 +2,8 @@
 // each, the cardfile on disk is exactly as before and no stray file is left,
 // and a surviving window still holds the deck with its modified mark.
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,12 +24,6 @@ QByteArray sampleDeck()
         bytes += "Card " + QByteArray::number(i) + "\nSome street " + QByteArray::number(i * 7)
                 + "\nphone 555 " + QByteArray::number(1000 + i) + "\x7f";
     return bytes;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 struct ChildRun

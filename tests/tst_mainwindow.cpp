@@ -12,13 +12,6 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // The entries a menu shows, separators as "-".
 QStringList visibleEntries(const QMenu *menu)
 {
@@ -134,8 +127,8 @@ void MainWindowTest::startupChoice()
     QFETCH(QString, expectedFile);
     QFETCH(int, expectedWarnings);
 
-    writeFile(filePath("first.zlk"), "First card\nline two\x7fSecond\x7f");
-    writeFile(filePath("second.zlk"), "Other deck\x7f");
+    writeBytes(filePath("first.zlk"), "First card\nline two\x7fSecond\x7f");
+    writeBytes(filePath("second.zlk"), "Other deck\x7f");
     QStringList fullArguments = noArguments();
     for (const QString &name : std::as_const(arguments))
         fullArguments.append(filePath(name));
@@ -326,7 +319,7 @@ void MainWindowTest::brokenSettingsGiveDefaults()
     if (content.isEmpty()) {
         QVERIFY(QDir().mkpath(file));
     } else {
-        writeFile(file, content);
+        writeBytes(file, content);
     }
 
     {
@@ -424,7 +417,7 @@ void MainWindowTest::recentFilesKeepTheMostRecentFirst()
     MainWindow window(&dialogs, noArguments());
     MainWindowProbe probe{window};
     const auto openFile = [&](const QString &name) {
-        writeFile(filePath(name), QByteArray());
+        writeBytes(filePath(name), QByteArray());
         dialogs.openNames.push_back(filePath(name));
         probe.openAction()->trigger();
     };
@@ -459,8 +452,8 @@ void MainWindowTest::recentFilesCompareExactly()
 {
     MainWindow window(&dialogs, noArguments());
     MainWindowProbe probe{window};
-    writeFile(filePath("deck.zlk"), QByteArray());
-    writeFile(filePath("DECK.zlk"), QByteArray());
+    writeBytes(filePath("deck.zlk"), QByteArray());
+    writeBytes(filePath("DECK.zlk"), QByteArray());
     for (const char *name : {"deck.zlk", "deck.zlk", "DECK.zlk"}) {
         dialogs.openNames.push_back(filePath(name));
         probe.openAction()->trigger();
@@ -582,7 +575,7 @@ void MainWindowTest::aboutReportsTheDeck()
     QString path;
     if (!file.isEmpty()) {
         path = filePath("about.zlk");
-        writeFile(path, file);
+        writeBytes(path, file);
         arguments.append(path);
     }
     MainWindow window(&dialogs, arguments);

@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QLabel>
