@@ -187,6 +187,10 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
 
 qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from)
 {
+    // Qt 6.4 reads one unit past the end of the text when asked to start
+    // there; no occurrence of a needle can start at the end anyway.
+    if (from == text.size() && !needle.isEmpty())
+        from = text.size() - 1;
     const qsizetype start = from < 0 ? from + text.size() : from;
     const FoldedNeedle folded(needle);
     // Outside the text QString has rules of its own; keep them.

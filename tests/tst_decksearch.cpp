@@ -14,6 +14,7 @@ class TestDeckSearch : public QObject
 private slots:
     void plainSearchAgreesWithQString_data();
     void plainSearchAgreesWithQString();
+    void plainSearchStaysInsideAView();
     void forward_data();
     void forward();
     void forwardVisitsOverlappingHits();
@@ -74,6 +75,20 @@ void TestDeckSearch::plainSearchAgreesWithQString()
         QCOMPARE(lastIndexOfIgnoringCase(text, needle),
                  text.lastIndexOf(needle, -1, Qt::CaseInsensitive));
     }
+}
+
+void TestDeckSearch::plainSearchStaysInsideAView()
+{
+    // What follows the view holds the needle: it must never be found there.
+    const QString text = QStringLiteral("abcXdefX");
+    for (const QStringView needle : {QStringView(u"x"), QStringView(u"\u00e9x")}) {
+        const QStringView view = QStringView(text).left(3);
+        QCOMPARE(lastIndexOfIgnoringCase(view, needle, view.size()), -1);
+        QCOMPARE(lastIndexOfIgnoringCase(view, needle, view.size() + 3), -1);
+        QCOMPARE(indexOfIgnoringCase(view, needle, 0), -1);
+    }
+    QCOMPARE(lastIndexOfIgnoringCase(QStringView(text).left(4), u"x", 4), 3);
+    QCOMPARE(lastIndexOfIgnoringCase(QStringView(), u"x", 0), -1);
 }
 
 void TestDeckSearch::forward_data()
