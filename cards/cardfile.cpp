@@ -578,6 +578,11 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
 QString write(const QString &path, const QStringList &cards, int format, Fingerprint *written)
 {
     const QByteArray bytes = encode(cards, format);
+    // The ASCII format has no marker of its own: a first card that begins
+    // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
+    if (format == FormatAscii && hasUtf8Marker(probeHead(bytes)))
+        return translated("The first card begins with the marker of the UTF-8 format and would "
+                          "be lost in the ASCII format; save in the UTF-8 format");
     const QString reason = writeBytes(path, bytes);
     if (reason.isEmpty() && written) {
         ContentHash hash;

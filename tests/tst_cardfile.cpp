@@ -386,8 +386,15 @@ void TestCardfile::writeReplacesFile()
 void TestCardfile::writeFailuresLeaveNothing_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::newRow("vanished folder") << QStringLiteral("gone/deck.zlk");
-    QTest::newRow("path is a folder") << QStringLiteral("folder");
+    QTest::addColumn<QStringList>("deck");
+    QTest::newRow("vanished folder") << QStringLiteral("gone/deck.zlk") << ExampleDeck;
+    QTest::newRow("path is a folder") << QStringLiteral("folder") << ExampleDeck;
+    // It would read back as a UTF-8 cardfile without its first card.
+    const QString marker = QString::fromLatin1(Utf8Marker);
+    QTest::newRow("ASCII deck opening with the UTF-8 marker")
+            << QStringLiteral("deck.zlk") << QStringList{marker + QStringLiteral("\n"), QStringLiteral("C")};
+    QTest::newRow("ASCII deck with the UTF-8 marker after three characters")
+            << QStringLiteral("deck.zlk") << QStringList{QStringLiteral("abc") + marker, QStringLiteral("C")};
 }
 
 void TestCardfile::writeFailuresLeaveNothing()
@@ -396,7 +403,8 @@ void TestCardfile::writeFailuresLeaveNothing()
     const QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
-    const QString reason = Cardfile::write(dir.filePath(relativePath), ExampleDeck, FormatAscii);
+    QFETCH(QStringList, deck);
+    const QString reason = Cardfile::write(dir.filePath(relativePath), deck, FormatAscii);
     QVERIFY(!reason.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"folder"});
