@@ -302,7 +302,7 @@ void MainWindowTest::geometryIsStoredOnClose()
 void MainWindowTest::brokenSettingsGiveDefaults_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: a folder stands in its place
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[=\n\x7f\x01garbage", 20);
+    QTest::newRow("binary garbage") << QByteArray::fromHex("00fffe5b5b5b3d0a7f01") + "garbage";
     QTest::newRow("values of the wrong kind")
         << QByteArray("[General]\npos=hello\nsize=@Size(-5 x)\nfontFamily=@Variant(\\0)\n"
                       "fontSize=big\nwildcards=maybe\nrecentFileList=42\n");
