@@ -111,11 +111,6 @@ QString write(const QString &path, const QStringList &cards, int format,
 // The fingerprint of a file as it is now (exists false when it cannot be read).
 Fingerprint fingerprint(const QString &path);
 
-// The points of a save at which an interruption must leave the old file
-// intact. Tests that kill a saving process use them.
-enum class WriteStage { Opened, HalfWritten, Written };
-using WriteStageHook = void (*)(WriteStage stage);
-void setWriteStageHook(WriteStageHook hook);
 
 // True when saving in a format loses no character: UTF-8 keeps everything,
 // the ASCII format and the text export keep what the legacy encoding holds.

@@ -6,7 +6,7 @@
 //
 //   faultchild CARDFILE [--fsize-limit BYTES] [--kill-at opened|half|written] [--as-nobody]
 
-#include "cards/cardfile.h"
+#include "cards/safewrite.h"
 #include "windowtest.h"
 
 #include <QApplication>
@@ -20,9 +20,9 @@ namespace {
 
 constexpr uid_t NobodyId = 65534;
 
-Cardfile::WriteStage killStage = Cardfile::WriteStage::Opened;
+SafeWrite::Stage killStage = SafeWrite::Stage::Opened;
 
-void killAtStage(Cardfile::WriteStage stage)
+void killAtStage(SafeWrite::Stage stage)
 {
     if (stage == killStage)
         std::raise(SIGKILL);
@@ -62,10 +62,10 @@ int main(int argc, char *argv[])
     const int killAt = arguments.indexOf(QStringLiteral("--kill-at"));
     if (killAt > 0) {
         const QString stage = arguments.value(killAt + 1);
-        killStage = stage == QLatin1String("opened") ? Cardfile::WriteStage::Opened
-                : stage == QLatin1String("half")     ? Cardfile::WriteStage::HalfWritten
-                                                     : Cardfile::WriteStage::Written;
-        Cardfile::setWriteStageHook(killAtStage);
+        killStage = stage == QLatin1String("opened") ? SafeWrite::Stage::Opened
+                : stage == QLatin1String("half")     ? SafeWrite::Stage::HalfWritten
+                                                     : SafeWrite::Stage::Written;
+        SafeWrite::setStageHook(killAtStage);
     }
 
     QApplication app(argc, argv);
