@@ -4,6 +4,8 @@
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -49,6 +51,7 @@ private slots:
 
     void menusAndToolBars();
     void cutAndCopyFollowTheSelection();
+    void richTextArrivesAsPlainText();
     void wildcardSwitchSurvivesRestart();
     void firstRunDefaults();
     void geometryIsStoredOnClose();
@@ -242,6 +245,24 @@ void MainWindowTest::cutAndCopyFollowTheSelection()
     probe.editor()->setTextCursor(cursor);
     QVERIFY(!probe.cutAction()->isEnabled());
     QVERIFY(!probe.copyAction()->isEnabled());
+}
+
+void MainWindowTest::richTextArrivesAsPlainText()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    probe.setDeck({QString()});
+    auto *rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<b>Ann</b> <i>Lee</i>"));
+    rich->setText(QStringLiteral("Ann Lee"));
+    QApplication::clipboard()->setMimeData(rich);
+    probe.editor()->setFocus();
+    probe.editor()->paste();
+    QCOMPARE(probe.editorText(), QStringLiteral("Ann Lee"));
+    QTextCursor cursor(probe.editor()->document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+    QVERIFY(!cursor.charFormat().fontItalic());
 }
 
 void MainWindowTest::wildcardSwitchSurvivesRestart()
