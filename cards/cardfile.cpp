@@ -26,6 +26,7 @@ constexpr char Cr = '\r';
 constexpr char Lf = '\n';
 // The byte-order mark, or any other three bytes, the marker may stand behind.
 constexpr int MarkerOffset = MarkerProbeLength - Utf8MarkerLength;
+constexpr QByteArrayView ByteOrderMark("\xef\xbb\xbf");
 // Reading goes in slices of this size, so that the raw file never sits in
 // memory beside the decoded cards.
 constexpr qsizetype ReadChunkSize = qsizetype(1) << 20;
@@ -226,7 +227,12 @@ private:
             return;
         }
         result.invalidBytes += countInvalidUtf8(piece);
-        deliver(utf8Decoder.decode(piece));
+        // QString::fromUtf8() is the faster decoder, but it drops a byte-order
+        // mark that opens a card; the stateless decoder keeps it.
+        if (piece.startsWith(ByteOrderMark))
+            deliver(utf8Decoder.decode(piece));
+        else
+            deliver(QString::fromUtf8(piece));
     }
 
     void deliver(QString &&card)
@@ -239,7 +245,6 @@ private:
 
     const Cardfile::CardSink *sink;
     Cardfile::ReadResult result;
-    // QString::fromUtf8() would drop a byte-order mark opening a card.
     QStringDecoder utf8Decoder{QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     QByteArray withoutCr;
