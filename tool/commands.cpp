@@ -80,9 +80,17 @@ CommandResult writeCardfile(const QString &path, const QStringList &cards, int f
 
 // find and list report a deck without cards rather than search nothing:
 // the window stays silent there, but a script needs to know.
-Failure noCards(const QString &path)
+// The cards of a deck to search; an empty deck is a miss of its own.
+std::optional<QStringList> readDeckToSearch(const QString &path, Failure *failure)
 {
-    return Failure{tr("%1 holds no cards").arg(path), ExitNotFound};
+    std::optional<Cardfile::ReadResult> deck = readCardfile(path, failure);
+    if (!deck)
+        return std::nullopt;
+    if (deck->cards.isEmpty()) {
+        *failure = Failure{tr("%1 holds no cards").arg(path), ExitNotFound};
+        return std::nullopt;
+    }
+    return std::move(deck->cards);
 }
 
 CommandResult runInfo(const CommandLine &line)
@@ -192,16 +200,13 @@ CommandResult runFind(const CommandLine &line)
     const bool wildcard = line.parser.isSet(QLatin1String(WildcardOption));
     const bool backward = line.parser.isSet(QLatin1String(BackwardOption));
     Failure failure;
-    const auto deck = readCardfile(path, &failure);
-    if (!deck)
+    const std::optional<QStringList> cards = readDeckToSearch(path, &failure);
+    if (!cards)
         return failure;
-    const QStringList &cards = deck->cards;
-    if (cards.isEmpty())
-        return noCards(path);
 
     SearchState state;
     for (int press = 0; press < presses; ++press) {
-        const DeckSearch::Result result = DeckSearch::enter(cards, state.currentCard, state.matchPos,
+        const DeckSearch::Result result = DeckSearch::enter(*cards, state.currentCard, state.matchPos,
                                                             pattern, wildcard, backward);
         switch (result.outcome) {
         case DeckSearch::Outcome::Stepped:
@@ -231,16 +236,13 @@ CommandResult runList(const CommandLine &line)
     const QString pattern = hasPattern ? line.positional.at(0) : QString();
     const QString path = line.positional.constLast();
     Failure failure;
-    const auto deck = readCardfile(path, &failure);
-    if (!deck)
+    const std::optional<QStringList> cards = readDeckToSearch(path, &failure);
+    if (!cards)
         return failure;
-    const QStringList &cards = deck->cards;
-    if (cards.isEmpty())
-        return noCards(path);
 
     bool overLength = false;
     const QList<int> listed = DeckSearch::matching(
-            cards, pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
+            *cards, pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
     if (listed.isEmpty())
         return Failure{DeckSearch::listMissMessage(pattern, overLength), ExitNotFound};
     // One write for the whole listing: a deck may hold a hundred thousand cards.
@@ -248,7 +250,7 @@ CommandResult runList(const CommandLine &line)
     for (int card : listed) {
         listing += QString::number(card + 1);
         listing += u'\t';
-        listing += cardTitle(cards.at(card));
+        listing += cardTitle(cards->at(card));
         listing += u'\n';
     }
     writeOut(listing.toUtf8());
