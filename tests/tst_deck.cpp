@@ -5,13 +5,11 @@
 
 #include <QApplication>
 
-class DeckTest : public QObject
+class DeckTest : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void pagingStoresNothing();
     void editIsStoredOnPaging();
@@ -27,41 +25,11 @@ private slots:
     void deleteWhileComposingRemovesNothing();
     void deleteWhileHelpIsShownDeletesTheCardBehindIt();
     void searchHitIsSelectedWhileTheSearchBoxKeepsFocus();
-
-private:
-    IsolatedSettings settings;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    std::optional<MainWindowProbe> probe;
-
-    // A shown, active window holding the deck, card 1 on display.
-    void start(const QStringList &deck);
 };
-
-void DeckTest::init()
-{
-    settings.clear();
-    dialogs = ScriptedDialogs();
-}
-
-void DeckTest::cleanup()
-{
-    probe.reset();
-    window.reset();
-}
-
-void DeckTest::start(const QStringList &deck)
-{
-    window = std::make_unique<MainWindow>(&dialogs, QStringList{QStringLiteral("zelk")});
-    probe.emplace(MainWindowProbe{*window});
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    probe->setDeck(deck);
-}
 
 void DeckTest::pagingStoresNothing()
 {
-    start({"a", "b", "c"});
+    startShowing({"a", "b", "c"});
     for (int i = 0; i < 4; ++i)
         probe->pressInEditor(Qt::Key_PageDown);
     probe->pressInSearchBox(Qt::Key_PageUp);
@@ -73,7 +41,7 @@ void DeckTest::pagingStoresNothing()
 
 void DeckTest::editIsStoredOnPaging()
 {
-    start({"a", "b", "c"});
+    startShowing({"a", "b", "c"});
     probe->pressInEditor(Qt::Key_PageDown);
     probe->pressInEditor(Qt::Key_PageDown);
     probe->editor()->moveCursor(QTextCursor::End);
@@ -93,7 +61,7 @@ void DeckTest::editIsStoredOnPaging()
 
 void DeckTest::emptiedCardStaysInTheDeck()
 {
-    start({"a", "b"});
+    startShowing({"a", "b"});
     probe->editor()->selectAll();
     probe->pressInEditor(Qt::Key_Delete);
     probe->pressInEditor(Qt::Key_PageDown);
@@ -120,7 +88,7 @@ void DeckTest::newCardEntersBehindTheCardOnDisplay()
     QFETCH(QStringList, expected);
     QFETCH(int, expectedNumber);
 
-    start({"a", "b", "c"});
+    startShowing({"a", "b", "c"});
     for (int i = 0; i < pagesDown; ++i)
         probe->pressInEditor(Qt::Key_PageDown);
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
@@ -148,7 +116,7 @@ void DeckTest::newCardEntersBehindTheCardOnDisplay()
 
 void DeckTest::untouchedNewCardIsDropped()
 {
-    start({"a", "b"});
+    startShowing({"a", "b"});
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
@@ -157,7 +125,7 @@ void DeckTest::untouchedNewCardIsDropped()
 
 void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
 {
-    start({"only"});
+    startShowing({"only"});
     dialogs.buttons.push_back(QMessageBox::Yes);
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(probe->cards().isEmpty());
@@ -192,7 +160,7 @@ void DeckTest::deleteCard()
     QFETCH(QString, expectedEditor);
     QFETCH(QString, expectedLabel);
 
-    start({"a", "b", "c"});
+    startShowing({"a", "b", "c"});
     for (int i = 0; i < pagesDown; ++i)
         probe->pressInEditor(Qt::Key_PageDown);
     dialogs.buttons.push_back(QMessageBox::Yes);
@@ -220,7 +188,7 @@ void DeckTest::deleteAnsweredOtherThanYesChangesNothing_data()
 void DeckTest::deleteAnsweredOtherThanYesChangesNothing()
 {
     QFETCH(int, answer);
-    start({"a", "b"});
+    startShowing({"a", "b"});
     dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
     probe->deleteCardAction()->trigger();
     QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
@@ -231,7 +199,7 @@ void DeckTest::deleteAnsweredOtherThanYesChangesNothing()
 
 void DeckTest::deleteWhileComposingRemovesNothing()
 {
-    start({"a", "b"});
+    startShowing({"a", "b"});
     probe->newCardAction()->trigger();
     probe->typeIntoEditor(QStringLiteral("draft"));
     dialogs.buttons.push_back(QMessageBox::Yes);
@@ -248,7 +216,7 @@ void DeckTest::deleteWhileComposingRemovesNothing()
 
 void DeckTest::deleteWhileHelpIsShownDeletesTheCardBehindIt()
 {
-    start({"a", "b", "c"});
+    startShowing({"a", "b", "c"});
     probe->pressInEditor(Qt::Key_PageDown);
     probe->helpAction()->trigger();
     QVERIFY(probe->helpShown());
@@ -261,7 +229,7 @@ void DeckTest::deleteWhileHelpIsShownDeletesTheCardBehindIt()
 
 void DeckTest::searchHitIsSelectedWhileTheSearchBoxKeepsFocus()
 {
-    start({"0123456789abcdefghij"});
+    startShowing({"0123456789abcdefghij"});
     probe->searchBox()->setFocus();
     probe->search(QStringLiteral("ABCD"));
     QCOMPARE(probe->matchPos(), 10);

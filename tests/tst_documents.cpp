@@ -22,13 +22,11 @@ const QString Utf8First = QStringLiteral(
 
 } // namespace
 
-class DocumentsTest : public QObject
+class DocumentsTest : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void saveAsFormats_data();
     void saveAsFormats();
@@ -52,39 +50,21 @@ private slots:
     void emptyCardfileClearsTheEditor();
 
 private:
-    IsolatedSettings settings;
     QTemporaryDir files;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    std::optional<MainWindowProbe> probe;
 
     QString path(const QString &name) const { return files.filePath(name); }
     // A window that opened the given cardfile bytes (or none).
     void start(const QByteArray &cardfile = QByteArray(), const QString &name = "deck.zlk");
 };
 
-void DocumentsTest::init()
-{
-    settings.clear();
-    dialogs = ScriptedDialogs();
-}
-
-void DocumentsTest::cleanup()
-{
-    QCOMPARE(dialogs.unexpected, 0);
-    probe.reset();
-    window.reset();
-}
-
 void DocumentsTest::start(const QByteArray &cardfile, const QString &name)
 {
-    QStringList arguments{QStringLiteral("zelk")};
+    QStringList arguments;
     if (!cardfile.isNull()) {
         writeBytes(path(name), cardfile);
         arguments.append(path(name));
     }
-    window = std::make_unique<MainWindow>(&dialogs, arguments);
-    probe.emplace(MainWindowProbe{*window});
+    startWith(arguments);
 }
 
 void DocumentsTest::saveAsFormats_data()

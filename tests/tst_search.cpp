@@ -6,13 +6,11 @@
 #include <QApplication>
 #include <QTextBlock>
 
-class SearchTest : public QObject
+class SearchTest : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void enterWalksEveryOccurrence();
     void shiftEnterWalksBackward();
@@ -36,37 +34,16 @@ private slots:
     void listingIsNeverStored();
 
 private:
-    IsolatedSettings settings;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    std::optional<MainWindowProbe> probe;
-
+    // A shown window holding the deck, the search box focused.
     void start(const QStringList &deck);
     // Left click on line k of the editor.
     void clickLine(int line);
     QString selection() const { return probe->editor()->textCursor().selectedText(); }
 };
 
-void SearchTest::init()
-{
-    settings.clear();
-    dialogs = ScriptedDialogs();
-}
-
-void SearchTest::cleanup()
-{
-    QCOMPARE(dialogs.unexpected, 0);
-    probe.reset();
-    window.reset();
-}
-
 void SearchTest::start(const QStringList &deck)
 {
-    window = std::make_unique<MainWindow>(&dialogs, QStringList{QStringLiteral("zelk")});
-    probe.emplace(MainWindowProbe{*window});
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    probe->setDeck(deck);
+    startShowing(deck);
     probe->searchBox()->setFocus();
 }
 

@@ -14,13 +14,11 @@ const QByteArray Contacts =
 
 } // namespace
 
-class VcardImportTest : public QObject
+class VcardImportTest : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void answers_data();
     void answers();
@@ -29,11 +27,7 @@ private slots:
     void firstSaveAfterImportAsksForAName();
 
 private:
-    IsolatedSettings settings;
     QTemporaryDir files;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    std::optional<MainWindowProbe> probe;
 
     QString path(const QString &name) const { return files.filePath(name); }
     // A window showing a small deck, then opening the given file.
@@ -41,26 +35,12 @@ private:
                         QMessageBox::StandardButton answer);
 };
 
-void VcardImportTest::init()
-{
-    settings.clear();
-    dialogs = ScriptedDialogs();
-}
-
-void VcardImportTest::cleanup()
-{
-    QCOMPARE(dialogs.unexpected, 0);
-    probe.reset();
-    window.reset();
-}
-
 void VcardImportTest::openAfterADeck(const QString &name, const QByteArray &bytes,
                                      QMessageBox::StandardButton answer)
 {
     writeBytes(path("deck.zlk"), "Old card\x7f");
     writeBytes(path(name), bytes);
-    window = std::make_unique<MainWindow>(&dialogs, QStringList{"zelk", path("deck.zlk")});
-    probe.emplace(MainWindowProbe{*window});
+    startWith({path("deck.zlk")});
     if (answer != QMessageBox::NoButton)
         dialogs.buttons.push_back(answer);
     dialogs.openNames.push_back(path(name));

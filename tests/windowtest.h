@@ -19,6 +19,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // Answers every dialog from a script and remembers what was asked. A dialog
 // with no scripted answer is cancelled and counted as unexpected, so a test
@@ -216,6 +218,49 @@ struct MainWindowProbe
     {
         w.searchEdit->setText(text);
         QTest::keyClick(w.searchEdit, Qt::Key_Return, modifiers);
+    }
+};
+
+// The fixture of most window tests: settings in a temporary folder, scripted
+// dialogs that must all have been expected, and one window at a time.
+class WindowTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    IsolatedSettings settings;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::optional<MainWindowProbe> probe;
+
+    // A window started as if given these command-line arguments.
+    void startWith(const QStringList &arguments)
+    {
+        probe.reset();
+        window = std::make_unique<MainWindow>(&dialogs, QStringList{QStringLiteral("zelk")} + arguments);
+        probe.emplace(MainWindowProbe{*window});
+    }
+
+    // A shown, active window holding the deck, card 1 on display.
+    void startShowing(const QStringList &deck)
+    {
+        startWith({});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        probe->setDeck(deck);
+    }
+
+private slots:
+    void init()
+    {
+        settings.clear();
+        dialogs = ScriptedDialogs();
+    }
+    void cleanup()
+    {
+        QCOMPARE(dialogs.unexpected, 0);
+        probe.reset();
+        window.reset();
     }
 };
 
