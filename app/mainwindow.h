@@ -166,6 +166,7 @@ private:
     std::unique_ptr<Dialogs> ownedDialogs;
     Dialogs *dialogSeam = nullptr;
 
+    // The tests' view of the deck and the editor state (tests/windowtest.h).
     friend struct MainWindowProbe;
 };
 
