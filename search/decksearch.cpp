@@ -201,17 +201,28 @@ qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetyp
 
 namespace DeckSearch {
 
+namespace {
+
+// An empty deck is searched by nobody; an empty pattern is no search (the
+// search box steps instead). Either way *result says so.
+bool nothingToSearch(const QStringList &deck, const QString &pattern, Result *result)
+{
+    if (deck.isEmpty()) {
+        result->outcome = Outcome::EmptyDeck;
+        return true;
+    }
+    return pattern.isEmpty();
+}
+
+} // namespace
+
 Result forward(const QStringList &deck, int currentCard, int matchPos,
                const QString &pattern, bool wildcard)
 {
     Result result;
+    if (nothingToSearch(deck, pattern, &result))
+        return result;
     const int cardCount = int(deck.size());
-    if (cardCount == 0) {
-        result.outcome = Outcome::EmptyDeck;
-        return result;
-    }
-    if (pattern.isEmpty())
-        return result;
 
     ForwardMatcher matcher(pattern, wildcard);
     qsizetype length = 0;
@@ -253,13 +264,9 @@ Result backward(const QStringList &deck, int currentCard, int matchPos,
                 const QString &pattern)
 {
     Result result;
+    if (nothingToSearch(deck, pattern, &result))
+        return result;
     const int cardCount = int(deck.size());
-    if (cardCount == 0) {
-        result.outcome = Outcome::EmptyDeck;
-        return result;
-    }
-    if (pattern.isEmpty())
-        return result;
 
     const FoldedNeedle needle(pattern);
     const qsizetype anywhere = std::numeric_limits<qsizetype>::max();
