@@ -2,7 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
-#include "cards/legacyencoding.h"
+#include "core/legacyencoding.h"
 
 #include <QFile>
 #include <QLabel>

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "cards/cardfile.h"
+#include "core/cardfile.h"
 
 class QAction;
 class QLabel;

@@ -7,9 +7,9 @@
 #include "app/editors.h"
 #include "app/mainwindow.h"
 #include "bench/generate.h"
-#include "cards/cardfile.h"
-#include "search/decksearch.h"
-#include "search/wildcard.h"
+#include "core/cardfile.h"
+#include "core/decksearch.h"
+#include "core/wildcard.h"
 
 #include <QAction>
 #include <QApplication>

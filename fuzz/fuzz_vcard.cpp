@@ -4,8 +4,8 @@
 // property line is never lost. Time stays linear: libFuzzer's -timeout
 // turns a slow input into a finding.
 
-#include "cards/legacyencoding.h"
-#include "cards/vcard.h"
+#include "core/legacyencoding.h"
+#include "core/vcard.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,8 +6,8 @@
 // limit, current card, last hit), then the pattern, a NUL, and the text. The
 // text also serves as the deck, split into cards at each further NUL.
 
-#include "search/decksearch.h"
-#include "search/wildcard.h"
+#include "core/decksearch.h"
+#include "core/wildcard.h"
 #include "wildcardreference.h"
 
 #include <QList>

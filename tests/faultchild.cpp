@@ -6,7 +6,7 @@
 //
 //   faultchild CARDFILE [--fsize-limit BYTES] [--kill-at opened|half|written] [--as-nobody]
 
-#include "cards/safewrite.h"
+#include "core/safewrite.h"
 #include "windowtest.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "cards/cardfile.h"
-#include "cards/legacyencoding.h"
+#include "core/cardfile.h"
+#include "core/legacyencoding.h"
 
 #include <QBuffer>
 #include <QDir>

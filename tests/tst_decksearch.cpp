@@ -1,5 +1,5 @@
-#include "search/decksearch.h"
-#include "search/wildcard.h"
+#include "core/decksearch.h"
+#include "core/wildcard.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "cards/legacyencoding.h"
+#include "core/legacyencoding.h"
 
 #include <QTest>
 #include <QTextCodec>

@@ -1,5 +1,5 @@
-#include "cards/legacyencoding.h"
-#include "cards/vcard.h"
+#include "core/legacyencoding.h"
+#include "core/vcard.h"
 
 #include <QTest>
 #include <QTextCodec>

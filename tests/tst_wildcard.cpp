@@ -1,4 +1,4 @@
-#include "search/wildcard.h"
+#include "core/wildcard.h"
 #include "wildcardreference.h"
 
 #include <QRandomGenerator>

@@ -4,7 +4,7 @@
 // Shared by the wildcard test and the wildcard fuzz target, so both check the
 // matcher against the same second reading of the pattern language.
 
-#include "search/wildcard.h"
+#include "core/wildcard.h"
 
 #include <QChar>
 #include <QList>

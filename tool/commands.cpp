@@ -1,8 +1,8 @@
 #include "tool/commands.h"
 
-#include "cards/cardfile.h"
-#include "cards/vcard.h"
-#include "search/decksearch.h"
+#include "core/cardfile.h"
+#include "core/vcard.h"
+#include "core/decksearch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "cards/vcard.h"
+#include "core/vcard.h"
 
-#include "cards/legacyencoding.h"
+#include "core/legacyencoding.h"
 
 #include <QCoreApplication>
 #include <QFile>

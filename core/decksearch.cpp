@@ -1,6 +1,6 @@
-#include "search/decksearch.h"
+#include "core/decksearch.h"
 
-#include "search/wildcard.h"
+#include "core/wildcard.h"
 
 #include <QVarLengthArray>
 

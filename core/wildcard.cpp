@@ -1,4 +1,4 @@
-#include "search/wildcard.h"
+#include "core/wildcard.h"
 
 #include <QChar>
 #include <QtAlgorithms>

@@ -1,4 +1,4 @@
-#include "cards/safewrite.h"
+#include "core/safewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>

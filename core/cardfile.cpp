@@ -1,7 +1,7 @@
-#include "cards/cardfile.h"
+#include "core/cardfile.h"
 
-#include "cards/legacyencoding.h"
-#include "cards/safewrite.h"
+#include "core/legacyencoding.h"
+#include "core/safewrite.h"
 
 #include <QCoreApplication>
 #include <QFile>

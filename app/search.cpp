@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/editors.h"
-#include "search/decksearch.h"
+#include "core/decksearch.h"
 
 #include <QAction>
 #include <QLabel>

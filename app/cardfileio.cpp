@@ -2,8 +2,8 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
-#include "cards/legacyencoding.h"
-#include "cards/vcard.h"
+#include "core/legacyencoding.h"
+#include "core/vcard.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
-#include "cards/cardfile.h"
+#include "core/cardfile.h"
 
 class QIODevice;
 
