@@ -21,11 +21,13 @@ QFont verdana(int pointSize, bool bold)
 
 void MainWindow::buildActions()
 {
-    // One action: text, image (or none), shortcut (or none) and status tip.
-    const auto makeAction = [this](const QString &text, const char *image,
+    // One action: a name to find it by, text, image (or none), shortcut (or
+    // none) and status tip.
+    const auto makeAction = [this](const char *name, const QString &text, const char *image,
                                    const QKeySequence &shortcut, const QString &statusTip) {
         auto *action = image ? new QAction(QIcon(QLatin1String(image)), text, this)
                              : new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
         action->setStatusTip(statusTip);
@@ -33,74 +35,77 @@ void MainWindow::buildActions()
     };
     const char *blankImage = ":/images/blank.png";
 
-    newCardfileAction = makeAction(tr("&New Cardfile"), blankImage, {},
+    newCardfileAction = makeAction("newCardfileAction", tr("&New Cardfile"), blankImage, {},
                                    tr("Start a new (empty) cardfile"));
     connect(newCardfileAction, &QAction::triggered, this, &MainWindow::newFile);
 
-    openAction = makeAction(tr("&Open File"), ":/images/open.png", tr("Ctrl+O"),
+    openAction = makeAction("openAction", tr("&Open File"), ":/images/open.png", tr("Ctrl+O"),
                             tr("Open an existing file"));
     connect(openAction, &QAction::triggered, this, &MainWindow::open);
 
-    saveAction = makeAction(tr("&Save File"), ":/images/save.png", tr("Ctrl+S"),
+    saveAction = makeAction("saveAction", tr("&Save File"), ":/images/save.png", tr("Ctrl+S"),
                             tr("Save the document to disk"));
     connect(saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    saveAsAction = makeAction(tr("Save &As..."), blankImage, {},
+    saveAsAction = makeAction("saveAsAction", tr("Save &As..."), blankImage, {},
                               tr("Save the document under a new name"));
     connect(saveAsAction, &QAction::triggered, this, &MainWindow::saveAs);
 
-    for (QAction *&recentFileAction : recentFileActions) {
-        recentFileAction = new QAction(this);
+    for (int i = 0; i < RecentFileCount; ++i) {
+        QAction *recentFileAction = new QAction(this);
+        recentFileAction->setObjectName(QStringLiteral("recentFileAction%1").arg(i));
         recentFileAction->setVisible(false);
-        connect(recentFileAction, &QAction::triggered, this, &MainWindow::openRecentFile);
+        connect(recentFileAction, &QAction::triggered, this,
+                [this, recentFileAction] { openRecentFile(recentFileAction->data().toString()); });
+        recentFileActions[i] = recentFileAction;
     }
 
-    exitAction = makeAction(tr("E&xit"), nullptr, tr("Ctrl+Q"), tr("Exit the application"));
+    exitAction = makeAction("exitAction", tr("E&xit"), nullptr, tr("Ctrl+Q"), tr("Exit the application"));
     connect(exitAction, &QAction::triggered, this, &MainWindow::close);
 
-    undoAction = makeAction(tr("&Undo"), nullptr, tr("Ctrl+Z"), tr("Undo last edit"));
+    undoAction = makeAction("undoAction", tr("&Undo"), nullptr, tr("Ctrl+Z"), tr("Undo last edit"));
     connect(undoAction, &QAction::triggered, textEdit, &QTextEdit::undo);
 
-    cutAction = makeAction(tr("Cu&t"), blankImage, tr("Ctrl+X"),
+    cutAction = makeAction("cutAction", tr("Cu&t"), blankImage, tr("Ctrl+X"),
                            tr("Cut the current selection's contents to the clipboard"));
     connect(cutAction, &QAction::triggered, textEdit, &QTextEdit::cut);
 
-    copyAction = makeAction(tr("&Copy"), ":/images/copy.png", tr("Ctrl+C"),
+    copyAction = makeAction("copyAction", tr("&Copy"), ":/images/copy.png", tr("Ctrl+C"),
                             tr("Copy the current selection's contents to the clipboard"));
     connect(copyAction, &QAction::triggered, textEdit, &QTextEdit::copy);
 
-    pasteAction = makeAction(tr("&Paste"), ":/images/paste.png", tr("Ctrl+V"),
+    pasteAction = makeAction("pasteAction", tr("&Paste"), ":/images/paste.png", tr("Ctrl+V"),
                              tr("Paste the clipboard's contents into the current selection"));
     connect(pasteAction, &QAction::triggered, textEdit, &QTextEdit::paste);
 
-    selectAllAction = makeAction(tr("&Select All"), nullptr, tr("Ctrl+A"),
+    selectAllAction = makeAction("selectAllAction", tr("&Select All"), nullptr, tr("Ctrl+A"),
                                  tr("Selects all text for the current card"));
     connect(selectAllAction, &QAction::triggered, textEdit, &QTextEdit::selectAll);
 
-    fontAction = makeAction(tr("Change &Font"), nullptr, {}, tr("Change text font"));
+    fontAction = makeAction("fontAction", tr("Change &Font"), nullptr, {}, tr("Change text font"));
     connect(fontAction, &QAction::triggered, this, &MainWindow::selectFont);
 
-    wildcardAction = makeAction(tr("Use &Wildcards"), nullptr, tr("Ctrl+W"),
+    wildcardAction = makeAction("wildcardAction", tr("Use &Wildcards"), nullptr, tr("Ctrl+W"),
                                 tr("Use wildcard characters in search"));
     wildcardAction->setCheckable(true);
     connect(wildcardAction, &QAction::triggered, this, &MainWindow::selectWildcard);
 
-    newCardAction = makeAction(tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
+    newCardAction = makeAction("newCardAction", tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
                                tr("Create a new card"));
     connect(newCardAction, &QAction::triggered, this, &MainWindow::newCard);
 
-    deleteCardAction = makeAction(tr("&Delete Card"), ":/images/cut.png", tr("Ctrl+D"),
+    deleteCardAction = makeAction("deleteCardAction", tr("&Delete Card"), ":/images/cut.png", tr("Ctrl+D"),
                                   tr("Deletes the current card"));
     connect(deleteCardAction, &QAction::triggered, this, &MainWindow::delCard);
 
-    listCardsAction = makeAction(tr("&List Cards"), nullptr, tr("Ctrl+L"),
+    listCardsAction = makeAction("listCardsAction", tr("&List Cards"), nullptr, tr("Ctrl+L"),
                                  tr("Lists titles of all cards"));
     connect(listCardsAction, &QAction::triggered, this, &MainWindow::listAllCards);
 
-    helpAction = makeAction(tr("&Help"), nullptr, QKeySequence(Qt::Key_F1), tr("Help Info"));
+    helpAction = makeAction("helpAction", tr("&Help"), nullptr, QKeySequence(Qt::Key_F1), tr("Help Info"));
     connect(helpAction, &QAction::triggered, this, &MainWindow::help);
 
-    aboutAction = makeAction(tr("&About"), nullptr, {}, tr("About Zelk 2.0"));
+    aboutAction = makeAction("aboutAction", tr("&About"), nullptr, {}, tr("About Zelk 2.0"));
     connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
 
     cutAction->setEnabled(false);
@@ -117,6 +122,7 @@ void MainWindow::buildMenus()
     fileMenu->addAction(saveAction);
     fileMenu->addAction(saveAsAction);
     recentSeparator = fileMenu->addSeparator();
+    recentSeparator->setObjectName(QStringLiteral("recentSeparator"));
     for (QAction *recentFileAction : recentFileActions)
         fileMenu->addAction(recentFileAction);
     fileMenu->addSeparator();
@@ -155,7 +161,8 @@ void MainWindow::buildToolBars()
     fileBar->addAction(deleteCardAction);
 
     findBar = addToolBar(tr("Find"));
-    searchEdit = new myLineEdit(findBar);
+    searchEdit = new SearchBox(findBar);
+    searchEdit->setObjectName(QStringLiteral("searchBox"));
     findLabel = new QLabel(tr("Find: "), this);
     findSpacer = new QLabel(QStringLiteral("  "), this);
     findBar->addWidget(findLabel);
@@ -177,5 +184,7 @@ void MainWindow::buildStatusBar()
         return label;
     };
     cardLabel = makeLabel(QString(), 12);
+    cardLabel->setObjectName(QStringLiteral("cardLabel"));
     messageLabel = makeLabel(QStringLiteral("Ready"), 100);
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
 }

@@ -2,8 +2,6 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
-#include "core/legacyencoding.h"
-#include "core/vcard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,14 +30,14 @@ void MainWindow::loadCardfile(const QString &fileName)
         return;
     }
 
-    bool importing = false;
+    Deck::Source source = Deck::Source::Cardfile;
     if (QFileInfo(fileName).suffix() == QLatin1String("vcf")) {
         switch (dialogs().askYesNoCancel(
             this, tr("Zelk"),
             tr("This appears to be a VCard (.vcf) file.\nDo you want to import it as an Zelk "
                "(.zlk) file?"))) {
         case QMessageBox::Yes:
-            importing = true;
+            source = Deck::Source::Vcard;
             break;
         case QMessageBox::No:
             break;
@@ -49,42 +47,23 @@ void MainWindow::loadCardfile(const QString &fileName)
         }
     }
 
-    Cardfile::ReadResult result;
+    Deck opened;
+    Deck::OpenResult result;
     {
         WaitCursor waitCursor;
-        result = importing ? Vcard::importVcardFile(&file) : Cardfile::read(&file);
+        result = opened.open(&file, fileName, source);
     }
     if (!result.ok) {
         reportUnreadable(fileName, result.errorString);
         return;
     }
 
-    cardList = std::move(result.cards);
-    cardInEditor = -1;
-    setCurrentFileName(fileName);
-    fileFormat = result.format;
-    fileOnDisk = result.fingerprint;
-    importedVcard = importing;
-    matchPos = -1;
-    if (cardList.isEmpty()) {
-        // Nothing to show: clear the editor of whatever the previous file
-        // left there, and let typing start the first card.
-        currentCard = -1;
-        newCardPos = -1;
-        endCardListing();
-        fillEditor(QString());
-        cardLabel->clear();
-        helpShown = false;
-    } else {
-        currentCard = 0;
-        showCard(0);
-    }
-    if (importing) {
+    showDeck(opened);
+    if (source == Deck::Source::Vcard) {
         messageLabel->setText(QStringLiteral("Imported Vcard file \"%1\"").arg(fileName));
     } else {
         messageLabel->setText(QStringLiteral("Opened \"%1\" (%2 Format)")
-                                  .arg(fileName, fileFormat == FormatUtf8 ? QStringLiteral("UTF-8")
-                                                                          : QStringLiteral("ASCII")));
+                                  .arg(fileName, Cardfile::formatName(cardDeck.format())));
     }
 
     if (result.invalidBytes > 0) {
@@ -99,38 +78,45 @@ void MainWindow::loadCardfile(const QString &fileName)
     }
 }
 
+void MainWindow::showDeck(const Deck &deck)
+{
+    cardDeck = deck;
+    cardInEditor = -1;
+    showFileName();
+    if (cardDeck.hasCurrentCard()) {
+        showCard(0);
+    } else {
+        // Nothing to show: clear the editor of whatever the previous file
+        // left there, and let typing start the first card.
+        setEditorContent(EditorContent::Nothing, QString());
+        cardLabel->clear();
+    }
+    refreshModifiedMark();
+}
+
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)
 {
     dialogs().warning(this, tr("Zelk"), tr("Cannot read file %1:\n%2.").arg(fileName, reason));
 }
 
-bool MainWindow::saveCardfile(const QString &fileName, int format)
+bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
 {
     QString error;
-    Cardfile::Fingerprint written;
     {
         WaitCursor waitCursor;
-        error = Cardfile::write(fileName, cardList, format, &written);
+        error = cardDeck.save(fileName, format);
     }
     if (!error.isEmpty()) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return false;
     }
 
-    QString formatName;
-    if (format == FormatText) {
-        formatName = QStringLiteral("txt");
-    } else {
-        formatName = format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
-        setCurrentFileName(fileName);
-        fileOnDisk = written;
-        importedVcard = false;
+    if (format != FormatText) {
+        showFileName();
+        refreshModifiedMark();
     }
-    messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)").arg(fileName, formatName));
+    messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)")
+                              .arg(fileName, format == FormatText ? QStringLiteral("txt")
+                                                                  : Cardfile::formatName(format)));
     return true;
-}
-
-bool MainWindow::allCardsEncodable() const
-{
-    return LegacyEncoding::canEncodeAll(cardList);
 }

@@ -16,14 +16,12 @@ void MainWindow::listAllCards()
 void MainWindow::listMatchingCards(const QString &pattern)
 {
     commitCard();
-    if (cardList.isEmpty())
+    if (cardDeck.isEmpty())
         return;
 
     bool overLength = false;
-    QList<int> listed =
-        DeckSearch::matching(cardList, pattern, wildcardAction->isChecked(), &overLength);
+    QList<int> listed = cardDeck.matching(pattern, wildcardAction->isChecked(), &overLength);
     if (listed.isEmpty()) {
-        endCardListing();
         showCard(0);
         messageLabel->setText(DeckSearch::listMissMessage(pattern, overLength));
         return;
@@ -31,32 +29,26 @@ void MainWindow::listMatchingCards(const QString &pattern)
 
     // The whole listing goes in at once: a hundred thousand titles inserted
     // one by one would take many seconds.
-    fillEditor(DeckSearch::listingText(cardList, listed));
-    listedCards = std::make_unique<QList<int>>(std::move(listed));
-    // Read-only while listed: the listing is never a card, and a stray
-    // keystroke must not look as if it edited one.
-    textEdit->setReadOnly(true);
-    textEdit->viewport()->setCursor(Qt::ArrowCursor);
+    setEditorContent(EditorContent::CardList, DeckSearch::listingText(cardDeck.cards(), listed));
+    listedCardIndexes = std::move(listed);
     cardLabel->setText(QStringLiteral("Card List"));
     messageLabel->setText(QStringLiteral("Select a card."));
 }
 
 void MainWindow::buttonReleased()
 {
-    if (!listedCards)
+    if (editorContent != EditorContent::CardList)
         return;
     const int line = textEdit->textCursor().blockNumber();
-    const int picked = line < listedCards->size() ? listedCards->at(line) : -1;
-    endCardListing();
-    if (picked < 0 || picked >= cardList.size()) {
+    const int picked = line < listedCardIndexes->size() ? listedCardIndexes->at(line) : -1;
+    if (picked < 0 || picked >= cardDeck.size()) {
         showCard(0);
         return;
     }
-    currentCard = picked;
-    matchPos = -1;
+    cardDeck.showCard(picked);
     // Shown first, so that the picked card stays on display even when the
     // search text has changed since the listing and the search misses.
     showCard(0);
     if (!searchEdit->text().isEmpty())
-        searchForward();
+        runSearch(false);
 }

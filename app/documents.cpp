@@ -48,7 +48,7 @@ const char Utf8FirstFilters[] = QT_TRANSLATE_NOOP(
 
 bool MainWindow::askToSave()
 {
-    if (!deckModified)
+    if (!cardDeck.isModified())
         return true;
     switch (dialogs().askYesNoCancel(
         this, tr("Zelk"),
@@ -75,17 +75,7 @@ void MainWindow::newFile()
         return;
     }
 
-    endCardListing();
-    helpShown = false;
-    fillEditor(QString());
-    setCurrentFileName(QString());
-    fileFormat = FormatNone;
-    fileOnDisk = Cardfile::Fingerprint();
-    importedVcard = false;
-    cardList.clear();
-    matchPos = -1;
-    currentCard = -1;
-    cardLabel->clear();
+    showDeck(Deck());
     messageLabel->setText(QStringLiteral("New Database"));
 }
 
@@ -99,21 +89,18 @@ void MainWindow::open()
         loadCardfile(fileName);
 }
 
-void MainWindow::openRecentFile()
+void MainWindow::openRecentFile(const QString &fileName)
 {
     commitCard();
     if (!askToSave())
         return;
-    const auto *action = qobject_cast<const QAction *>(sender());
-    if (!action)
-        return;
-    loadCardfile(action->data().toString());
+    loadCardfile(fileName);
 }
 
 bool MainWindow::save()
 {
     commitCard();
-    if (currentFileName.isEmpty() || fileFormat == FormatNone || importedVcard)
+    if (cardDeck.needsFileName())
         return saveAs();
     switch (askBeforeOverwritingChanges()) {
     case OverwriteChoice::Overwrite:
@@ -124,27 +111,23 @@ bool MainWindow::save()
         messageLabel->setText(QStringLiteral("Save operation cancelled"));
         return false;
     }
-    if (fileFormat != FormatUtf8 && !allCardsEncodable()
-        && !dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning))) {
-        messageLabel->setText(QStringLiteral("Save operation cancelled"));
+    if (!confirmLoss(cardDeck.format(), "Save"))
         return false;
-    }
-    return saveCardfile(currentFileName, fileFormat);
+    return saveCardfile(cardDeck.fileName(), cardDeck.format());
 }
 
 // Another program may have changed or replaced the cardfile since Zelk read
 // or wrote it; overwriting that silently would lose its changes.
 MainWindow::OverwriteChoice MainWindow::askBeforeOverwritingChanges()
 {
-    const Cardfile::Fingerprint now = Cardfile::fingerprint(currentFileName);
-    if (!fileOnDisk.exists || !now.exists || now == fileOnDisk)
+    if (!cardDeck.changedOnDisk())
         return OverwriteChoice::Overwrite;
     switch (dialogs().askYesNoCancel(
         this, tr("Zelk"),
         tr("The file %1 has been changed by another program since Zelk read or saved it.\n"
            "Do you want to overwrite it?\n\n"
            "Yes replaces it with the cards shown here, No saves them under another name.")
-            .arg(currentFileName))) {
+            .arg(cardDeck.fileName()))) {
     case QMessageBox::Yes:
         return OverwriteChoice::Overwrite;
     case QMessageBox::No:
@@ -154,25 +137,35 @@ MainWindow::OverwriteChoice MainWindow::askBeforeOverwritingChanges()
     }
 }
 
+// Characters outside the legacy encoding would be lost, whatever format the
+// deck came from; false when the user would rather not.
+bool MainWindow::confirmLoss(CardFormat format, const char *operationName)
+{
+    if (cardDeck.fitsFormat(format) || dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning)))
+        return true;
+    messageLabel->setText(QStringLiteral("%1 operation cancelled").arg(QLatin1String(operationName)));
+    return false;
+}
+
 bool MainWindow::saveAs()
 {
     commitCard();
     QString directory;
-    if (importedVcard) {
+    if (cardDeck.cameFromVcard()) {
         // Proposes the contacts file's name as a cardfile beside it.
-        const QFileInfo vcardFile(currentFileName);
+        const QFileInfo vcardFile(cardDeck.fileName());
         directory = vcardFile.absolutePath() + QLatin1Char('/') + vcardFile.completeBaseName()
                 + QStringLiteral(".zlk");
-    } else if (!currentFileName.isEmpty()) {
-        directory = QFileInfo(currentFileName).absolutePath();
+    } else if (!cardDeck.fileName().isEmpty()) {
+        directory = QFileInfo(cardDeck.fileName()).absolutePath();
     }
 
-    if (fileFormat == FormatNone)
+    if (cardDeck.format() == FormatNone)
         dialogs().message(this, QMessageBox::Information, tr("Zelk"), tr(FormatExplanation),
                           QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 
-    const QString filters = fileFormat == FormatAscii ? tr(AsciiFirstFilters)
-                                                      : tr(Utf8FirstFilters);
+    const QString filters = cardDeck.format() == FormatAscii ? tr(AsciiFirstFilters)
+                                                             : tr(Utf8FirstFilters);
     QString selectedFilter;
     const QString fileName = dialogs().saveFileName(this, directory, filters, &selectedFilter);
     if (fileName.isEmpty())
@@ -182,27 +175,17 @@ bool MainWindow::saveAs()
         return saveCardfile(fileName, FormatText);
 
     if (selectedFilter.contains(QLatin1String("UTF-8"))) {
-        if (fileFormat == FormatAscii
+        if (cardDeck.format() == FormatAscii
             && !dialogs().confirm(this, tr("Zelk"), tr(AsciiToUtf8Warning))) {
             messageLabel->setText(QStringLiteral("Save As operation cancelled"));
             return false;
         }
-        if (!saveCardfile(fileName, FormatUtf8))
-            return false;
-        fileFormat = FormatUtf8;
-        return true;
+        return saveCardfile(fileName, FormatUtf8);
     }
 
-    // Characters outside the legacy encoding would be lost, whatever format
-    // the deck came from.
-    if (!allCardsEncodable() && !dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning))) {
-        messageLabel->setText(QStringLiteral("Save As operation cancelled"));
+    if (!confirmLoss(FormatAscii, "Save As"))
         return false;
-    }
-    if (!saveCardfile(fileName, FormatAscii))
-        return false;
-    fileFormat = FormatAscii;
-    return true;
+    return saveCardfile(fileName, FormatAscii);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -210,7 +193,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     commitCard();
     if (askToSave()) {
         storeSettings();
-        endCardListing();
         event->accept();
     } else {
         event->ignore();

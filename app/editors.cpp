@@ -3,12 +3,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-myLineEdit::myLineEdit(QWidget *parent)
+SearchBox::SearchBox(QWidget *parent)
     : QLineEdit(parent)
 {
 }
 
-void myLineEdit::keyPressEvent(QKeyEvent *event)
+void SearchBox::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     switch (key) {
@@ -24,22 +24,12 @@ void myLineEdit::keyPressEvent(QKeyEvent *event)
     }
 }
 
-myTextEdit::myTextEdit(QWidget *parent)
+CardEditor::CardEditor(QWidget *parent)
     : QTextEdit(parent)
 {
 }
 
-void myTextEdit::mousePressEvent(QMouseEvent *event)
-{
-    const Qt::MouseButton button = event->button();
-    // The base editor moves the caret first, so the window sees where the
-    // click landed.
-    QTextEdit::mousePressEvent(event);
-    if (button == Qt::LeftButton)
-        emit buttonPressed();
-}
-
-void myTextEdit::mouseReleaseEvent(QMouseEvent *event)
+void CardEditor::mouseReleaseEvent(QMouseEvent *event)
 {
     const Qt::MouseButton button = event->button();
     QTextEdit::mouseReleaseEvent(event);
@@ -47,7 +37,7 @@ void myTextEdit::mouseReleaseEvent(QMouseEvent *event)
         emit buttonReleased();
 }
 
-void myTextEdit::keyPressEvent(QKeyEvent *event)
+void CardEditor::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     switch (key) {

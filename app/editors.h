@@ -6,12 +6,12 @@
 
 // The search box. Enter, Page Up, Page Down and Escape never reach the line
 // editor: they are reported to the window, which searches or pages.
-class myLineEdit : public QLineEdit
+class SearchBox : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    explicit myLineEdit(QWidget *parent = nullptr);
+    explicit SearchBox(QWidget *parent = nullptr);
 
 signals:
     void keyPressed(int key, int modifiers);
@@ -21,22 +21,20 @@ protected:
 };
 
 // The card editor. Page Up, Page Down and Escape page through the deck
-// instead of scrolling, and left clicks are reported so that a click can pick
-// a card from the card listing.
-class myTextEdit : public QTextEdit
+// instead of scrolling, and a left click is reported when it ends, so that a
+// click can pick a card from the card listing.
+class CardEditor : public QTextEdit
 {
     Q_OBJECT
 
 public:
-    explicit myTextEdit(QWidget *parent = nullptr);
+    explicit CardEditor(QWidget *parent = nullptr);
 
 signals:
     void keyPressed(int key);
-    void buttonPressed();
     void buttonReleased();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -5,74 +5,7 @@
 
 #include <QLabel>
 #include <QTextCursor>
-
-void MainWindow::commitCard()
-{
-    if (helpShown) {
-        textEdit->document()->setModified(false);
-        helpShown = false;
-        return;
-    }
-    // The help text and the card listing only borrow the editor: whatever
-    // the user did to them is never a card.
-    if (helpInEditor || listedCards)
-        return;
-    if (currentCard >= cardList.size())
-        return;
-    if (!textEdit->document()->isModified())
-        return;
-
-    const QString text = textEdit->toPlainText();
-    if (currentCard >= 0) {
-        cardList[currentCard] = text;
-        messageLabel->setText(QStringLiteral("Card %1 updated.").arg(currentCard + 1));
-    } else {
-        if (newCardPos < 0 || newCardPos > cardList.size()) {
-            cardList.append(text);
-            currentCard = cardList.size() - 1;
-        } else {
-            cardList.insert(newCardPos, text);
-            currentCard = newCardPos;
-        }
-        cardLabel->setText(QStringLiteral("Card %1").arg(currentCard + 1));
-        messageLabel->setText(QStringLiteral("Card %1 appended.").arg(currentCard + 1));
-    }
-    textEdit->document()->setModified(false);
-}
-
-void MainWindow::showCard(int selectionLength)
-{
-    const bool listingShown = listedCards != nullptr;
-    endCardListing();
-    if (currentCard < 0 || currentCard >= cardList.size()) {
-        // With no card to return to, a listing must still leave the editor.
-        if (listingShown)
-            fillEditor(QString());
-        return;
-    }
-
-    if (cardInEditor != currentCard || textEdit->document()->isModified()) {
-        fillEditor(cardList.at(currentCard));
-        cardInEditor = currentCard;
-    }
-    QTextCursor cursor = textEdit->textCursor();
-    cursor.setPosition(selectionLength > 0 ? matchPos : 0);
-    if (selectionLength > 0)
-        cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
-    textEdit->setTextCursor(cursor);
-    cardLabel->setText(QStringLiteral("Card %1").arg(currentCard + 1));
-    messageLabel->setText(QString());
-    helpShown = false;
-}
-
-void MainWindow::endCardListing()
-{
-    if (!listedCards)
-        return;
-    listedCards.reset();
-    textEdit->setReadOnly(false);
-    textEdit->viewport()->setCursor(Qt::IBeamCursor);
-}
+#include <QTextDocument>
 
 namespace {
 
@@ -94,30 +27,95 @@ bool hasLongUnbreakableRun(QStringView text)
 
 } // namespace
 
-void MainWindow::fillEditor(const QString &text)
+void MainWindow::setEditorContent(EditorContent content, const QString &text)
 {
+    if (editorContent == EditorContent::CardList && content != EditorContent::CardList) {
+        listedCardIndexes.reset();
+        textEdit->setReadOnly(false);
+        textEdit->viewport()->setCursor(Qt::IBeamCursor);
+    }
+
     const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
             ? QTextOption::WrapAnywhere
             : QTextOption::WrapAtWordBoundaryOrAnywhere;
     // Changing the mode lays out the old text again: only when it differs.
     if (textEdit->wordWrapMode() != wrap)
         textEdit->setWordWrapMode(wrap);
-    fillingEditor = true;
+    // The program's own fill is no edit and cannot be undone: it runs with
+    // undo off, which is how documentWasModified tells it from typing.
+    QTextDocument *document = textEdit->document();
+    document->setUndoRedoEnabled(false);
     textEdit->setPlainText(text);
-    textEdit->document()->setModified(false);
-    fillingEditor = false;
-    helpInEditor = false;
+    document->setModified(false);
+    document->setUndoRedoEnabled(true);
+    editorContent = content;
     cardInEditor = -1;
+
+    if (content == EditorContent::CardList) {
+        // Read-only while listed: the listing is never a card, and a stray
+        // keystroke must not look as if it edited one.
+        textEdit->setReadOnly(true);
+        textEdit->viewport()->setCursor(Qt::ArrowCursor);
+    }
+}
+
+bool MainWindow::editorHoldsCardText() const
+{
+    // The help text and the card listing only borrow the editor: whatever
+    // the user did to them is never a card.
+    return editorContent != EditorContent::Help && editorContent != EditorContent::CardList;
+}
+
+void MainWindow::commitCard()
+{
+    if (!editorHoldsCardText() || !textEdit->document()->isModified())
+        return;
+
+    switch (cardDeck.storeText(textEdit->toPlainText())) {
+    case Deck::Stored::Nothing:
+        return;
+    case Deck::Stored::Updated:
+        messageLabel->setText(QStringLiteral("Card %1 updated.").arg(cardDeck.currentCard() + 1));
+        break;
+    case Deck::Stored::Inserted:
+        editorContent = EditorContent::Card;
+        cardLabel->setText(QStringLiteral("Card %1").arg(cardDeck.currentCard() + 1));
+        messageLabel->setText(QStringLiteral("Card %1 appended.").arg(cardDeck.currentCard() + 1));
+        break;
+    }
+    textEdit->document()->setModified(false);
+}
+
+void MainWindow::showCard(int selectionLength)
+{
+    if (!cardDeck.hasCurrentCard()) {
+        // With no card to return to, a listing must still leave the editor.
+        if (editorContent == EditorContent::CardList)
+            setEditorContent(EditorContent::Nothing, QString());
+        return;
+    }
+
+    const int card = cardDeck.currentCard();
+    if (editorContent != EditorContent::Card || cardInEditor != card
+        || textEdit->document()->isModified()) {
+        setEditorContent(EditorContent::Card, cardDeck.cards().at(card));
+        cardInEditor = card;
+    }
+    QTextCursor cursor = textEdit->textCursor();
+    const int matchPos = cardDeck.matchPos();
+    cursor.setPosition(selectionLength > 0 ? matchPos : 0);
+    if (selectionLength > 0)
+        cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
+    textEdit->setTextCursor(cursor);
+    cardLabel->setText(QStringLiteral("Card %1").arg(card + 1));
+    messageLabel->setText(QString());
 }
 
 void MainWindow::newCard()
 {
     commitCard();
-    endCardListing();
-    matchPos = -1;
-    newCardPos = currentCard + 1;
-    currentCard = -1;
-    fillEditor(QString());
+    cardDeck.beginNewCard();
+    setEditorContent(EditorContent::NewCard, QString());
     textEdit->setFocus(Qt::OtherFocusReason);
     cardLabel->setText(QStringLiteral("New Card"));
     messageLabel->setText(QString());
@@ -125,40 +123,39 @@ void MainWindow::newCard()
 
 void MainWindow::delCard()
 {
-    if (currentCard >= cardList.size())
+    if (cardDeck.currentCard() >= cardDeck.size())
         return;
     if (dialogs().askYesNoCancel(this, tr("Zelk"),
                                  tr("Are you certain you want to delete this card?"))
         != QMessageBox::Yes)
         return;
 
-    if (currentCard < 0) {
-        // Only a card being composed: nothing of the deck goes.
-        endCardListing();
-        fillEditor(QString());
-    } else {
-        cardList.removeAt(currentCard);
+    if (cardDeck.deleteCurrentCard()) {
+        // The editor's card is gone; its index now names the next one.
         cardInEditor = -1;
-        deckModified = true;
-        matchPos = -1;
-        if (currentCard < cardList.size()) {
+        if (cardDeck.hasCurrentCard())
             showCard(0);
-        } else if (cardList.isEmpty()) {
-            currentCard = -1;
-            endCardListing();
-            fillEditor(QString());
-        } else {
-            currentCard = cardList.size() - 1;
-            showCard(0);
-        }
-        setWindowModified(deckModified);
+        else
+            setEditorContent(EditorContent::Nothing, QString());
+        refreshModifiedMark();
+    } else {
+        // Only a card being composed: nothing of the deck goes.
+        setEditorContent(editorContent == EditorContent::NewCard ? EditorContent::NewCard
+                                                                 : EditorContent::Nothing,
+                         QString());
     }
     messageLabel->setText(QStringLiteral("Card deleted."));
 }
 
-void MainWindow::documentWasModified()
+void MainWindow::documentWasModified(bool changed)
 {
-    if (textEdit->document()->isModified() && !fillingEditor && !helpInEditor && !listedCards)
-        deckModified = true;
-    setWindowModified(deckModified);
+    const bool typed = changed && textEdit->document()->isUndoRedoEnabled();
+    if (typed && editorHoldsCardText())
+        cardDeck.markModified();
+    refreshModifiedMark();
+}
+
+void MainWindow::refreshModifiedMark()
+{
+    setWindowModified(cardDeck.isModified());
 }

@@ -22,10 +22,7 @@ void MainWindow::showHelpText()
     }
     const QString text = LegacyEncoding::decode(file.readAll());
 
-    endCardListing();
-    fillEditor(text);
-    helpShown = true;
-    helpInEditor = true;
+    setEditorContent(EditorContent::Help, text);
     cardLabel->setText(QString());
     messageLabel->setText(QStringLiteral("Help info. (Press Esc to continue)"));
 }
@@ -34,20 +31,14 @@ void MainWindow::about()
 {
     commitCard();
 
-    qsizetype characters = 0;
-    for (const QString &card : std::as_const(cardList))
-        characters += card.size();
-
     QString text = QStringLiteral("Zelk version " ZELK_VERSION "\n"
                                   "https://zelk.example.org\n"
                                   "\n"
                                   "Cardfile: %1\n%2 Cards, %3 bytes")
-                       .arg(currentFileName, QString::number(cardList.size()),
-                            QString::number(characters));
-    if (fileFormat == FormatUtf8)
-        text += QStringLiteral(" (UTF-8 Format)");
-    else if (fileFormat == FormatAscii)
-        text += QStringLiteral(" (ASCII Format)");
+                       .arg(cardDeck.fileName(), QString::number(cardDeck.size()),
+                            QString::number(cardDeck.characterCount()));
+    if (cardDeck.format() != FormatNone)
+        text += QStringLiteral(" (%1 Format)").arg(Cardfile::formatName(cardDeck.format()));
 
     dialogs().about(this, QStringLiteral("About Zelk"), text);
 }

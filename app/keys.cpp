@@ -13,9 +13,9 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
     if (modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier)
         listMatchingCards(searchEdit->text());
     else if (modifiers == Qt::ShiftModifier)
-        searchBackward();
+        runSearch(true);
     else
-        searchForward();
+        runSearch(false);
 }
 
 void MainWindow::keyPressed(int key)
@@ -34,10 +34,6 @@ void MainWindow::keyPressed(int key)
     default:
         break;
     }
-}
-
-void MainWindow::buttonPressed()
-{
 }
 
 void MainWindow::showCurrentCard()

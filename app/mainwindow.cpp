@@ -22,7 +22,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
         dialogSeam = ownedDialogs.get();
     }
 
-    textEdit = new myTextEdit;
+    textEdit = new CardEditor;
+    textEdit->setObjectName(QStringLiteral("cardEditor"));
     setCentralWidget(textEdit);
 
     // Keep a search hit visible in full colour while the focus stays in the
@@ -46,12 +47,11 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
 
     // Connected only now, so that nothing start-up put into the editor marks
     // the deck modified.
-    connect(textEdit->document(), &QTextDocument::contentsChanged, this,
+    connect(textEdit->document(), &QTextDocument::modificationChanged, this,
             &MainWindow::documentWasModified);
-    connect(searchEdit, &myLineEdit::keyPressed, this, &MainWindow::searchKeyPressed);
-    connect(textEdit, &myTextEdit::keyPressed, this, &MainWindow::keyPressed);
-    connect(textEdit, &myTextEdit::buttonPressed, this, &MainWindow::buttonPressed);
-    connect(textEdit, &myTextEdit::buttonReleased, this, &MainWindow::buttonReleased);
+    connect(searchEdit, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
+    connect(textEdit, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
+    connect(textEdit, &CardEditor::buttonReleased, this, &MainWindow::buttonReleased);
 
     searchEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -63,17 +63,15 @@ void MainWindow::openStartupCardfile(const QStringList &arguments)
     if (arguments.size() > 1)
         loadCardfile(arguments.at(1));
 
-    if (currentFileName.isEmpty()) {
+    if (cardDeck.fileName().isEmpty()) {
         const QStringList recentFiles = storedRecentFiles();
         if (!recentFiles.isEmpty())
             loadCardfile(recentFiles.first());
     }
 
-    if (currentFileName.isEmpty()) {
+    if (cardDeck.fileName().isEmpty()) {
         showHelpText();
-        setCurrentFileName(QString());
-        currentCard = -1;
-        matchPos = -1;
+        showFileName();
     }
 }
 

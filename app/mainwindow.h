@@ -6,21 +6,23 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
-#include "core/cardfile.h"
+#include "core/deck.h"
 
 class QAction;
 class QLabel;
 class QToolBar;
+class CardEditor;
 class Dialogs;
-class myLineEdit;
-class myTextEdit;
+class SearchBox;
 
 // Number of cardfiles remembered in the File menu.
 constexpr int RecentFileCount = 5;
 
-// The one window of the program. It owns the deck, the card on display and
-// every widget; its members are spread over app/, cards/ and search/ by
+// The one window of the program: a view over one deck. A key or a command
+// becomes a call on the deck, and the window shows what changed; the deck
+// decides, the window asks the user. Its members are spread over app/ by
 // feature.
 class MainWindow : public QMainWindow
 {
@@ -34,6 +36,13 @@ public:
     // (the first being the program itself).
     MainWindow(Dialogs *dialogs, const QStringList &arguments);
     ~MainWindow() override;
+
+    const Deck &deck() const { return cardDeck; }
+    // The cards whose titles the card list shows; no value while none is shown.
+    const std::optional<QList<int>> &listedCards() const { return listedCardIndexes; }
+    // Shows a deck held in memory as if a file holding it had been opened,
+    // its first card on display.
+    void showDeck(const Deck &deck);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,14 +60,22 @@ private slots:
     void listAllCards();
     void help();
     void about();
-    void openRecentFile();
-    void documentWasModified();
+    void documentWasModified(bool changed);
     void searchKeyPressed(int key, int modifiers);
     void keyPressed(int key);
-    void buttonPressed();
     void buttonReleased();
 
 private:
+    // What the card editor holds. Every change of it goes through
+    // setEditorContent (app/editorstate.cpp).
+    enum class EditorContent {
+        Nothing,  // no card on display: an empty deck, or none chosen yet
+        Card,     // the deck's current card
+        NewCard,  // a card being composed, not yet in the deck
+        Help,     // the help text; never stored, whatever the user types
+        CardList, // the titles of listedCards, read-only
+    };
+
     // app/actions.cpp
     void buildActions();
     void buildMenus();
@@ -71,47 +88,55 @@ private:
     // app/settings.cpp
     void loadSettings();
     void storeSettings();
-    void setCurrentFileName(const QString &fileName);
+    void showFileName();
     void rememberRecentFile(const QString &fileName);
     void refreshRecentMenu();
+    void openRecentFile(const QString &fileName);
     static QString fileNameOnly(const QString &fullFileName);
     static QStringList storedRecentFiles();
 
     // app/help.cpp
     void showHelpText();
 
-    // cards/deck.cpp
+    // app/editorstate.cpp
+    void setEditorContent(EditorContent content, const QString &text);
     void commitCard();
     void showCard(int selectionLength);
-    void endCardListing();
-    void fillEditor(const QString &text);
+    void refreshModifiedMark();
+    bool editorHoldsCardText() const;
 
-    // cards/cardfileio.cpp
+    // app/cardfileio.cpp
     void loadCardfile(const QString &fileName);
-    bool saveCardfile(const QString &fileName, int format);
-    bool allCardsEncodable() const;
+    bool saveCardfile(const QString &fileName, CardFormat format);
     void reportUnreadable(const QString &fileName, const QString &reason);
 
-    // cards/documents.cpp
+    // app/documents.cpp
     bool askToSave();
     enum class OverwriteChoice { Overwrite, SaveElsewhere, Cancel };
     OverwriteChoice askBeforeOverwritingChanges();
+    bool confirmLoss(CardFormat format, const char *operationName);
 
-    // search/search.cpp
-    void searchForward();
-    void searchBackward();
+    // app/search.cpp
     void runSearch(bool backward);
     void stepCard(bool backward);
 
-    // search/keys.cpp
+    // app/keys.cpp
     void showCurrentCard();
 
-    // search/cardlist.cpp
+    // app/cardlist.cpp
     void listMatchingCards(const QString &pattern);
 
     Dialogs &dialogs() const { return *dialogSeam; }
 
-    QString currentFileName;
+    Deck cardDeck;
+    EditorContent editorContent = EditorContent::Nothing;
+    // The card the editor holds unchanged since showCard put it there, -1
+    // for anything else. Showing that card again then only moves the
+    // selection: laying out a long card anew takes Qt a noticeable time.
+    int cardInEditor = -1;
+    // The cards whose titles the card list shows, line by line.
+    std::optional<QList<int>> listedCardIndexes;
+
     QToolBar *fileBar = nullptr;
     QAction *newCardfileAction = nullptr;
     QAction *openAction = nullptr;
@@ -133,41 +158,15 @@ private:
     QAction *recentSeparator = nullptr;
     QAction *recentFileActions[RecentFileCount] = {};
     QToolBar *findBar = nullptr;
-    myLineEdit *searchEdit = nullptr;
-    myTextEdit *textEdit = nullptr;
+    SearchBox *searchEdit = nullptr;
+    CardEditor *textEdit = nullptr;
     QLabel *findLabel = nullptr;
     QLabel *findSpacer = nullptr;
     QLabel *cardLabel = nullptr;
     QLabel *messageLabel = nullptr;
-    QStringList cardList;
-    std::unique_ptr<QList<int>> listedCards;
-    int currentCard = -1;
-    int newCardPos = -1;
-    int matchPos = -1;
-    bool deckModified = false;
-    bool fillingEditor = false;
-    bool helpShown = false;
-    // The help text stays in the editor after a commit has ended the help
-    // state (About, the font command, a save); it must still never become a
-    // card, so this stays set until something else fills the editor.
-    bool helpInEditor = false;
-    // The card the editor holds unchanged since showCard put it there, -1
-    // for anything else. Showing that card again then only moves the
-    // selection: laying out a long card anew takes Qt a noticeable time.
-    int cardInEditor = -1;
-    int fileFormat = FormatNone;
-    // The open cardfile as Zelk last read or wrote it, so that a save can
-    // tell when another program has changed it since.
-    Cardfile::Fingerprint fileOnDisk;
-    // The deck came from a vCard file: the first save asks for a cardfile
-    // name, so that the contacts file is never replaced by surprise.
-    bool importedVcard = false;
 
     std::unique_ptr<Dialogs> ownedDialogs;
     Dialogs *dialogSeam = nullptr;
-
-    // The tests' view of the deck and the editor state (tests/windowtest.h).
-    friend struct MainWindowProbe;
 };
 
 #endif

@@ -1,37 +1,23 @@
 #include "app/mainwindow.h"
 
 #include "app/editors.h"
-#include "core/decksearch.h"
 
 #include <QAction>
 #include <QLabel>
-
-void MainWindow::searchForward()
-{
-    runSearch(false);
-}
-
-void MainWindow::searchBackward()
-{
-    runSearch(true);
-}
 
 void MainWindow::runSearch(bool backward)
 {
     const QString pattern = searchEdit->text();
     // The backward search always matches plain text.
     const bool wildcard = !backward && wildcardAction->isChecked();
-    const DeckSearch::Result result =
-        DeckSearch::enter(cardList, currentCard, matchPos, pattern, wildcard, backward);
+    const DeckSearch::Result result = cardDeck.enter(pattern, wildcard, backward);
     switch (result.outcome) {
     case DeckSearch::Outcome::EmptyDeck:
         break;
     case DeckSearch::Outcome::Stepped:
-        stepCard(backward);
+        showCard(0);
         break;
     case DeckSearch::Outcome::Hit:
-        currentCard = result.card;
-        matchPos = result.position;
         showCard(result.length);
         break;
     case DeckSearch::Outcome::NotFound:
@@ -44,11 +30,8 @@ void MainWindow::runSearch(bool backward)
 
 void MainWindow::stepCard(bool backward)
 {
-    if (cardList.isEmpty())
-        return;
-    currentCard = DeckSearch::step(cardList.size(), currentCard, backward);
-    matchPos = -1;
-    showCard(0);
+    if (cardDeck.step(backward) >= 0)
+        showCard(0);
 }
 
 void MainWindow::selectWildcard()

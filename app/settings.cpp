@@ -130,9 +130,10 @@ void MainWindow::selectFont()
     settings.setValue(FontItalicKey, italic);
 }
 
-void MainWindow::setCurrentFileName(const QString &fileName)
+// The window title and the recent-files list follow the deck's file.
+void MainWindow::showFileName()
 {
-    currentFileName = fileName;
+    const QString fileName = cardDeck.fileName();
     QString shownName = QStringLiteral("untitled.txt");
     if (!fileName.isEmpty()) {
         shownName = fileNameOnly(fileName);
@@ -142,8 +143,6 @@ void MainWindow::setCurrentFileName(const QString &fileName)
 
     setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
     textEdit->document()->setModified(false);
-    setWindowModified(false);
-    deckModified = false;
 }
 
 void MainWindow::rememberRecentFile(const QString &fileName)

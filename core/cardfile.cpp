@@ -342,6 +342,15 @@ QString translated(const char *text)
 
 namespace Cardfile {
 
+QString formatName(CardFormat format)
+{
+    return format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
+}
+
+} // namespace Cardfile
+
+namespace Cardfile {
+
 bool hasUtf8Marker(QByteArrayView head)
 {
     const QByteArrayView marker(Utf8Marker, Utf8MarkerLength);

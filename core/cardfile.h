@@ -19,6 +19,12 @@ enum CardFormat : int {
     FormatText = 3,  // plain text export; never a cardfile
 };
 
+namespace Cardfile {
+// The format as messages name it: "UTF-8" or "ASCII" (every format that is
+// not UTF-8 is written in the legacy encoding).
+QString formatName(CardFormat format);
+} // namespace Cardfile
+
 // Ends every element of a cardfile, the last one included.
 constexpr char16_t CardSeparator = u'\x7f';
 // First element of a UTF-8 cardfile: BS BEL BEL " Zelk UTF-8 Format " BEL BEL BS.

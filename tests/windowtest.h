@@ -7,9 +7,11 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "core/legacyencoding.h"
 #include "testfiles.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QStringList>
@@ -148,76 +150,90 @@ private:
     QTemporaryDir dir;
 };
 
-// The test's view of the window's inner state.
+// The test's view of the window: its deck, and its widgets found by name.
 struct MainWindowProbe
 {
     MainWindow &w;
 
-    QStringList &cards() { return w.cardList; }
-    int currentCard() const { return w.currentCard; }
-    int matchPos() const { return w.matchPos; }
-    int fileFormat() const { return w.fileFormat; }
-    bool deckModified() const { return w.deckModified; }
-    bool helpShown() const { return w.helpShown; }
-    const QList<int> *listedCards() const { return w.listedCards.get(); }
-    QString currentFileName() const { return w.currentFileName; }
-    myTextEdit *editor() const { return w.textEdit; }
-    myLineEdit *searchBox() const { return w.searchEdit; }
-    QString editorText() const { return w.textEdit->toPlainText(); }
-    QString cardLabel() const { return w.cardLabel->text(); }
-    QString message() const { return w.messageLabel->text(); }
-    QAction *newCardfileAction() const { return w.newCardfileAction; }
-    QAction *openAction() const { return w.openAction; }
-    QAction *saveAction() const { return w.saveAction; }
-    QAction *saveAsAction() const { return w.saveAsAction; }
-    QAction *exitAction() const { return w.exitAction; }
-    QAction *cutAction() const { return w.cutAction; }
-    QAction *copyAction() const { return w.copyAction; }
-    QAction *fontAction() const { return w.fontAction; }
-    QAction *newCardAction() const { return w.newCardAction; }
-    QAction *deleteCardAction() const { return w.deleteCardAction; }
-    QAction *listCardsAction() const { return w.listCardsAction; }
-    QAction *helpAction() const { return w.helpAction; }
-    QAction *aboutAction() const { return w.aboutAction; }
-    QAction *recentEntry(int i) const { return w.recentFileActions[i]; }
-    QAction *recentSeparator() const { return w.recentSeparator; }
-    QAction *wildcardAction() const { return w.wildcardAction; }
-
-    // Loads a deck straight into memory, as if a cardfile holding it had
-    // been opened, and shows its first card.
-    void setDeck(const QStringList &cards)
+    template<typename T>
+    T *child(const char *name) const
     {
-        w.cardList = cards;
-        w.cardInEditor = -1;
-        w.currentCard = cards.isEmpty() ? -1 : 0;
-        w.matchPos = -1;
-        w.showCard(0);
+        T *found = w.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("The window has no %s", name);
+        return found;
     }
+
+    const Deck &deck() const { return w.deck(); }
+    const QStringList &cards() const { return w.deck().cards(); }
+    int currentCard() const { return w.deck().currentCard(); }
+    int matchPos() const { return w.deck().matchPos(); }
+    int fileFormat() const { return int(w.deck().format()); }
+    bool deckModified() const { return w.deck().isModified(); }
+    QString currentFileName() const { return w.deck().fileName(); }
+    const QList<int> *listedCards() const
+    {
+        return w.listedCards() ? &*w.listedCards() : nullptr;
+    }
+    // The help text is on display.
+    bool helpShown() const
+    {
+        QFile file(QStringLiteral(":helpfile.txt"));
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) && editorText() == LegacyEncoding::decode(file.readAll());
+    }
+    CardEditor *editor() const { return child<CardEditor>("cardEditor"); }
+    SearchBox *searchBox() const { return child<SearchBox>("searchBox"); }
+    QString editorText() const { return editor()->toPlainText(); }
+    QString cardLabel() const { return child<QLabel>("cardLabel")->text(); }
+    QString message() const { return child<QLabel>("messageLabel")->text(); }
+    QAction *newCardfileAction() const { return child<QAction>("newCardfileAction"); }
+    QAction *openAction() const { return child<QAction>("openAction"); }
+    QAction *saveAction() const { return child<QAction>("saveAction"); }
+    QAction *saveAsAction() const { return child<QAction>("saveAsAction"); }
+    QAction *exitAction() const { return child<QAction>("exitAction"); }
+    QAction *cutAction() const { return child<QAction>("cutAction"); }
+    QAction *copyAction() const { return child<QAction>("copyAction"); }
+    QAction *fontAction() const { return child<QAction>("fontAction"); }
+    QAction *newCardAction() const { return child<QAction>("newCardAction"); }
+    QAction *deleteCardAction() const { return child<QAction>("deleteCardAction"); }
+    QAction *listCardsAction() const { return child<QAction>("listCardsAction"); }
+    QAction *helpAction() const { return child<QAction>("helpAction"); }
+    QAction *aboutAction() const { return child<QAction>("aboutAction"); }
+    QAction *recentEntry(int i) const
+    {
+        return child<QAction>(QStringLiteral("recentFileAction%1").arg(i).toLatin1().constData());
+    }
+    QAction *recentSeparator() const { return child<QAction>("recentSeparator"); }
+    QAction *wildcardAction() const { return child<QAction>("wildcardAction"); }
+
+    // Shows a deck held in memory as if a cardfile holding it had been
+    // opened, its first card on display.
+    void setDeck(const QStringList &cards) { w.showDeck(Deck(cards)); }
     void trigger(QAction *action) { action->trigger(); }
     void typeIntoEditor(const QString &text)
     {
-        w.textEdit->setFocus();
+        editor()->setFocus();
         // QTest can type only Latin-1; anything else arrives as if pasted.
         bool latin1 = true;
         for (QChar c : text)
             latin1 = latin1 && c.unicode() < 0x80;
         if (latin1)
-            QTest::keyClicks(w.textEdit, text);
+            QTest::keyClicks(editor(), text);
         else
-            w.textEdit->insertPlainText(text);
+            editor()->insertPlainText(text);
     }
     void pressInEditor(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(w.textEdit, key, modifiers);
+        QTest::keyClick(editor(), key, modifiers);
     }
     void pressInSearchBox(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(w.searchEdit, key, modifiers);
+        QTest::keyClick(searchBox(), key, modifiers);
     }
     void search(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        w.searchEdit->setText(text);
-        QTest::keyClick(w.searchEdit, Qt::Key_Return, modifiers);
+        searchBox()->setText(text);
+        QTest::keyClick(searchBox(), Qt::Key_Return, modifiers);
     }
 };
 
