@@ -2,7 +2,6 @@
 
 #include "core/vcard.h"
 
-#include <QFile>
 
 Deck::Deck(QStringList cards)
     : m_cards(std::move(cards))
@@ -99,16 +98,18 @@ QList<int> Deck::matching(const QString &pattern, bool wildcard, bool *overLengt
 
 Deck::OpenResult Deck::open(const QString &path, Source source)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return OpenResult{false, file.errorString(), 0};
-    return open(&file, path, source);
+    return take(source == Source::Vcard ? Vcard::importVcardFile(path) : Cardfile::read(path),
+                path, source);
 }
 
 Deck::OpenResult Deck::open(QIODevice *device, const QString &path, Source source)
 {
-    Cardfile::ReadResult read = source == Source::Vcard ? Vcard::importVcardFile(device)
-                                                        : Cardfile::read(device);
+    return take(source == Source::Vcard ? Vcard::importVcardFile(device) : Cardfile::read(device),
+                path, source);
+}
+
+Deck::OpenResult Deck::take(Cardfile::ReadResult &&read, const QString &path, Source source)
+{
     if (!read.ok)
         return OpenResult{false, read.errorString, 0};
 

@@ -95,6 +95,9 @@ public:
     QString save(const QString &path, CardFormat format);
 
 private:
+    // Makes what was read the deck; a failed read leaves it as it was.
+    OpenResult take(Cardfile::ReadResult &&read, const QString &path, Source source);
+
     QStringList m_cards;
     int m_currentCard = -1;
     // Where a card being composed will enter the deck.

@@ -1,8 +1,7 @@
 #include "tool/commands.h"
 
 #include "core/cardfile.h"
-#include "core/vcard.h"
-#include "core/decksearch.h"
+#include "core/deck.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,25 +53,32 @@ public:
 
 using CommandResult = std::optional<Failure>;
 
-std::optional<Cardfile::ReadResult> readCardfile(const QString &path, Failure *failure,
-                                                 const Cardfile::CardSink &sink = {})
+void warnAboutInvalidBytes(const QString &path, qsizetype invalidBytes)
 {
-    Cardfile::ReadResult result = Cardfile::read(path, sink);
-    if (!result.ok) {
-        failure->message = tr("cannot read %1: %2").arg(path, result.errorString);
-        return std::nullopt;
-    }
-    if (result.invalidBytes > 0) {
+    if (invalidBytes > 0) {
         printMessage(tr("warning: %1 holds %2 bytes that are not valid UTF-8; they read as U+FFFD")
                              .arg(path)
-                             .arg(result.invalidBytes));
+                             .arg(invalidBytes));
     }
-    return result;
 }
 
-CommandResult writeCardfile(const QString &path, const QStringList &cards, int format)
+// The deck of a file, opened as the window opens it.
+std::optional<Deck> openDeck(const QString &path, Failure *failure,
+                             Deck::Source source = Deck::Source::Cardfile)
 {
-    const QString reason = Cardfile::write(path, cards, format);
+    Deck deck;
+    const Deck::OpenResult opened = deck.open(path, source);
+    if (!opened.ok) {
+        failure->message = tr("cannot read %1: %2").arg(path, opened.errorString);
+        return std::nullopt;
+    }
+    warnAboutInvalidBytes(path, opened.invalidBytes);
+    return deck;
+}
+
+CommandResult saveDeck(Deck &deck, const QString &path, CardFormat format)
+{
+    const QString reason = deck.save(path, format);
     if (reason.isEmpty())
         return std::nullopt;
     return Failure{tr("cannot write %1: %2").arg(path, reason)};
@@ -80,17 +86,14 @@ CommandResult writeCardfile(const QString &path, const QStringList &cards, int f
 
 // find and list report a deck without cards rather than search nothing:
 // the window stays silent there, but a script needs to know.
-// The cards of a deck to search; an empty deck is a miss of its own.
-std::optional<QStringList> readDeckToSearch(const QString &path, Failure *failure)
+std::optional<Deck> openDeckToSearch(const QString &path, Failure *failure)
 {
-    std::optional<Cardfile::ReadResult> deck = readCardfile(path, failure);
-    if (!deck)
-        return std::nullopt;
-    if (deck->cards.isEmpty()) {
+    std::optional<Deck> deck = openDeck(path, failure);
+    if (deck && deck->isEmpty()) {
         *failure = Failure{tr("%1 holds no cards").arg(path), ExitNotFound};
         return std::nullopt;
     }
-    return std::move(deck->cards);
+    return deck;
 }
 
 CommandResult runInfo(const CommandLine &line)
@@ -102,12 +105,12 @@ CommandResult runInfo(const CommandLine &line)
         ++cards;
         characters += card.size();
     };
-    Failure failure;
-    const auto deck = readCardfile(line.positional.at(0), &failure, countCard);
-    if (!deck)
-        return failure;
-    printLine(QStringLiteral("format: %1").arg(deck->format == FormatUtf8 ? QStringLiteral("UTF-8")
-                                                                          : QStringLiteral("ASCII")));
+    const QString path = line.positional.at(0);
+    const Cardfile::ReadResult read = Cardfile::read(path, countCard);
+    if (!read.ok)
+        return Failure{tr("cannot read %1: %2").arg(path, read.errorString)};
+    warnAboutInvalidBytes(path, read.invalidBytes);
+    printLine(QStringLiteral("format: %1").arg(Cardfile::formatName(read.format)));
     printLine(QStringLiteral("cards: %1").arg(cards));
     printLine(QStringLiteral("characters: %1").arg(characters));
     return std::nullopt;
@@ -116,20 +119,20 @@ CommandResult runInfo(const CommandLine &line)
 CommandResult runExport(const CommandLine &line)
 {
     Failure failure;
-    const auto deck = readCardfile(line.positional.at(0), &failure);
+    std::optional<Deck> deck = openDeck(line.positional.at(0), &failure);
     if (!deck)
         return failure;
     if (line.positional.size() > 1)
-        return writeCardfile(line.positional.at(1), deck->cards, FormatText);
+        return saveDeck(*deck, line.positional.at(1), FormatText);
 #ifdef Q_OS_WIN
     // The export already carries the platform's line ends.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    writeOut(Cardfile::encode(deck->cards, FormatText));
+    writeOut(Cardfile::encode(deck->cards(), FormatText));
     return std::nullopt;
 }
 
-std::optional<int> formatNamed(const QString &name)
+std::optional<CardFormat> formatNamed(const QString &name)
 {
     if (name == QLatin1String("utf8"))
         return FormatUtf8;
@@ -142,31 +145,32 @@ std::optional<int> formatNamed(const QString &name)
 
 CommandResult runConvert(const CommandLine &line)
 {
-    const std::optional<int> format = formatNamed(line.parser.value(QStringLiteral("to")));
+    const std::optional<CardFormat> format = formatNamed(line.parser.value(QStringLiteral("to")));
     if (!format)
         return Failure{tr("convert needs --to utf8, --to ascii or --to text")};
     Failure failure;
-    const auto deck = readCardfile(line.positional.at(0), &failure);
+    std::optional<Deck> deck = openDeck(line.positional.at(0), &failure);
     if (!deck)
         return failure;
-    return writeCardfile(line.positional.at(1), deck->cards, *format);
+    return saveDeck(*deck, line.positional.at(1), *format);
 }
 
 CommandResult runImportVcard(const CommandLine &line)
 {
-    const QString in = line.positional.at(0);
-    const Cardfile::ReadResult imported = Vcard::importVcardFile(in);
-    if (!imported.ok)
-        return Failure{tr("cannot read %1: %2").arg(in, imported.errorString)};
+    Failure failure;
+    std::optional<Deck> deck = openDeck(line.positional.at(0), &failure, Deck::Source::Vcard);
+    if (!deck)
+        return failure;
     // Without --to, the format the window records for the imported deck.
-    int format = imported.format;
+    CardFormat format = deck->format();
     if (line.parser.isSet(QStringLiteral("to"))) {
-        const std::optional<int> chosen = formatNamed(line.parser.value(QStringLiteral("to")));
+        const std::optional<CardFormat> chosen =
+                formatNamed(line.parser.value(QStringLiteral("to")));
         if (!chosen || *chosen == FormatText)
             return Failure{tr("import-vcard takes --to utf8 or --to ascii")};
         format = *chosen;
     }
-    return writeCardfile(line.positional.at(1), imported.cards, format);
+    return saveDeck(*deck, line.positional.at(1), format);
 }
 
 // Names of the search options, for the option table and the commands.
@@ -176,14 +180,6 @@ constexpr char CountOption[] = "count";
 
 // How many times find presses Enter when --count is not given.
 constexpr int DefaultPresses = 1;
-
-// The search state the window keeps between presses: card 1 on display
-// and no hit in it yet.
-struct SearchState
-{
-    int currentCard = 0;
-    int matchPos = -1;
-};
 
 CommandResult runFind(const CommandLine &line)
 {
@@ -200,23 +196,18 @@ CommandResult runFind(const CommandLine &line)
     const bool wildcard = line.parser.isSet(QLatin1String(WildcardOption));
     const bool backward = line.parser.isSet(QLatin1String(BackwardOption));
     Failure failure;
-    const std::optional<QStringList> cards = readDeckToSearch(path, &failure);
-    if (!cards)
+    // Card 1 on display and no hit in it yet, as after opening in the window.
+    std::optional<Deck> deck = openDeckToSearch(path, &failure);
+    if (!deck)
         return failure;
 
-    SearchState state;
     for (int press = 0; press < presses; ++press) {
-        const DeckSearch::Result result = DeckSearch::enter(*cards, state.currentCard, state.matchPos,
-                                                            pattern, wildcard, backward);
+        const DeckSearch::Result result = deck->enter(pattern, wildcard, backward);
         switch (result.outcome) {
         case DeckSearch::Outcome::Stepped:
-            state.currentCard = result.card;
-            state.matchPos = -1;
             printLine(QStringLiteral("%1 0 0").arg(result.card + 1));
             break;
         case DeckSearch::Outcome::Hit:
-            state.currentCard = result.card;
-            state.matchPos = result.position;
             printLine(QStringLiteral("%1 %2 %3")
                               .arg(result.card + 1)
                               .arg(result.position)
@@ -236,13 +227,13 @@ CommandResult runList(const CommandLine &line)
     const QString pattern = hasPattern ? line.positional.at(0) : QString();
     const QString path = line.positional.constLast();
     Failure failure;
-    const std::optional<QStringList> cards = readDeckToSearch(path, &failure);
-    if (!cards)
+    const std::optional<Deck> deck = openDeckToSearch(path, &failure);
+    if (!deck)
         return failure;
 
     bool overLength = false;
-    const QList<int> listed = DeckSearch::matching(
-            *cards, pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
+    const QList<int> listed =
+            deck->matching(pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
     if (listed.isEmpty())
         return Failure{DeckSearch::listMissMessage(pattern, overLength), ExitNotFound};
     // One write for the whole listing: a deck may hold a hundred thousand cards.
@@ -250,7 +241,7 @@ CommandResult runList(const CommandLine &line)
     for (int card : listed) {
         listing += QString::number(card + 1);
         listing += u'\t';
-        listing += cardTitle(cards->at(card));
+        listing += cardTitle(deck->cards().at(card));
         listing += u'\n';
     }
     writeOut(listing.toUtf8());
