@@ -338,6 +338,11 @@ QString translated(const char *text)
     return QCoreApplication::translate("Cardfile", text);
 }
 
+bool encodedInUtf8(int format)
+{
+    return format == FormatUtf8 || (format == FormatText && Cardfile::textExportIsUtf8());
+}
+
 } // namespace
 
 namespace Cardfile {
@@ -416,9 +421,14 @@ ReadResult read(const QString &path, const CardSink &sink)
     return read(&file, sink);
 }
 
+bool textExportIsUtf8()
+{
+    return LegacyEncoding::isUtf8Charset(LegacyEncoding::localeCharset());
+}
+
 QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
 {
-    const bool utf8 = format == FormatUtf8;
+    const bool marked = format == FormatUtf8;
     const QByteArrayView lineEndText = lineEndBytes(lineEnd);
     QByteArray exportSeparator;
     if (format == FormatText) {
@@ -434,11 +444,11 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
         textLength += card.size();
     ByteWriter out(Utf8MarkerLength + 1 + textLength + cards.size() * separator.size()
                    + terminator.size());
-    if (utf8) {
+    if (marked) {
         out.append(QByteArrayView(Utf8Marker, Utf8MarkerLength));
         out.append(separator);
     }
-    TextEncoder encoder(utf8, lineEnd);
+    TextEncoder encoder(encodedInUtf8(format), lineEnd);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (i > 0)
             out.append(separator);
@@ -490,7 +500,7 @@ Fingerprint fingerprint(const QString &path)
 
 bool canSaveLosslessly(const QStringList &cards, int format)
 {
-    return format == FormatUtf8 || LegacyEncoding::canEncodeAll(cards);
+    return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
 }
 
 } // namespace Cardfile

@@ -10,7 +10,8 @@ const QByteArray Marker("\b\a\a Zelk UTF-8 Format \a\a\b");
 // Card 1 "Café\nParis", card 2 "Bob", in each format as this platform writes it.
 const QByteArray AsciiDeck("Caf\xe9\nParis\x7f" "Bob\x7f");
 const QByteArray Utf8Deck = Marker + "\x7f" "Caf\xc3\xa9\nParis\x7f" "Bob\x7f";
-const QByteArray TextExport = "Caf\xe9\nParis\n" + QByteArray(46, '_') + "\n\nBob\n";
+// The text export follows the locale, which is UTF-8 for the tests.
+const QByteArray TextExport = "Caf\xc3\xa9\nParis\n" + QByteArray(46, '_') + "\n\nBob\n";
 
 // The card list shows at most this many characters of a card's first line.
 constexpr int ListedTitleLength = 60;
