@@ -503,4 +503,21 @@ bool canSaveLosslessly(const QStringList &cards, int format)
     return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
 }
 
+Loss lossIn(const QStringList &cards, int format)
+{
+    Loss loss;
+    if (encodedInUtf8(format))
+        return loss;
+    for (qsizetype index = 0; index < cards.size(); ++index) {
+        const qsizetype lost = LegacyEncoding::countUnencodable(cards.at(index));
+        if (lost == 0)
+            continue;
+        if (loss.cards == 0)
+            loss.firstCard = int(index);
+        loss.characters += lost;
+        ++loss.cards;
+    }
+    return loss;
+}
+
 } // namespace Cardfile

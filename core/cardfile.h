@@ -122,6 +122,22 @@ Fingerprint fingerprint(const QString &path);
 // whatever its encoding (see textExportIsUtf8()) holds.
 bool canSaveLosslessly(const QStringList &cards, int format);
 
+// What saving a deck in a format would lose, for telling the user how much
+// and where before a lossy save.
+struct Loss
+{
+    // Characters the format cannot store; a character outside the BMP
+    // (a surrogate pair) counts as one, like the single '?' it becomes.
+    qsizetype characters = 0;
+    // Cards holding at least one of them, and the index of the first.
+    qsizetype cards = 0;
+    int firstCard = -1;
+
+    bool isEmpty() const { return characters == 0; }
+};
+
+Loss lossIn(const QStringList &cards, int format);
+
 } // namespace Cardfile
 
 #endif

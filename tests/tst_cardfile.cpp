@@ -139,8 +139,8 @@ private slots:
     void readOnlyFolderAndFileRefused();
     void textExport_data();
     void textExport();
-    void losslessSave_data();
-    void losslessSave();
+    void loss_data();
+    void loss();
 };
 
 void TestCardfile::workedExamples_data()
@@ -582,38 +582,61 @@ void TestCardfile::textExport()
     QCOMPARE(Cardfile::decode(platformBytes).cards.size(), 1);
 }
 
-void TestCardfile::losslessSave_data()
+void TestCardfile::loss_data()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QStringList>("cards");
     QTest::addColumn<int>("format");
-    QTest::addColumn<bool>("lossless");
+    QTest::addColumn<qsizetype>("characters");
+    QTest::addColumn<qsizetype>("lossyCards");
+    QTest::addColumn<int>("firstCard");
 
     const QStringList cyrillic{QStringLiteral("Bob"), QStringLiteral("Жуков")};
     const QStringList latin{QStringLiteral("Café"), QStringLiteral("€")};
-    QTest::newRow("empty deck in ASCII") << Utf8Locale << QStringList() << int(FormatAscii) << true;
-    QTest::newRow("Latin cards in ASCII") << Utf8Locale << latin << int(FormatAscii) << true;
-    QTest::newRow("Cyrillic card in ASCII") << Utf8Locale << cyrillic << int(FormatAscii) << false;
-    QTest::newRow("Cyrillic card in a text export, single-byte locale")
-            << SingleByteLocale << cyrillic << int(FormatText) << false;
-    QTest::newRow("Cyrillic card in a text export, UTF-8 locale")
-            << Utf8Locale << cyrillic << int(FormatText) << true;
-    QTest::newRow("Cyrillic card in UTF-8") << SingleByteLocale << cyrillic << int(FormatUtf8) << true;
+    const QStringList mixed{QStringLiteral("ok"), QStringLiteral("Жук and 😀"), QStringLiteral("é"),
+                            QStringLiteral("😀😀 \U0001F680"), QStringLiteral("fine")};
+    const QStringList loneSurrogates{QString(QChar(0xdc00)) + QChar(0xd800) + u'x'};
+    const QStringList greek{QStringLiteral("Σίσυφος")};
+    const auto row = [](const char *name, const QByteArray &locale, const QStringList &cards,
+                        CardFormat format, qsizetype characters, qsizetype lossyCards, int firstCard) {
+        QTest::newRow(name) << locale << cards << int(format) << characters << lossyCards << firstCard;
+    };
+    row("empty deck in ASCII", Utf8Locale, {}, FormatAscii, 0, 0, -1);
+    row("Latin cards in ASCII", Utf8Locale, latin, FormatAscii, 0, 0, -1);
+    row("Cyrillic card in ASCII", Utf8Locale, cyrillic, FormatAscii, 5, 1, 1);
+    row("a surrogate pair counts once", Utf8Locale, mixed, FormatAscii, 7, 2, 1);
+    row("lone surrogates count one each", Utf8Locale, loneSurrogates, FormatAscii, 2, 1, 0);
+    row("no format yet saves as ASCII", Utf8Locale, cyrillic, FormatNone, 5, 1, 1);
+    row("Cyrillic card in UTF-8", SingleByteLocale, cyrillic, FormatUtf8, 0, 0, -1);
+    row("any card in UTF-8", Utf8Locale, mixed, FormatUtf8, 0, 0, -1);
+    row("Greek in a text export, single-byte locale", SingleByteLocale, greek, FormatText, 7, 1, 0);
+    row("Greek in a text export, UTF-8 locale", Utf8Locale, greek, FormatText, 0, 0, -1);
+    row("ASCII format under a UTF-8 locale stays legacy", Utf8Locale, greek, FormatAscii, 7, 1, 0);
 }
 
-void TestCardfile::losslessSave()
+void TestCardfile::loss()
 {
     QFETCH(QByteArray, locale);
     QFETCH(QStringList, cards);
     QFETCH(int, format);
-    QFETCH(bool, lossless);
+    QFETCH(qsizetype, characters);
+    QFETCH(qsizetype, lossyCards);
+    QFETCH(int, firstCard);
     if (!legacyIsWindows1252())
         QSKIP("the rows assume Windows-1252 as the legacy encoding");
     const PinnedLocale pinned(locale);
 
-    QCOMPARE(Cardfile::canSaveLosslessly(cards, format), lossless);
+    const Cardfile::Loss loss = Cardfile::lossIn(cards, format);
+    QCOMPARE(loss.characters, characters);
+    QCOMPARE(loss.cards, lossyCards);
+    QCOMPARE(loss.firstCard, firstCard);
+    QCOMPARE(loss.isEmpty(), characters == 0);
+    QCOMPARE(Cardfile::canSaveLosslessly(cards, format), characters == 0);
+    // Each lost character is written as one replacement byte.
+    const QByteArray bytes = Cardfile::encode(cards, format);
+    QCOMPARE(bytes.count('?') - cards.join(QString()).count(u'?'), characters);
     if (format != FormatText)
-        QCOMPARE(Cardfile::decode(Cardfile::encode(cards, format)).cards == cards, lossless);
+        QCOMPARE(Cardfile::decode(bytes).cards == cards, characters == 0);
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)
