@@ -298,6 +298,9 @@ void TestTool::writesFiles_data()
     QTest::newRow("import a UTF-8 vCard file")
             << QStringList{"import-vcard", "accents.vcf", "out.zlk"} << "out.zlk"
             << QByteArray(marker + "Zo\xc3\xab\n\n\x7fJos\xc3\xa9\n\n\x7f");
+    QTest::newRow("import a plain ASCII vCard file")
+            << QStringList{"import-vcard", "contacts.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray("Bob\n\n\x7f");
     QTest::newRow("import a legacy vCard file")
             << QStringList{"import-vcard", "legacy.vcf", "out.zlk"} << "out.zlk"
             << QByteArray("Jos\xe9\n\n\x7f");
