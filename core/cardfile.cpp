@@ -338,6 +338,11 @@ QString translated(const char *text)
     return QCoreApplication::translate("Cardfile", text);
 }
 
+bool encodedInUtf8(int format)
+{
+    return format == FormatUtf8 || (format == FormatText && Cardfile::textExportIsUtf8());
+}
+
 } // namespace
 
 namespace Cardfile {
@@ -425,9 +430,14 @@ ReadResult read(const QString &path, const CardSink &sink)
     return read(&file, sink);
 }
 
+bool textExportIsUtf8()
+{
+    return LegacyEncoding::isUtf8Charset(LegacyEncoding::localeCharset());
+}
+
 QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
 {
-    const bool utf8 = format == FormatUtf8;
+    const bool marked = format == FormatUtf8;
     const QByteArrayView lineEndText = lineEndBytes(lineEnd);
     QByteArray exportSeparator;
     if (format == FormatText) {
@@ -443,11 +453,11 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
         textLength += card.size();
     ByteWriter out(Utf8MarkerLength + 1 + textLength + cards.size() * separator.size()
                    + terminator.size());
-    if (utf8) {
+    if (marked) {
         out.append(QByteArrayView(Utf8Marker, Utf8MarkerLength));
         out.append(separator);
     }
-    TextEncoder encoder(utf8, lineEnd);
+    TextEncoder encoder(encodedInUtf8(format), lineEnd);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (i > 0)
             out.append(separator);
@@ -499,7 +509,24 @@ Fingerprint fingerprint(const QString &path)
 
 bool canSaveLosslessly(const QStringList &cards, int format)
 {
-    return format == FormatUtf8 || LegacyEncoding::canEncodeAll(cards);
+    return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
+}
+
+Loss lossIn(const QStringList &cards, int format)
+{
+    Loss loss;
+    if (encodedInUtf8(format))
+        return loss;
+    for (qsizetype index = 0; index < cards.size(); ++index) {
+        const qsizetype lost = LegacyEncoding::countUnencodable(cards.at(index));
+        if (lost == 0)
+            continue;
+        if (loss.cards == 0)
+            loss.firstCard = int(index);
+        loss.characters += lost;
+        ++loss.cards;
+    }
+    return loss;
 }
 
 } // namespace Cardfile

@@ -104,6 +104,11 @@ using CardSink = std::function<void(QString &&card)>;
 ReadResult read(QIODevice *device, const CardSink &sink = CardSink());
 ReadResult read(const QString &path, const CardSink &sink = CardSink());
 
+// True when the text export is written in UTF-8: the user's locale uses
+// UTF-8. Otherwise it is written in the legacy 8-bit encoding, like the
+// ASCII format. Asked anew each time, so it follows the environment.
+bool textExportIsUtf8();
+
 // The bytes of the deck in a format (FormatUtf8, FormatText, anything else
 // ASCII), by default with this platform's line ends.
 QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd = PlatformLineEnd);
@@ -119,8 +124,25 @@ Fingerprint fingerprint(const QString &path);
 
 
 // True when saving in a format loses no character: UTF-8 keeps everything,
-// the ASCII format and the text export keep what the legacy encoding holds.
+// the ASCII format keeps what the legacy encoding holds, and the text export
+// whatever its encoding (see textExportIsUtf8()) holds.
 bool canSaveLosslessly(const QStringList &cards, int format);
+
+// What saving a deck in a format would lose, for telling the user how much
+// and where before a lossy save.
+struct Loss
+{
+    // Characters the format cannot store; a character outside the BMP
+    // (a surrogate pair) counts as one, like the single '?' it becomes.
+    qsizetype characters = 0;
+    // Cards holding at least one of them, and the index of the first.
+    qsizetype cards = 0;
+    int firstCard = -1;
+
+    bool isEmpty() const { return characters == 0; }
+};
+
+Loss lossIn(const QStringList &cards, int format);
 
 } // namespace Cardfile
 

@@ -111,6 +111,23 @@ public:
         return out - start;
     }
 
+    // Counts what encodeInto() would replace, writing nothing.
+    qsizetype countUnencodable(QStringView text) const
+    {
+        const char16_t *in = text.utf16();
+        const qsizetype length = text.size();
+        qsizetype lost = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = in[i];
+            if (fromUnicodeTable[c] != NotEncodable)
+                continue;
+            if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(in[i + 1]))
+                ++i;
+            ++lost;
+        }
+        return lost;
+    }
+
     bool canEncode(QStringView text) const
     {
         for (const QChar c : text) {
@@ -209,6 +226,15 @@ QByteArray localeCharset()
 #endif
 }
 
+bool isUtf8Charset(const QByteArray &charset)
+{
+    // Spellings differ between systems and libraries ("UTF-8", "utf8",
+    // "UTF_8"); Windows reports its UTF-8 code page by number.
+    QByteArray name = charset.toLower();
+    name.removeIf([](char c) { return c == '-' || c == '_'; });
+    return name == "utf8" || name == "windows65001" || name == "cp65001";
+}
+
 QTextCodec *codecForCharset(const QByteArray &charset)
 {
     if (QTextCodec *base = QTextCodec::codecForName(charset)) {
@@ -248,6 +274,11 @@ bool canEncodeAll(const QStringList &texts)
     const RoundTripCodec *codec = chosenCodec();
     return std::all_of(texts.cbegin(), texts.cend(),
                        [codec](const QString &text) { return codec->canEncode(text); });
+}
+
+qsizetype countUnencodable(QStringView text)
+{
+    return chosenCodec()->countUnencodable(text);
 }
 
 } // namespace LegacyEncoding

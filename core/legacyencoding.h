@@ -35,6 +35,9 @@ qsizetype encodeInto(char *out, QStringView text);
 // True when every character of the text survives encoding and decoding.
 bool canEncode(QStringView text);
 bool canEncodeAll(const QStringList &texts);
+// How many characters of the text encoding would replace: one for each
+// character outside the BMP, as for any other.
+qsizetype countUnencodable(QStringView text);
 // The codec chosen for a charset name as nl_langinfo(CODESET) reports it
 // ("ISO-8859-15", "UTF-8", "ANSI_X3.4-1968"): that charset when it is a
 // single-byte charset the toolkit knows, Windows-1252 otherwise.
@@ -42,6 +45,9 @@ QTextCodec *codecForCharset(const QByteArray &charset);
 // The charset of the user's locale (LC_CTYPE), without changing the
 // program's own locale.
 QByteArray localeCharset();
+// True when a charset name as localeCharset() reports it means UTF-8
+// ("UTF-8", "utf8", or Windows code page 65001).
+bool isUtf8Charset(const QByteArray &charset);
 
 } // namespace LegacyEncoding
 

@@ -151,11 +151,15 @@ QString decodeVcardFile(QByteArrayView bytes, bool *isUtf8)
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     const bool validUtf8 = !utf8.hasError();
+    // Each multi-byte sequence, and a byte-order mark (which the decoder
+    // drops), leaves fewer characters than bytes: equal counts mean plain
+    // ASCII, which the ASCII format holds as well, byte for byte.
+    const bool plainAscii = validUtf8 && text.size() == bytes.size();
     if (!validUtf8)
         text = LegacyEncoding::decode(bytes);
     text.remove(CarriageReturn);
     if (isUtf8)
-        *isUtf8 = validUtf8;
+        *isUtf8 = validUtf8 && !plainAscii;
     return text;
 }
 

@@ -18,9 +18,11 @@ class QIODevice;
 namespace Vcard {
 
 // The text of a vCard file as the file layer reads it in text mode (every CR
-// dropped). Valid UTF-8 decodes as UTF-8 without its byte-order mark and sets
-// *isUtf8; anything else decodes with the legacy 8-bit encoding, byte for
-// character, so saving the deck in the ASCII format gives the bytes back.
+// dropped). Valid UTF-8 decodes as UTF-8 without its byte-order mark;
+// anything else decodes with the legacy 8-bit encoding, byte for character,
+// so saving the deck in the ASCII format gives the bytes back. *isUtf8 tells
+// whether the file needs UTF-8: valid UTF-8 with at least one byte beyond
+// ASCII. A plain ASCII file reads the same either way and is not UTF-8 here.
 QString decodeVcardFile(QByteArrayView bytes, bool *isUtf8 = nullptr);
 
 // Cuts the text into one record per contact: a record runs from a
@@ -46,13 +48,14 @@ void convertVcards(QStringList &deck);
 
 // The whole import of a vCard file's bytes: decoded, split and converted,
 // without the cards that came out empty.
-// *isUtf8 tells whether the file was UTF-8, so that the caller can keep the
-// deck in the matching cardfile format.
+// *isUtf8 tells whether the file needs UTF-8 (as for decodeVcardFile()), so
+// that the caller can keep the deck in the matching cardfile format.
 QStringList importVcards(QByteArrayView fileBytes, bool *isUtf8 = nullptr);
 
 // Reads a vCard file from a device open for reading and imports it: the
-// cards, and the format the deck keeps (UTF-8 for a UTF-8 file, ASCII
-// otherwise). Files larger than a cardfile may be are refused.
+// cards, and the format the deck keeps (UTF-8 for a UTF-8 file with
+// characters beyond ASCII, ASCII otherwise). Files larger than a cardfile
+// may be are refused.
 Cardfile::ReadResult importVcardFile(QIODevice *device);
 Cardfile::ReadResult importVcardFile(const QString &path);
 

@@ -47,6 +47,36 @@ bool legacyIsWindows1252()
     return LegacyEncoding::codec()->name().startsWith("windows-1252");
 }
 
+// Sets the user's locale, as the program finds it in the environment, for
+// the life of the object. C is single-byte (US-ASCII, so Windows-1252 is the
+// legacy encoding); C.UTF-8 uses UTF-8.
+class PinnedLocale
+{
+public:
+    explicit PinnedLocale(const QByteArray &name)
+        : wasSet(qEnvironmentVariableIsSet(Variable)), saved(qgetenv(Variable))
+    {
+        qputenv(Variable, name);
+    }
+    ~PinnedLocale()
+    {
+        if (wasSet)
+            qputenv(Variable, saved);
+        else
+            qunsetenv(Variable);
+    }
+    PinnedLocale(const PinnedLocale &) = delete;
+    PinnedLocale &operator=(const PinnedLocale &) = delete;
+
+private:
+    static constexpr const char *Variable = "LC_ALL";
+    bool wasSet;
+    QByteArray saved;
+};
+
+const QByteArray SingleByteLocale("C");
+const QByteArray Utf8Locale("C.UTF-8");
+
 // Runs a save in a child process whose files may grow to at most
 // fileSizeLimit bytes, as on a disk that fills up; returns its reason.
 QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rlim_t fileSizeLimit)
@@ -107,8 +137,10 @@ private slots:
     void folderWithoutNewFilesIsWrittenInPlace_data();
     void folderWithoutNewFilesIsWrittenInPlace();
     void readOnlyFolderAndFileRefused();
-    void losslessSave_data();
-    void losslessSave();
+    void textExport_data();
+    void textExport();
+    void loss_data();
+    void loss();
 };
 
 void TestCardfile::workedExamples_data()
@@ -122,10 +154,6 @@ void TestCardfile::workedExamples_data()
             << int(FormatUtf8)
             << QByteArray::fromHex("08070720 5A656C6B 20555446 2D382046 6F726D61 74200707 08"
                                    "7F 436166C3A90D0A50617269737F426F627F");
-    QTest::newRow("text export, 68 bytes")
-            << int(FormatText)
-            << QByteArray::fromHex("436166E90D0A5061726973 0D0A") + QByteArray(46, '_')
-                    + QByteArray::fromHex("0D0A0D0A 426F620D0A");
 }
 
 void TestCardfile::workedExamples()
@@ -140,14 +168,8 @@ void TestCardfile::workedExamples()
 
     const Cardfile::ReadResult read = Cardfile::decode(windowsBytes);
     QVERIFY(read.ok);
-    if (format == FormatText) {
-        // The export is no cardfile: everything is one card.
-        QCOMPARE(read.format, FormatAscii);
-        QCOMPARE(read.cards, QStringList{ExampleDeck.join(QLatin1String(ExportSeparator)) + u'\n'});
-    } else {
-        QCOMPARE(int(read.format), format);
-        QCOMPARE(read.cards, ExampleDeck);
-    }
+    QCOMPARE(int(read.format), format);
+    QCOMPARE(read.cards, ExampleDeck);
 }
 
 void TestCardfile::emptyDeck_data()
@@ -514,32 +536,107 @@ void TestCardfile::readOnlyFolderAndFileRefused()
     QCOMPARE(fileContent(path), QByteArray("old\x7f"));
 }
 
-void TestCardfile::losslessSave_data()
+void TestCardfile::textExport_data()
 {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QByteArray>("windowsBytes");
+
+    const QByteArray separator = "\r\n" + QByteArray(46, '_') + "\r\n\r\n";
+    QTest::newRow("single-byte locale: the worked example, 68 bytes")
+            << SingleByteLocale << ExampleDeck << false
+            << QByteArray::fromHex("436166E90D0A5061726973") + separator
+                    + QByteArray::fromHex("426F620D0A");
+    QTest::newRow("UTF-8 locale: the worked example, 69 bytes, no byte-order mark")
+            << Utf8Locale << ExampleDeck << true
+            << QByteArray::fromHex("436166C3A90D0A5061726973") + separator
+                    + QByteArray::fromHex("426F620D0A");
+    const QStringList greek{QStringLiteral("Σίσυφος"), QStringLiteral("😀")};
+    QTest::newRow("single-byte locale: Greek and emoji lost")
+            << SingleByteLocale << greek << false << "???????" + separator + "?\r\n";
+    QTest::newRow("UTF-8 locale: Greek and emoji kept")
+            << Utf8Locale << greek << true
+            << QStringLiteral("Σίσυφος").toUtf8() + separator + QStringLiteral("😀").toUtf8() + "\r\n";
+}
+
+void TestCardfile::textExport()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, cards);
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, windowsBytes);
+    if (!utf8 && !legacyIsWindows1252())
+        QSKIP("the rows assume Windows-1252 as the legacy encoding");
+    const PinnedLocale pinned(locale);
+
+    QCOMPARE(Cardfile::textExportIsUtf8(), utf8);
+    QCOMPARE(Cardfile::encode(cards, FormatText, Cardfile::LineEnd::CrLf), windowsBytes);
+    const QByteArray platformBytes = withPlatformLineEnds(windowsBytes);
+    QCOMPARE(Cardfile::encode(cards, FormatText), platformBytes);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    QCOMPARE(Cardfile::write(path, cards, FormatText), QString());
+    QCOMPARE(fileContent(path), platformBytes);
+    // The export is no cardfile: read back, everything is one card.
+    QCOMPARE(Cardfile::decode(platformBytes).cards.size(), 1);
+}
+
+void TestCardfile::loss_data()
+{
+    QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QStringList>("cards");
     QTest::addColumn<int>("format");
-    QTest::addColumn<bool>("lossless");
+    QTest::addColumn<qsizetype>("characters");
+    QTest::addColumn<qsizetype>("lossyCards");
+    QTest::addColumn<int>("firstCard");
 
     const QStringList cyrillic{QStringLiteral("Bob"), QStringLiteral("Жуков")};
     const QStringList latin{QStringLiteral("Café"), QStringLiteral("€")};
-    QTest::newRow("empty deck in ASCII") << QStringList() << int(FormatAscii) << true;
-    QTest::newRow("Latin cards in ASCII") << latin << int(FormatAscii) << true;
-    QTest::newRow("Cyrillic card in ASCII") << cyrillic << int(FormatAscii) << false;
-    QTest::newRow("Cyrillic card in a text export") << cyrillic << int(FormatText) << false;
-    QTest::newRow("Cyrillic card in UTF-8") << cyrillic << int(FormatUtf8) << true;
+    const QStringList mixed{QStringLiteral("ok"), QStringLiteral("Жук and 😀"), QStringLiteral("é"),
+                            QStringLiteral("😀😀 \U0001F680"), QStringLiteral("fine")};
+    const QStringList loneSurrogates{QString(QChar(0xdc00)) + QChar(0xd800) + u'x'};
+    const QStringList greek{QStringLiteral("Σίσυφος")};
+    const auto row = [](const char *name, const QByteArray &locale, const QStringList &cards,
+                        CardFormat format, qsizetype characters, qsizetype lossyCards, int firstCard) {
+        QTest::newRow(name) << locale << cards << int(format) << characters << lossyCards << firstCard;
+    };
+    row("empty deck in ASCII", Utf8Locale, {}, FormatAscii, 0, 0, -1);
+    row("Latin cards in ASCII", Utf8Locale, latin, FormatAscii, 0, 0, -1);
+    row("Cyrillic card in ASCII", Utf8Locale, cyrillic, FormatAscii, 5, 1, 1);
+    row("a surrogate pair counts once", Utf8Locale, mixed, FormatAscii, 7, 2, 1);
+    row("lone surrogates count one each", Utf8Locale, loneSurrogates, FormatAscii, 2, 1, 0);
+    row("no format yet saves as ASCII", Utf8Locale, cyrillic, FormatNone, 5, 1, 1);
+    row("Cyrillic card in UTF-8", SingleByteLocale, cyrillic, FormatUtf8, 0, 0, -1);
+    row("any card in UTF-8", Utf8Locale, mixed, FormatUtf8, 0, 0, -1);
+    row("Greek in a text export, single-byte locale", SingleByteLocale, greek, FormatText, 7, 1, 0);
+    row("Greek in a text export, UTF-8 locale", Utf8Locale, greek, FormatText, 0, 0, -1);
+    row("ASCII format under a UTF-8 locale stays legacy", Utf8Locale, greek, FormatAscii, 7, 1, 0);
 }
 
-void TestCardfile::losslessSave()
+void TestCardfile::loss()
 {
+    QFETCH(QByteArray, locale);
     QFETCH(QStringList, cards);
     QFETCH(int, format);
-    QFETCH(bool, lossless);
+    QFETCH(qsizetype, characters);
+    QFETCH(qsizetype, lossyCards);
+    QFETCH(int, firstCard);
     if (!legacyIsWindows1252())
         QSKIP("the rows assume Windows-1252 as the legacy encoding");
+    const PinnedLocale pinned(locale);
 
-    QCOMPARE(Cardfile::canSaveLosslessly(cards, format), lossless);
+    const Cardfile::Loss loss = Cardfile::lossIn(cards, format);
+    QCOMPARE(loss.characters, characters);
+    QCOMPARE(loss.cards, lossyCards);
+    QCOMPARE(loss.firstCard, firstCard);
+    QCOMPARE(loss.isEmpty(), characters == 0);
+    QCOMPARE(Cardfile::canSaveLosslessly(cards, format), characters == 0);
+    // Each lost character is written as one replacement byte.
+    const QByteArray bytes = Cardfile::encode(cards, format);
+    QCOMPARE(bytes.count('?') - cards.join(QString()).count(u'?'), characters);
     if (format != FormatText)
-        QCOMPARE(Cardfile::decode(Cardfile::encode(cards, format)).cards == cards, lossless);
+        QCOMPARE(Cardfile::decode(bytes).cards == cards, characters == 0);
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)

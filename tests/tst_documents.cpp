@@ -215,7 +215,7 @@ void DocumentsTest::textExportLeavesTheCardfileAlone()
     probe->saveAsAction()->trigger();
 
     QCOMPARE(readBytes(path("export.txt")),
-             QByteArray("Caf\xe9\nParis\n") + QByteArray(46, '_') + "\n\nEve\n"
+             QByteArray("Caf\xc3\xa9\nParis\n") + QByteArray(46, '_') + "\n\nEve\n"
                  + QByteArray(46, '_') + "\n\nBob\n");
     QCOMPARE(probe->message(), QStringLiteral("Saved \"%1\" (txt format)").arg(path("export.txt")));
     QCOMPARE(window->windowTitle(), title);

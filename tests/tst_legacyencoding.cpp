@@ -18,6 +18,8 @@ private slots:
     void lostCharactersBecomeOneReplacement_data();
     void lostCharactersBecomeOneReplacement();
     void qtCodecsStayUntouched();
+    void utf8Charset_data();
+    void utf8Charset();
 };
 
 void TestLegacyEncoding::chosenForCharset_data()
@@ -120,6 +122,7 @@ void TestLegacyEncoding::lostCharactersBecomeOneReplacement_data()
     QTest::newRow("Cyrillic") << QStringLiteral("Жук") << QByteArray("???");
     QTest::newRow("emoji is one character") << QStringLiteral("a😀b") << QByteArray("a?b");
     QTest::newRow("lone surrogates") << QString(QChar(0xdc00)) + QChar(0xd800) << QByteArray("??");
+    QTest::newRow("nothing lost") << QStringLiteral("abc") << QByteArray("abc");
 }
 
 void TestLegacyEncoding::lostCharactersBecomeOneReplacement()
@@ -127,6 +130,7 @@ void TestLegacyEncoding::lostCharactersBecomeOneReplacement()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(LegacyEncoding::encode(text), bytes);
+    QCOMPARE(LegacyEncoding::countUnencodable(text), bytes.count('?'));
 
     QTextCodec::ConverterState state;
     QCOMPARE(LegacyEncoding::codec()->fromUnicode(text.constData(), int(text.size()), &state), bytes);
@@ -140,6 +144,30 @@ void TestLegacyEncoding::qtCodecsStayUntouched()
     QVERIFY(qtCodec);
     QCOMPARE(qtCodec->name(), QByteArray("windows-1252"));
     QCOMPARE(QTextCodec::codecForMib(2252), qtCodec);
+}
+
+void TestLegacyEncoding::utf8Charset_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<bool>("utf8");
+
+    QTest::newRow("glibc name") << QByteArray("UTF-8") << true;
+    QTest::newRow("lower case without hyphen") << QByteArray("utf8") << true;
+    QTest::newRow("underscore") << QByteArray("utf_8") << true;
+    QTest::newRow("Windows code page 65001") << QByteArray("windows-65001") << true;
+    QTest::newRow("C locale") << QByteArray("ANSI_X3.4-1968") << false;
+    QTest::newRow("Latin-9") << QByteArray("ISO-8859-15") << false;
+    QTest::newRow("Windows code page 1252") << QByteArray("windows-1252") << false;
+    QTest::newRow("UTF-16 is no UTF-8") << QByteArray("UTF-16") << false;
+    QTest::newRow("UTF-8 as a prefix only") << QByteArray("UTF-8x") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestLegacyEncoding::utf8Charset()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(bool, utf8);
+    QCOMPARE(LegacyEncoding::isUtf8Charset(charset), utf8);
 }
 
 QTEST_GUILESS_MAIN(TestLegacyEncoding)

@@ -10,7 +10,8 @@ const QByteArray Marker("\b\a\a Zelk UTF-8 Format \a\a\b");
 // Card 1 "Café\nParis", card 2 "Bob", in each format as this platform writes it.
 const QByteArray AsciiDeck("Caf\xe9\nParis\x7f" "Bob\x7f");
 const QByteArray Utf8Deck = Marker + "\x7f" "Caf\xc3\xa9\nParis\x7f" "Bob\x7f";
-const QByteArray TextExport = "Caf\xe9\nParis\n" + QByteArray(46, '_') + "\n\nBob\n";
+// The text export follows the locale, which is UTF-8 for the tests.
+const QByteArray TextExport = "Caf\xc3\xa9\nParis\n" + QByteArray(46, '_') + "\n\nBob\n";
 
 // The card list shows at most this many characters of a card's first line.
 constexpr int ListedTitleLength = 60;
@@ -297,6 +298,9 @@ void TestTool::writesFiles_data()
     QTest::newRow("import a UTF-8 vCard file")
             << QStringList{"import-vcard", "accents.vcf", "out.zlk"} << "out.zlk"
             << QByteArray(marker + "Zo\xc3\xab\n\n\x7fJos\xc3\xa9\n\n\x7f");
+    QTest::newRow("import a plain ASCII vCard file")
+            << QStringList{"import-vcard", "contacts.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray("Bob\n\n\x7f");
     QTest::newRow("import a legacy vCard file")
             << QStringList{"import-vcard", "legacy.vcf", "out.zlk"} << "out.zlk"
             << QByteArray("Jos\xe9\n\n\x7f");

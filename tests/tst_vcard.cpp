@@ -1,6 +1,7 @@
 #include "core/legacyencoding.h"
 #include "core/vcard.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <QTextCodec>
 
@@ -62,6 +63,8 @@ private slots:
     void decoding();
     void importing_data();
     void importing();
+    void importedFormat_data();
+    void importedFormat();
     void badInput_data();
     void badInput();
     void longFoldedProperties();
@@ -209,7 +212,11 @@ void TestVcard::decoding_data()
     QTest::newRow("UTF-8 cut off at the end")
             << QByteArray("FN:Ren\xc3") << QStringLiteral("FN:Ren\u00c3") << false;
     QTest::newRow("CR LF and lone CR dropped")
-            << QByteArray("A\r\nB\rC\r\n") << QStringLiteral("A\nBC\n") << true;
+            << QByteArray("A\r\nB\rC\r\n") << QStringLiteral("A\nBC\n") << false;
+    QTest::newRow("plain ASCII needs no UTF-8") << QByteArray("FN:Rene\n") << QStringLiteral("FN:Rene\n")
+                                                << false;
+    QTest::newRow("byte-order mark ahead of plain ASCII")
+            << QByteArray("\xef\xbb\xbf" "FN:Rene\n") << QStringLiteral("FN:Rene\n") << true;
     QTest::newRow("CR dropped in the legacy encoding")
             << QByteArray("\xe9\r\n") << QStringLiteral("\u00e9\n") << false;
 }
@@ -232,11 +239,11 @@ void TestVcard::importing_data()
     QTest::addColumn<QStringList>("cards");
     QTest::addColumn<bool>("isUtf8");
 
-    QTest::newRow("one empty line between") << ContactA + "\n" + ContactB << CardsAB << true;
-    QTest::newRow("no empty line between") << ContactA + ContactB << CardsAB << true;
+    QTest::newRow("one empty line between") << ContactA + "\n" + ContactB << CardsAB << false;
+    QTest::newRow("no empty line between") << ContactA + ContactB << CardsAB << false;
     QTest::newRow("several empty lines between") << ContactA + "\n\n\n" + ContactB << CardsAB
-                                                 << true;
-    QTest::newRow("CR LF line ends") << withCrLf(ContactA + "\n" + ContactB) << CardsAB << true;
+                                                 << false;
+    QTest::newRow("CR LF line ends") << withCrLf(ContactA + "\n" + ContactB) << CardsAB << false;
     QTest::newRow("Windows-1252 contact")
             << QByteArray("BEGIN:VCARD\nFN:Ren\xe9\nEND:VCARD\n")
             << QStringList{QStringLiteral("Ren\u00e9\n\n")} << false;
@@ -255,6 +262,35 @@ void TestVcard::importing()
     bool reportedUtf8 = !isUtf8;
     QCOMPARE(Vcard::importVcards(file, &reportedUtf8), cards);
     QCOMPARE(reportedUtf8, isUtf8);
+}
+
+void TestVcard::importedFormat_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("format");
+
+    QTest::newRow("plain ASCII") << ContactA + "\n" + ContactB << int(FormatAscii);
+    QTest::newRow("empty file") << QByteArray() << int(FormatAscii);
+    QTest::newRow("UTF-8 beyond ASCII")
+            << QByteArray("BEGIN:VCARD\nFN:Ren\xc3\xa9\nEND:VCARD\n") << int(FormatUtf8);
+    QTest::newRow("UTF-8 only in a line the converter keeps")
+            << QByteArray("BEGIN:VCARD\nFN:Ann\nADR:;;Stra\xc3\x9f" "e 1\nEND:VCARD\n") << int(FormatUtf8);
+    QTest::newRow("byte-order mark ahead of plain ASCII") << "\xef\xbb\xbf" + ContactA << int(FormatUtf8);
+    QTest::newRow("legacy bytes") << QByteArray("BEGIN:VCARD\nFN:Ren\xe9\nEND:VCARD\n") << int(FormatAscii);
+}
+
+void TestVcard::importedFormat()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, format);
+
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const Cardfile::ReadResult imported = Vcard::importVcardFile(&device);
+    QVERIFY(imported.ok);
+    QCOMPARE(int(imported.format), format);
+    // The format chosen holds every character imported.
+    QVERIFY(Cardfile::canSaveLosslessly(imported.cards, format));
 }
 
 void TestVcard::badInput_data()
