@@ -33,12 +33,6 @@ const char AsciiToUtf8Warning[] = QT_TRANSLATE_NOOP(
     "If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you "
     "will not have a problem.");
 
-const char Utf8ToAsciiWarning[] = QT_TRANSLATE_NOOP(
-    "MainWindow",
-    "This operation will convert the cardfile from UTF-8 to the local encoding. Some "
-    "characters present in the cardfile cannot be converted to the local encoding. These "
-    "characters wil be corrupted if you proceed.");
-
 const char AsciiFirstFilters[] = QT_TRANSLATE_NOOP(
     "MainWindow", "Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)");
 const char Utf8FirstFilters[] = QT_TRANSLATE_NOOP(
@@ -111,9 +105,7 @@ bool MainWindow::save()
         messageLabel->setText(QStringLiteral("Save operation cancelled"));
         return false;
     }
-    if (!confirmLoss(cardDeck.format(), "Save"))
-        return false;
-    return saveCardfile(cardDeck.fileName(), cardDeck.format());
+    return saveKeepingWhatUserChose(cardDeck.fileName(), cardDeck.format(), "Save");
 }
 
 // Another program may have changed or replaced the cardfile since Zelk read
@@ -137,12 +129,59 @@ MainWindow::OverwriteChoice MainWindow::askBeforeOverwritingChanges()
     }
 }
 
-// Characters outside the legacy encoding would be lost, whatever format the
-// deck came from; false when the user would rather not.
-bool MainWindow::confirmLoss(CardFormat format, const char *operationName)
+// Characters that the format cannot store would be written as "?": the user
+// may accept that, keep every character by saving in UTF-8, or stop.
+MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
 {
-    if (cardDeck.fitsFormat(format) || dialogs().confirm(this, tr("Zelk"), tr(Utf8ToAsciiWarning)))
-        return true;
+    const Cardfile::Loss loss = cardDeck.lossIn(format);
+    if (loss.isEmpty())
+        return LossChoice::Accept;
+
+    const QString characters = loss.characters == 1
+            ? tr("1 character")
+            : tr("%1 characters").arg(loss.characters);
+    const QString cards = loss.cards == 1 ? tr("1 card") : tr("%1 cards").arg(loss.cards);
+    const QString where = tr("%1 in %2 cannot be stored in the %3. The first is in card %4, "
+                             "\"%5\".")
+            .arg(characters, cards,
+                 format == FormatText ? tr("text file") : tr("ASCII format"),
+                 QString::number(loss.firstCard + 1),
+                 cardTitle(cardDeck.cards().at(loss.firstCard)).toString());
+
+    if (format == FormatText) {
+        return dialogs().confirm(this, tr("Zelk"),
+                                 where + QLatin1Char('\n')
+                                         + tr("Each of them will be written as \"?\"."))
+                ? LossChoice::Accept
+                : LossChoice::Cancel;
+    }
+    switch (dialogs().askYesNoCancel(
+        this, tr("Zelk"),
+        where + QLatin1Char('\n') + tr("Do you want to save in the ASCII format anyway?\n\n"
+                                       "Yes writes each of them as \"?\", No saves the cardfile "
+                                       "in the UTF-8 format instead."))) {
+    case QMessageBox::Yes:
+        return LossChoice::Accept;
+    case QMessageBox::No:
+        return LossChoice::SaveUtf8;
+    default:
+        return LossChoice::Cancel;
+    }
+}
+
+// Saves in the format, or in UTF-8 when the user would rather keep every
+// character; operationName words the cancellation.
+bool MainWindow::saveKeepingWhatUserChose(const QString &fileName, CardFormat format,
+                                          const char *operationName)
+{
+    switch (askAboutLoss(format)) {
+    case LossChoice::Accept:
+        return saveCardfile(fileName, format);
+    case LossChoice::SaveUtf8:
+        return saveCardfile(fileName, FormatUtf8);
+    case LossChoice::Cancel:
+        break;
+    }
     messageLabel->setText(QStringLiteral("%1 operation cancelled").arg(QLatin1String(operationName)));
     return false;
 }
@@ -172,7 +211,7 @@ bool MainWindow::saveAs()
         return false;
 
     if (selectedFilter.contains(QLatin1String("Text")))
-        return saveCardfile(fileName, FormatText);
+        return saveKeepingWhatUserChose(fileName, FormatText, "Save As");
 
     if (selectedFilter.contains(QLatin1String("UTF-8"))) {
         if (cardDeck.format() == FormatAscii
@@ -183,9 +222,7 @@ bool MainWindow::saveAs()
         return saveCardfile(fileName, FormatUtf8);
     }
 
-    if (!confirmLoss(FormatAscii, "Save As"))
-        return false;
-    return saveCardfile(fileName, FormatAscii);
+    return saveKeepingWhatUserChose(fileName, FormatAscii, "Save As");
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

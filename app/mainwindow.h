@@ -114,7 +114,10 @@ private:
     bool askToSave();
     enum class OverwriteChoice { Overwrite, SaveElsewhere, Cancel };
     OverwriteChoice askBeforeOverwritingChanges();
-    bool confirmLoss(CardFormat format, const char *operationName);
+    enum class LossChoice { Accept, SaveUtf8, Cancel };
+    LossChoice askAboutLoss(CardFormat format);
+    bool saveKeepingWhatUserChose(const QString &fileName, CardFormat format,
+                                  const char *operationName);
 
     // app/search.cpp
     void runSearch(bool backward);

@@ -138,9 +138,9 @@ bool Deck::changedOnDisk() const
     return now.exists && now != m_fileOnDisk;
 }
 
-bool Deck::fitsFormat(CardFormat format) const
+Cardfile::Loss Deck::lossIn(CardFormat format) const
 {
-    return Cardfile::canSaveLosslessly(m_cards, format);
+    return Cardfile::lossIn(m_cards, format);
 }
 
 QString Deck::save(const QString &path, CardFormat format)

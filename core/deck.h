@@ -87,8 +87,8 @@ public:
     bool needsFileName() const;
     // Another program changed or replaced the cardfile since it was read or written.
     bool changedOnDisk() const;
-    // True when a save in the format keeps every character.
-    bool fitsFormat(CardFormat format) const;
+    // The characters that a save in the format could not store.
+    Cardfile::Loss lossIn(CardFormat format) const;
     // Writes the deck; returns an empty string on success, else the reason.
     // Saving as a cardfile makes that file the deck's own and clears the
     // modified mark; a text export changes nothing of the deck.

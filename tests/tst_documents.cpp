@@ -97,17 +97,24 @@ void DocumentsTest::saveAsFormats_data()
         << int(QMessageBox::Cancel) << QByteArray() << 1;
     QTest::newRow("UTF-8 to ASCII of encodable cards asks nothing")
         << utf8 << QString() << AsciiFilter << Utf8First << QStringList{} << 0 << ascii << 1;
+    const QString cyrillicLoss = QStringLiteral(
+            "1 character in 1 card cannot be stored in the ASCII format. The first is in card 3, "
+            "\"\u0416\".\nDo you want to save in the ASCII format anyway?\n\nYes writes each of "
+            "them as \"?\", No saves the cardfile in the UTF-8 format instead.");
     QTest::newRow("UTF-8 to ASCII of a Cyrillic card warns")
         << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
-        << QStringList{"This operation will convert the cardfile from UTF-8"}
-        << int(QMessageBox::Ok) << QByteArray(ascii + "?\x7f") << 1;
+        << QStringList{cyrillicLoss} << int(QMessageBox::Yes) << QByteArray(ascii + "?\x7f") << 1;
+    QTest::newRow("UTF-8 to ASCII, or UTF-8 instead")
+        << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
+        << QStringList{cyrillicLoss} << int(QMessageBox::No)
+        << QByteArray(utf8 + "\xd0\x96\x7f") << 2;
     QTest::newRow("UTF-8 to ASCII cancelled")
         << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
-        << QStringList{"This operation will convert the cardfile from UTF-8"}
-        << int(QMessageBox::Cancel) << QByteArray() << 2;
+        << QStringList{cyrillicLoss} << int(QMessageBox::Cancel) << QByteArray() << 2;
     QTest::newRow("new deck as ASCII with a Cyrillic card warns")
         << QByteArray() << "\u0416" << AsciiFilter << Utf8First
-        << QStringList{"Two Zelk", "This operation will convert the cardfile from UTF-8"}
+        << QStringList{"Two Zelk", "1 character in 1 card cannot be stored in the ASCII format. "
+                                   "The first is in card 1, \"\u0416\"."}
         << int(QMessageBox::Cancel) << QByteArray() << 0;
     QTest::newRow("keeping UTF-8 asks nothing")
         << utf8 << QString() << Utf8Filter << Utf8First << QStringList{} << 0 << utf8 << 2;
@@ -197,7 +204,7 @@ void DocumentsTest::saveKeepsTheFormatAndAsksBeforeLosingCharacters()
     QCOMPARE(readBytes(path("deck.zlk")), QByteArray("Ann\x7f"));
     QVERIFY(window->isWindowModified());
 
-    dialogs.buttons.push_back(QMessageBox::Ok);
+    dialogs.buttons.push_back(QMessageBox::Yes);
     probe->saveAction()->trigger();
     QCOMPARE(readBytes(path("deck.zlk")), QByteArray("Ann ?\x7f"));
     QCOMPARE(probe->message(), QStringLiteral("Saved \"%1\" (ASCII format)").arg(path("deck.zlk")));

@@ -27,6 +27,13 @@ const QStringList SearchDeck{
     QStringLiteral("\nlast card"),
 };
 
+// Two characters in card 2 that the ASCII format cannot hold (Windows-1252
+// under the tests' UTF-8 locale); ü it can.
+const QStringList GreekDeck{
+    QStringLiteral("M\u00fcller"),
+    QStringLiteral("\u03a3\u03af sigma"),
+};
+
 QByteArray utf8Cardfile(const QStringList &cards)
 {
     QByteArray bytes = Marker + '\x7f';
@@ -130,6 +137,7 @@ void TestTool::initTestCase()
         {QStringLiteral("legacy.vcf"), QByteArray("BEGIN:VCARD\nFN:Jos\xe9\nEND:VCARD\n")},
         {QStringLiteral("empty.zlk"), QByteArray()},
         {QStringLiteral("deck.zlk"), utf8Cardfile(SearchDeck)},
+        {QStringLiteral("greek.zlk"), utf8Cardfile(GreekDeck)},
     };
     for (const auto &[name, bytes] : fixtures) {
         QFile file(inDir(name));
@@ -291,6 +299,12 @@ void TestTool::writesFiles_data()
             << QStringList{"convert", "--to", "ascii", "utf8.zlk", "out.zlk"} << "out.zlk" << AsciiDeck;
     QTest::newRow("convert to text")
             << QStringList{"convert", "--to=text", "utf8.zlk", "out.txt"} << "out.txt" << TextExport;
+    QTest::newRow("--lossy writes what ASCII cannot hold as ?")
+            << QStringList{"convert", "--lossy", "--to", "ascii", "greek.zlk", "out.zlk"} << "out.zlk"
+            << QByteArray("M\xfcller\x7f?? sigma\x7f");
+    QTest::newRow("the text export of this locale loses nothing")
+            << QStringList{"export", "greek.zlk", "out.txt"} << "out.txt"
+            << QByteArray("M\xc3\xbcller\n" + QByteArray(46, '_') + "\n\n\xce\xa3\xce\xaf sigma\n");
     QTest::newRow("option after the files")
             << QStringList{"convert", "ascii.zlk", "out.zlk", "--to", "utf8"} << "out.zlk" << Utf8Deck;
     // One card per contact, in the format the window would keep the deck in.
@@ -349,8 +363,8 @@ void TestTool::helpAndVersion_data()
     QTest::newRow("--version") << QStringLiteral("--version")
                                << QByteArrayList{"zelk-tool " ZELK_VERSION "\n"};
     QTest::newRow("--help") << QStringLiteral("--help")
-                            << QByteArrayList{"Usage: zelk-tool", "info FILE", "export FILE [OUT]",
-                                              "convert --to utf8|ascii|text IN OUT",
+                            << QByteArrayList{"Usage: zelk-tool", "info FILE", "export [--lossy] FILE [OUT]",
+                                              "convert [--lossy] --to utf8|ascii|text IN OUT",
                                               "find [--wildcard] [--backward] [--count N] PATTERN FILE",
                                               "list [--wildcard] [PATTERN] FILE"};
 }
@@ -381,7 +395,13 @@ void TestTool::failures_data()
     QTest::newRow("info with two files") << QStringList{"info", "ascii.zlk", "utf8.zlk"}
                                          << QByteArray("info FILE");
     QTest::newRow("export with three files") << QStringList{"export", "ascii.zlk", "a.txt", "b.txt"}
-                                             << QByteArray("export FILE");
+                                             << QByteArray("export [--lossy] FILE");
+    QTest::newRow("ASCII that would lose characters")
+            << QStringList{"convert", "--to", "ascii", "greek.zlk", "out.zlk"}
+            << QByteArray("2 characters in 1 card cannot be stored in the ASCII format (the first "
+                          "in card 2); nothing was written (--lossy writes them as ?)");
+    QTest::newRow("--lossy on find") << QStringList{"find", "--lossy", "a", "ascii.zlk"}
+                                     << QByteArray("--lossy");
     QTest::newRow("convert without --to") << QStringList{"convert", "ascii.zlk", "out.zlk"}
                                           << QByteArray("--to");
     QTest::newRow("convert to an unknown format")

@@ -76,8 +76,36 @@ std::optional<Deck> openDeck(const QString &path, Failure *failure,
     return deck;
 }
 
-CommandResult saveDeck(Deck &deck, const QString &path, CardFormat format)
+// Names of the options, for the option table and the commands.
+constexpr char LossyOption[] = "lossy";
+
+QString counted(qsizetype count, const QString &singular, const QString &plural)
 {
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? singular : plural);
+}
+
+// A conversion that would write "?" for some characters is refused unless
+// the user asked for it: a script must not lose text without knowing.
+CommandResult refuseLoss(const Deck &deck, CardFormat format, const CommandLine &line)
+{
+    const Cardfile::Loss loss = deck.lossIn(format);
+    if (!loss.isEmpty() && !line.parser.isSet(QLatin1String(LossyOption))) {
+        return Failure{tr("%1 in %2 cannot be stored in %3 (the first in card %4); "
+                          "nothing was written (--lossy writes them as ?)")
+                               .arg(counted(loss.characters, tr("character"), tr("characters")),
+                                    counted(loss.cards, tr("card"), tr("cards")),
+                                    format == FormatText ? tr("the text export")
+                                                         : tr("the ASCII format"),
+                                    QString::number(loss.firstCard + 1))};
+    }
+    return std::nullopt;
+}
+
+CommandResult saveDeck(Deck &deck, const QString &path, CardFormat format,
+                       const CommandLine &line)
+{
+    if (CommandResult refused = refuseLoss(deck, format, line))
+        return refused;
     const QString reason = deck.save(path, format);
     if (reason.isEmpty())
         return std::nullopt;
@@ -123,7 +151,9 @@ CommandResult runExport(const CommandLine &line)
     if (!deck)
         return failure;
     if (line.positional.size() > 1)
-        return saveDeck(*deck, line.positional.at(1), FormatText);
+        return saveDeck(*deck, line.positional.at(1), FormatText, line);
+    if (CommandResult refused = refuseLoss(*deck, FormatText, line))
+        return refused;
 #ifdef Q_OS_WIN
     // The export already carries the platform's line ends.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -152,7 +182,7 @@ CommandResult runConvert(const CommandLine &line)
     std::optional<Deck> deck = openDeck(line.positional.at(0), &failure);
     if (!deck)
         return failure;
-    return saveDeck(*deck, line.positional.at(1), *format);
+    return saveDeck(*deck, line.positional.at(1), *format, line);
 }
 
 CommandResult runImportVcard(const CommandLine &line)
@@ -170,7 +200,7 @@ CommandResult runImportVcard(const CommandLine &line)
             return Failure{tr("import-vcard takes --to utf8 or --to ascii")};
         format = *chosen;
     }
-    return saveDeck(*deck, line.positional.at(1), format);
+    return saveDeck(*deck, line.positional.at(1), format, line);
 }
 
 // Names of the search options, for the option table and the commands.
@@ -255,6 +285,7 @@ enum CommandOption : unsigned {
     Wildcard = 1U << 1,
     Backward = 1U << 2,
     PressCount = 1U << 3,
+    Lossy = 1U << 4,
 };
 
 struct ToolOption
@@ -272,6 +303,8 @@ const ToolOption Options[] = {
     {Backward, BackwardOption, nullptr,
      "Search backwards, as Shift+Enter does: always plain text, even with --wildcard."},
     {PressCount, CountOption, "N", "Press Enter N times (default 1)."},
+    {Lossy, LossyOption, nullptr,
+     "Write characters that the target format cannot store as ? instead of refusing."},
 };
 
 struct Command
@@ -288,10 +321,10 @@ struct Command
 const Command Commands[] = {
     {"info", "FILE", "Print the format, the number of cards and of characters.", 1, 1, NoOptions,
      runInfo},
-    {"export", "FILE [OUT]", "Write the text export to OUT, or to standard output.", 1, 2, NoOptions,
-     runExport},
-    {"convert", "--to utf8|ascii|text IN OUT", "Rewrite IN as OUT in another format.", 2, 2,
-     TargetFormat, runConvert},
+    {"export", "[--lossy] FILE [OUT]", "Write the text export to OUT, or to standard output.", 1, 2,
+     Lossy, runExport},
+    {"convert", "[--lossy] --to utf8|ascii|text IN OUT", "Rewrite IN as OUT in another format.", 2, 2,
+     TargetFormat | Lossy, runConvert},
     {"find", "[--wildcard] [--backward] [--count N] PATTERN FILE",
      "Search as Enter in the search box does, from card 1, N times. Prints each hit\n"
      "as CARD POSITION LENGTH (positions and lengths in UTF-16 units); an empty\n"
@@ -301,11 +334,11 @@ const Command Commands[] = {
      "List the cards that hold PATTERN (all cards without one) as the card list\n"
      "does: CARD, a tab and the title (the first line, at most 60 characters).",
      1, 2, Wildcard, runList},
-    {"import-vcard", "[--to utf8|ascii] IN OUT",
+    {"import-vcard", "[--to utf8|ascii] [--lossy] IN OUT",
      "Import the contacts of the vCard file IN into the cardfile OUT, one card per\n"
      "contact, as opening IN in the window and saving does. Without --to, OUT is\n"
      "UTF-8 when IN is, ASCII otherwise.",
-     2, 2, TargetFormat, runImportVcard},
+     2, 2, TargetFormat | Lossy, runImportVcard},
 };
 
 const Command *findCommand(const QString &name)
