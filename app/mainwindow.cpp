@@ -41,7 +41,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     buildStatusBar();
     loadSettings();
 
-    setWindowIcon(QIcon(QStringLiteral(":/images/rolodex.png")));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"), QIcon(QStringLiteral(":/images/rolodex.png"))));
 
     openStartupCardfile(arguments);
 

@@ -7,6 +7,8 @@ packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libgl-dev
     fonts-dejavu-core
+    # The validators that the desktop-file checks run.
+    appstream desktop-file-utils shared-mime-info
 )
 # Only the fuzz targets need clang and its libFuzzer runtime:
 # scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).
@@ -27,4 +29,4 @@ sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
