@@ -44,7 +44,7 @@ QByteArray withPlatformLineEnds(QByteArray windowsBytes)
 
 bool legacyIsWindows1252()
 {
-    return LegacyEncoding::codec()->name().startsWith("windows-1252");
+    return LegacyEncoding::codec().name() == "windows-1252";
 }
 
 // Sets the user's locale, as the program finds it in the environment, for

@@ -43,9 +43,9 @@ void TestLegacyEncoding::chosenForCharset()
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, chosen);
 
-    const QTextCodec *codec = LegacyEncoding::codecForCharset(charset);
+    const LegacyCodec *codec = LegacyEncoding::codecForCharset(charset);
     QVERIFY(codec);
-    QVERIFY2(codec->name().startsWith(chosen + ' '), codec->name().constData());
+    QCOMPARE(codec->name(), chosen);
 }
 
 void TestLegacyEncoding::everyByteRoundTrips_data()
@@ -60,15 +60,17 @@ void TestLegacyEncoding::everyByteRoundTrips_data()
 void TestLegacyEncoding::everyByteRoundTrips()
 {
     QFETCH(QByteArray, charset);
-    QTextCodec *codec = LegacyEncoding::codecForCharset(charset);
+    const LegacyCodec *codec = LegacyEncoding::codecForCharset(charset);
     QByteArray allBytes;
     for (int byte = 0; byte < 256; ++byte)
         allBytes += char(byte);
 
-    const QString text = codec->toUnicode(allBytes);
+    const QString text = codec->decode(allBytes);
     QCOMPARE(text.size(), 256);
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
-    QCOMPARE(codec->fromUnicode(text), allBytes);
+    qsizetype lost = 0;
+    QCOMPARE(codec->encode(text, &lost), allBytes);
+    QCOMPARE(lost, 0);
 }
 
 void TestLegacyEncoding::windows1252UnderUtf8Locale()
@@ -107,7 +109,7 @@ void TestLegacyEncoding::canEncode()
 {
     QFETCH(QString, text);
     QFETCH(bool, encodable);
-    if (!LegacyEncoding::codec()->name().startsWith("windows-1252"))
+    if (LegacyEncoding::codec().name() != "windows-1252")
         QSKIP("the rows assume Windows-1252 as the legacy encoding");
 
     QCOMPARE(LegacyEncoding::canEncode(text), encodable);
@@ -132,9 +134,9 @@ void TestLegacyEncoding::lostCharactersBecomeOneReplacement()
     QCOMPARE(LegacyEncoding::encode(text), bytes);
     QCOMPARE(LegacyEncoding::countUnencodable(text), bytes.count('?'));
 
-    QTextCodec::ConverterState state;
-    QCOMPARE(LegacyEncoding::codec()->fromUnicode(text.constData(), int(text.size()), &state), bytes);
-    QCOMPARE(state.invalidChars, int(bytes.count('?')));
+    qsizetype lost = 0;
+    QCOMPARE(LegacyEncoding::codec().encode(text, &lost), bytes);
+    QCOMPARE(lost, bytes.count('?'));
 }
 
 void TestLegacyEncoding::qtCodecsStayUntouched()

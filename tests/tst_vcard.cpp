@@ -38,7 +38,7 @@ const QStringList CardsAB{QStringLiteral("Ann\n\n"), QStringLiteral("Bob\n\n")};
 // under the tests' UTF-8 locale.
 bool legacyIsWindows1252()
 {
-    return LegacyEncoding::codec()->name().startsWith("windows-1252");
+    return LegacyEncoding::codec().name() == "windows-1252";
 }
 
 QByteArray withCrLf(QByteArray bytes)
