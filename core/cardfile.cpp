@@ -1,6 +1,7 @@
 #include "core/cardfile.h"
 
 #include "core/legacyencoding.h"
+#include "core/regularfile.h"
 #include "core/safewrite.h"
 
 #include <QCoreApplication>
@@ -408,9 +409,10 @@ ReadResult read(QIODevice *device, const CardSink &sink)
 ReadResult read(const QString &path, const CardSink &sink)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const QString reason = RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!reason.isEmpty()) {
         ReadResult failed;
-        failed.errorString = file.errorString();
+        failed.errorString = reason;
         return failed;
     }
     return read(&file, sink);
@@ -472,7 +474,7 @@ Fingerprint fingerprint(const QString &path)
 {
     Fingerprint result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).isEmpty())
         return result;
     ContentHash hash;
     QByteArray chunk(ReadChunkSize, Qt::Uninitialized);

@@ -1,5 +1,7 @@
 #include "core/cardfile.h"
 #include "core/legacyencoding.h"
+#include "core/regularfile.h"
+#include "core/vcard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +13,12 @@
 #include <QTextCodec>
 
 #include <csignal>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +85,35 @@ QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rl
     return QString::fromUtf8(reason);
 }
 
+// Opens a FIFO for writing from a thread of its own, which releases a
+// reader that blocks on opening it: such a reader then reads an empty file
+// and fails its test instead of hanging it.
+class FifoWriter
+{
+public:
+    explicit FifoWriter(const QString &fifo)
+        : path(QFile::encodeName(fifo)), writer([this] {
+              const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoWriter()
+    {
+        // With a reader of our own the writer's open returns, also when no
+        // one else opened the FIFO.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    const QByteArray path;
+    std::thread writer;
+};
+
 } // namespace
 
 class TestCardfile : public QObject
@@ -99,6 +135,8 @@ private slots:
     void invalidUtf8Counted();
     void readFailures_data();
     void readFailures();
+    void nonRegularFilesAreRefused_data();
+    void nonRegularFilesAreRefused();
     void writeReplacesFile();
     void writeFailuresLeaveNothing_data();
     void writeFailuresLeaveNothing();
@@ -366,6 +404,56 @@ void TestCardfile::readFailures()
     QVERIFY(!read.ok);
     QVERIFY(!read.errorString.isEmpty());
     QVERIFY(read.cards.isEmpty());
+}
+
+void TestCardfile::nonRegularFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << QStringLiteral("fifo");
+    QTest::newRow("symbolic link to a FIFO") << QStringLiteral("link");
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+}
+
+void TestCardfile::nonRegularFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    const QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("deck.zlk"));
+    QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0);
+    const QString link = dir.filePath(QStringLiteral("link.zlk"));
+    QVERIFY(QFile::link(fifo, link));
+    const QString path = kind == QLatin1String("fifo") ? fifo : kind == QLatin1String("link") ? link : kind;
+    const bool isFifo = kind != QLatin1String("/dev/zero");
+    const QString reason = QStringLiteral("not a regular file");
+
+    {
+        std::optional<FifoWriter> writer;
+        if (isFifo)
+            writer.emplace(fifo);
+        const Cardfile::ReadResult read = Cardfile::read(path);
+        QVERIFY(!read.ok);
+        QCOMPARE(read.errorString, reason);
+    }
+    {
+        std::optional<FifoWriter> writer;
+        if (isFifo)
+            writer.emplace(fifo);
+        const Cardfile::ReadResult imported = Vcard::importVcardFile(path);
+        QVERIFY(!imported.ok);
+        QCOMPARE(imported.errorString, reason);
+    }
+    {
+        std::optional<FifoWriter> writer;
+        if (isFifo)
+            writer.emplace(fifo);
+        QFile file(path);
+        QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), reason);
+        QVERIFY(!file.isOpen());
+    }
+    std::optional<FifoWriter> writer;
+    if (isFifo)
+        writer.emplace(fifo);
+    QVERIFY(!Cardfile::fingerprint(path).exists);
 }
 
 void TestCardfile::writeReplacesFile()
