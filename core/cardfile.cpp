@@ -490,6 +490,17 @@ Fingerprint fingerprint(const QString &path)
     return result;
 }
 
+std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
+{
+    const QByteArray bytes = raw.toByteArray();
+    const QString path = QFile::decodeName(bytes);
+    if (QFile::encodeName(path) == bytes)
+        return path;
+    if (reason)
+        *reason = translated("the file name is not valid in this system's encoding");
+    return std::nullopt;
+}
+
 bool canSaveLosslessly(const QStringList &cards, int format)
 {
     return format == FormatUtf8 || LegacyEncoding::canEncodeAll(cards);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -112,6 +113,12 @@ QString write(const QString &path, const QStringList &cards, int format,
 // The fingerprint of a file as it is now (exists false when it cannot be
 // read or is no regular file).
 Fingerprint fingerprint(const QString &path);
+
+// The path that a file name given as raw bytes (a command-line argument)
+// stands for. Nothing when the bytes are not valid in this system's encoding
+// of file names: they would decode to another name, and a save would write
+// a different file from the one named; *reason then says so.
+std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason = nullptr);
 
 
 // True when saving in a format loses no character: UTF-8 keeps everything,

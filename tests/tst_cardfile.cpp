@@ -147,6 +147,8 @@ private slots:
     void readOnlyFolderAndFileRefused();
     void losslessSave_data();
     void losslessSave();
+    void pathFromLocalBytes_data();
+    void pathFromLocalBytes();
 };
 
 void TestCardfile::workedExamples_data()
@@ -628,6 +630,36 @@ void TestCardfile::losslessSave()
     QCOMPARE(Cardfile::canSaveLosslessly(cards, format), lossless);
     if (format != FormatText)
         QCOMPARE(Cardfile::decode(Cardfile::encode(cards, format)).cards == cards, lossless);
+}
+
+void TestCardfile::pathFromLocalBytes_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("plain ASCII name") << QByteArray("cards/deck.zlk") << true << QStringLiteral("cards/deck.zlk");
+    QTest::newRow("UTF-8 name") << QByteArray("caf\xc3\xa9/d\xc3\xa9" "ck.zlk") << true
+                                << QStringLiteral("café/déck.zlk");
+    QTest::newRow("name with an \\xff byte") << QByteArray("vict\xff.zlk") << false << QString();
+    QTest::newRow("name with a cut-off sequence") << QByteArray("caf\xc3.zlk") << false << QString();
+}
+
+void TestCardfile::pathFromLocalBytes()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, valid);
+    QFETCH(QString, path);
+
+    QString reason;
+    const std::optional<QString> decoded = Cardfile::pathFromLocalBytes(raw, &reason);
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid) {
+        QCOMPARE(*decoded, path);
+        QCOMPARE(reason, QString());
+    } else {
+        QCOMPARE(reason, QStringLiteral("the file name is not valid in this system's encoding"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)
