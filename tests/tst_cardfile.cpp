@@ -2,6 +2,7 @@
 #include "core/legacyencoding.h"
 #include "core/regularfile.h"
 #include "core/vcard.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -121,6 +122,7 @@ class TestCardfile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -149,7 +151,17 @@ private slots:
     void losslessSave();
     void pathFromLocalBytes_data();
     void pathFromLocalBytes();
+
+private:
+    QTemporaryDir stateHome;
 };
+
+void TestCardfile::initTestCase()
+{
+    QVERIFY(stateHome.isValid());
+    // Where a save in place keeps its backup, here and in forked children.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+}
 
 void TestCardfile::workedExamples_data()
 {
@@ -525,34 +537,6 @@ void TestCardfile::fullDiskKeepsOldFile()
              QStringList{"deck.zlk"});
 }
 
-// A folder that takes no new file while its files stay writable: read-only
-// for a user, immutable for root (who ignores permissions).
-class LockedFolder
-{
-public:
-    explicit LockedFolder(const QString &path) : folder(path)
-    {
-        if (geteuid() == 0) {
-            immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
-            locked = immutable;
-        } else {
-            locked = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        }
-    }
-    ~LockedFolder()
-    {
-        if (immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        else
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool locked = false;
-
-private:
-    QString folder;
-    bool immutable = false;
-};
-
 void TestCardfile::folderWithoutNewFilesIsWrittenInPlace_data()
 {
     QTest::addColumn<rlim_t>("fileSizeLimit");
@@ -566,7 +550,6 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
     QFETCH(rlim_t, fileSizeLimit);
     QFETCH(bool, saved);
     const QTemporaryDir dir;
-    const QTemporaryDir backupDir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
     const QString path = folder + QStringLiteral("/deck.zlk");
@@ -577,15 +560,12 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
     if (!lock.locked)
         QSKIP("cannot make a folder that takes no new file here");
 
-    // The backup of the old content goes to the temporary folder.
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(backupDir.path()));
     const QString reason = writeWithFileSizeLimit(path, newDeck, fileSizeLimit);
-    qputenv("TMPDIR", oldTemp);
-
     QVERIFY2(reason.isEmpty() == saved && !reason.startsWith(u'<'), qPrintable(reason));
     QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, FormatUtf8) : oldContent);
-    QVERIFY(QDir(backupDir.path()).isEmpty());
+    // The backup of the old content went once the outcome was on disk.
+    QCOMPARE(QDir(stateHome.filePath(QStringLiteral("zelk"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestCardfile::readOnlyFolderAndFileRefused()

@@ -1,0 +1,233 @@
+// The file write against what a hostile or merely unusual file system puts
+// in its way: a save killed half way through a rewrite in place, and a file
+// with two names.
+
+#include "core/safewrite.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Cards enough that half a write is a real part of it.
+QByteArray deckBytes(const QByteArray &word, int cards)
+{
+    QByteArray bytes;
+    for (int i = 0; i < cards; ++i)
+        bytes += word + " card " + QByteArray::number(i) + "\nsome street " + QByteArray::number(i * 7) + "\x7f";
+    return bytes;
+}
+
+struct stat linkStatus(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        status.st_mode = 0;
+    return status;
+}
+
+int modeBits(const QString &path)
+{
+    return int(linkStatus(path).st_mode & 07777);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+struct SaveRun
+{
+    bool killed = false;
+    int exitCode = -1;
+    QString output;
+};
+
+// Saves content over cardfile in a savechild process.
+SaveRun runSaveChild(const QString &cardfile, const QByteArray &content, const QStringList &options,
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QTemporaryDir contentDir;
+    const QString contentPath = contentDir.filePath(QStringLiteral("content"));
+    QFile contentFile(contentPath);
+    if (!contentFile.open(QIODevice::WriteOnly) || contentFile.write(content) != content.size())
+        return SaveRun();
+    contentFile.close();
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ZELK_SAVE_CHILD), QStringList{cardfile, contentPath} + options);
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    SaveRun run;
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    run.exitCode = child.exitCode();
+    run.output = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    return run;
+}
+
+} // namespace
+
+class SafeWriteTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void killedRewriteInPlaceCanBeUndone_data();
+    void killedRewriteInPlaceCanBeUndone();
+    void leftoverBackupStaysUntilRestoredOrDiscarded();
+    void hardLinksShareTheSavedDeck();
+
+private:
+    QString backupFolder() const { return stateHome.filePath(QStringLiteral("zelk")); }
+    QTemporaryDir stateHome;
+};
+
+void SafeWriteTest::initTestCase()
+{
+    QVERIFY(stateHome.isValid());
+    // Backups go here, in this process and in every child.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+}
+
+void SafeWriteTest::cleanup()
+{
+    QDir(backupFolder()).removeRecursively();
+}
+
+void SafeWriteTest::killedRewriteInPlaceCanBeUndone_data()
+{
+    QTest::addColumn<bool>("lockedFolder"); // else a second hard link
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<int>("newCards"); // the old deck has 300
+    // What the cardfile must hold after the kill: "old", "new", or "" for no
+    // claim (part old, part new).
+    QTest::addColumn<QString>("fileHolds");
+
+    const struct
+    {
+        const char *label;
+        bool lockedFolder;
+        int cards;
+    } cases[] = {{"second link, growing deck", false, 500},
+                 {"second link, shrinking deck", false, 100},
+                 {"folder takes no new file, shrinking deck", true, 100}};
+    for (const auto &c : cases) {
+        QTest::addRow("%s, backup just kept", c.label) << c.lockedFolder << "backup-kept" << c.cards << "old";
+        QTest::addRow("%s, half written", c.label) << c.lockedFolder << "in-place-half" << c.cards << "";
+        QTest::addRow("%s, written, old tail not yet cut", c.label)
+                << c.lockedFolder << "in-place-written" << c.cards << "";
+        QTest::addRow("%s, cut to length, not yet synced", c.label)
+                << c.lockedFolder << "in-place-cut" << c.cards << "";
+        QTest::addRow("%s, synced, backup not yet removed", c.label)
+                << c.lockedFolder << "in-place-synced" << c.cards << "new";
+    }
+}
+
+void SafeWriteTest::killedRewriteInPlaceCanBeUndone()
+{
+    QFETCH(bool, lockedFolder);
+    QFETCH(QString, stage);
+    QFETCH(int, newCards);
+    QFETCH(QString, fileHolds);
+
+    const QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QByteArray oldBytes = deckBytes("Old", 300);
+    const QByteArray newBytes = deckBytes("New", newCards);
+    writeBytes(deck, oldBytes);
+    QStringList names{QStringLiteral("deck.zlk")};
+    // Either makes the save rewrite the file in place.
+    std::optional<LockedFolder> lock;
+    if (lockedFolder) {
+        lock.emplace(dir.path());
+        if (!lock->locked)
+            QSKIP("cannot make a folder that takes no new file here");
+    } else {
+        QVERIFY(::link(qPrintable(deck), qPrintable(dir.filePath(QStringLiteral("other-name.zlk")))) == 0);
+        names.append(QStringLiteral("other-name.zlk"));
+    }
+
+    const SaveRun run = runSaveChild(deck, newBytes, {QStringLiteral("--kill-at"), stage});
+    QVERIFY2(run.killed, qPrintable(run.output));
+
+    const QString backup = SafeWrite::leftoverBackup(deck);
+    QVERIFY(!backup.isEmpty());
+    QCOMPARE(readBytes(backup), oldBytes);
+    QCOMPARE(modeBits(backup), 0600);
+    QCOMPARE(modeBits(backupFolder()), 0700);
+    QCOMPARE(entries(backupFolder()), QStringList{QFileInfo(backup).fileName()});
+    if (fileHolds == QLatin1String("old"))
+        QCOMPARE(readBytes(deck), oldBytes);
+    else if (fileHolds == QLatin1String("new"))
+        QCOMPARE(readBytes(deck), newBytes);
+
+    QCOMPARE(SafeWrite::restoreBackup(deck), QString());
+    lock.reset();
+    for (const QString &name : std::as_const(names))
+        QCOMPARE(readBytes(dir.filePath(name)), oldBytes);
+    QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());
+    QCOMPARE(entries(backupFolder()), QStringList());
+    QCOMPARE(entries(dir.path()), names);
+}
+
+void SafeWriteTest::leftoverBackupStaysUntilRestoredOrDiscarded()
+{
+    const QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QString otherName = dir.filePath(QStringLiteral("other-name.zlk"));
+    const QByteArray oldBytes = deckBytes("Old", 300);
+    writeBytes(deck, oldBytes);
+    QVERIFY(::link(qPrintable(deck), qPrintable(otherName)) == 0);
+    QVERIFY(runSaveChild(deck, deckBytes("New", 100), {"--kill-at", "in-place-written"}).killed);
+    const QString backup = SafeWrite::leftoverBackup(deck);
+    QVERIFY(!backup.isEmpty());
+    const QByteArray interrupted = readBytes(deck);
+
+    // Another rewrite would need the backup's place for its own.
+    const QByteArray thirdBytes = deckBytes("Third", 10);
+    const QString reason = SafeWrite::writeFile(deck, thirdBytes);
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(backup)), qPrintable(reason));
+    QCOMPARE(readBytes(deck), interrupted);
+    QCOMPARE(readBytes(backup), oldBytes);
+
+    QCOMPARE(SafeWrite::discardBackup(deck), QString());
+    QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());
+    QCOMPARE(readBytes(deck), interrupted);
+    QCOMPARE(SafeWrite::writeFile(deck, thirdBytes), QString());
+    QCOMPARE(readBytes(otherName), thirdBytes);
+}
+
+void SafeWriteTest::hardLinksShareTheSavedDeck()
+{
+    const QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QString otherName = dir.filePath(QStringLiteral("other-name.zlk"));
+    writeBytes(deck, deckBytes("Old", 300));
+    QVERIFY(::link(qPrintable(deck), qPrintable(otherName)) == 0);
+
+    const QByteArray newBytes = deckBytes("New", 100);
+    QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
+    QCOMPARE(readBytes(deck), newBytes);
+    QCOMPARE(readBytes(otherName), newBytes);
+    QCOMPARE(linkStatus(deck).st_ino, linkStatus(otherName).st_ino);
+    QCOMPARE(entries(dir.path()), (QStringList{"deck.zlk", "other-name.zlk"}));
+    QCOMPARE(entries(backupFolder()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(SafeWriteTest)
+#include "tst_safewrite.moc"
