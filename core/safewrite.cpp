@@ -230,6 +230,16 @@ QString putBack(QFile &file, QByteArrayView previous, const QString &backupPath,
     return reason;
 }
 
+// Writing clears the setuid and setgid bits of a file unless root writes;
+// its owner may set them again. For anyone else they stay cleared, as the
+// system wants.
+void keepSpecialModeBits(const QFile &file, mode_t before)
+{
+    struct stat now;
+    if (::fstat(file.handle(), &now) == 0 && (now.st_mode & 07777) != (before & 07777))
+        ::fchmod(file.handle(), before & 07777);
+}
+
 // For a file that cannot be replaced by a new one. Whenever the process
 // stops, the file holds its complete old content, or the backup does, or
 // the file holds the complete new content.
@@ -245,6 +255,9 @@ QString writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
         return translated("An earlier save of this file was cut short; its backup %1 must first be "
                           "restored or discarded")
                 .arg(nativePath(backupPath));
+    struct stat before;
+    if (::fstat(file.handle(), &before) != 0)
+        return systemReason();
     const QByteArray previous = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
@@ -256,6 +269,7 @@ QString writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
     reachStage(SafeWrite::Stage::BackupKept);
     if (!overwrite(file, bytes, Stages::Reported, &reason))
         return putBack(file, previous, backupPath, backup, reason);
+    keepSpecialModeBits(file, before.st_mode);
     reachStage(SafeWrite::Stage::InPlaceSynced);
     QFile::remove(backupPath);
     return QString();
@@ -263,18 +277,31 @@ QString writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
 
 // ---- Replacing a file by a new one
 
+// chown comes first because it clears the setuid and setgid bits, which
+// chmod then puts back. True only when the new file ends up exactly like
+// the old one in all three: an unprivileged saver may neither give a file
+// away nor keep a group that is not theirs.
+bool takeOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 && ::fchmod(fd, old.st_mode & 07777) == 0
+            && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
+            && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
 enum class Replacement { Done, Failed, NotPossible };
 
 // The new content goes into a new file beside the old one, which takes the
 // old one's place only once it is whole.
-Replacement replaceFile(const QString &target, QByteArrayView bytes, bool exists, QString *reason)
+Replacement replaceFile(const QString &target, QByteArrayView bytes,
+                        const std::optional<struct stat> &old, QString *reason)
 {
     QSaveFile file(target);
     // Unbuffered: every count write() returns is what reached the file, and
     // no error can hide in a later flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *reason = file.errorString();
-        return exists ? Replacement::NotPossible : Replacement::Failed;
+        return old ? Replacement::NotPossible : Replacement::Failed;
     }
     reachStage(SafeWrite::Stage::Opened);
     const qsizetype half = bytes.size() / 2;
@@ -289,6 +316,12 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes, bool exists
         return Replacement::Failed;
     }
     reachStage(SafeWrite::Stage::Written);
+    // Only now: a write by anyone but root clears the setuid and setgid bits.
+    if (old && !takeOwnerAndMode(file.handle(), *old)) {
+        file.cancelWriting();
+        *reason = translated("A new file cannot take the owner and mode of the old one");
+        return Replacement::NotPossible;
+    }
     if (!file.commit()) {
         *reason = file.errorString();
         return Replacement::Failed;
@@ -310,7 +343,7 @@ QString writeTo(const QString &path, QByteArrayView bytes, Backup backup)
         return reason;
     if (old && old->st_nlink > 1)
         return writeInPlace(target, bytes, backup);
-    switch (replaceFile(target, bytes, old.has_value(), &reason)) {
+    switch (replaceFile(target, bytes, old, &reason)) {
     case Replacement::Done:
         if (backup == Backup::AlreadyKept)
             QFile::remove(backupPathFor(target));

@@ -8,7 +8,8 @@
 // full disk, a missing right, a vanished folder or the process killed half
 // way leave the previous content in place (or, for a file rewritten in
 // place, a complete copy of it that the next open finds), and no stray file
-// behind. A file with further hard links keeps them.
+// behind. A save also keeps what the file is beyond its bytes: its owner,
+// group and mode, and its other hard links.
 namespace SafeWrite {
 
 // Replaces the file at path by bytes. Returns an empty string on success,
@@ -16,7 +17,8 @@ namespace SafeWrite {
 QString writeFile(const QString &path, QByteArrayView bytes);
 
 // A file that cannot be replaced by a new one (its folder takes no new
-// file, or it has further hard links) is rewritten in place. Its old content is first copied to a
+// file, it has further hard links, or its owner could not be given to the
+// replacement) is rewritten in place. Its old content is first copied to a
 // backup in the user's state folder ($XDG_STATE_HOME/zelk, by default
 // ~/.local/state/zelk), named after the file's absolute path. The backup is
 // removed once the new content is on disk, so one that is still there after

@@ -1,6 +1,6 @@
 // The file write against what a hostile or merely unusual file system puts
-// in its way: a save killed half way through a rewrite in place, and a file
-// with two names.
+// in its way: a save killed half way through a rewrite in place, a file
+// owned by someone else or carrying setgid, and a file with two names.
 
 #include "core/safewrite.h"
 #include "testfiles.h"
@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr uid_t NobodyId = 65534;
+constexpr gid_t NogroupId = 65534;
 
 // Cards enough that half a write is a real part of it.
 QByteArray deckBytes(const QByteArray &word, int cards)
@@ -90,6 +93,10 @@ private slots:
     void killedRewriteInPlaceCanBeUndone_data();
     void killedRewriteInPlaceCanBeUndone();
     void leftoverBackupStaysUntilRestoredOrDiscarded();
+    void replacementKeepsTheModeBits_data();
+    void replacementKeepsTheModeBits();
+    void replacementKeepsAnotherUsersOwnership();
+    void fileTheSaverCannotGiveAwayIsRewrittenInPlace();
     void hardLinksShareTheSavedDeck();
 
 private:
@@ -212,6 +219,84 @@ void SafeWriteTest::leftoverBackupStaysUntilRestoredOrDiscarded()
     QCOMPARE(readBytes(otherName), thirdBytes);
 }
 
+void SafeWriteTest::replacementKeepsTheModeBits_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("owner only") << 0600;
+    QTest::newRow("group and others read") << 0644;
+    QTest::newRow("setgid, group writable") << 02660;
+    QTest::newRow("setuid and setgid") << 06750;
+}
+
+void SafeWriteTest::replacementKeepsTheModeBits()
+{
+    QFETCH(int, mode);
+    const QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    writeBytes(deck, deckBytes("Old", 10));
+    QVERIFY(::chmod(qPrintable(deck), mode_t(mode)) == 0);
+    const struct stat before = linkStatus(deck);
+
+    const QByteArray newBytes = deckBytes("New", 20);
+    QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
+    QCOMPARE(readBytes(deck), newBytes);
+    const struct stat after = linkStatus(deck);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(entries(dir.path()), QStringList{"deck.zlk"});
+}
+
+void SafeWriteTest::replacementKeepsAnotherUsersOwnership()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can save a file that belongs to another user");
+    const QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    writeBytes(deck, deckBytes("Old", 10));
+    QVERIFY(::chown(qPrintable(deck), NobodyId, NogroupId) == 0);
+    QVERIFY(::chmod(qPrintable(deck), 02660) == 0);
+
+    const QByteArray newBytes = deckBytes("New", 20);
+    QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
+    QCOMPARE(readBytes(deck), newBytes);
+    const struct stat after = linkStatus(deck);
+    QCOMPARE(after.st_uid, NobodyId);
+    QCOMPARE(after.st_gid, NogroupId);
+    QCOMPARE(int(after.st_mode & 07777), 02660);
+}
+
+void SafeWriteTest::fileTheSaverCannotGiveAwayIsRewrittenInPlace()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to save as another user");
+    // A shared folder anyone may write in, and root's deck that the group
+    // nogroup may edit: a replacement would belong to whoever saved it.
+    QTemporaryDir dir;
+    QVERIFY(::chmod(qPrintable(dir.path()), 0777) == 0);
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    writeBytes(deck, deckBytes("Old", 10));
+    QVERIFY(::chown(qPrintable(deck), 0, NogroupId) == 0);
+    QVERIFY(::chmod(qPrintable(deck), 0664) == 0);
+    // The saver keeps its backup in a state folder of its own.
+    const QTemporaryDir saversState;
+    QVERIFY(::chown(qPrintable(saversState.path()), NobodyId, NogroupId) == 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), saversState.path());
+
+    const QByteArray newBytes = deckBytes("New", 20);
+    const SaveRun run = runSaveChild(deck, newBytes, {QStringLiteral("--as-nobody")}, environment);
+    QVERIFY(!run.killed);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(readBytes(deck), newBytes);
+    const struct stat after = linkStatus(deck);
+    QCOMPARE(after.st_uid, uid_t(0));
+    QCOMPARE(after.st_gid, NogroupId);
+    QCOMPARE(int(after.st_mode & 07777), 0664);
+    QCOMPARE(entries(dir.path()), QStringList{"deck.zlk"});
+    QCOMPARE(entries(saversState.filePath(QStringLiteral("zelk"))), QStringList());
+}
+
 void SafeWriteTest::hardLinksShareTheSavedDeck()
 {
     const QTemporaryDir dir;
@@ -219,12 +304,15 @@ void SafeWriteTest::hardLinksShareTheSavedDeck()
     const QString otherName = dir.filePath(QStringLiteral("other-name.zlk"));
     writeBytes(deck, deckBytes("Old", 300));
     QVERIFY(::link(qPrintable(deck), qPrintable(otherName)) == 0);
+    // Writing into a file clears these bits unless root writes.
+    QVERIFY(::chmod(qPrintable(deck), 06750) == 0);
 
     const QByteArray newBytes = deckBytes("New", 100);
     QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
     QCOMPARE(readBytes(deck), newBytes);
     QCOMPARE(readBytes(otherName), newBytes);
     QCOMPARE(linkStatus(deck).st_ino, linkStatus(otherName).st_ino);
+    QCOMPARE(modeBits(deck), 06750);
     QCOMPARE(entries(dir.path()), (QStringList{"deck.zlk", "other-name.zlk"}));
     QCOMPARE(entries(backupFolder()), QStringList());
 }
