@@ -101,7 +101,27 @@ bool readsBack(QFile &file, QByteArrayView bytes, QString *reason)
     return false;
 }
 
-// ---- The file as it stands
+// ---- The file a save changes
+
+// Linux gives up after as many.
+constexpr int MostLinksFollowed = 40;
+
+// A symbolic link is followed to the file it names, so that the save
+// changes that file and the link stays a link. The end of the chain need
+// not exist yet: saving through a dangling link creates its target.
+QString followLinks(const QString &path, QString *reason)
+{
+    QFileInfo info(path);
+    for (int followed = 0; info.isSymbolicLink(); ++followed) {
+        const QString target = info.symLinkTarget();
+        if (followed == MostLinksFollowed || target.isEmpty()) {
+            *reason = qt_error_string(ELOOP);
+            return QString();
+        }
+        info.setFile(target);
+    }
+    return info.absoluteFilePath();
+}
 
 // The file as it is now, or nothing when there is none yet (then reason
 // stays empty) or it cannot be looked at (then reason says why).
@@ -126,7 +146,8 @@ QString backupFolder()
     return stateHome + QLatin1String("/zelk");
 }
 
-// Named after the file's absolute path with its folder's links resolved.
+// Named after the file's absolute path with its folder's links resolved, so
+// that the file's own name and a symbolic link to it find the same backup.
 QString backupPathFor(const QString &target)
 {
     const QFileInfo file(target);
@@ -337,10 +358,14 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes,
 QString writeTo(const QString &path, QByteArrayView bytes, Backup backup)
 {
     QString reason;
-    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString target = followLinks(path, &reason);
+    if (target.isEmpty())
+        return reason;
     const std::optional<struct stat> old = fileStatus(target, &reason);
     if (!reason.isEmpty())
         return reason;
+    if (old && !S_ISREG(old->st_mode))
+        return RegularFile::notRegularReason();
     if (old && old->st_nlink > 1)
         return writeInPlace(target, bytes, backup);
     switch (replaceFile(target, bytes, old, &reason)) {
@@ -369,15 +394,22 @@ QString writeFile(const QString &path, QByteArrayView bytes)
 
 QString leftoverBackup(const QString &cardfilePath)
 {
-    const QString backupPath = backupPathFor(QFileInfo(cardfilePath).absoluteFilePath());
+    QString reason;
+    const QString target = followLinks(cardfilePath, &reason);
+    if (target.isEmpty())
+        return QString();
+    const QString backupPath = backupPathFor(target);
     return QFileInfo::exists(backupPath) ? backupPath : QString();
 }
 
 QString restoreBackup(const QString &cardfilePath)
 {
-    const QString target = QFileInfo(cardfilePath).absoluteFilePath();
+    QString reason;
+    const QString target = followLinks(cardfilePath, &reason);
+    if (target.isEmpty())
+        return reason;
     QFile backup(backupPathFor(target));
-    const QString reason = RegularFile::open(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    reason = RegularFile::open(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (!reason.isEmpty())
         return reason;
     const QByteArray content = backup.readAll();

@@ -9,7 +9,7 @@
 // way leave the previous content in place (or, for a file rewritten in
 // place, a complete copy of it that the next open finds), and no stray file
 // behind. A save also keeps what the file is beyond its bytes: its owner,
-// group and mode, and its other hard links.
+// group and mode, its other hard links, and a symbolic link stays a link.
 namespace SafeWrite {
 
 // Replaces the file at path by bytes. Returns an empty string on success,

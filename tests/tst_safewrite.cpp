@@ -1,6 +1,8 @@
 // The file write against what a hostile or merely unusual file system puts
 // in its way: a save killed half way through a rewrite in place, a file
-// owned by someone else or carrying setgid, and a file with two names.
+// owned by someone else or carrying setgid, a file with two names, a
+// symbolic link into a folder that takes no new file, and a FIFO or device
+// where a cardfile should be.
 
 #include "core/safewrite.h"
 #include "testfiles.h"
@@ -14,6 +16,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +50,13 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                   QDir::Name);
+}
+
+QString linkText(const QString &path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(text, int(length)));
 }
 
 struct SaveRun
@@ -98,6 +108,10 @@ private slots:
     void replacementKeepsAnotherUsersOwnership();
     void fileTheSaverCannotGiveAwayIsRewrittenInPlace();
     void hardLinksShareTheSavedDeck();
+    void symbolicLinkIsSavedThrough_data();
+    void symbolicLinkIsSavedThrough();
+    void nonRegularFileIsNotReplaced_data();
+    void nonRegularFileIsNotReplaced();
 
 private:
     QString backupFolder() const { return stateHome.filePath(QStringLiteral("zelk")); }
@@ -154,10 +168,12 @@ void SafeWriteTest::killedRewriteInPlaceCanBeUndone()
 
     const QTemporaryDir dir;
     const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QString symbolicLink = dir.filePath(QStringLiteral("shortcut.zlk"));
     const QByteArray oldBytes = deckBytes("Old", 300);
     const QByteArray newBytes = deckBytes("New", newCards);
     writeBytes(deck, oldBytes);
-    QStringList names{QStringLiteral("deck.zlk")};
+    QVERIFY(QFile::link(deck, symbolicLink));
+    QStringList names{QStringLiteral("deck.zlk"), QStringLiteral("shortcut.zlk")};
     // Either makes the save rewrite the file in place.
     std::optional<LockedFolder> lock;
     if (lockedFolder) {
@@ -166,7 +182,7 @@ void SafeWriteTest::killedRewriteInPlaceCanBeUndone()
             QSKIP("cannot make a folder that takes no new file here");
     } else {
         QVERIFY(::link(qPrintable(deck), qPrintable(dir.filePath(QStringLiteral("other-name.zlk")))) == 0);
-        names.append(QStringLiteral("other-name.zlk"));
+        names.insert(1, QStringLiteral("other-name.zlk"));
     }
 
     const SaveRun run = runSaveChild(deck, newBytes, {QStringLiteral("--kill-at"), stage});
@@ -174,6 +190,7 @@ void SafeWriteTest::killedRewriteInPlaceCanBeUndone()
 
     const QString backup = SafeWrite::leftoverBackup(deck);
     QVERIFY(!backup.isEmpty());
+    QCOMPARE(SafeWrite::leftoverBackup(symbolicLink), backup);
     QCOMPARE(readBytes(backup), oldBytes);
     QCOMPARE(modeBits(backup), 0600);
     QCOMPARE(modeBits(backupFolder()), 0700);
@@ -315,6 +332,87 @@ void SafeWriteTest::hardLinksShareTheSavedDeck()
     QCOMPARE(modeBits(deck), 06750);
     QCOMPARE(entries(dir.path()), (QStringList{"deck.zlk", "other-name.zlk"}));
     QCOMPARE(entries(backupFolder()), QStringList());
+}
+
+void SafeWriteTest::symbolicLinkIsSavedThrough_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("chained");     // a link to a link to the file
+    QTest::addColumn<bool>("lockedFolder"); // the file's folder takes no new file
+
+    QTest::newRow("absolute link") << false << false << false;
+    QTest::newRow("relative link into a folder that takes no new file") << true << false << true;
+    QTest::newRow("chain of links into a folder that takes no new file") << true << true << true;
+}
+
+void SafeWriteTest::symbolicLinkIsSavedThrough()
+{
+    QFETCH(bool, relative);
+    QFETCH(bool, chained);
+    QFETCH(bool, lockedFolder);
+
+    const QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("links")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cards")));
+    const QString links = dir.filePath(QStringLiteral("links"));
+    const QString cards = dir.filePath(QStringLiteral("cards"));
+    const QString target = cards + QStringLiteral("/deck.zlk");
+    writeBytes(target, deckBytes("Old", 300));
+
+    const QString targetText = relative ? QStringLiteral("../cards/deck.zlk") : target;
+    const QString link = links + QStringLiteral("/deck.zlk");
+    QStringList linkNames{QStringLiteral("deck.zlk")};
+    if (chained) {
+        QVERIFY(::symlink(qPrintable(targetText), qPrintable(links + QStringLiteral("/middle.zlk"))) == 0);
+        QVERIFY(::symlink("middle.zlk", qPrintable(link)) == 0);
+        linkNames.append(QStringLiteral("middle.zlk"));
+    } else {
+        QVERIFY(::symlink(qPrintable(targetText), qPrintable(link)) == 0);
+    }
+
+    const QByteArray newBytes = deckBytes("New", 100);
+    std::optional<LockedFolder> lock;
+    if (lockedFolder) {
+        lock.emplace(cards);
+        if (!lock->locked)
+            QSKIP("cannot make a folder that takes no new file here");
+    }
+    const QString reason = SafeWrite::writeFile(link, newBytes);
+    lock.reset();
+    QCOMPARE(reason, QString());
+    QVERIFY(QFileInfo(link).isSymbolicLink());
+    QCOMPARE(linkText(link), chained ? QStringLiteral("middle.zlk") : targetText);
+    QCOMPARE(readBytes(target), newBytes);
+    QCOMPARE(entries(cards), QStringList{"deck.zlk"});
+    QCOMPARE(entries(links), linkNames);
+    QCOMPARE(entries(backupFolder()), QStringList());
+}
+
+void SafeWriteTest::nonRegularFileIsNotReplaced_data()
+{
+    QTest::addColumn<bool>("device");
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("device node") << true;
+}
+
+void SafeWriteTest::nonRegularFileIsNotReplaced()
+{
+    QFETCH(bool, device);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("special.zlk"));
+    if (device) {
+        if (geteuid() != 0)
+            QSKIP("only root can make a device node");
+        // The null device, under a name of the test's own.
+        QVERIFY(::mknod(qPrintable(path), S_IFCHR | 0666, makedev(1, 3)) == 0);
+    } else {
+        QVERIFY(::mkfifo(qPrintable(path), 0666) == 0);
+    }
+
+    QCOMPARE(SafeWrite::writeFile(path, deckBytes("New", 10)), QStringLiteral("not a regular file"));
+    const mode_t type = linkStatus(path).st_mode & S_IFMT;
+    QCOMPARE(type, device ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
+    QCOMPARE(entries(dir.path()), QStringList{"special.zlk"});
 }
 
 QTEST_GUILESS_MAIN(SafeWriteTest)
