@@ -1,6 +1,7 @@
 #include "core/cardfile.h"
 
 #include "core/legacyencoding.h"
+#include "core/regularfile.h"
 #include "core/safewrite.h"
 
 #include <QCoreApplication>
@@ -422,9 +423,10 @@ ReadResult read(QIODevice *device, const CardSink &sink)
 ReadResult read(const QString &path, const CardSink &sink)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const QString reason = RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!reason.isEmpty()) {
         ReadResult failed;
-        failed.errorString = file.errorString();
+        failed.errorString = reason;
         return failed;
     }
     return read(&file, sink);
@@ -491,7 +493,7 @@ Fingerprint fingerprint(const QString &path)
 {
     Fingerprint result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).isEmpty())
         return result;
     ContentHash hash;
     QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
@@ -505,6 +507,17 @@ Fingerprint fingerprint(const QString &path)
     result.contentHash = hash.result();
     result.modifiedMs = modificationTimeMs(path);
     return result;
+}
+
+std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
+{
+    const QByteArray bytes = raw.toByteArray();
+    const QString path = QFile::decodeName(bytes);
+    if (QFile::encodeName(path) == bytes)
+        return path;
+    if (reason)
+        *reason = translated("the file name is not valid in this system's encoding");
+    return std::nullopt;
 }
 
 bool canSaveLosslessly(const QStringList &cards, int format)

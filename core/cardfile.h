@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -100,7 +101,8 @@ using CardSink = std::function<void(QString &&card)>;
 
 // Reads a cardfile from a device open for reading (to its end) or from a
 // path, piece by piece, without holding the whole file in memory. With a
-// sink, each card goes there and ReadResult::cards stays empty.
+// sink, each card goes there and ReadResult::cards stays empty. A path that
+// names anything but a regular file (a FIFO, a device) is refused at once.
 ReadResult read(QIODevice *device, const CardSink &sink = CardSink());
 ReadResult read(const QString &path, const CardSink &sink = CardSink());
 
@@ -119,8 +121,15 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd = Platfo
 QString write(const QString &path, const QStringList &cards, int format,
               Fingerprint *written = nullptr);
 
-// The fingerprint of a file as it is now (exists false when it cannot be read).
+// The fingerprint of a file as it is now (exists false when it cannot be
+// read or is no regular file).
 Fingerprint fingerprint(const QString &path);
+
+// The path that a file name given as raw bytes (a command-line argument)
+// stands for. Nothing when the bytes are not valid in this system's encoding
+// of file names: they would decode to another name, and a save would write
+// a different file from the one named; *reason then says so.
+std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason = nullptr);
 
 
 // True when saving in a format loses no character: UTF-8 keeps everything,

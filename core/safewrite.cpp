@@ -1,17 +1,20 @@
 #include "core/safewrite.h"
 
+#include "core/regularfile.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
+#include <optional>
 
-#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -20,20 +23,42 @@ QString translated(const char *text)
     return QCoreApplication::translate("SafeWrite", text);
 }
 
+QString systemReason()
+{
+    return qt_error_string(errno);
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+SafeWrite::StageHook stageHook = nullptr;
+
+void reachStage(SafeWrite::Stage stage)
+{
+    if (stageHook)
+        stageHook(stage);
+}
+
+// Whether a rewrite reports its stages: putting the old content back after
+// a failure is no stage a test waits for.
+enum class Stages { Reported, Quiet };
+
+void reachStage(Stages stages, SafeWrite::Stage stage)
+{
+    if (stages == Stages::Reported)
+        reachStage(stage);
+}
+
+// ---- Bytes to disk
+
 QString shortWriteReason(const QFileDevice &file, int writeErrno)
 {
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
     // Qt reports a write cut short by a full disk as a plain short count.
     return qt_error_string(writeErrno != 0 ? writeErrno : ENOSPC);
-}
-
-// True when the folder takes no new file but the cardfile itself may be
-// rewritten: then no temporary file can stand in for it.
-bool onlyWritableInPlace(const QString &path)
-{
-    const QFileInfo target(path);
-    return target.isFile() && target.isWritable() && !QFileInfo(target.absolutePath()).isWritable();
 }
 
 bool writeAll(QFileDevice &file, QByteArrayView bytes, QString *reason)
@@ -46,74 +71,316 @@ bool writeAll(QFileDevice &file, QByteArrayView bytes, QString *reason)
     return false;
 }
 
-bool replaceContent(QFile &file, QByteArrayView bytes, QString *reason)
+bool syncToDisk(const QFileDevice &file, QString *reason)
 {
-    if (!file.seek(0) || !writeAll(file, bytes, reason)) {
-        if (reason->isEmpty())
-            *reason = file.errorString();
+    if (::fsync(file.handle()) == 0)
+        return true;
+    *reason = systemReason();
+    return false;
+}
+
+// A file that was just named is only sure to keep its name once its folder
+// is synced as well.
+bool syncFolder(const QString &folder, QString *reason)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced)
+        *reason = systemReason();
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
+}
+
+bool readsBack(QFile &file, QByteArrayView bytes, QString *reason)
+{
+    if (file.seek(0) && file.readAll() == bytes)
+        return true;
+    *reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                   : translated("The written data did not read back");
+    return false;
+}
+
+// ---- The file a save changes
+
+// Linux gives up after as many.
+constexpr int MostLinksFollowed = 40;
+
+// A symbolic link is followed to the file it names, so that the save
+// changes that file and the link stays a link. The end of the chain need
+// not exist yet: saving through a dangling link creates its target.
+QString followLinks(const QString &path, QString *reason)
+{
+    QFileInfo info(path);
+    for (int followed = 0; info.isSymbolicLink(); ++followed) {
+        const QString target = info.symLinkTarget();
+        if (followed == MostLinksFollowed || target.isEmpty()) {
+            *reason = qt_error_string(ELOOP);
+            return QString();
+        }
+        info.setFile(target);
+    }
+    return info.absoluteFilePath();
+}
+
+// The file as it is now, or nothing when there is none yet (then reason
+// stays empty) or it cannot be looked at (then reason says why).
+std::optional<struct stat> fileStatus(const QString &path, QString *reason)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return status;
+    if (errno != ENOENT)
+        *reason = systemReason();
+    return std::nullopt;
+}
+
+// ---- The backup of a file rewritten in place
+
+QString backupFolder()
+{
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative value is to be ignored, as if it were not set.
+    if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
+        stateHome = QDir::homePath() + QLatin1String("/.local/state");
+    return stateHome + QLatin1String("/zelk");
+}
+
+// Named after the file's absolute path with its folder's links resolved, so
+// that the file's own name and a symbolic link to it find the same backup.
+QString backupPathFor(const QString &target)
+{
+    const QFileInfo file(target);
+    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = file.absolutePath();
+    const QByteArray key = QFile::encodeName(QDir(folder).filePath(file.fileName()));
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
+    return backupFolder() + QLatin1String("/backup-") + QString::fromLatin1(hash) + QLatin1String(".zlk");
+}
+
+// Backups hold whole cardfiles, so only their owner may enter the folder.
+bool makeBackupFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    constexpr auto OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    return (QDir().mkpath(parent) && QDir(parent).mkdir(info.fileName(), OwnerOnly))
+            || QFileInfo(folder).isDir();
+}
+
+// The backup takes its name only once it is whole and on disk, so a backup
+// that exists is always a complete copy.
+QString writeBackup(const QString &backupPath, QByteArrayView content)
+{
+    QSaveFile backup(backupPath);
+    if (!backup.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return backup.errorString();
+    QString reason;
+    // Private before its first byte: the cardfile may be readable by fewer
+    // people than the folder the backup lands in.
+    if (::fchmod(backup.handle(), S_IRUSR | S_IWUSR) != 0)
+        reason = systemReason();
+    else if (writeAll(backup, content, &reason) && syncToDisk(backup, &reason))
+        return backup.commit() ? QString() : backup.errorString();
+    backup.cancelWriting();
+    return reason;
+}
+
+QString keepBackup(const QString &backupPath, QByteArrayView content)
+{
+    const QString folder = QFileInfo(backupPath).absolutePath();
+    QString reason;
+    if (!makeBackupFolder(folder)) {
+        reason = translated("the folder cannot be made");
+    } else {
+        reason = writeBackup(backupPath, content);
+        if (reason.isEmpty() && !syncFolder(folder, &reason))
+            QFile::remove(backupPath);
+    }
+    if (reason.isEmpty())
+        return QString();
+    return translated("No backup of the file could be kept in %1: %2").arg(nativePath(folder), reason);
+}
+
+// ---- Rewriting a file in place
+
+// Whether the bytes about to go into the file still need a backup, or the
+// leftover backup being restored already holds them.
+enum class Backup { Make, AlreadyKept };
+
+// The new bytes go over the old ones from the first byte, and only then is
+// the file cut to the new length, so that the old blocks stay allocated and
+// putting the old content back after a failure needs no new space. Until the
+// new content is synced the file may read as a mix of both; the backup
+// covers exactly that span.
+bool overwrite(QFile &file, QByteArrayView bytes, Stages stages, QString *reason)
+{
+    const qsizetype half = bytes.size() / 2;
+    if (!file.seek(0)) {
+        *reason = file.errorString();
         return false;
     }
+    if (!writeAll(file, bytes.first(half), reason))
+        return false;
+    reachStage(stages, SafeWrite::Stage::InPlaceHalfWritten);
+    if (!writeAll(file, bytes.sliced(half), reason))
+        return false;
+    reachStage(stages, SafeWrite::Stage::InPlaceWritten);
     if (!file.resize(bytes.size())) {
         *reason = file.errorString();
         return false;
     }
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
-        *reason = qt_error_string(errno);
-        return false;
-    }
-#endif
-    if (!file.seek(0) || file.readAll() != bytes) {
-        *reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                       : translated("The written data did not read back");
-        return false;
-    }
-    return true;
+    reachStage(stages, SafeWrite::Stage::InPlaceCut);
+    return syncToDisk(file, reason) && readsBack(file, bytes, reason);
 }
 
-// The cardfile's folder takes no temporary file, so the file is rewritten
-// where it stands. That is made safe like this: the old content is read into
-// memory and copied to a backup in the temporary folder first (no save
-// without a complete backup); the new content is then written over the old
-// from the first byte, without truncating first, so the old blocks stay
-// allocated and putting the old content back needs no new space; the file
-// is cut to the new length, synced and read back. On any failure the old
-// content is written back. The backup is removed unless even that restore
-// failed, in which case the reason names it.
-QString writeInPlace(const QString &path, QByteArrayView bytes)
+// After a failed rewrite the content from before it goes back. The backup
+// goes only when it is no longer needed: not when putting back failed, and
+// not when it is a leftover that a restore started from.
+QString putBack(QFile &file, QByteArrayView previous, const QString &backupPath, Backup backup,
+                const QString &reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return file.errorString();
-    const QByteArray oldContent = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-
-    QTemporaryFile backup(QDir::tempPath() + QLatin1Char('/') + QFileInfo(path).fileName()
-                          + QLatin1String(".XXXXXX.bak"));
-    QString reason;
-    if (!backup.open())
-        return backup.errorString();
-    if (!writeAll(backup, oldContent, &reason) || !backup.flush())
-        return reason.isEmpty() ? backup.errorString() : reason;
-
-    if (replaceContent(file, bytes, &reason))
-        return QString();
-    QString restoreReason;
-    if (!replaceContent(file, oldContent, &restoreReason)) {
-        backup.setAutoRemove(false);
-        return translated("%1; the previous content is kept in %2")
-                .arg(reason, QDir::toNativeSeparators(backup.fileName()));
-    }
+    QString putBackReason;
+    if (!overwrite(file, previous, Stages::Quiet, &putBackReason))
+        return translated("%1; the previous content is kept in %2").arg(reason, nativePath(backupPath));
+    if (backup == Backup::Make)
+        QFile::remove(backupPath);
     return reason;
 }
 
-SafeWrite::StageHook stageHook = nullptr;
-
-void reachStage(SafeWrite::Stage stage)
+// Writing clears the setuid and setgid bits of a file unless root writes;
+// its owner may set them again. For anyone else they stay cleared, as the
+// system wants.
+void keepSpecialModeBits(const QFile &file, mode_t before)
 {
-    if (stageHook)
-        stageHook(stage);
+    struct stat now;
+    if (::fstat(file.handle(), &now) == 0 && (now.st_mode & 07777) != (before & 07777))
+        ::fchmod(file.handle(), before & 07777);
+}
+
+// For a file that cannot be replaced by a new one. Whenever the process
+// stops, the file holds its complete old content, or the backup does, or
+// the file holds the complete new content.
+QString writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
+{
+    QFile file(target);
+    QString reason = RegularFile::open(file, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!reason.isEmpty())
+        return reason;
+    const QString backupPath = backupPathFor(target);
+    // It may hold the only complete copy of what the file was.
+    if (backup == Backup::Make && QFileInfo::exists(backupPath))
+        return translated("An earlier save of this file was cut short; its backup %1 must first be "
+                          "restored or discarded")
+                .arg(nativePath(backupPath));
+    struct stat before;
+    if (::fstat(file.handle(), &before) != 0)
+        return systemReason();
+    const QByteArray previous = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (backup == Backup::Make) {
+        reason = keepBackup(backupPath, previous);
+        if (!reason.isEmpty())
+            return reason;
+    }
+    reachStage(SafeWrite::Stage::BackupKept);
+    if (!overwrite(file, bytes, Stages::Reported, &reason))
+        return putBack(file, previous, backupPath, backup, reason);
+    keepSpecialModeBits(file, before.st_mode);
+    reachStage(SafeWrite::Stage::InPlaceSynced);
+    QFile::remove(backupPath);
+    return QString();
+}
+
+// ---- Replacing a file by a new one
+
+// chown comes first because it clears the setuid and setgid bits, which
+// chmod then puts back. True only when the new file ends up exactly like
+// the old one in all three: an unprivileged saver may neither give a file
+// away nor keep a group that is not theirs.
+bool takeOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 && ::fchmod(fd, old.st_mode & 07777) == 0
+            && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
+            && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+enum class Replacement { Done, Failed, NotPossible };
+
+// The new content goes into a new file beside the old one, which takes the
+// old one's place only once it is whole.
+Replacement replaceFile(const QString &target, QByteArrayView bytes,
+                        const std::optional<struct stat> &old, QString *reason)
+{
+    QSaveFile file(target);
+    // Unbuffered: every count write() returns is what reached the file, and
+    // no error can hide in a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *reason = file.errorString();
+        return old ? Replacement::NotPossible : Replacement::Failed;
+    }
+    reachStage(SafeWrite::Stage::Opened);
+    const qsizetype half = bytes.size() / 2;
+    bool written = writeAll(file, bytes.first(half), reason);
+    if (written) {
+        reachStage(SafeWrite::Stage::HalfWritten);
+        written = writeAll(file, bytes.sliced(half), reason);
+    }
+    if (!written) {
+        // A short write would otherwise be committed as a truncated file.
+        file.cancelWriting();
+        return Replacement::Failed;
+    }
+    reachStage(SafeWrite::Stage::Written);
+    // Only now: a write by anyone but root clears the setuid and setgid bits.
+    if (old && !takeOwnerAndMode(file.handle(), *old)) {
+        file.cancelWriting();
+        *reason = translated("A new file cannot take the owner and mode of the old one");
+        return Replacement::NotPossible;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return Replacement::Failed;
+    }
+    return Replacement::Done;
+}
+
+// ---- Choosing the way
+
+// A replacement would cut a file's further hard links off the new content,
+// so such a file is always rewritten in place; so is one that no new file
+// can stand in for, as long as the file itself may be written.
+QString writeTo(const QString &path, QByteArrayView bytes, Backup backup)
+{
+    QString reason;
+    const QString target = followLinks(path, &reason);
+    if (target.isEmpty())
+        return reason;
+    const std::optional<struct stat> old = fileStatus(target, &reason);
+    if (!reason.isEmpty())
+        return reason;
+    if (old && !S_ISREG(old->st_mode))
+        return RegularFile::notRegularReason();
+    if (old && old->st_nlink > 1)
+        return writeInPlace(target, bytes, backup);
+    switch (replaceFile(target, bytes, old, &reason)) {
+    case Replacement::Done:
+        if (backup == Backup::AlreadyKept)
+            QFile::remove(backupPathFor(target));
+        return QString();
+    case Replacement::NotPossible:
+        if (QFileInfo(target).isWritable())
+            return writeInPlace(target, bytes, backup);
+        return reason;
+    case Replacement::Failed:
+        break;
+    }
+    return reason;
 }
 
 } // namespace
@@ -122,31 +389,43 @@ namespace SafeWrite {
 
 QString writeFile(const QString &path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered: every count write() returns is what reached the file, and
-    // no error can hide in a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (onlyWritableInPlace(path))
-            return writeInPlace(path, bytes);
-        return file.errorString();
-    }
-    reachStage(Stage::Opened);
-    const qsizetype half = bytes.size() / 2;
+    return writeTo(path, bytes, Backup::Make);
+}
+
+QString leftoverBackup(const QString &cardfilePath)
+{
     QString reason;
-    bool written = writeAll(file, bytes.first(half), &reason);
-    if (written) {
-        reachStage(Stage::HalfWritten);
-        written = writeAll(file, bytes.sliced(half), &reason);
-    }
-    if (!written) {
-        // A short write would otherwise be committed as a truncated file.
-        file.cancelWriting();
+    const QString target = followLinks(cardfilePath, &reason);
+    if (target.isEmpty())
+        return QString();
+    const QString backupPath = backupPathFor(target);
+    return QFileInfo::exists(backupPath) ? backupPath : QString();
+}
+
+QString restoreBackup(const QString &cardfilePath)
+{
+    QString reason;
+    const QString target = followLinks(cardfilePath, &reason);
+    if (target.isEmpty())
         return reason;
-    }
-    reachStage(Stage::Written);
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    QFile backup(backupPathFor(target));
+    reason = RegularFile::open(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!reason.isEmpty())
+        return reason;
+    const QByteArray content = backup.readAll();
+    if (backup.error() != QFileDevice::NoError)
+        return backup.errorString();
+    backup.close();
+    return writeTo(target, content, Backup::AlreadyKept);
+}
+
+QString discardBackup(const QString &cardfilePath)
+{
+    const QString backupPath = leftoverBackup(cardfilePath);
+    if (backupPath.isEmpty())
+        return QString();
+    QFile backup(backupPath);
+    return backup.remove() ? QString() : backup.errorString();
 }
 
 void setStageHook(StageHook hook)

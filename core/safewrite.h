@@ -6,16 +6,54 @@
 
 // Writing a file so that the old one survives anything short of success: a
 // full disk, a missing right, a vanished folder or the process killed half
-// way leave the previous content in place, and no stray file behind.
+// way leave the previous content in place (or, for a file rewritten in
+// place, a complete copy of it that the next open finds), and no stray file
+// behind. A save also keeps what the file is beyond its bytes: its owner,
+// group and mode, its other hard links, and a symbolic link stays a link.
 namespace SafeWrite {
 
 // Replaces the file at path by bytes. Returns an empty string on success,
 // otherwise the system's reason.
 QString writeFile(const QString &path, QByteArrayView bytes);
 
+// A file that cannot be replaced by a new one (its folder takes no new
+// file, it has further hard links, or its owner could not be given to the
+// replacement) is rewritten in place. Its old content is first copied to a
+// backup in the user's state folder ($XDG_STATE_HOME/zelk, by default
+// ~/.local/state/zelk), named after the file's absolute path. The backup is
+// removed once the new content is on disk, so one that is still there after
+// the writing process ended means that the save was cut short and the file
+// may hold part old, part new bytes.
+
+// The path of the backup an interrupted save of cardfilePath left behind,
+// or an empty string when there is none.
+QString leftoverBackup(const QString &cardfilePath);
+
+// Puts the backup's content back into the cardfile, as safely as a save,
+// then removes the backup. Returns an empty string on success, otherwise the
+// reason; the backup then stays.
+QString restoreBackup(const QString &cardfilePath);
+
+// Removes the leftover backup and keeps the cardfile as it stands. Returns
+// an empty string on success (also when there was no backup), otherwise the
+// reason.
+QString discardBackup(const QString &cardfilePath);
+
 // The points of a write at which an interruption must leave the old file
-// intact. Tests that kill a writing process use them.
-enum class Stage { Opened, HalfWritten, Written };
+// intact, or a complete backup of it. Tests that kill a writing process use
+// them.
+enum class Stage {
+    // Replacing the file by a new one
+    Opened,
+    HalfWritten,
+    Written,
+    // Rewriting the file in place
+    BackupKept,         // the backup is on disk, the file not yet touched
+    InPlaceHalfWritten, // half of the new bytes are over the old ones
+    InPlaceWritten,     // all new bytes written, the old tail not yet cut off
+    InPlaceCut,         // the file has its new length, not yet synced
+    InPlaceSynced,      // the new content is on disk, the backup still there
+};
 using StageHook = void (*)(Stage stage);
 void setStageHook(StageHook hook);
 

@@ -1,6 +1,7 @@
 #include "core/vcard.h"
 
 #include "core/legacyencoding.h"
+#include "core/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -315,9 +316,10 @@ Cardfile::ReadResult importVcardFile(QIODevice *device)
 Cardfile::ReadResult importVcardFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString reason = RegularFile::open(file, QIODevice::ReadOnly);
+    if (!reason.isEmpty()) {
         Cardfile::ReadResult failed;
-        failed.errorString = file.errorString();
+        failed.errorString = reason;
         return failed;
     }
     return importVcardFile(&file);

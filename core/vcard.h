@@ -55,7 +55,8 @@ QStringList importVcards(QByteArrayView fileBytes, bool *isUtf8 = nullptr);
 // Reads a vCard file from a device open for reading and imports it: the
 // cards, and the format the deck keeps (UTF-8 for a UTF-8 file with
 // characters beyond ASCII, ASCII otherwise). Files larger than a cardfile
-// may be are refused.
+// may be are refused, and so is a path that names anything but a regular
+// file.
 Cardfile::ReadResult importVcardFile(QIODevice *device);
 Cardfile::ReadResult importVcardFile(const QString &path);
 

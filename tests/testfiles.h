@@ -1,12 +1,16 @@
 #ifndef ZELK_TESTS_TESTFILES_H
 #define ZELK_TESTS_TESTFILES_H
 
-// Files as a test sees them: whole, byte for byte.
+// Files as a test sees them: whole, byte for byte; and a folder that takes
+// no new file.
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTest>
+
+#include <unistd.h>
 
 inline QByteArray readBytes(const QString &path)
 {
@@ -21,5 +25,33 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// A folder that takes no new file while its files stay writable: read-only
+// for a user, immutable for root (who ignores permissions).
+class LockedFolder
+{
+public:
+    explicit LockedFolder(const QString &path) : folder(path)
+    {
+        if (geteuid() == 0) {
+            immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+            locked = immutable;
+        } else {
+            locked = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+    }
+    ~LockedFolder()
+    {
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        else
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool locked = false;
+
+private:
+    QString folder;
+    bool immutable = false;
+};
 
 #endif

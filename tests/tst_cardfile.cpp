@@ -1,5 +1,8 @@
 #include "core/cardfile.h"
 #include "core/legacyencoding.h"
+#include "core/regularfile.h"
+#include "core/vcard.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +14,12 @@
 #include <QTextCodec>
 
 #include <csignal>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +116,35 @@ QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rl
     return QString::fromUtf8(reason);
 }
 
+// Opens a FIFO for writing from a thread of its own, which releases a
+// reader that blocks on opening it: such a reader then reads an empty file
+// and fails its test instead of hanging it.
+class FifoWriter
+{
+public:
+    explicit FifoWriter(const QString &fifo)
+        : path(QFile::encodeName(fifo)), writer([this] {
+              const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoWriter()
+    {
+        // With a reader of our own the writer's open returns, also when no
+        // one else opened the FIFO.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    const QByteArray path;
+    std::thread writer;
+};
+
 } // namespace
 
 class TestCardfile : public QObject
@@ -115,6 +152,7 @@ class TestCardfile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -129,6 +167,8 @@ private slots:
     void invalidUtf8Counted();
     void readFailures_data();
     void readFailures();
+    void nonRegularFilesAreRefused_data();
+    void nonRegularFilesAreRefused();
     void writeReplacesFile();
     void writeFailuresLeaveNothing_data();
     void writeFailuresLeaveNothing();
@@ -141,7 +181,19 @@ private slots:
     void textExport();
     void loss_data();
     void loss();
+    void pathFromLocalBytes_data();
+    void pathFromLocalBytes();
+
+private:
+    QTemporaryDir stateHome;
 };
+
+void TestCardfile::initTestCase()
+{
+    QVERIFY(stateHome.isValid());
+    // Where a save in place keeps its backup, here and in forked children.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+}
 
 void TestCardfile::workedExamples_data()
 {
@@ -390,6 +442,56 @@ void TestCardfile::readFailures()
     QVERIFY(read.cards.isEmpty());
 }
 
+void TestCardfile::nonRegularFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << QStringLiteral("fifo");
+    QTest::newRow("symbolic link to a FIFO") << QStringLiteral("link");
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+}
+
+void TestCardfile::nonRegularFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    const QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("deck.zlk"));
+    QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0);
+    const QString link = dir.filePath(QStringLiteral("link.zlk"));
+    QVERIFY(QFile::link(fifo, link));
+    const QString path = kind == QLatin1String("fifo") ? fifo : kind == QLatin1String("link") ? link : kind;
+    const bool isFifo = kind != QLatin1String("/dev/zero");
+    const QString reason = QStringLiteral("not a regular file");
+
+    {
+        std::optional<FifoWriter> writer;
+        if (isFifo)
+            writer.emplace(fifo);
+        const Cardfile::ReadResult read = Cardfile::read(path);
+        QVERIFY(!read.ok);
+        QCOMPARE(read.errorString, reason);
+    }
+    {
+        std::optional<FifoWriter> writer;
+        if (isFifo)
+            writer.emplace(fifo);
+        const Cardfile::ReadResult imported = Vcard::importVcardFile(path);
+        QVERIFY(!imported.ok);
+        QCOMPARE(imported.errorString, reason);
+    }
+    {
+        std::optional<FifoWriter> writer;
+        if (isFifo)
+            writer.emplace(fifo);
+        QFile file(path);
+        QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), reason);
+        QVERIFY(!file.isOpen());
+    }
+    std::optional<FifoWriter> writer;
+    if (isFifo)
+        writer.emplace(fifo);
+    QVERIFY(!Cardfile::fingerprint(path).exists);
+}
+
 void TestCardfile::writeReplacesFile()
 {
     const QTemporaryDir dir;
@@ -457,34 +559,6 @@ void TestCardfile::fullDiskKeepsOldFile()
              QStringList{"deck.zlk"});
 }
 
-// A folder that takes no new file while its files stay writable: read-only
-// for a user, immutable for root (who ignores permissions).
-class LockedFolder
-{
-public:
-    explicit LockedFolder(const QString &path) : folder(path)
-    {
-        if (geteuid() == 0) {
-            immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
-            locked = immutable;
-        } else {
-            locked = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        }
-    }
-    ~LockedFolder()
-    {
-        if (immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        else
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool locked = false;
-
-private:
-    QString folder;
-    bool immutable = false;
-};
-
 void TestCardfile::folderWithoutNewFilesIsWrittenInPlace_data()
 {
     QTest::addColumn<rlim_t>("fileSizeLimit");
@@ -498,7 +572,6 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
     QFETCH(rlim_t, fileSizeLimit);
     QFETCH(bool, saved);
     const QTemporaryDir dir;
-    const QTemporaryDir backupDir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
     const QString path = folder + QStringLiteral("/deck.zlk");
@@ -509,15 +582,12 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
     if (!lock.locked)
         QSKIP("cannot make a folder that takes no new file here");
 
-    // The backup of the old content goes to the temporary folder.
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(backupDir.path()));
     const QString reason = writeWithFileSizeLimit(path, newDeck, fileSizeLimit);
-    qputenv("TMPDIR", oldTemp);
-
     QVERIFY2(reason.isEmpty() == saved && !reason.startsWith(u'<'), qPrintable(reason));
     QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, FormatUtf8) : oldContent);
-    QVERIFY(QDir(backupDir.path()).isEmpty());
+    // The backup of the old content went once the outcome was on disk.
+    QCOMPARE(QDir(stateHome.filePath(QStringLiteral("zelk"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestCardfile::readOnlyFolderAndFileRefused()
@@ -637,6 +707,36 @@ void TestCardfile::loss()
     QCOMPARE(bytes.count('?') - cards.join(QString()).count(u'?'), characters);
     if (format != FormatText)
         QCOMPARE(Cardfile::decode(bytes).cards == cards, characters == 0);
+}
+
+void TestCardfile::pathFromLocalBytes_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("plain ASCII name") << QByteArray("cards/deck.zlk") << true << QStringLiteral("cards/deck.zlk");
+    QTest::newRow("UTF-8 name") << QByteArray("caf\xc3\xa9/d\xc3\xa9" "ck.zlk") << true
+                                << QStringLiteral("café/déck.zlk");
+    QTest::newRow("name with an \\xff byte") << QByteArray("vict\xff.zlk") << false << QString();
+    QTest::newRow("name with a cut-off sequence") << QByteArray("caf\xc3.zlk") << false << QString();
+}
+
+void TestCardfile::pathFromLocalBytes()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, valid);
+    QFETCH(QString, path);
+
+    QString reason;
+    const std::optional<QString> decoded = Cardfile::pathFromLocalBytes(raw, &reason);
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid) {
+        QCOMPARE(*decoded, path);
+        QCOMPARE(reason, QString());
+    } else {
+        QCOMPARE(reason, QStringLiteral("the file name is not valid in this system's encoding"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)

@@ -60,12 +60,23 @@ class FaultsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void killedSaveLeavesTheOriginal_data();
     void killedSaveLeavesTheOriginal();
     void unreadableCardfileIsReported();
+
+private:
+    QTemporaryDir stateHome;
 };
+
+void FaultsTest::initTestCase()
+{
+    QVERIFY(stateHome.isValid());
+    // A child that rewrites a cardfile in place keeps its backup here.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+}
 
 void FaultsTest::failedSaveKeepsEverything_data()
 {
