@@ -3,6 +3,9 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 
+#include "core/regularfile.h"
+#include "core/safewrite.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -24,11 +27,16 @@ public:
 
 void MainWindow::loadCardfile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        reportUnreadable(fileName, file.errorString());
+    offerInterruptedSave(fileName);
+
+    // Whatever cannot be read is reported before any question about it.
+    QFile probe(fileName);
+    const QString refused = RegularFile::open(probe, QIODevice::ReadOnly);
+    if (!refused.isEmpty()) {
+        reportUnreadable(fileName, refused);
         return;
     }
+    probe.close();
 
     Deck::Source source = Deck::Source::Cardfile;
     if (QFileInfo(fileName).suffix() == QLatin1String("vcf")) {
@@ -51,7 +59,7 @@ void MainWindow::loadCardfile(const QString &fileName)
     Deck::OpenResult result;
     {
         WaitCursor waitCursor;
-        result = opened.open(&file, fileName, source);
+        result = opened.open(fileName, source);
     }
     if (!result.ok) {
         reportUnreadable(fileName, result.errorString);
@@ -76,6 +84,33 @@ void MainWindow::loadCardfile(const QString &fileName)
                              "the replacements in place of the original bytes.")
                               .arg(fileName, count));
     }
+}
+
+// A save that rewrote the file in place and was cut short left the file's
+// previous content behind; the file itself may be part old, part new.
+void MainWindow::offerInterruptedSave(const QString &fileName)
+{
+    if (SafeWrite::leftoverBackup(fileName).isEmpty())
+        return;
+    QString failure;
+    switch (dialogs().askYesNoCancel(
+        this, tr("Zelk"),
+        tr("A save of %1 was interrupted, and the file may be incomplete. Zelk kept the "
+           "cardfile as it was before that save.\nDo you want to go back to that version?\n\n"
+           "Yes restores it, No keeps the file as it is now and forgets the earlier version, "
+           "Cancel asks again next time.")
+            .arg(fileName))) {
+    case QMessageBox::Yes:
+        failure = SafeWrite::restoreBackup(fileName);
+        break;
+    case QMessageBox::No:
+        failure = SafeWrite::discardBackup(fileName);
+        break;
+    default:
+        return;
+    }
+    if (!failure.isEmpty())
+        dialogs().warning(this, tr("Zelk"), tr("Cannot restore file %1:\n%2.").arg(fileName, failure));
 }
 
 void MainWindow::showDeck(const Deck &deck)

@@ -107,6 +107,7 @@ private:
 
     // app/cardfileio.cpp
     void loadCardfile(const QString &fileName);
+    void offerInterruptedSave(const QString &fileName);
     bool saveCardfile(const QString &fileName, CardFormat format);
     void reportUnreadable(const QString &fileName, const QString &reason);
 

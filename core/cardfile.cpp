@@ -429,7 +429,11 @@ ReadResult read(const QString &path, const CardSink &sink)
         failed.errorString = reason;
         return failed;
     }
-    return read(&file, sink);
+    ReadResult result = read(&file, sink);
+    // A file opened by its descriptor no longer knows its name.
+    if (result.ok)
+        result.fingerprint.modifiedMs = modificationTimeMs(path);
+    return result;
 }
 
 bool textExportIsUtf8()

@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/cardfile.h"
+#include "core/safewrite.h"
+
+#include <unistd.h>
+
 namespace {
 
 const QByteArray Marker("\b\a\a Zelk UTF-8 Format \a\a\b");
@@ -48,6 +53,8 @@ private slots:
     void hugeFileIsRefused();
     void binaryFileReadsAsCards();
     void emptyCardfileClearsTheEditor();
+    void interruptedSaveIsOfferedBack_data();
+    void interruptedSaveIsOfferedBack();
 
 private:
     QTemporaryDir files;
@@ -554,6 +561,72 @@ void DocumentsTest::emptyCardfileClearsTheEditor()
     probe->typeIntoEditor(QStringLiteral("first"));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("first")});
+}
+
+
+namespace {
+
+// The backup of a save in place, copied aside while it exists, so that a
+// test can put it back as if the save had been cut short.
+QString keptBackupCopy;
+
+void keepBackup(SafeWrite::Stage stage)
+{
+    if (stage != SafeWrite::Stage::InPlaceSynced)
+        return;
+    const QString backup = SafeWrite::leftoverBackup(keptBackupCopy);
+    QVERIFY(!backup.isEmpty());
+    keptBackupCopy = backup;
+    QFile::remove(backup + QStringLiteral(".kept"));
+    QVERIFY(QFile::copy(backup, backup + QStringLiteral(".kept")));
+}
+
+} // namespace
+
+void DocumentsTest::interruptedSaveIsOfferedBack_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("expectedBytes");
+    QTest::addColumn<bool>("backupKept");
+    QTest::newRow("Yes restores the earlier version") << int(QMessageBox::Yes) << QByteArray("old\x7f")
+                                                      << false;
+    QTest::newRow("No keeps the file as it is") << int(QMessageBox::No) << QByteArray("new card\x7f")
+                                                << false;
+    QTest::newRow("Cancel asks again next time") << int(QMessageBox::Cancel)
+                                                 << QByteArray("new card\x7f") << true;
+}
+
+void DocumentsTest::interruptedSaveIsOfferedBack()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expectedBytes);
+    QFETCH(bool, backupKept);
+
+    // A second hard link makes the save rewrite the file in place.
+    const QString deck = path("interrupted.zlk");
+    const QString otherName = path("interrupted-link.zlk");
+    QFile::remove(deck);
+    QFile::remove(otherName);
+    writeBytes(deck, "old\x7f");
+    QCOMPARE(::link(QFile::encodeName(deck).constData(), QFile::encodeName(otherName).constData()), 0);
+    keptBackupCopy = deck;
+    SafeWrite::setStageHook(keepBackup);
+    const QString written = Cardfile::write(deck, {QStringLiteral("new card")}, FormatAscii);
+    SafeWrite::setStageHook(nullptr);
+    QCOMPARE(written, QString());
+    QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());
+    QVERIFY(QFile::rename(keptBackupCopy + QStringLiteral(".kept"), keptBackupCopy));
+
+    dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    startWith({deck});
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY2(dialogs.asked.first().text.startsWith(
+                     QStringLiteral("A save of %1 was interrupted").arg(deck)),
+             qPrintable(dialogs.asked.first().text));
+    QCOMPARE(readBytes(deck), expectedBytes);
+    QCOMPARE(probe->cards(), QStringList{QString::fromLatin1(expectedBytes.chopped(1))});
+    QCOMPARE(!SafeWrite::leftoverBackup(deck).isEmpty(), backupKept);
+    SafeWrite::discardBackup(deck);
 }
 
 QTEST_MAIN(DocumentsTest)

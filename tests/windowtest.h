@@ -119,12 +119,14 @@ public:
     }
 };
 
-// Keeps QSettings of the whole test process inside a temporary folder.
+// Keeps QSettings and the state folder of the whole test process inside
+// temporary folders.
 class IsolatedSettings
 {
 public:
     IsolatedSettings()
     {
+        qputenv("XDG_STATE_HOME", stateDir.path().toLocal8Bit());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
@@ -148,6 +150,7 @@ public:
 
 private:
     QTemporaryDir dir;
+    QTemporaryDir stateDir;
 };
 
 // The test's view of the window: its deck, and its widgets found by name.
