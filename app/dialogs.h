@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -55,6 +56,17 @@ public:
     QString saveFileName(QWidget *parent, const QString &directory, const QString &filters,
                          QString *selectedFilter) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+
+    // The boxes as message and about show them, built apart so that their
+    // settings can be checked without running them. Their texts quote file
+    // names, paths and search texts, so they are never read as markup.
+    static std::unique_ptr<QMessageBox> messageBox(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton,
+                                                   QMessageBox::StandardButton escapeButton);
+    static std::unique_ptr<QMessageBox> aboutBox(QWidget *parent, const QString &title,
+                                                 const QString &text);
 };
 
 #endif
