@@ -1,9 +1,11 @@
 // What the user typed or named (a search text, a file name, a path) is shown
-// exactly as it is: never read as markup.
+// exactly as it is: never read as markup, as a menu mnemonic or as the
+// title's modified mark.
 
 #include "windowtest.h"
 
 #include <QMessageBox>
+#include <QWindow>
 
 namespace {
 
@@ -36,6 +38,10 @@ private slots:
     void statusBarShowsTextsAsTyped();
     void boxesShowTextsAsTyped_data() { addMarkupRows(); }
     void boxesShowTextsAsTyped();
+    void titleShowsTheFileNameAsItIs_data();
+    void titleShowsTheFileNameAsItIs();
+    void recentEntriesShowTheFileNameAsItIs_data();
+    void recentEntriesShowTheFileNameAsItIs();
 
 private:
     QTemporaryDir files;
@@ -94,6 +100,61 @@ void PlainTextTest::boxesShowTextsAsTyped()
     QCOMPARE(textLabelOf(*about)->text(), aboutText);
     QCOMPARE(box->icon(), QMessageBox::Warning);
     QVERIFY(!about->iconPixmap().isNull());
+}
+
+void PlainTextTest::titleShowsTheFileNameAsItIs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("plain.zlk");
+    QTest::newRow("mark inside") << QStringLiteral("a[*]b.zlk");
+    QTest::newRow("mark at the end") << QStringLiteral("deck[*]");
+    QTest::newRow("two marks") << QStringLiteral("[*][*].zlk");
+    QTest::newRow("half a mark at the end") << QStringLiteral("deck[*");
+}
+
+void PlainTextTest::titleShowsTheFileNameAsItIs()
+{
+    QFETCH(QString, name);
+    writeBytes(path(name), "Ann\x7f");
+    startWith({path(name)});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    // The title as the window system shows it, modified mark resolved.
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("Zelk - ") + name);
+    probe->typeIntoEditor(QStringLiteral("x"));
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("Zelk - ") + name + u'*');
+}
+
+void PlainTextTest::recentEntriesShowTheFileNameAsItIs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // without the entry's underlined digit
+    QTest::newRow("ampersand") << QStringLiteral("R&D notes.zlk") << QStringLiteral("1 R&D notes.zlk");
+    QTest::newRow("two ampersands") << QStringLiteral("a&&b.zlk") << QStringLiteral("1 a&&b.zlk");
+    QTest::newRow("ampersand at the end") << QStringLiteral("deck&") << QStringLiteral("1 deck&");
+    QTest::newRow("plain") << QStringLiteral("home.zlk") << QStringLiteral("1 home.zlk");
+}
+
+void PlainTextTest::recentEntriesShowTheFileNameAsItIs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    writeBytes(path(name), "Ann\x7f");
+    writeBytes(path("other.zlk"), "Bob\x7f");
+    startWith({path(name)});
+    QAction *entry = probe->recentEntry(0);
+    // iconText is the text with every mnemonic marker taken out.
+    QCOMPARE(entry->iconText(), shown);
+    QCOMPARE(QKeySequence::mnemonic(entry->text()), QKeySequence(Qt::ALT | Qt::Key_1));
+
+    // The entry still opens the file it names.
+    dialogs.openNames.push_back(path("other.zlk"));
+    probe->openAction()->trigger();
+    QCOMPARE(probe->recentEntry(1)->iconText(), QStringLiteral("2") + shown.mid(1));
+    probe->recentEntry(1)->trigger();
+    QCOMPARE(probe->currentFileName(), path(name));
 }
 
 QTEST_MAIN(PlainTextTest)
