@@ -70,9 +70,9 @@ std::unique_ptr<QMessageBox> QtDialogs::aboutBox(QWidget *parent, const QString 
     return box;
 }
 
-QString QtDialogs::openFileName(QWidget *parent)
+QString QtDialogs::openFileName(QWidget *parent, const QString &directory)
 {
-    return QFileDialog::getOpenFileName(parent);
+    return QFileDialog::getOpenFileName(parent, QString(), directory);
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &directory,

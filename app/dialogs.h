@@ -26,8 +26,9 @@ public:
                                                 QMessageBox::StandardButton escapeButton) = 0;
     // The About box.
     virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
-    // Empty when cancelled.
-    virtual QString openFileName(QWidget *parent) = 0;
+    // Empty when cancelled; the dialog starts in directory (the working
+    // folder when empty).
+    virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
     // Empty when cancelled; *selectedFilter says which filter was left selected.
     virtual QString saveFileName(QWidget *parent, const QString &directory,
                                  const QString &filters, QString *selectedFilter) = 0;
@@ -52,7 +53,7 @@ public:
                                         QMessageBox::StandardButton defaultButton,
                                         QMessageBox::StandardButton escapeButton) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
-    QString openFileName(QWidget *parent) override;
+    QString openFileName(QWidget *parent, const QString &directory) override;
     QString saveFileName(QWidget *parent, const QString &directory, const QString &filters,
                          QString *selectedFilter) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;

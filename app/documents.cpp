@@ -78,7 +78,14 @@ void MainWindow::open()
     commitCard();
     if (!askToSave())
         return;
-    const QString fileName = dialogs().openFileName(this);
+    // The user most likely keeps cardfiles together: start where the open
+    // one lies, else where the last one did.
+    QString nearbyFile = cardDeck.fileName();
+    if (nearbyFile.isEmpty())
+        nearbyFile = storedRecentFiles().value(0);
+    const QString directory =
+        nearbyFile.isEmpty() ? QString() : QFileInfo(nearbyFile).absolutePath();
+    const QString fileName = dialogs().openFileName(this, directory);
     if (!fileName.isEmpty())
         loadCardfile(fileName);
 }
@@ -196,7 +203,8 @@ bool MainWindow::saveAs()
         directory = vcardFile.absolutePath() + QLatin1Char('/') + vcardFile.completeBaseName()
                 + QStringLiteral(".zlk");
     } else if (!cardDeck.fileName().isEmpty()) {
-        directory = QFileInfo(cardDeck.fileName()).absolutePath();
+        // The current name, so that a new name is a small edit of it.
+        directory = QFileInfo(cardDeck.fileName()).absoluteFilePath();
     }
 
     if (cardDeck.format() == FormatNone)

@@ -1,5 +1,6 @@
 // Paths are kept whole, so that a cardfile named relative to one folder is
-// found again from any other.
+// found again from any other; and the file dialogs start where the user's
+// cardfiles are.
 
 #include "windowtest.h"
 
@@ -37,6 +38,9 @@ private slots:
     void relativeStartupPathIsKeptWhole_data();
     void relativeStartupPathIsKeptWhole();
     void relativeSaveNameIsKeptWhole();
+    void openDialogStartsWhereTheCardfilesAre_data();
+    void openDialogStartsWhereTheCardfilesAre();
+    void saveAsProposesTheCurrentFile();
 
 private:
     QTemporaryDir files;
@@ -98,6 +102,60 @@ void PathsTest::relativeSaveNameIsKeptWhole()
     QCOMPARE(probe->currentFileName(), kept);
     QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{kept});
     QVERIFY(!window->isWindowModified());
+}
+
+void PathsTest::openDialogStartsWhereTheCardfilesAre_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("expectedFolder"); // under the test's folder; "-": none
+    QTest::newRow("the current cardfile's folder") << "open" << "sub";
+    QTest::newRow("after New Cardfile, the most recent one's") << "new" << "sub";
+    QTest::newRow("a vCard file's folder") << "vcard" << "cards";
+    QTest::newRow("first start: the working folder") << "first" << "-";
+}
+
+void PathsTest::openDialogStartsWhereTheCardfilesAre()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, expectedFolder);
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("cards")));
+    writeBytes(path("sub/deck.zlk"), "Ann\x7f");
+    writeBytes(path("cards/contacts.vcf"), "BEGIN:VCARD\nFN:Ann\nEND:VCARD\n");
+
+    if (situation == "open") {
+        startWith({path("sub/deck.zlk")});
+    } else if (situation == "new") {
+        startWith({path("sub/deck.zlk")});
+        dialogs.buttons.push_back(QMessageBox::Ok);
+        probe->newCardfileAction()->trigger();
+        QCOMPARE(probe->currentFileName(), QString());
+    } else if (situation == "vcard") {
+        dialogs.buttons.push_back(QMessageBox::Yes);
+        startWith({path("cards/contacts.vcf")});
+    } else {
+        startWith({});
+    }
+    dialogs.reset();
+    dialogs.openNames.push_back(QString()); // cancelled
+    probe->openAction()->trigger();
+
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().kind, QStringLiteral("open"));
+    QCOMPARE(dialogs.asked.first().directory,
+             expectedFolder == "-" ? QString() : path(expectedFolder));
+}
+
+void PathsTest::saveAsProposesTheCurrentFile()
+{
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("sub")));
+    writeBytes(path("sub/deck.zlk"), "Ann\x7f");
+    startWith({path("sub/deck.zlk")});
+    dialogs.saveNames.emplace_back(QString(), QString()); // cancelled
+    probe->saveAsAction()->trigger();
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.asked.first().directory, path("sub/deck.zlk"));
 }
 
 QTEST_MAIN(PathsTest)
