@@ -9,6 +9,10 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
         return;
     }
     commitCard();
+    // Qt flags a key of the keypad, and one typed with the keyboard's group
+    // switch, as if they were further modifiers: keypad Enter is Return all
+    // the same, under the same modifiers.
+    modifiers &= ~int(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     // The modifiers count as a whole: Shift with Ctrl is a plain forward search.
     if (modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier)
         listMatchingCards(searchEdit->text());
