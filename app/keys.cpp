@@ -2,6 +2,8 @@
 
 #include "app/editors.h"
 
+#include <QLabel>
+
 void MainWindow::searchKeyPressed(int key, int modifiers)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) {
@@ -43,5 +45,16 @@ void MainWindow::keyPressed(int key)
 void MainWindow::showCurrentCard()
 {
     commitCard();
+    if (editorContent == EditorContent::Help && !cardDeck.hasCurrentCard()) {
+        // No card to return to, as at the first start: leaving the help
+        // still has to show, so the editor is emptied for the card that was
+        // being composed, or for the first card of an empty deck.
+        const bool composing = !cardDeck.isEmpty();
+        setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing, QString());
+        cardLabel->setText(composing ? QStringLiteral("New Card") : QString());
+        messageLabel->clear();
+        textEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     showCard(0);
 }
