@@ -3,6 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+# Only the program: the tests are built by test.sh.
+"$here/scripts/build.sh" zelk
 # The caller's working directory stays, so a relative cardfile path works.
 exec "$here/build/zelk" "$@"

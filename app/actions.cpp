@@ -176,6 +176,8 @@ void MainWindow::buildStatusBar()
     const QFont labelFont = verdana(8, false);
     const auto makeLabel = [this, &labelFont](const QString &text, int stretch) {
         auto *label = new QLabel(text, this);
+        // Messages quote search texts and file names, which are never markup.
+        label->setTextFormat(Qt::PlainText);
         label->setIndent(1);
         label->setMargin(2);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

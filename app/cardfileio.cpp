@@ -7,6 +7,7 @@
 #include "core/safewrite.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,10 +24,27 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// A path kept as given would name another file, or none, once the program
+// runs in another folder: the current file, the recent files and About hold
+// full paths only.
+bool isRelativePath(const QString &fileName)
+{
+    return !fileName.isEmpty() && QFileInfo(fileName).isRelative();
+}
+
+QString absolutePath(const QString &fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
+
 } // namespace
 
 void MainWindow::loadCardfile(const QString &fileName)
 {
+    if (isRelativePath(fileName)) {
+        loadCardfile(absolutePath(fileName));
+        return;
+    }
     offerInterruptedSave(fileName);
 
     // Whatever cannot be read is reported before any question about it.
@@ -136,6 +154,8 @@ void MainWindow::reportUnreadable(const QString &fileName, const QString &reason
 
 bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
 {
+    if (isRelativePath(fileName))
+        return saveCardfile(absolutePath(fileName), format);
     QString error;
     {
         WaitCursor waitCursor;

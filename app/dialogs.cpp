@@ -30,24 +30,49 @@ QMessageBox::StandardButton QtDialogs::message(QWidget *parent, QMessageBox::Ico
                                                QMessageBox::StandardButton defaultButton,
                                                QMessageBox::StandardButton escapeButton)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    box.setEscapeButton(escapeButton);
-    const int answer = box.exec();
+    const std::unique_ptr<QMessageBox> box =
+        messageBox(parent, icon, title, text, buttons, defaultButton, escapeButton);
+    const int answer = box->exec();
     // A box closed by the window manager reports no button; that is Escape.
-    if (box.clickedButton() == nullptr)
+    if (box->clickedButton() == nullptr)
         return escapeButton;
     return static_cast<QMessageBox::StandardButton>(answer);
 }
 
-void QtDialogs::about(QWidget *parent, const QString &title, const QString &text)
+std::unique_ptr<QMessageBox> QtDialogs::messageBox(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton,
+                                                   QMessageBox::StandardButton escapeButton)
 {
-    QMessageBox::about(parent, title, text);
+    auto box = std::make_unique<QMessageBox>(icon, title, QString(), buttons, parent);
+    // Set before the text, so that not even the first layout takes it as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setDefaultButton(defaultButton);
+    box->setEscapeButton(escapeButton);
+    return box;
 }
 
-QString QtDialogs::openFileName(QWidget *parent)
+void QtDialogs::about(QWidget *parent, const QString &title, const QString &text)
 {
-    return QFileDialog::getOpenFileName(parent);
+    aboutBox(parent, title, text)->exec();
+}
+
+std::unique_ptr<QMessageBox> QtDialogs::aboutBox(QWidget *parent, const QString &title,
+                                                 const QString &text)
+{
+    auto box = messageBox(parent, QMessageBox::NoIcon, title, text, QMessageBox::Ok,
+                          QMessageBox::Ok, QMessageBox::Ok);
+    // As QMessageBox::about does: the program's own icon stands for the box's.
+    const QIcon icon = box->windowIcon();
+    box->setIconPixmap(icon.pixmap(icon.actualSize(QSize(64, 64))));
+    return box;
+}
+
+QString QtDialogs::openFileName(QWidget *parent, const QString &directory)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), directory);
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &directory,

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -25,8 +26,9 @@ public:
                                                 QMessageBox::StandardButton escapeButton) = 0;
     // The About box.
     virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
-    // Empty when cancelled.
-    virtual QString openFileName(QWidget *parent) = 0;
+    // Empty when cancelled; the dialog starts in directory (the working
+    // folder when empty).
+    virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
     // Empty when cancelled; *selectedFilter says which filter was left selected.
     virtual QString saveFileName(QWidget *parent, const QString &directory,
                                  const QString &filters, QString *selectedFilter) = 0;
@@ -51,10 +53,21 @@ public:
                                         QMessageBox::StandardButton defaultButton,
                                         QMessageBox::StandardButton escapeButton) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
-    QString openFileName(QWidget *parent) override;
+    QString openFileName(QWidget *parent, const QString &directory) override;
     QString saveFileName(QWidget *parent, const QString &directory, const QString &filters,
                          QString *selectedFilter) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+
+    // The boxes as message and about show them, built apart so that their
+    // settings can be checked without running them. Their texts quote file
+    // names, paths and search texts, so they are never read as markup.
+    static std::unique_ptr<QMessageBox> messageBox(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton,
+                                                   QMessageBox::StandardButton escapeButton);
+    static std::unique_ptr<QMessageBox> aboutBox(QWidget *parent, const QString &title,
+                                                 const QString &text);
 };
 
 #endif

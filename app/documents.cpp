@@ -48,7 +48,9 @@ bool MainWindow::askToSave()
         this, tr("Zelk"),
         tr("The document has been modified.\nDo you want to save your changes?"))) {
     case QMessageBox::Yes:
-        return save();
+        // Only a cardfile keeps the changes: a text export cannot be read
+        // back as cards, so after one the deck still counts as unsaved.
+        return save() && !cardDeck.isModified();
     case QMessageBox::No:
         return true;
     default:
@@ -59,9 +61,12 @@ bool MainWindow::askToSave()
 void MainWindow::newFile()
 {
     commitCard();
-    // The new-cardfile box follows whatever the answer, as its own Cancel
-    // is the way back.
-    askToSave();
+    // Cancel, or a save that did not happen, must not lead on to a box
+    // whose Ok would drop the unsaved cards.
+    if (!askToSave()) {
+        messageLabel->setText(QStringLiteral("New Database operation cancelled"));
+        return;
+    }
     if (!dialogs().confirm(this, tr("Zelk"),
                            tr("This will create a new empty database.\nBe sure to hit "
                               "\"Save\" after you have entered some data."))) {
@@ -78,7 +83,14 @@ void MainWindow::open()
     commitCard();
     if (!askToSave())
         return;
-    const QString fileName = dialogs().openFileName(this);
+    // The user most likely keeps cardfiles together: start where the open
+    // one lies, else where the last one did.
+    QString nearbyFile = cardDeck.fileName();
+    if (nearbyFile.isEmpty())
+        nearbyFile = storedRecentFiles().value(0);
+    const QString directory =
+        nearbyFile.isEmpty() ? QString() : QFileInfo(nearbyFile).absolutePath();
+    const QString fileName = dialogs().openFileName(this, directory);
     if (!fileName.isEmpty())
         loadCardfile(fileName);
 }
@@ -196,7 +208,8 @@ bool MainWindow::saveAs()
         directory = vcardFile.absolutePath() + QLatin1Char('/') + vcardFile.completeBaseName()
                 + QStringLiteral(".zlk");
     } else if (!cardDeck.fileName().isEmpty()) {
-        directory = QFileInfo(cardDeck.fileName()).absolutePath();
+        // The current name, so that a new name is a small edit of it.
+        directory = QFileInfo(cardDeck.fileName()).absoluteFilePath();
     }
 
     if (cardDeck.format() == FormatNone)

@@ -2,6 +2,8 @@
 
 #include "app/editors.h"
 
+#include <QLabel>
+
 void MainWindow::searchKeyPressed(int key, int modifiers)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) {
@@ -9,6 +11,10 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
         return;
     }
     commitCard();
+    // Qt flags a key of the keypad, and one typed with the keyboard's group
+    // switch, as if they were further modifiers: keypad Enter is Return all
+    // the same, under the same modifiers.
+    modifiers &= ~int(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     // The modifiers count as a whole: Shift with Ctrl is a plain forward search.
     if (modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier)
         listMatchingCards(searchEdit->text());
@@ -39,5 +45,16 @@ void MainWindow::keyPressed(int key)
 void MainWindow::showCurrentCard()
 {
     commitCard();
+    if (editorContent == EditorContent::Help && !cardDeck.hasCurrentCard()) {
+        // No card to return to, as at the first start: leaving the help
+        // still has to show, so the editor is emptied for the card that was
+        // being composed, or for the first card of an empty deck.
+        const bool composing = !cardDeck.isEmpty();
+        setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing, QString());
+        cardLabel->setText(composing ? QStringLiteral("New Card") : QString());
+        messageLabel->clear();
+        textEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     showCard(0);
 }

@@ -141,6 +141,9 @@ void MainWindow::showFileName()
     }
     refreshRecentMenu();
 
+    // Qt reads "[*]" anywhere in a title as the modified mark, and "[*][*]"
+    // as a plain "[*]": a file name that holds one keeps it.
+    shownName.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
     textEdit->document()->setModified(false);
 }
@@ -168,7 +171,10 @@ void MainWindow::refreshRecentMenu()
     const int shown = std::min<int>(files.size(), RecentFileCount);
     for (int i = 0; i < shown; ++i) {
         QAction *entry = recentFileActions[i];
-        entry->setText(tr("&%1 %2").arg(i + 1).arg(fileNameOnly(files.at(i))));
+        // An "&" of the file name is shown, not taken as the entry's mnemonic.
+        QString shownName = fileNameOnly(files.at(i));
+        shownName.replace(QLatin1Char('&'), QLatin1String("&&"));
+        entry->setText(tr("&%1 %2").arg(i + 1).arg(shownName));
         entry->setData(files.at(i));
         entry->setVisible(true);
     }

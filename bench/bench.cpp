@@ -153,7 +153,7 @@ public:
         return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
     void about(QWidget *, const QString &, const QString &) override { }
-    QString openFileName(QWidget *) override { return fileToOpen; }
+    QString openFileName(QWidget *, const QString &) override { return fileToOpen; }
     QString saveFileName(QWidget *, const QString &, const QString &, QString *) override
     {
         return QString();

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Zelk incrementally in build/.
+# Configures (once) and builds Zelk incrementally in build/: every target, or
+# only the targets named (scripts/build.sh zelk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build --parallel "$(nproc)"
+targets=()
+for target in "$@"; do
+    targets+=(--target "$target")
+done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -287,26 +287,58 @@ void DocumentsTest::openAsksAboutUnsavedChanges()
 
 void DocumentsTest::newCardfile_data()
 {
+    QTest::addColumn<QString>("deck");   // "file", "lost" (its folder vanishes) or "new"
     QTest::addColumn<int>("saveAnswer"); // to the unsaved-changes question
-    QTest::addColumn<int>("newAnswer");  // to the new-cardfile box
-    QTest::newRow("Cancel to saving still asks, then Ok")
-        << int(QMessageBox::Cancel) << int(QMessageBox::Ok);
+    QTest::addColumn<int>("newAnswer");  // to the new-cardfile box; 0: not asked
+    QTest::newRow("Cancel to saving stops")
+        << "file" << int(QMessageBox::Cancel) << 0;
+    QTest::newRow("Yes, and the save fails, stops")
+        << "lost" << int(QMessageBox::Yes) << 0;
+    QTest::newRow("Yes with a text export stops")
+        << "new" << int(QMessageBox::Yes) << 0;
+    QTest::newRow("Yes saves, then Ok")
+        << "file" << int(QMessageBox::Yes) << int(QMessageBox::Ok);
+    QTest::newRow("No, then Ok")
+        << "file" << int(QMessageBox::No) << int(QMessageBox::Ok);
     QTest::newRow("No, then Cancel keeps the deck")
-        << int(QMessageBox::No) << int(QMessageBox::Cancel);
+        << "file" << int(QMessageBox::No) << int(QMessageBox::Cancel);
 }
 
 void DocumentsTest::newCardfile()
 {
+    QFETCH(QString, deck);
     QFETCH(int, saveAnswer);
     QFETCH(int, newAnswer);
 
-    start(QByteArray("Ann\x7f" "Bob\x7f"));
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("sub")));
+    const QString cardfile = path("sub/deck.zlk");
+    QStringList edited{"xAnn", "Bob"};
+    if (deck == "new") {
+        start();
+        probe->newCardAction()->trigger();
+        edited = QStringList{"x"};
+        QFile::remove(path("export.txt"));
+        dialogs.saveNames.emplace_back(path("export.txt"), TextFilter);
+    } else {
+        start(QByteArray("Ann\x7f" "Bob\x7f"), QStringLiteral("sub/deck.zlk"));
+    }
     probe->typeIntoEditor(QStringLiteral("x"));
+    if (deck == "lost")
+        QVERIFY(QDir(path("sub")).removeRecursively());
     dialogs.buttons.push_back(QMessageBox::StandardButton(saveAnswer));
-    dialogs.buttons.push_back(QMessageBox::StandardButton(newAnswer));
+    if (newAnswer != 0)
+        dialogs.buttons.push_back(QMessageBox::StandardButton(newAnswer));
     probe->newCardfileAction()->trigger();
-    QCOMPARE(dialogs.asked.size(), 2);
-    QVERIFY(dialogs.asked.at(1).text.startsWith(QStringLiteral("This will create a new empty database.")));
+
+    QCOMPARE(dialogs.asked.first().text,
+             QStringLiteral("The document has been modified.\nDo you want to save your changes?"));
+    const bool newBoxShown = dialogs.asked.last().text.startsWith(
+        QStringLiteral("This will create a new empty database."));
+    QCOMPARE(newBoxShown, newAnswer != 0);
+    if (saveAnswer == QMessageBox::Yes && deck == "file")
+        QCOMPARE(readBytes(cardfile), QByteArray("xAnn\x7f" "Bob\x7f"));
+    if (deck == "new")
+        QCOMPARE(readBytes(path("export.txt")), QByteArray("x\n"));
 
     if (newAnswer == QMessageBox::Ok) {
         QVERIFY(probe->cards().isEmpty());
@@ -318,9 +350,9 @@ void DocumentsTest::newCardfile()
         QCOMPARE(probe->message(), QStringLiteral("New Database"));
         QCOMPARE(probe->cardLabel(), QString());
         // The recent files keep the old cardfile.
-        QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{path("deck.zlk")});
+        QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{cardfile});
     } else {
-        QCOMPARE(probe->cards(), (QStringList{"xAnn", "Bob"}));
+        QCOMPARE(probe->cards(), edited);
         QCOMPARE(probe->message(), QStringLiteral("New Database operation cancelled"));
         QVERIFY(window->isWindowModified());
     }
@@ -329,21 +361,26 @@ void DocumentsTest::newCardfile()
 void DocumentsTest::closeAsksAboutUnsavedChanges_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("exportName"); // Yes on a new deck: the save dialog's answer
+    QTest::addColumn<QString>("saveName"); // Yes on a new deck: the save dialog's answer
+    QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("Cancel keeps the window") << int(QMessageBox::Cancel) << QString() << false;
-    QTest::newRow("No closes") << int(QMessageBox::No) << QString() << true;
-    QTest::newRow("Yes with a text export counts as saved")
-        << int(QMessageBox::Yes) << "export.txt" << true;
+    QTest::newRow("Cancel keeps the window")
+        << int(QMessageBox::Cancel) << QString() << QString() << false;
+    QTest::newRow("No closes") << int(QMessageBox::No) << QString() << QString() << true;
+    QTest::newRow("Yes with a cardfile save closes")
+        << int(QMessageBox::Yes) << "saved.zlk" << Utf8Filter << true;
+    QTest::newRow("Yes with a text export keeps the window")
+        << int(QMessageBox::Yes) << "export.txt" << TextFilter << false;
     QTest::newRow("Yes with a cancelled save dialog keeps the window")
-        << int(QMessageBox::Yes) << "" << false;
+        << int(QMessageBox::Yes) << "" << TextFilter << false;
 }
 
 void DocumentsTest::closeAsksAboutUnsavedChanges()
 {
     QFETCH(int, answer);
-    QFETCH(QString, exportName);
+    QFETCH(QString, saveName);
+    QFETCH(QString, filter);
     QFETCH(bool, closes);
 
     start();
@@ -351,12 +388,15 @@ void DocumentsTest::closeAsksAboutUnsavedChanges()
     probe->typeIntoEditor(QStringLiteral("Ann"));
     window->resize(333, 222);
     dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
-    if (answer == QMessageBox::Yes) {
-        dialogs.saveNames.emplace_back(exportName.isEmpty() ? QString() : path(exportName),
-                                       TextFilter);
-    }
+    if (!saveName.isEmpty())
+        QFile::remove(path(saveName));
+    if (answer == QMessageBox::Yes)
+        dialogs.saveNames.emplace_back(saveName.isEmpty() ? QString() : path(saveName), filter);
     QCOMPARE(window->close(), closes);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+    // What the save dialog named was written, a text export included.
+    if (!saveName.isEmpty())
+        QVERIFY(QFile::exists(path(saveName)));
     // Settings are stored only when the window really closes.
     QCOMPARE(settings.get("size").toSize() == QSize(333, 222), closes);
     if (!closes)

@@ -66,6 +66,8 @@ private slots:
     void helpNeverEntersTheDeck_data();
     void helpNeverEntersTheDeck();
     void helpOverACardReturnsToIt();
+    void escapeEndsHelpWithNoCardToReturnTo_data();
+    void escapeEndsHelpWithNoCardToReturnTo();
     void newCardAfterHelpAtStartup();
     void aboutReportsTheDeck_data();
     void aboutReportsTheDeck();
@@ -488,7 +490,6 @@ void MainWindowTest::helpNeverEntersTheDeck_data()
     // Each route leaves the help state through a commit that shows no card,
     // so the help text stays in the editor while the user types into it.
     QTest::addColumn<QString>("route");
-    QTest::newRow("escape") << "escape";
     QTest::newRow("about") << "about";
     QTest::newRow("font") << "font";
     QTest::newRow("help again") << "help";
@@ -503,9 +504,7 @@ void MainWindowTest::helpNeverEntersTheDeck()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     probe.typeIntoEditor(QStringLiteral("typed over the help"));
-    if (route == "escape") {
-        probe.pressInEditor(Qt::Key_Escape);
-    } else if (route == "about") {
+    if (route == "about") {
         probe.aboutAction()->trigger();
     } else if (route == "font") {
         dialogs.fonts.push_back(QFont(QStringLiteral("DejaVu Sans"), 11));
@@ -552,6 +551,57 @@ void MainWindowTest::helpOverACardReturnsToIt()
     QCOMPARE(probe.editorText(), QStringLiteral("five edited"));
     QCOMPARE(probe.cardLabel(), QStringLiteral("Card 5"));
     QCOMPARE(probe.cards(), (QStringList{"one", "two", "three", "four", "five edited"}));
+}
+
+void MainWindowTest::escapeEndsHelpWithNoCardToReturnTo_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("pressedIn");
+    QTest::addColumn<QString>("expectedCardLabel");
+    QTest::addColumn<QStringList>("expectedCards"); // once "Cy" is typed and stored
+
+    QTest::newRow("first start, Esc in the editor")
+        << "first start" << "editor" << QString() << QStringList{"Cy"};
+    QTest::newRow("first start, Esc in the search box")
+        << "first start" << "search box" << QString() << QStringList{"Cy"};
+    QTest::newRow("help over a new card")
+        << "new card" << "editor" << QStringLiteral("New Card") << QStringList{"Ann", "Cy", "Bob"};
+}
+
+void MainWindowTest::escapeEndsHelpWithNoCardToReturnTo()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, pressedIn);
+    QFETCH(QString, expectedCardLabel);
+    QFETCH(QStringList, expectedCards);
+
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (situation == "new card") {
+        probe.setDeck({"Ann", "Bob"});
+        probe.newCardAction()->trigger();
+        probe.helpAction()->trigger();
+    }
+    QVERIFY(probe.helpShown());
+    QCOMPARE(probe.message(), QStringLiteral("Help info. (Press Esc to continue)"));
+
+    if (pressedIn == "editor")
+        probe.pressInEditor(Qt::Key_Escape);
+    else
+        probe.pressInSearchBox(Qt::Key_Escape);
+    QCOMPARE(probe.editorText(), QString());
+    QCOMPARE(probe.message(), QString());
+    QCOMPARE(probe.cardLabel(), expectedCardLabel);
+    QVERIFY(probe.editor()->hasFocus());
+    QVERIFY(!window.isWindowModified());
+
+    // What is typed now is a card.
+    QTest::keyClicks(probe.editor(), QStringLiteral("Cy"));
+    probe.pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe.cards(), expectedCards);
+    QVERIFY(window.isWindowModified());
 }
 
 void MainWindowTest::newCardAfterHelpAtStartup()

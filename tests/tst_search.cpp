@@ -177,6 +177,20 @@ void SearchTest::keyRouting_data()
         << "search" << int(Qt::Key_Return) << int(Qt::NoModifier) << 2 << -1;
     QTest::newRow("keypad Enter searches forward")
         << "search" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 2 << -1;
+    QTest::newRow("Shift+keypad Enter searches backward")
+        << "search" << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << 0
+        << -1;
+    QTest::newRow("Ctrl+keypad Enter lists")
+        << "search" << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << 1
+        << 3;
+    QTest::newRow("Alt+keypad Enter lists")
+        << "search" << int(Qt::Key_Enter) << int(Qt::AltModifier | Qt::KeypadModifier) << 1 << 3;
+    QTest::newRow("Shift+Ctrl+keypad Enter searches forward")
+        << "search" << int(Qt::Key_Enter)
+        << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier) << 2 << -1;
+    QTest::newRow("Shift+Enter with the group switch searches backward")
+        << "search" << int(Qt::Key_Return) << int(Qt::ShiftModifier | Qt::GroupSwitchModifier)
+        << 0 << -1;
     QTest::newRow("Shift+Ctrl+Enter searches forward")
         << "search" << int(Qt::Key_Return) << int(Qt::ShiftModifier | Qt::ControlModifier) << 2
         << -1;

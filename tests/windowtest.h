@@ -68,9 +68,9 @@ public:
     {
         asked.append({QStringLiteral("about"), text, QMessageBox::NoIcon, {}});
     }
-    QString openFileName(QWidget *) override
+    QString openFileName(QWidget *, const QString &directory) override
     {
-        asked.append({QStringLiteral("open"), {}, QMessageBox::NoIcon, {}});
+        asked.append({QStringLiteral("open"), {}, QMessageBox::NoIcon, directory});
         if (openNames.empty()) {
             ++unexpected;
             return {};

@@ -1,0 +1,85 @@
+#include "app/commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+const char ProgramName[] = "zelk";
+
+// Options that QApplication takes out of the command line for itself; a
+// session manager restarts the program with -session, for one. They must
+// pass here unharmed, and their values must not be taken for a cardfile.
+struct QtOwnOption
+{
+    const char *name;
+    bool takesValue;
+};
+const QtOwnOption QtOwnOptions[] = {
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},     {"qwindowgeometry", true},    {"geometry", true},
+    {"qwindowtitle", true}, {"title", true},            {"qwindowicon", true},
+    {"icon", true},       {"session", true},            {"display", true},
+    {"name", true},       {"style", true},              {"stylesheet", true},
+    {"qmljsdebugger", true}, {"reverse", false},        {"widgetcount", false},
+    {"testability", false}, {"nograb", false},          {"dograb", false},
+};
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: zelk [options] [CARDFILE]\n"
+        "Zelk keeps a deck of free-text cards in one cardfile. Without a CARDFILE it\n"
+        "reopens the most recent cardfile, or shows its help.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     Show this help and exit.\n"
+        "  -v, --version  Show the version and exit.\n"
+        "\n"
+        "Put -- before a CARDFILE whose name begins with \"-\". Qt's own options,\n"
+        "such as -style NAME, are accepted too.\n");
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // Qt's options are written with one dash: -style fusion, not -s -t -y...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and exit."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Show the version and exit."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    for (const QtOwnOption &qtOption : QtOwnOptions) {
+        QCommandLineOption option(QLatin1String(qtOption.name));
+        if (qtOption.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        parser.addOption(option);
+    }
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.exits = true;
+        result.exitCode = UsageErrorExitCode;
+        result.errors = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                            .arg(QLatin1String(ProgramName), parser.errorText());
+        return result;
+    }
+    if (parser.isSet(helpOption)) {
+        result.exits = true;
+        result.output = helpText();
+        return result;
+    }
+    if (parser.isSet(versionOption)) {
+        result.exits = true;
+        result.output = QStringLiteral("Zelk " ZELK_VERSION "\n");
+        return result;
+    }
+
+    result.windowArguments.append(arguments.value(0, QLatin1String(ProgramName)));
+    result.windowArguments.append(parser.positionalArguments());
+    return result;
+}

@@ -1,0 +1,153 @@
+// The command line: --help, --version and usage errors answer without a
+// window or a display; everything else names the cardfile to open.
+
+#include "app/commandline.h"
+#include "windowtest.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+class CommandLineTest : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void parsing_data();
+    void parsing();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+    void dashNameAfterDoubleDashOpens();
+
+private:
+    QTemporaryDir files;
+};
+
+void CommandLineTest::parsing_data()
+{
+    QTest::addColumn<QStringList>("given"); // after the program
+    QTest::addColumn<int>("exitCode");      // -1: the window opens
+    QTest::addColumn<QStringList>("windowArguments"); // after the program
+    QTest::addColumn<QString>("outputStart");
+    QTest::addColumn<QString>("errorsStart");
+
+    const QStringList none;
+    const QString usage = QStringLiteral("Usage: zelk [options] [CARDFILE]\n");
+    const QString version = QStringLiteral("Zelk " ZELK_VERSION "\n");
+    QTest::newRow("nothing") << none << -1 << none << QString() << QString();
+    QTest::newRow("a cardfile") << QStringList{"deck.zlk"} << -1 << QStringList{"deck.zlk"}
+                                << QString() << QString();
+    QTest::newRow("further arguments pass on, for the window to ignore")
+        << QStringList{"a.zlk", "b.zlk"} << -1 << QStringList{"a.zlk", "b.zlk"} << QString()
+        << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << none << usage << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << none << usage << QString();
+    QTest::newRow("--help behind a cardfile") << QStringList{"deck.zlk", "--help"} << 0 << none
+                                              << usage << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << none << version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << none << version << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << none << QString()
+                                    << QStringLiteral("zelk: Unknown option 'bogus'.\n");
+    QTest::newRow("dash name without --") << QStringList{"-odd.zlk"} << 2 << none << QString()
+                                          << QStringLiteral("zelk: Unknown option 'odd.zlk'.\n");
+    QTest::newRow("dash name after --") << QStringList{"--", "-odd.zlk"} << -1
+                                        << QStringList{"-odd.zlk"} << QString() << QString();
+    QTest::newRow("--help after -- is a name") << QStringList{"--", "--help"} << -1
+                                               << QStringList{"--help"} << QString() << QString();
+    QTest::newRow("Qt's -style and its value")
+        << QStringList{"-style", "fusion", "deck.zlk"} << -1 << QStringList{"deck.zlk"}
+        << QString() << QString();
+    QTest::newRow("Qt's -style=value") << QStringList{"-style=fusion"} << -1 << none
+                                       << QString() << QString();
+    QTest::newRow("Qt's --platform and its value")
+        << QStringList{"--platform", "offscreen", "deck.zlk"} << -1 << QStringList{"deck.zlk"}
+        << QString() << QString();
+    QTest::newRow("a session manager's -session")
+        << QStringList{"-session", "1234_5", "deck.zlk"} << -1 << QStringList{"deck.zlk"}
+        << QString() << QString();
+    QTest::newRow("Qt's -reverse takes no value")
+        << QStringList{"-reverse", "deck.zlk"} << -1 << QStringList{"deck.zlk"} << QString()
+        << QString();
+    QTest::newRow("Qt's -style without its value") << QStringList{"-style"} << 2 << none
+                                                   << QString() << QStringLiteral("zelk: Missing value");
+}
+
+void CommandLineTest::parsing()
+{
+    QFETCH(QStringList, given);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, windowArguments);
+    QFETCH(QString, outputStart);
+    QFETCH(QString, errorsStart);
+
+    const QString program = QStringLiteral("/usr/bin/zelk");
+    const CommandLine commandLine = parseCommandLine(QStringList{program} + given);
+    QCOMPARE(commandLine.exits, exitCode >= 0);
+    if (exitCode >= 0) {
+        QCOMPARE(commandLine.exitCode, exitCode);
+        QVERIFY(commandLine.windowArguments.isEmpty());
+    } else {
+        QCOMPARE(commandLine.windowArguments, QStringList{program} + windowArguments);
+    }
+    QVERIFY2(commandLine.output.startsWith(outputStart), qPrintable(commandLine.output));
+    QCOMPARE(commandLine.output.isEmpty(), outputStart.isEmpty());
+    QVERIFY2(commandLine.errors.startsWith(errorsStart), qPrintable(commandLine.errors));
+    QCOMPARE(commandLine.errors.isEmpty(), errorsStart.isEmpty());
+}
+
+void CommandLineTest::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outputStart");
+    QTest::addColumn<QString>("errorsStart");
+    QTest::newRow("--help") << QStringLiteral("--help") << 0
+                            << QStringLiteral("Usage: zelk [options] [CARDFILE]\n") << QString();
+    QTest::newRow("--version") << QStringLiteral("--version") << 0
+                               << QStringLiteral("Zelk " ZELK_VERSION "\n") << QString();
+    QTest::newRow("unknown option") << QStringLiteral("--bogus") << 2 << QString()
+                                    << QStringLiteral("zelk: Unknown option 'bogus'.\n");
+}
+
+void CommandLineTest::answersWithoutADisplay()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outputStart);
+    QFETCH(QString, errorsStart);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    QProcess zelk;
+    zelk.setProcessEnvironment(environment);
+    zelk.setWorkingDirectory(files.path());
+    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH), {argument});
+    QVERIFY2(zelk.waitForFinished(60000), qPrintable(zelk.errorString()));
+    const QString output = QString::fromLocal8Bit(zelk.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(zelk.readAllStandardError());
+    QCOMPARE(zelk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zelk.exitCode(), exitCode);
+    QVERIFY2(output.startsWith(outputStart), qPrintable(output));
+    QCOMPARE(output.isEmpty(), outputStart.isEmpty());
+    QVERIFY2(errors.startsWith(errorsStart), qPrintable(errors));
+    QCOMPARE(errors.isEmpty(), errorsStart.isEmpty());
+}
+
+void CommandLineTest::dashNameAfterDoubleDashOpens()
+{
+    writeBytes(files.filePath("-odd.zlk"), "Ann\x7f");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(files.path()));
+    const CommandLine commandLine =
+        parseCommandLine({QStringLiteral("zelk"), QStringLiteral("--"), QStringLiteral("-odd.zlk")});
+    window = std::make_unique<MainWindow>(&dialogs, commandLine.windowArguments);
+    probe.emplace(MainWindowProbe{*window});
+    const QString opened = QDir::current().absoluteFilePath(QStringLiteral("-odd.zlk"));
+    QDir::setCurrent(previous);
+    QCOMPARE(probe->currentFileName(), opened);
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "tst_commandline.moc"
