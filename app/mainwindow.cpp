@@ -39,6 +39,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    describeForAccessibility();
+    addKeyboardShortcuts();
     loadSettings();
 
     setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"), QIcon(QStringLiteral(":/images/rolodex.png"))));

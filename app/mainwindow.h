@@ -43,6 +43,8 @@ public:
     // Shows a deck held in memory as if a file holding it had been opened,
     // its first card on display.
     void showDeck(const Deck &deck);
+    // Names a list of card titles for screen readers (app/accessibility.cpp).
+    static void describeCardList(QWidget *cardList);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,6 +86,10 @@ private:
 
     // app/mainwindow.cpp
     void openStartupCardfile(const QStringList &arguments);
+
+    // app/accessibility.cpp
+    void describeForAccessibility();
+    void addKeyboardShortcuts();
 
     // app/settings.cpp
     void loadSettings();
