@@ -36,6 +36,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     textEdit->setAcceptRichText(false);
 
     buildActions();
+    buildPrintActions();
     buildMenus();
     buildToolBars();
     buildStatusBar();

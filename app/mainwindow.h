@@ -66,6 +66,8 @@ private slots:
     void searchKeyPressed(int key, int modifiers);
     void keyPressed(int key);
     void buttonReleased();
+    void printDeck();
+    void exportPdf();
 
 private:
     // What the card editor holds. Every change of it goes through
@@ -86,6 +88,14 @@ private:
 
     // app/mainwindow.cpp
     void openStartupCardfile(const QStringList &arguments);
+
+    // app/printcommands.cpp
+    void buildPrintActions();
+    // The cards the user chose to print; no value, and the reason on the
+    // message line, when there are none or the user cancelled.
+    std::optional<QStringList> cardsToPrint(const QString &commandTitle,
+                                            const QString &cancelledMessage);
+    static QString cardCountText(qsizetype count);
 
     // app/accessibility.cpp
     void describeForAccessibility();
@@ -164,6 +174,8 @@ private:
     QAction *listCardsAction = nullptr;
     QAction *helpAction = nullptr;
     QAction *aboutAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *exportPdfAction = nullptr;
     QAction *recentSeparator = nullptr;
     QAction *recentFileActions[RecentFileCount] = {};
     QToolBar *findBar = nullptr;

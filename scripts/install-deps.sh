@@ -9,6 +9,8 @@ packages=(
     fonts-dejavu-core
     # The validators that the desktop-file checks run.
     appstream desktop-file-utils shared-mime-info
+    # pdftotext, with which the printing tests read back what they printed.
+    poppler-utils
 )
 # Only the fuzz targets need clang and its libFuzzer runtime:
 # scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).
