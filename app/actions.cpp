@@ -121,6 +121,9 @@ void MainWindow::buildMenus()
     fileMenu->addAction(openAction);
     fileMenu->addAction(saveAction);
     fileMenu->addAction(saveAsAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(printAction);
+    fileMenu->addAction(exportPdfAction);
     recentSeparator = fileMenu->addSeparator();
     recentSeparator->setObjectName(QStringLiteral("recentSeparator"));
     for (QAction *recentFileAction : recentFileActions)

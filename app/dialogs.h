@@ -1,6 +1,7 @@
 #ifndef ZELK_DIALOGS_H
 #define ZELK_DIALOGS_H
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
@@ -8,7 +9,11 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QWidget;
+
+// Which cards a print or a PDF export takes.
+enum class PrintRange { CardOnDisplay, AllCards, MatchingCards };
 
 // Every modal question, file dialog and font dialog of the window goes
 // through here, so that tests can answer them and see what was asked. The
@@ -34,6 +39,14 @@ public:
                                  const QString &filters, QString *selectedFilter) = 0;
     // No value when cancelled.
     virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+    // The choice of cards to print, titled as the command; no value when
+    // cancelled. The card on display is offered only when there is one, the
+    // matching cards only for a search text that is not empty.
+    virtual std::optional<PrintRange> printRange(QWidget *parent, const QString &title,
+                                                 bool hasCardOnDisplay,
+                                                 const QString &searchText) = 0;
+    // The print dialog, which sets up the printer; false when cancelled.
+    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
 
     // Shorthands for the window's three kinds of box.
     void warning(QWidget *parent, const QString &title, const QString &text);
@@ -46,6 +59,8 @@ public:
 
 class QtDialogs : public Dialogs
 {
+    Q_DECLARE_TR_FUNCTIONS(QtDialogs)
+
 public:
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
                                         const QString &title, const QString &text,
@@ -57,6 +72,10 @@ public:
     QString saveFileName(QWidget *parent, const QString &directory, const QString &filters,
                          QString *selectedFilter) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+    std::optional<PrintRange> printRange(QWidget *parent, const QString &title,
+                                         bool hasCardOnDisplay,
+                                         const QString &searchText) override;
+    bool print(QWidget *parent, QPrinter *printer) override;
 
     // The boxes as message and about show them, built apart so that their
     // settings can be checked without running them. Their texts quote file

@@ -1,7 +1,9 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
 
     Q_INIT_RESOURCE(zelk);
     QApplication app(argc, argv);
+    installTranslations(app, QLocale::system());
     MainWindow window(nullptr, commandLine.windowArguments);
     window.show();
     return app.exec();

@@ -36,9 +36,12 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     textEdit->setAcceptRichText(false);
 
     buildActions();
+    buildPrintActions();
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    describeForAccessibility();
+    addKeyboardShortcuts();
     loadSettings();
 
     setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"), QIcon(QStringLiteral(":/images/rolodex.png"))));

@@ -43,6 +43,8 @@ public:
     // Shows a deck held in memory as if a file holding it had been opened,
     // its first card on display.
     void showDeck(const Deck &deck);
+    // Names a list of card titles for screen readers (app/accessibility.cpp).
+    static void describeCardList(QWidget *cardList);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +66,8 @@ private slots:
     void searchKeyPressed(int key, int modifiers);
     void keyPressed(int key);
     void buttonReleased();
+    void printDeck();
+    void exportPdf();
 
 private:
     // What the card editor holds. Every change of it goes through
@@ -84,6 +88,18 @@ private:
 
     // app/mainwindow.cpp
     void openStartupCardfile(const QStringList &arguments);
+
+    // app/printcommands.cpp
+    void buildPrintActions();
+    // The cards the user chose to print; no value, and the reason on the
+    // message line, when there are none or the user cancelled.
+    std::optional<QStringList> cardsToPrint(const QString &commandTitle,
+                                            const QString &cancelledMessage);
+    static QString cardCountText(qsizetype count);
+
+    // app/accessibility.cpp
+    void describeForAccessibility();
+    void addKeyboardShortcuts();
 
     // app/settings.cpp
     void loadSettings();
@@ -159,6 +175,8 @@ private:
     QAction *listCardsAction = nullptr;
     QAction *helpAction = nullptr;
     QAction *aboutAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *exportPdfAction = nullptr;
     QAction *recentSeparator = nullptr;
     QAction *recentFileActions[RecentFileCount] = {};
     QToolBar *findBar = nullptr;

@@ -6,9 +6,13 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libgl-dev
+    # lupdate and lrelease, their CMake functions, and Qt's own catalogues.
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     fonts-dejavu-core
     # The validators that the desktop-file checks run.
     appstream desktop-file-utils shared-mime-info
+    # pdftotext, with which the printing tests read back what they printed.
+    poppler-utils
 )
 # Only the fuzz targets need clang and its libFuzzer runtime:
 # scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).

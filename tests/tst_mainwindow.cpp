@@ -197,10 +197,10 @@ void MainWindowTest::menusAndToolBars()
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Card", "-", "&Help"}));
 
-    // With no recent files: the four file entries, one separator and Exit.
+    // With no recent files: the four file entries, printing, one separator and Exit.
     QCOMPARE(visibleEntries(menuTitled(window, "&File")),
              (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...", "-",
-                          "E&xit"}));
+                          "&Print…", "&Export as PDF…", "-", "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
              (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
                           "Change &Font", "Use &Wildcards"}));

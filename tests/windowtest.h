@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Asked
     {
-        QString kind; // "message", "about", "open", "save" or "font"
+        QString kind; // "message", "about", "open", "save", "font", "range" or "print"
         QString text; // message text, about text, or the save dialog's filters
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString directory;
@@ -43,6 +44,10 @@ public:
     // Path and the filter left selected; an empty path cancels.
     std::deque<std::pair<QString, QString>> saveNames;
     std::deque<std::optional<QFont>> fonts;
+    // The cards to print; no value cancels.
+    std::deque<std::optional<PrintRange>> printRanges;
+    // The print dialog prints into this PDF file; an empty name cancels.
+    std::deque<QString> printFiles;
     QList<Asked> asked;
     int unexpected = 0;
 
@@ -103,6 +108,37 @@ public:
         auto answer = fonts.front();
         fonts.pop_front();
         return answer;
+    }
+
+    std::optional<PrintRange> printRange(QWidget *, const QString &title, bool hasCardOnDisplay,
+                                         const QString &searchText) override
+    {
+        // What was offered: the card on display, and the text to match.
+        const QString offered = (hasCardOnDisplay ? QStringLiteral("card on display; ") : QString())
+                + QStringLiteral("matching \"%1\"").arg(searchText);
+        asked.append({QStringLiteral("range"), offered, QMessageBox::NoIcon, title});
+        if (printRanges.empty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        const auto answer = printRanges.front();
+        printRanges.pop_front();
+        return answer;
+    }
+    bool print(QWidget *, QPrinter *printer) override
+    {
+        asked.append({QStringLiteral("print"), {}, QMessageBox::NoIcon, {}});
+        if (printFiles.empty()) {
+            ++unexpected;
+            return false;
+        }
+        const QString fileName = printFiles.front();
+        printFiles.pop_front();
+        if (fileName.isEmpty())
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(fileName);
+        return true;
     }
 
     QStringList texts() const

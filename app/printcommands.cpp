@@ -1,0 +1,142 @@
+#include "app/mainwindow.h"
+
+#include "app/dialogs.h"
+#include "app/editors.h"
+#include "app/printing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+void MainWindow::buildPrintActions()
+{
+    printAction = new QAction(tr("&Print…"), this);
+    printAction->setObjectName(QStringLiteral("printAction"));
+    printAction->setShortcut(QKeySequence(tr("Ctrl+P")));
+    printAction->setStatusTip(tr("Print the card on display, all cards or the matching cards"));
+    connect(printAction, &QAction::triggered, this, &MainWindow::printDeck);
+
+    exportPdfAction = new QAction(tr("&Export as PDF…"), this);
+    exportPdfAction->setObjectName(QStringLiteral("exportPdfAction"));
+    exportPdfAction->setStatusTip(tr("Save the card on display, all cards or the matching cards as a PDF file"));
+    connect(exportPdfAction, &QAction::triggered, this, &MainWindow::exportPdf);
+}
+
+std::optional<QStringList> MainWindow::cardsToPrint(const QString &commandTitle,
+                                                    const QString &cancelledMessage)
+{
+    commitCard();
+    if (cardDeck.isEmpty()) {
+        messageLabel->setText(tr("There are no cards to print"));
+        return std::nullopt;
+    }
+    const QString searchText = searchEdit->text();
+    const std::optional<PrintRange> range =
+        dialogs().printRange(this, commandTitle, cardDeck.hasCurrentCard(), searchText);
+    if (!range) {
+        messageLabel->setText(cancelledMessage);
+        return std::nullopt;
+    }
+
+    switch (*range) {
+    case PrintRange::CardOnDisplay:
+        if (cardDeck.hasCurrentCard())
+            return QStringList{cardDeck.cards().at(cardDeck.currentCard())};
+        break;
+    case PrintRange::AllCards:
+        return cardDeck.cards();
+    case PrintRange::MatchingCards: {
+        QStringList matching;
+        if (!searchText.isEmpty()) {
+            for (int index : cardDeck.matching(searchText, wildcardAction->isChecked()))
+                matching.append(cardDeck.cards().at(index));
+        }
+        if (!matching.isEmpty())
+            return matching;
+        break;
+    }
+    }
+    messageLabel->setText(tr("There are no cards to print"));
+    return std::nullopt;
+}
+
+QString MainWindow::cardCountText(qsizetype count)
+{
+    return count == 1 ? tr("1 card") : tr("%1 cards").arg(count);
+}
+
+void MainWindow::printDeck()
+{
+    const std::optional<QStringList> cards = cardsToPrint(tr("Print"), tr("Print operation cancelled"));
+    if (!cards)
+        return;
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(fileNameOnly(cardDeck.fileName()));
+    if (!dialogs().print(this, &printer)) {
+        messageLabel->setText(tr("Print operation cancelled"));
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintedCards printed = printCards(*cards, textEdit->font(), &printer);
+    QApplication::restoreOverrideCursor();
+    if (printed.pageCount == 0) {
+        dialogs().warning(this, tr("Zelk"), tr("Cannot print: the printer could not be started."));
+        return;
+    }
+    messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
+}
+
+void MainWindow::exportPdf()
+{
+    const std::optional<QStringList> cards =
+        cardsToPrint(tr("Export as PDF"), tr("Export as PDF operation cancelled"));
+    if (!cards)
+        return;
+
+    QString directory;
+    if (!cardDeck.fileName().isEmpty()) {
+        const QFileInfo cardfile(cardDeck.fileName());
+        directory = cardfile.absolutePath() + QLatin1Char('/') + cardfile.completeBaseName()
+                + QStringLiteral(".pdf");
+    }
+    QString selectedFilter;
+    QString fileName = dialogs().saveFileName(this, directory, tr("PDF file (*.pdf)"), &selectedFilter);
+    if (fileName.isEmpty()) {
+        messageLabel->setText(tr("Export as PDF operation cancelled"));
+        return;
+    }
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".pdf");
+
+    QSaveFile file(fileName);
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (file.open(QIODevice::WriteOnly)) {
+        {
+            QPdfWriter writer(&file);
+            writer.setCreator(QStringLiteral("Zelk " ZELK_VERSION));
+            writer.setTitle(fileNameOnly(cardDeck.fileName()));
+            writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+            if (printCards(*cards, textEdit->font(), &writer).pageCount == 0)
+                error = tr("the PDF writer could not be started");
+        }
+        if (!error.isEmpty())
+            file.cancelWriting();
+        else if (!file.commit())
+            error = file.errorString();
+    } else {
+        error = file.errorString();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        return;
+    }
+    messageLabel->setText(tr("Exported %1 to \"%2\"").arg(cardCountText(cards->size()), fileName));
+}

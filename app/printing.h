@@ -1,0 +1,27 @@
+#ifndef ZELK_PRINTING_H
+#define ZELK_PRINTING_H
+
+#include <QFont>
+#include <QList>
+#include <QStringList>
+
+class QPagedPaintDevice;
+
+// Where printCards put the cards.
+struct PrintedCards
+{
+    // 0 when the device could not be painted on.
+    int pageCount = 0;
+    // For each card, the pages (counted from 1) on which it begins and ends.
+    QList<int> firstPage;
+    QList<int> lastPage;
+};
+
+// Prints the cards on the device's pages, a printer or a PDF writer: each
+// card's title in bold above its other lines, long lines wrapped, a rule
+// between cards and the page number in the footer. A card that does not fit
+// below the one before moves to the next page whole; only a card longer than
+// a page is split.
+PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaintDevice *device);
+
+#endif

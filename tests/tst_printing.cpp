@@ -1,0 +1,276 @@
+// Printing and the PDF export: the page layout, read back from the PDF, and
+// the choice of cards through the window's commands.
+
+#include "windowtest.h"
+
+#include "app/printing.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// The text of a PDF file, pages separated by form feeds; no value when
+// pdftotext (Debian package poppler-utils) is not installed.
+std::optional<QString> pdfText(const QString &pdfFile)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A card of a title and numbered lines below it.
+QString cardOfLines(const QString &title, int lineCount)
+{
+    QStringList lines{title};
+    for (int i = 1; i <= lineCount; ++i)
+        lines.append(QStringLiteral("%1 line %2").arg(title).arg(i, 3, 10, QLatin1Char('0')));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QFont printFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+} // namespace
+
+class PrintingTest : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void threeCardsOnOnePage();
+    void cardsThatDoNotFitMoveWhole();
+    void cardLongerThanAPageSpansPages();
+    void rangeChoosesTheCards_data();
+    void rangeChoosesTheCards();
+    void exportAsPdf();
+    void cancelledChoicesPrintNothing_data();
+    void cancelledChoicesPrintNothing();
+    void emptyDeckHasNothingToPrint();
+
+private:
+    QTemporaryDir files;
+    QString filePath(const QString &name) const { return files.filePath(name); }
+    // Prints the cards into a PDF file on A4 with 20 mm margins.
+    PrintedCards printToPdf(const QStringList &cards, const QString &fileName);
+};
+
+PrintedCards PrintingTest::printToPdf(const QStringList &cards, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    return printCards(cards, printFont(), &writer);
+}
+
+void PrintingTest::threeCardsOnOnePage()
+{
+    const QString pdf = filePath(QStringLiteral("three.pdf"));
+    const QStringList cards{QStringLiteral("Alice Smith\n12 High Street\n\tLondon"),
+                            QStringLiteral("Bob's Birthday\n3 May"),
+                            QStringLiteral("Pancakes\n200 g flour\n3 eggs")};
+
+    const PrintedCards printed = printToPdf(cards, pdf);
+
+    QCOMPARE(printed.pageCount, 1);
+    QCOMPARE(printed.firstPage, (QList<int>{1, 1, 1}));
+    QCOMPARE(printed.lastPage, (QList<int>{1, 1, 1}));
+    const std::optional<QString> text = pdfText(pdf);
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const char *expected : {"Alice Smith", "12 High Street", "London", "Bob's Birthday",
+                                 "3 May", "Pancakes", "200 g flour", "3 eggs", "Page 1 of 1"})
+        QVERIFY2(text->contains(QLatin1String(expected)), expected);
+    QVERIFY(text->indexOf(QLatin1String("Alice Smith")) < text->indexOf(QLatin1String("Bob's Birthday")));
+    QVERIFY(text->indexOf(QLatin1String("Bob's Birthday")) < text->indexOf(QLatin1String("Pancakes")));
+}
+
+// An A4 page holds some 60 lines: two cards of 40 lines never share one.
+void PrintingTest::cardsThatDoNotFitMoveWhole()
+{
+    const QString pdf = filePath(QStringLiteral("whole.pdf"));
+    const QStringList cards{QStringLiteral("Short card"), cardOfLines(QStringLiteral("First"), 40),
+                            cardOfLines(QStringLiteral("Second"), 40)};
+
+    const PrintedCards printed = printToPdf(cards, pdf);
+
+    QCOMPARE(printed.pageCount, 2);
+    QCOMPARE(printed.firstPage, (QList<int>{1, 1, 2}));
+    QCOMPARE(printed.lastPage, (QList<int>{1, 1, 2}));
+    const std::optional<QString> text = pdfText(pdf);
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QStringList pages = text->split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(pages.at(0).contains(QLatin1String("First line 040")));
+    QVERIFY(!pages.at(0).contains(QLatin1String("Second")));
+    QVERIFY(pages.at(1).contains(QLatin1String("Second line 001")));
+    QVERIFY(pages.at(1).contains(QLatin1String("Second line 040")));
+    QVERIFY(pages.at(0).contains(QLatin1String("Page 1 of 2")));
+    QVERIFY(pages.at(1).contains(QLatin1String("Page 2 of 2")));
+}
+
+void PrintingTest::cardLongerThanAPageSpansPages()
+{
+    const QString pdf = filePath(QStringLiteral("long.pdf"));
+    const QStringList cards{QStringLiteral("Before"), cardOfLines(QStringLiteral("Long"), 150),
+                            QStringLiteral("After")};
+
+    const PrintedCards printed = printToPdf(cards, pdf);
+
+    QVERIFY2(printed.pageCount >= 3, qPrintable(QString::number(printed.pageCount)));
+    QCOMPARE(printed.firstPage.at(0), 1);
+    QVERIFY(printed.lastPage.at(1) >= printed.firstPage.at(1) + 2);
+    QCOMPARE(printed.firstPage.at(2), printed.lastPage.at(1));
+    const std::optional<QString> text = pdfText(pdf);
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // Every line, in order, none lost at a page break.
+    qsizetype from = text->indexOf(QLatin1String("Long"));
+    QVERIFY(from >= 0);
+    for (int i = 1; i <= 150; ++i) {
+        const QString line = QStringLiteral("Long line %1").arg(i, 3, 10, QLatin1Char('0'));
+        const qsizetype at = text->indexOf(line, from);
+        QVERIFY2(at > from, qPrintable(line));
+        from = at;
+    }
+    QVERIFY(text->indexOf(QLatin1String("After"), from) > from);
+    const QString lastFooter =
+        QStringLiteral("Page %1 of %1").arg(printed.pageCount);
+    QVERIFY2(text->contains(lastFooter), qPrintable(lastFooter));
+    QCOMPARE(text->count(QLatin1String("Page ")), printed.pageCount);
+}
+
+void PrintingTest::rangeChoosesTheCards_data()
+{
+    QTest::addColumn<PrintRange>("range");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+
+    QTest::newRow("card on display") << PrintRange::CardOnDisplay << "Printed 1 card"
+                                     << QStringList{"Bob"} << QStringList{"Alice", "Carol"};
+    QTest::newRow("all cards") << PrintRange::AllCards << "Printed 3 cards"
+                               << QStringList{"Alice", "Bob", "Carol"} << QStringList{};
+    QTest::newRow("matching cards") << PrintRange::MatchingCards << "Printed 2 cards"
+                                    << QStringList{"Alice", "Carol"} << QStringList{"Bob"};
+}
+
+void PrintingTest::rangeChoosesTheCards()
+{
+    QFETCH(PrintRange, range);
+    QFETCH(QString, message);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, notPrinted);
+
+    startShowing({QStringLiteral("Alice\nLondon"), QStringLiteral("Bob\nParis"),
+                  QStringLiteral("Carol\nLONDON")});
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->currentCard(), 1);
+    probe->searchBox()->setText(QStringLiteral("london"));
+    const QString pdf = filePath(QStringLiteral("printed.pdf"));
+    dialogs.printRanges.push_back(range);
+    dialogs.printFiles.push_back(pdf);
+
+    QTest::keyClick(probe->editor(), Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(probe->message(), message);
+    QCOMPARE(dialogs.asked.size(), 2);
+    QCOMPARE(dialogs.asked.at(0).kind, QStringLiteral("range"));
+    QCOMPARE(dialogs.asked.at(0).text, QStringLiteral("card on display; matching \"london\""));
+    QCOMPARE(dialogs.asked.at(1).kind, QStringLiteral("print"));
+    const std::optional<QString> text = pdfText(pdf);
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const QString &title : printed)
+        QVERIFY2(text->contains(title), qPrintable(title));
+    for (const QString &title : notPrinted)
+        QVERIFY2(!text->contains(title), qPrintable(title));
+}
+
+void PrintingTest::exportAsPdf()
+{
+    startWith({});
+    probe->setDeck({QStringLiteral("Alice Smith\nLondon"), QStringLiteral("Bob Jones\nParis"),
+                    QStringLiteral("Carol White\nRome")});
+    const QString pdf = filePath(QStringLiteral("exported"));
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    dialogs.saveNames.push_back({pdf, {}});
+
+    probe->trigger(window->findChild<QAction *>(QStringLiteral("exportPdfAction")));
+
+    QCOMPARE(dialogs.asked.at(1).kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.asked.at(1).text, QStringLiteral("PDF file (*.pdf)"));
+    // The name gets the suffix the dialog's filter promised.
+    QCOMPARE(probe->message(), QStringLiteral("Exported 3 cards to \"%1.pdf\"").arg(pdf));
+    QFile file(pdf + QStringLiteral(".pdf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    const std::optional<QString> text = pdfText(file.fileName());
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const char *title : {"Alice Smith", "Bob Jones", "Carol White", "Page 1 of 1"})
+        QVERIFY2(text->contains(QLatin1String(title)), title);
+}
+
+void PrintingTest::cancelledChoicesPrintNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("cancelRange");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("print, range cancelled") << "printAction" << true << "Print operation cancelled";
+    QTest::newRow("print dialog cancelled") << "printAction" << false << "Print operation cancelled";
+    QTest::newRow("export, range cancelled")
+        << "exportPdfAction" << true << "Export as PDF operation cancelled";
+    QTest::newRow("export, file dialog cancelled")
+        << "exportPdfAction" << false << "Export as PDF operation cancelled";
+}
+
+void PrintingTest::cancelledChoicesPrintNothing()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, cancelRange);
+    QFETCH(QString, message);
+
+    startWith({});
+    probe->setDeck({QStringLiteral("Alice")});
+    if (cancelRange) {
+        dialogs.printRanges.push_back(std::nullopt);
+    } else {
+        dialogs.printRanges.push_back(PrintRange::AllCards);
+        dialogs.printFiles.push_back(QString());
+        dialogs.saveNames.push_back({QString(), {}});
+    }
+
+    probe->trigger(window->findChild<QAction *>(action));
+
+    QCOMPARE(probe->message(), message);
+    // Cancelling the cards asks nothing more; cancelling the dialog after it ends there.
+    QCOMPARE(dialogs.asked.size(), cancelRange ? 1 : 2);
+    // The script offered both the print and the file dialog; one stays unused.
+    dialogs.unexpected = 0;
+}
+
+void PrintingTest::emptyDeckHasNothingToPrint()
+{
+    startWith({});
+    probe->setDeck({});
+    probe->trigger(window->findChild<QAction *>(QStringLiteral("printAction")));
+    QCOMPARE(probe->message(), QStringLiteral("There are no cards to print"));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+QTEST_MAIN(PrintingTest)
+#include "tst_printing.moc"

@@ -1,0 +1,491 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>CardPrinting</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&amp;New Cardfile</source>
+        <translation>&amp;Neue Kartei</translation>
+    </message>
+    <message>
+        <source>Start a new (empty) cardfile</source>
+        <translation>Eine neue (leere) Kartei beginnen</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>Datei ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Open an existing file</source>
+        <translation>Eine vorhandene Datei öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save File</source>
+        <translation>Datei &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save the document to disk</source>
+        <translation>Das Dokument auf der Festplatte speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Save the document under a new name</source>
+        <translation>Das Dokument unter einem neuen Namen speichern</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>Das Programm beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Undo last edit</source>
+        <translation>Die letzte Änderung rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Cut the current selection&apos;s contents to the clipboard</source>
+        <translation>Die Auswahl ausschneiden und in die Zwischenablage legen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Copy the current selection&apos;s contents to the clipboard</source>
+        <translation>Die Auswahl in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>E&amp;infügen</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Paste the clipboard&apos;s contents into the current selection</source>
+        <translation>Den Inhalt der Zwischenablage an Stelle der Auswahl einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Select All</source>
+        <translation>Alles &amp;markieren</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Selects all text for the current card</source>
+        <translation>Markiert den ganzen Text der aktuellen Karte</translation>
+    </message>
+    <message>
+        <source>Change &amp;Font</source>
+        <translation>&amp;Schriftart ändern</translation>
+    </message>
+    <message>
+        <source>Change text font</source>
+        <translation>Die Schriftart des Textes ändern</translation>
+    </message>
+    <message>
+        <source>Use &amp;Wildcards</source>
+        <translation>&amp;Platzhalter verwenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Use wildcard characters in search</source>
+        <translation>Beim Suchen Platzhalterzeichen verwenden</translation>
+    </message>
+    <message>
+        <source>&amp;New Card</source>
+        <translation>&amp;Neue Karte</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Create a new card</source>
+        <translation>Eine neue Karte anlegen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Card</source>
+        <translation>Karte &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Deletes the current card</source>
+        <translation>Löscht die aktuelle Karte</translation>
+    </message>
+    <message>
+        <source>&amp;List Cards</source>
+        <translation>Karten &amp;auflisten</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>Lists titles of all cards</source>
+        <translation>Listet die Titel aller Karten auf</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Help Info</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Über</translation>
+    </message>
+    <message>
+        <source>About Zelk 2.0</source>
+        <translation>Über Zelk 2.0</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Card</source>
+        <translation>&amp;Karte</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find: </source>
+        <translation>Suchen: </translation>
+    </message>
+    <message>
+        <source>%1 - %2[*]</source>
+        <translation>%1 - %2[*]</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>Cannot read helpfile.</source>
+        <translation>Die Hilfedatei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Are you certain you want to delete this card?</source>
+        <translation>Wollen Sie diese Karte wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>This appears to be a VCard (.vcf) file.
+Do you want to import it as an Zelk (.zlk) file?</source>
+        <translation>Dies scheint eine VCard-Datei (.vcf) zu sein.
+Wollen Sie sie als Zelk-Datei (.zlk) importieren?</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
+Saving the cardfile will store the replacements in place of the original bytes.</source>
+        <translation>Die Datei %1 ist kein gültiges UTF-8: %2 konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
+Wenn Sie die Kartei speichern, werden die Ersatzzeichen an Stelle der ursprünglichen Bytes gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
+        <translation>Zelk kennt zwei Dateiformate: ASCII und UTF-8. Das neue UTF-8-Format ist vorzuziehen.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 kann alle Symbole und Zeichen aller Schriftsysteme darstellen. Zeichen werden nicht verwechselt, wenn Dateien zwischen verschiedenen Computersystemen (z. B. Windows und Android) ausgetauscht werden. Das Zelk-UTF-8-Format wird jedoch von Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x nicht unterstützt. Das Zelk-ASCII-Format wird von allen Zelk-Versionen unterstützt, ist aber auf einen vom Gebietsschema abhängigen Satz von 256 Zeichen beschränkt. Wenn Sie nur Englisch ohne besondere Symbole (z. B. Währungssymbole oder typografische Anführungszeichen) schreiben, sind beide Formate gleich. Die meisten westeuropäischen Sprachen funktionieren in beiden Formaten ebenfalls recht gut.<byte value="xd"/>
+<byte value="xd"/>
+Wenn Sie keine Kompatibilität mit alten Zelk-Versionen brauchen (und warum sollten Sie?), verwenden Sie das neue Zelk-UTF-8-Format. Das Format wählen Sie im folgenden Dialog „Speichern unter“ in der Liste „Dateityp“.</translation>
+    </message>
+    <message>
+        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
+<byte value="xd"/>
+If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
+        <translation>Dieser Vorgang wandelt die Kartei von der lokalen Standardkodierung in UTF-8 um. Dabei gehen keine Informationen verloren, aber das entstehende Dateiformat ist nicht mit Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x kompatibel.<byte value="xd"/>
+<byte value="xd"/>
+Wenn Sie Zelk für Android verwenden, halten Sie es auf dem neuesten Stand (Version 2.4.7 oder später), dann gibt es keine Probleme.</translation>
+    </message>
+    <message>
+        <source>Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)</source>
+        <translation>Zelk-ASCII-Format (*.zlk);;Zelk-UTF-8-Format (*.zlk);;Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)</source>
+        <translation>Zelk-UTF-8-Format (*.zlk);;Zelk-ASCII-Format (*.zlk);;Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>The document has been modified.
+Do you want to save your changes?</source>
+        <translation>Das Dokument wurde geändert.
+Wollen Sie die Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>This will create a new empty database.
+Be sure to hit &quot;Save&quot; after you have entered some data.</source>
+        <translation>Damit wird eine neue, leere Kartei angelegt.
+Denken Sie daran, „Speichern“ zu wählen, nachdem Sie Daten eingegeben haben.</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to overwrite it?
+
+Yes replaces it with the cards shown here, No saves them under another name.</source>
+        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
+Wollen Sie sie überschreiben?
+
+Ja ersetzt sie durch die hier gezeigten Karten, Nein speichert diese unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>1 character</source>
+        <translation>1 Zeichen</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 Zeichen</translation>
+    </message>
+    <message>
+        <source>1 card</source>
+        <translation>1 Karte</translation>
+    </message>
+    <message>
+        <source>%1 cards</source>
+        <translation>%1 Karten</translation>
+    </message>
+    <message>
+        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
+        <translation>%1 in %2 können im %3 nicht gespeichert werden. Das erste steht in Karte %4, „%5“.</translation>
+    </message>
+    <message>
+        <source>text file</source>
+        <translation>Textdatei-Format</translation>
+    </message>
+    <message>
+        <source>ASCII format</source>
+        <translation>ASCII-Format</translation>
+    </message>
+    <message>
+        <source>Each of them will be written as &quot;?&quot;.</source>
+        <translation>Jedes davon wird als „?“ geschrieben.</translation>
+    </message>
+    <message>
+        <source>Do you want to save in the ASCII format anyway?
+
+Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
+        <translation>Wollen Sie trotzdem im ASCII-Format speichern?
+
+Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UTF-8-Format.</translation>
+    </message>
+    <message>
+        <source>Search text</source>
+        <translation>Suchtext</translation>
+    </message>
+    <message>
+        <source>Enter shows the next card that holds this text, Shift+Enter the previous one, Ctrl+Enter lists the titles of the matching cards</source>
+        <translation>Eingabe zeigt die nächste Karte mit diesem Text, Umschalt+Eingabe die vorige, Strg+Eingabe listet die Titel der passenden Karten auf</translation>
+    </message>
+    <message>
+        <source>Card</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>The card on display, its first line the title; or the help text, or the list of card titles to pick a card from</source>
+        <translation>Die angezeigte Karte, ihre erste Zeile ist der Titel; oder der Hilfetext oder die Liste der Kartentitel, aus der Sie eine Karte wählen</translation>
+    </message>
+    <message>
+        <source>Card number</source>
+        <translation>Kartennummer</translation>
+    </message>
+    <message>
+        <source>What the card editor shows</source>
+        <translation>Was der Karteneditor zeigt</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>The outcome of the last command</source>
+        <translation>Das Ergebnis des letzten Befehls</translation>
+    </message>
+    <message>
+        <source>Card list</source>
+        <translation>Kartenliste</translation>
+    </message>
+    <message>
+        <source>The titles of the cards; choose one to show that card</source>
+        <translation>Die Titel der Karten; wählen Sie einen, um die Karte zu zeigen</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Drucken…</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Print the card on display, all cards or the matching cards</source>
+        <translation>Die angezeigte Karte, alle Karten oder die passenden Karten drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Export as PDF…</source>
+        <translation>Als &amp;PDF exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the card on display, all cards or the matching cards as a PDF file</source>
+        <translation>Die angezeigte Karte, alle Karten oder die passenden Karten als PDF-Datei speichern</translation>
+    </message>
+    <message>
+        <source>There are no cards to print</source>
+        <translation>Es gibt keine Karten zum Drucken</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print operation cancelled</source>
+        <translation>Drucken abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cannot print: the printer could not be started.</source>
+        <translation>Drucken nicht möglich: Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation>%1 gedruckt</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>Export as PDF operation cancelled</source>
+        <translation>Export als PDF abgebrochen</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF-Datei (*.pdf)</translation>
+    </message>
+    <message>
+        <source>the PDF writer could not be started</source>
+        <translation>die PDF-Ausgabe konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Exported %1 to &quot;%2&quot;</source>
+        <translation>%1 nach „%2“ exportiert</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>Which cards?</source>
+        <translation>Welche Karten?</translation>
+    </message>
+    <message>
+        <source>The card on &amp;display</source>
+        <translation>Die &amp;angezeigte Karte</translation>
+    </message>
+    <message>
+        <source>&amp;All cards</source>
+        <translation>A&amp;lle Karten</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching the search text</source>
+        <translation>&amp;Karten, die zum Suchtext passen</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching &quot;%1&quot;</source>
+        <translation>&amp;Karten, die zu „%1“ passen</translation>
+    </message>
+</context>
+</TS>
