@@ -1,6 +1,7 @@
 #include "app/editors.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 SearchBox::SearchBox(QWidget *parent)
@@ -49,4 +50,24 @@ void CardEditor::keyPressEvent(QKeyEvent *event)
     default:
         QTextEdit::keyPressEvent(event);
     }
+}
+
+namespace {
+
+bool holdsAnything(const QMimeData *source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+} // namespace
+
+bool CardEditor::canInsertFromMimeData(const QMimeData *source) const
+{
+    return holdsAnything(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
+void CardEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (holdsAnything(source))
+        QTextEdit::insertFromMimeData(source);
 }

@@ -37,6 +37,10 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A clipboard with nothing on it offers data without a single format,
+    // which QTextEdit of Qt 6.4 cannot take without crashing: it is refused.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 #endif

@@ -52,6 +52,8 @@ private slots:
     void menusAndToolBars();
     void cutAndCopyFollowTheSelection();
     void richTextArrivesAsPlainText();
+    void pasteTakesOnlyWhatTheClipboardHolds_data();
+    void pasteTakesOnlyWhatTheClipboardHolds();
     void wildcardSwitchSurvivesRestart();
     void firstRunDefaults();
     void geometryIsStoredOnClose();
@@ -263,6 +265,50 @@ void MainWindowTest::richTextArrivesAsPlainText()
     cursor.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
     QVERIFY(!cursor.charFormat().fontItalic());
+}
+
+void MainWindowTest::pasteTakesOnlyWhatTheClipboardHolds_data()
+{
+    QTest::addColumn<QString>("clipboard"); // "cleared", "empty" or the text on it
+    QTest::addColumn<bool>("byKey");        // Ctrl+V rather than the Paste command
+    QTest::addColumn<QString>("expectedCard");
+    QTest::newRow("cleared clipboard, Ctrl+V") << "cleared" << true << "Ann";
+    QTest::newRow("cleared clipboard, Paste") << "cleared" << false << "Ann";
+    QTest::newRow("data without a format, Ctrl+V") << "empty" << true << "Ann";
+    QTest::newRow("data without a format, Paste") << "empty" << false << "Ann";
+    QTest::newRow("plain text, Ctrl+V") << " Lee" << true << "Ann Lee";
+    QTest::newRow("plain text, Paste") << " Lee" << false << "Ann Lee";
+}
+
+void MainWindowTest::pasteTakesOnlyWhatTheClipboardHolds()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(bool, byKey);
+    QFETCH(QString, expectedCard);
+
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    probe.setDeck({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    if (clipboard == "cleared") {
+        QApplication::clipboard()->clear();
+    } else if (clipboard == "empty") {
+        QApplication::clipboard()->setMimeData(new QMimeData);
+    } else {
+        QApplication::clipboard()->setText(clipboard);
+    }
+    probe.editor()->setFocus();
+    probe.editor()->moveCursor(QTextCursor::End);
+    if (byKey)
+        probe.pressInEditor(Qt::Key_V, Qt::ControlModifier);
+    else
+        probe.editor()->paste();
+
+    QCOMPARE(probe.editorText(), expectedCard);
+    const bool changed = expectedCard != QLatin1String("Ann");
+    QCOMPARE(window.isWindowModified(), changed);
+    probe.pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe.cards(), (QStringList{expectedCard, QStringLiteral("Bob")}));
+    QCOMPARE(window.isWindowModified(), changed);
 }
 
 void MainWindowTest::wildcardSwitchSurvivesRestart()
