@@ -30,6 +30,11 @@ class CardEditor : public QTextEdit
 public:
     explicit CardEditor(QWidget *parent = nullptr);
 
+    // The text as the user sees it, every character kept: toPlainText()
+    // would turn no-break spaces into spaces and line separators into line
+    // feeds, so storing it would alter parts of the card nobody touched.
+    QString cardText() const;
+
 signals:
     void keyPressed(int key);
     void buttonReleased();

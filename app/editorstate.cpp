@@ -4,8 +4,11 @@
 #include "app/editors.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,20 @@ bool hasLongUnbreakableRun(QStringView text)
     }
     return false;
 }
+
+struct EditorLineBreak
+{
+    QStringView characters;
+    const char *name;
+};
+
+// The characters that QTextEdit stores as a break between blocks, so that
+// they come back from the editor as line feeds.
+constexpr EditorLineBreak EditorLineBreaks[] = {
+    {u"\u2029", "paragraph separators (U+2029)"},
+    {u"\r", "carriage returns (U+000D)"},
+    {u"\ufdd0\ufdd1", "frame marks (U+FDD0, U+FDD1)"},
+};
 
 } // namespace
 
@@ -71,7 +88,7 @@ void MainWindow::commitCard()
     if (!editorHoldsCardText() || !textEdit->document()->isModified())
         return;
 
-    switch (cardDeck.storeText(textEdit->toPlainText())) {
+    switch (cardDeck.storeText(textEdit->cardText())) {
     case Deck::Stored::Nothing:
         return;
     case Deck::Stored::Updated:
@@ -108,7 +125,26 @@ void MainWindow::showCard(int selectionLength)
         cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
     textEdit->setTextCursor(cursor);
     cardLabel->setText(QStringLiteral("Card %1").arg(card + 1));
-    messageLabel->setText(QString());
+    messageLabel->setText(lineBreakWarning(card));
+}
+
+// The editor makes a line break of a few characters; a card holding one
+// loses it at its first edit, and the user should know before typing.
+QString MainWindow::lineBreakWarning(int card) const
+{
+    const QString &text = cardDeck.cards().at(card);
+    QStringList held;
+    for (const EditorLineBreak &lineBreak : EditorLineBreaks) {
+        const bool holds = std::any_of(lineBreak.characters.begin(), lineBreak.characters.end(),
+                                       [&](QChar c) { return text.contains(c); });
+        if (holds)
+            held.append(QLatin1String(lineBreak.name));
+    }
+    if (held.isEmpty())
+        return QString();
+    return QStringLiteral("Card %1 holds %2; editing it turns them into line breaks.")
+            .arg(card + 1)
+            .arg(held.join(QStringLiteral(" and ")));
 }
 
 void MainWindow::newCard()
