@@ -55,13 +55,17 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
     const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
             ? QTextOption::WrapAnywhere
             : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    // Changing the mode lays out the old text again: only when it differs.
-    if (textEdit->wordWrapMode() != wrap)
-        textEdit->setWordWrapMode(wrap);
     // The program's own fill is no edit and cannot be undone: it runs with
     // undo off, which is how documentWasModified tells it from typing.
     QTextDocument *document = textEdit->document();
     document->setUndoRedoEnabled(false);
+    // Changing the mode lays out the text in the editor again: only when it
+    // differs, and only once the old text is gone, as laying out a long
+    // unbroken card by word would take minutes.
+    if (textEdit->wordWrapMode() != wrap) {
+        textEdit->setPlainText(QString());
+        textEdit->setWordWrapMode(wrap);
+    }
     textEdit->setPlainText(text);
     document->setModified(false);
     document->setUndoRedoEnabled(true);

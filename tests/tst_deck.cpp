@@ -4,6 +4,7 @@
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QTextOption>
 
 class DeckTest : public WindowTestCase
 {
@@ -28,6 +29,7 @@ private slots:
     void editKeepsEveryCharacterItDidNotTouch_data();
     void editKeepsEveryCharacterItDidNotTouch();
     void shiftEnterBreaksTheLine();
+    void leavingALongUnbrokenCardDoesNotLayItOutAgain();
 };
 
 void DeckTest::pagingStoresNothing()
@@ -300,4 +302,43 @@ void DeckTest::shiftEnterBreaksTheLine()
     probe->typeIntoEditor(QStringLiteral("Jr"));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards().first(), QStringLiteral("Ann\nLee\nJr"));
+}
+
+void DeckTest::leavingALongUnbrokenCardDoesNotLayItOutAgain()
+{
+    // Laying out a long run without a break by word takes minutes; the
+    // editor wraps such a card anywhere. When the wrap mode changes, Qt lays
+    // out the text it holds at that moment anew: the old card must be gone
+    // by then, and the new one must arrive under its own mode.
+    const QString longCard(5000, QLatin1Char('a'));
+    startShowing({longCard, QStringLiteral("A short card"), longCard});
+    CardEditor *editor = probe->editor();
+    QCOMPARE(editor->wordWrapMode(), QTextOption::WrapAnywhere);
+
+    QStringList faults;
+    auto wrapOf = [&] { return editor->wordWrapMode(); };
+    QTextOption::WrapMode filledUnder = wrapOf();
+    connect(editor->document(), &QTextDocument::contentsChange, this,
+            [&](int, int charsRemoved, int charsAdded) {
+                if (charsRemoved > 1 && wrapOf() != filledUnder)
+                    faults.append(QStringLiteral("%1 characters left under another wrap mode")
+                                          .arg(charsRemoved));
+                if (charsAdded > 1) {
+                    if (charsAdded > 1000 && wrapOf() != QTextOption::WrapAnywhere)
+                        faults.append(QStringLiteral("%1 unbroken characters arrived wrapped by word")
+                                              .arg(charsAdded));
+                    filledUnder = wrapOf();
+                }
+            });
+
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->editorText(), QStringLiteral("A short card"));
+    QCOMPARE(editor->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->editorText(), longCard);
+    QCOMPARE(editor->wordWrapMode(), QTextOption::WrapAnywhere);
+    probe->pressInEditor(Qt::Key_PageUp);
+    QCOMPARE(probe->editorText(), QStringLiteral("A short card"));
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(probe->cards(), (QStringList{longCard, QStringLiteral("A short card"), longCard}));
 }
