@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
+#include "app/elidedpath.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,7 +75,7 @@ void MainWindow::loadCardfile(const QString &fileName)
                           tr("The file %1 is not valid UTF-8: %2 could not be read and were "
                              "replaced by the character \uFFFD.\nSaving the cardfile will store "
                              "the replacements in place of the original bytes.")
-                              .arg(fileName, count));
+                              .arg(elidedPath(fileName), count));
     }
 }
 
@@ -96,7 +97,7 @@ void MainWindow::showDeck(const Deck &deck)
 
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)
 {
-    dialogs().warning(this, tr("Zelk"), tr("Cannot read file %1:\n%2.").arg(fileName, reason));
+    dialogs().warning(this, tr("Zelk"), tr("Cannot read file %1:\n%2.").arg(elidedPath(fileName), reason));
 }
 
 bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
@@ -107,7 +108,7 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
         error = cardDeck.save(fileName, format);
     }
     if (!error.isEmpty()) {
-        dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(elidedPath(fileName), error));
         return false;
     }
 

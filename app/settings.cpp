@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QSettings>
 
+#include <climits>
+
 namespace {
 
 const QString OrganizationName = QStringLiteral("Zelk Project");
@@ -48,6 +50,18 @@ int legacyWeight(const QFont &font)
 bool storedFlag(const QSettings &settings, const QString &key)
 {
     return settings.value(key).toString() == QLatin1String("true");
+}
+
+// No file can be reached by a longer path, and one longer than this would
+// only keep the boxes that show it busy.
+constexpr qsizetype LongestPath = PATH_MAX;
+
+// The recent-files list as stored, less what cannot be a path.
+QStringList recentFilesIn(const QSettings &settings)
+{
+    QStringList files = settings.value(RecentFileListKey).toStringList();
+    files.removeIf([](const QString &file) { return file.size() > LongestPath; });
+    return files;
 }
 
 // Every access opens the store anew and closes it at the end of the scope,
@@ -148,7 +162,7 @@ void MainWindow::showFileName()
 void MainWindow::rememberRecentFile(const QString &fileName)
 {
     ZelkSettings settings;
-    QStringList files = settings.value(RecentFileListKey).toStringList();
+    QStringList files = recentFilesIn(settings);
     files.removeAll(fileName);
     files.prepend(fileName);
     while (files.size() > RecentFileCount)
@@ -159,7 +173,7 @@ void MainWindow::rememberRecentFile(const QString &fileName)
 QStringList MainWindow::storedRecentFiles()
 {
     ZelkSettings settings;
-    return settings.value(RecentFileListKey).toStringList();
+    return recentFilesIn(settings);
 }
 
 void MainWindow::refreshRecentMenu()

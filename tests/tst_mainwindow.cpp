@@ -64,6 +64,7 @@ private slots:
     void cancelledFontDialogChangesNothing();
     void recentFilesKeepTheMostRecentFirst();
     void recentFilesCompareExactly();
+    void recentFilesLongerThanAnyPathAreDropped();
 
     void helpNeverEntersTheDeck_data();
     void helpNeverEntersTheDeck();
@@ -527,6 +528,25 @@ void MainWindowTest::recentFilesCompareExactly()
     }
     QCOMPARE(settings.get("recentFileList").toStringList(),
              (QStringList{filePath("DECK.zlk"), filePath("deck.zlk")}));
+}
+
+void MainWindowTest::recentFilesLongerThanAnyPathAreDropped()
+{
+    const QString cardfile = filePath(QStringLiteral("home.zlk"));
+    writeBytes(cardfile, "Ann\x7f");
+    // Three megabytes: no file can have such a path.
+    const QString huge = QStringLiteral("/tmp/") + QString(3 << 20, QLatin1Char('x'));
+    settings.set(QStringLiteral("recentFileList"), QStringList{huge, cardfile});
+
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    QCOMPARE(dialogs.asked.size(), 0);
+    QCOMPARE(probe.currentFileName(), cardfile);
+    QCOMPARE(probe.cards(), QStringList{QStringLiteral("Ann")});
+    QVERIFY(probe.recentEntry(0)->isVisible());
+    QCOMPARE(probe.recentEntry(0)->data().toString(), cardfile);
+    QVERIFY(!probe.recentEntry(1)->isVisible());
+    QCOMPARE(settings.get(QStringLiteral("recentFileList")).toStringList(), QStringList{cardfile});
 }
 
 void MainWindowTest::helpNeverEntersTheDeck_data()
