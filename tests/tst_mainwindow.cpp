@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -57,6 +58,8 @@ private slots:
     void wildcardSwitchSurvivesRestart();
     void firstRunDefaults();
     void geometryIsStoredOnClose();
+    void restoredGeometryStaysOnScreen_data();
+    void restoredGeometryStaysOnScreen();
     void brokenSettingsGiveDefaults_data();
     void brokenSettingsGiveDefaults();
     void fontChoice_data();
@@ -365,6 +368,49 @@ void MainWindowTest::geometryIsStoredOnClose()
     MainWindow window(&dialogs, noArguments());
     QCOMPARE(window.size(), QSize(520, 380));
     QCOMPARE(window.pos(), QPoint(40, 60));
+}
+
+void MainWindowTest::restoredGeometryStaysOnScreen_data()
+{
+    QTest::addColumn<QPoint>("storedPos");
+    QTest::addColumn<QSize>("storedSize");
+    QTest::addColumn<bool>("fitsAsStored");
+    QTest::newRow("fits the screen") << QPoint(40, 60) << QSize(520, 380) << true;
+    QTest::newRow("at the far corner") << QPoint(10, 20) << QSize(300, 200) << true;
+    QTest::newRow("larger than any screen") << QPoint(0, 0) << QSize(100000, 100000) << false;
+    QTest::newRow("far right and below") << QPoint(50000, 40000) << QSize(300, 200) << false;
+    QTest::newRow("far left and above") << QPoint(-50000, -40000) << QSize(300, 200) << false;
+    QTest::newRow("hanging over the edge") << QPoint(700, 500) << QSize(300, 200) << false;
+}
+
+void MainWindowTest::restoredGeometryStaysOnScreen()
+{
+    QFETCH(QPoint, storedPos);
+    QFETCH(QSize, storedSize);
+    QFETCH(bool, fitsAsStored);
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // The rows are written for a screen of at least 800 by 600, as the
+    // offscreen platform's is.
+    QVERIFY(available.width() >= 800 && available.height() >= 600);
+    if (QTest::currentDataTag() == QByteArrayLiteral("at the far corner"))
+        storedPos = available.bottomRight() - QPoint(299, 199);
+    settings.set(QStringLiteral("pos"), storedPos);
+    settings.set(QStringLiteral("size"), storedSize);
+
+    MainWindow window(&dialogs, noArguments());
+    const QRect restored(window.pos(), window.size());
+    QVERIFY2(available.contains(restored),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(restored.x()).arg(restored.y())
+                            .arg(restored.width()).arg(restored.height())));
+    if (fitsAsStored) {
+        QCOMPARE(window.pos(), storedPos);
+        QCOMPARE(window.size(), storedSize);
+    } else if (storedSize.width() <= available.width()) {
+        // Moved onto the screen, not shrunk.
+        QCOMPARE(window.size(), storedSize);
+    }
 }
 
 void MainWindowTest::brokenSettingsGiveDefaults_data()
