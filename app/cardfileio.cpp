@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
+#include "app/elidedpath.h"
 
 #include "core/regularfile.h"
 #include "core/safewrite.h"
@@ -100,7 +101,7 @@ void MainWindow::loadCardfile(const QString &fileName)
                           tr("The file %1 is not valid UTF-8: %2 could not be read and were "
                              "replaced by the character \uFFFD.\nSaving the cardfile will store "
                              "the replacements in place of the original bytes.")
-                              .arg(fileName, count));
+                              .arg(elidedPath(fileName), count));
     }
 }
 
@@ -117,7 +118,7 @@ void MainWindow::offerInterruptedSave(const QString &fileName)
            "cardfile as it was before that save.\nDo you want to go back to that version?\n\n"
            "Yes restores it, No keeps the file as it is now and forgets the earlier version, "
            "Cancel asks again next time.")
-            .arg(fileName))) {
+            .arg(elidedPath(fileName)))) {
     case QMessageBox::Yes:
         failure = SafeWrite::restoreBackup(fileName);
         break;
@@ -128,7 +129,8 @@ void MainWindow::offerInterruptedSave(const QString &fileName)
         return;
     }
     if (!failure.isEmpty())
-        dialogs().warning(this, tr("Zelk"), tr("Cannot restore file %1:\n%2.").arg(fileName, failure));
+        dialogs().warning(this, tr("Zelk"),
+                          tr("Cannot restore file %1:\n%2.").arg(elidedPath(fileName), failure));
 }
 
 void MainWindow::showDeck(const Deck &deck)
@@ -149,7 +151,7 @@ void MainWindow::showDeck(const Deck &deck)
 
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)
 {
-    dialogs().warning(this, tr("Zelk"), tr("Cannot read file %1:\n%2.").arg(fileName, reason));
+    dialogs().warning(this, tr("Zelk"), tr("Cannot read file %1:\n%2.").arg(elidedPath(fileName), reason));
 }
 
 bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
@@ -162,7 +164,7 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
         error = cardDeck.save(fileName, format);
     }
     if (!error.isEmpty()) {
-        dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(elidedPath(fileName), error));
         return false;
     }
 

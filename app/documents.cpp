@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
+#include "app/elidedpath.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -131,7 +132,7 @@ MainWindow::OverwriteChoice MainWindow::askBeforeOverwritingChanges()
         tr("The file %1 has been changed by another program since Zelk read or saved it.\n"
            "Do you want to overwrite it?\n\n"
            "Yes replaces it with the cards shown here, No saves them under another name.")
-            .arg(cardDeck.fileName()))) {
+            .arg(elidedPath(cardDeck.fileName())))) {
     case QMessageBox::Yes:
         return OverwriteChoice::Overwrite;
     case QMessageBox::No:

@@ -1,7 +1,9 @@
 #include "app/editors.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocument>
 
 SearchBox::SearchBox(QWidget *parent)
     : QLineEdit(parent)
@@ -46,7 +48,51 @@ void CardEditor::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         emit keyPressed(key);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+            // QTextEdit would insert a line separator (U+2028), which the
+            // card would keep as such: Shift+Enter breaks the line as Enter does.
+            QKeyEvent unshifted(event->type(), key, event->modifiers() & ~Qt::ShiftModifier,
+                                event->text(), event->isAutoRepeat());
+            QTextEdit::keyPressEvent(&unshifted);
+            event->setAccepted(unshifted.isAccepted());
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+        return;
     default:
         QTextEdit::keyPressEvent(event);
     }
+}
+
+namespace {
+
+bool holdsAnything(const QMimeData *source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+} // namespace
+
+bool CardEditor::canInsertFromMimeData(const QMimeData *source) const
+{
+    return holdsAnything(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
+void CardEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (holdsAnything(source))
+        QTextEdit::insertFromMimeData(source);
+}
+
+QString CardEditor::cardText() const
+{
+    // The raw text separates blocks by U+2029. A block starts at a line
+    // break of the card, or at one of the few characters that the editor
+    // itself turns into one (the window warns of those when it shows such
+    // a card); every other character is the card's own.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }

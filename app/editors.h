@@ -30,6 +30,11 @@ class CardEditor : public QTextEdit
 public:
     explicit CardEditor(QWidget *parent = nullptr);
 
+    // The text as the user sees it, every character kept: toPlainText()
+    // would turn no-break spaces into spaces and line separators into line
+    // feeds, so storing it would alter parts of the card nobody touched.
+    QString cardText() const;
+
 signals:
     void keyPressed(int key);
     void buttonReleased();
@@ -37,6 +42,10 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A clipboard with nothing on it offers data without a single format,
+    // which QTextEdit of Qt 6.4 cannot take without crashing: it is refused.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 #endif

@@ -4,8 +4,11 @@
 #include "app/editors.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,20 @@ bool hasLongUnbreakableRun(QStringView text)
     return false;
 }
 
+struct EditorLineBreak
+{
+    QStringView characters;
+    const char *name;
+};
+
+// The characters that QTextEdit stores as a break between blocks, so that
+// they come back from the editor as line feeds.
+constexpr EditorLineBreak EditorLineBreaks[] = {
+    {u"\u2029", "paragraph separators (U+2029)"},
+    {u"\r", "carriage returns (U+000D)"},
+    {u"\ufdd0\ufdd1", "frame marks (U+FDD0, U+FDD1)"},
+};
+
 } // namespace
 
 void MainWindow::setEditorContent(EditorContent content, const QString &text)
@@ -38,13 +55,17 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
     const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
             ? QTextOption::WrapAnywhere
             : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    // Changing the mode lays out the old text again: only when it differs.
-    if (textEdit->wordWrapMode() != wrap)
-        textEdit->setWordWrapMode(wrap);
     // The program's own fill is no edit and cannot be undone: it runs with
     // undo off, which is how documentWasModified tells it from typing.
     QTextDocument *document = textEdit->document();
     document->setUndoRedoEnabled(false);
+    // Changing the mode lays out the text in the editor again: only when it
+    // differs, and only once the old text is gone, as laying out a long
+    // unbroken card by word would take minutes.
+    if (textEdit->wordWrapMode() != wrap) {
+        textEdit->setPlainText(QString());
+        textEdit->setWordWrapMode(wrap);
+    }
     textEdit->setPlainText(text);
     document->setModified(false);
     document->setUndoRedoEnabled(true);
@@ -71,7 +92,7 @@ void MainWindow::commitCard()
     if (!editorHoldsCardText() || !textEdit->document()->isModified())
         return;
 
-    switch (cardDeck.storeText(textEdit->toPlainText())) {
+    switch (cardDeck.storeText(textEdit->cardText())) {
     case Deck::Stored::Nothing:
         return;
     case Deck::Stored::Updated:
@@ -108,7 +129,26 @@ void MainWindow::showCard(int selectionLength)
         cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
     textEdit->setTextCursor(cursor);
     cardLabel->setText(QStringLiteral("Card %1").arg(card + 1));
-    messageLabel->setText(QString());
+    messageLabel->setText(lineBreakWarning(card));
+}
+
+// The editor makes a line break of a few characters; a card holding one
+// loses it at its first edit, and the user should know before typing.
+QString MainWindow::lineBreakWarning(int card) const
+{
+    const QString &text = cardDeck.cards().at(card);
+    QStringList held;
+    for (const EditorLineBreak &lineBreak : EditorLineBreaks) {
+        const bool holds = std::any_of(lineBreak.characters.begin(), lineBreak.characters.end(),
+                                       [&](QChar c) { return text.contains(c); });
+        if (holds)
+            held.append(QLatin1String(lineBreak.name));
+    }
+    if (held.isEmpty())
+        return QString();
+    return QStringLiteral("Card %1 holds %2; editing it turns them into line breaks.")
+            .arg(card + 1)
+            .arg(held.join(QStringLiteral(" and ")));
 }
 
 void MainWindow::newCard()

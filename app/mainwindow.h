@@ -120,6 +120,7 @@ private:
     void showCard(int selectionLength);
     void refreshModifiedMark();
     bool editorHoldsCardText() const;
+    QString lineBreakWarning(int card) const;
 
     // app/cardfileio.cpp
     void loadCardfile(const QString &fileName);

@@ -5,8 +5,13 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -50,6 +55,35 @@ bool storedFlag(const QSettings &settings, const QString &key)
     return settings.value(key).toString() == QLatin1String("true");
 }
 
+// No file can be reached by a longer path, and one longer than this would
+// only keep the boxes that show it busy.
+constexpr qsizetype LongestPath = PATH_MAX;
+
+// The recent-files list as stored, less what cannot be a path.
+QStringList recentFilesIn(const QSettings &settings)
+{
+    QStringList files = settings.value(RecentFileListKey).toStringList();
+    files.removeIf([](const QString &file) { return file.size() > LongestPath; });
+    return files;
+}
+
+// The window's frame placed wholly on the screen that holds its stored
+// position (else the primary screen), shrunk to that screen when larger: a
+// damaged or foreign setting must not make the window unreachable or huge.
+QRect onScreen(const QPoint &position, QSize size)
+{
+    const QScreen *screen = QGuiApplication::screenAt(position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(position, size);
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(available.size());
+    const int x = std::clamp(position.x(), available.left(), available.right() - size.width() + 1);
+    const int y = std::clamp(position.y(), available.top(), available.bottom() - size.height() + 1);
+    return QRect(QPoint(x, y), size);
+}
+
 // Every access opens the store anew and closes it at the end of the scope,
 // which commits what was written.
 class ZelkSettings : public QSettings
@@ -74,8 +108,9 @@ void MainWindow::loadSettings()
     QSize size = storedSize.typeId() == QMetaType::QSize ? storedSize.toSize() : QSize();
     if (size.isEmpty())
         size = QSize(400, 400);
-    resize(size);
-    move(position);
+    const QRect geometry = onScreen(position, size);
+    resize(geometry.size());
+    move(geometry.topLeft());
 
     const QString family = settings.value(FontFamilyKey).toString();
     const int pointSize = settings.value(FontSizeKey).toInt();
@@ -151,7 +186,7 @@ void MainWindow::showFileName()
 void MainWindow::rememberRecentFile(const QString &fileName)
 {
     ZelkSettings settings;
-    QStringList files = settings.value(RecentFileListKey).toStringList();
+    QStringList files = recentFilesIn(settings);
     files.removeAll(fileName);
     files.prepend(fileName);
     while (files.size() > RecentFileCount)
@@ -162,7 +197,7 @@ void MainWindow::rememberRecentFile(const QString &fileName)
 QStringList MainWindow::storedRecentFiles()
 {
     ZelkSettings settings;
-    return settings.value(RecentFileListKey).toStringList();
+    return recentFilesIn(settings);
 }
 
 void MainWindow::refreshRecentMenu()

@@ -63,6 +63,11 @@ constexpr double PlainSearchTarget = 1;
 constexpr double WildcardSearchTarget = 2;
 constexpr double ListingTarget = 1.2;
 constexpr double AdversarialTarget = 10;
+// Leaving a card costs about what showing a short one does, however long
+// the card was.
+constexpr double PagingAwayTarget = 10;
+// A card of one megabyte without a space, such as a pasted base64 block.
+constexpr int LongUnbrokenCardLength = 1 << 20;
 
 // A star-led pattern whose only match sits at the very end of a long card.
 const char AdversarialPattern[] = "*b";
@@ -170,8 +175,8 @@ public:
     {
         window.show();
         settle();
-        searchBox = window.findChild<myLineEdit *>();
-        editor = window.findChild<myTextEdit *>();
+        searchBox = window.findChild<SearchBox *>();
+        editor = window.findChild<CardEditor *>();
         if (!searchBox || !editor)
             fail(QStringLiteral("the window has no search box or no card editor"));
     }
@@ -207,6 +212,11 @@ public:
         QMetaObject::invokeMethod(&window, "keyPressed", Qt::DirectConnection,
                                   Q_ARG(int, Qt::Key_Escape));
     }
+    // Page Up or Page Down in the card editor.
+    void pressPageKey(int key)
+    {
+        QMetaObject::invokeMethod(&window, "keyPressed", Qt::DirectConnection, Q_ARG(int, key));
+    }
     void pressEnter()
     {
         QMetaObject::invokeMethod(&window, "searchKeyPressed", Qt::DirectConnection,
@@ -230,8 +240,8 @@ private:
 
     BenchDialogs dialogs;
     MainWindow window;
-    myLineEdit *searchBox = nullptr;
-    myTextEdit *editor = nullptr;
+    SearchBox *searchBox = nullptr;
+    CardEditor *editor = nullptr;
 };
 
 // The process's peak resident set so far.
@@ -367,6 +377,38 @@ public:
         const double windowMs = medianOf([&] { return elapsedMs([&] { window.pressEnter(); }); });
         printRow(QStringLiteral("window search %1").arg(pattern), windowMs,
                  QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
+    }
+
+    void pagingAway()
+    {
+        std::printf("\nPaging away from a card of %d characters without a space\n",
+                    LongUnbrokenCardLength);
+        const QString shortCards = file(QStringLiteral("short.zlk"));
+        writeDeck(shortCards, {QStringLiteral("Ann Lee\n12 Main St"), QStringLiteral("Bob")},
+                  FormatUtf8);
+        // Each run goes from the first card to the second, Bob.
+        window.open(shortCards);
+        window.pressPageKey(Qt::Key_PageDown);
+        const double showShort = medianOf([&] {
+            window.pressPageKey(Qt::Key_PageUp);
+            WindowDriver::settle();
+            return elapsedMs([&] { window.pressPageKey(Qt::Key_PageDown); });
+        });
+
+        const QString longCard = file(QStringLiteral("unbroken.zlk"));
+        writeDeck(longCard, {QString(LongUnbrokenCardLength, u'x'), QStringLiteral("Bob")},
+                  FormatUtf8);
+        window.open(longCard);
+        window.pressPageKey(Qt::Key_PageDown);
+        const double leaveLong = medianOf([&] {
+            window.pressPageKey(Qt::Key_PageUp);
+            WindowDriver::settle();
+            return elapsedMs([&] { window.pressPageKey(Qt::Key_PageDown); });
+        });
+        if (window.editorText() != QLatin1String("Bob"))
+            fail(QStringLiteral("paging away from the long card did not show the next one"));
+        printRow(QStringLiteral("page away from the long card"), leaveLong,
+                 QStringLiteral("show a short card"), showShort, PagingAwayTarget);
     }
 
 private:
@@ -599,5 +641,6 @@ int main(int argc, char *argv[])
     for (int size : std::as_const(sizes))
         bench.runDeck(size);
     bench.runAdversarial();
+    bench.pagingAway();
     return EXIT_SUCCESS;
 }

@@ -4,6 +4,7 @@
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QTextOption>
 
 class DeckTest : public WindowTestCase
 {
@@ -25,6 +26,10 @@ private slots:
     void deleteWhileComposingRemovesNothing();
     void deleteWhileHelpIsShownDeletesTheCardBehindIt();
     void searchHitIsSelectedWhileTheSearchBoxKeepsFocus();
+    void editKeepsEveryCharacterItDidNotTouch_data();
+    void editKeepsEveryCharacterItDidNotTouch();
+    void shiftEnterBreaksTheLine();
+    void leavingALongUnbrokenCardDoesNotLayItOutAgain();
 };
 
 void DeckTest::pagingStoresNothing()
@@ -241,3 +246,99 @@ void DeckTest::searchHitIsSelectedWhileTheSearchBoxKeepsFocus()
 
 QTEST_MAIN(DeckTest)
 #include "tst_deck.moc"
+
+void DeckTest::editKeepsEveryCharacterItDidNotTouch_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("expectedStored"); // after " x" is typed at its end
+    QTest::addColumn<QString>("expectedMessage"); // while it is on display
+
+    const QString noNote;
+    QTest::newRow("no-break spaces") << "Ann\u00a0Lee\n12\u00a0Main\u00a0St"
+                                     << "Ann\u00a0Lee\n12\u00a0Main\u00a0St x" << noNote;
+    QTest::newRow("line separators") << "Ann\u2028Lee\u2028" << "Ann\u2028Lee\u2028 x" << noNote;
+    QTest::newRow("tabs") << "\tName:\tAnn\n\t\t" << "\tName:\tAnn\n\t\t x" << noNote;
+    const QString controls = QStringLiteral("a\x01" "b\x08" "c\x0b\x0c" "d\x1b" "e\x1f\x7f" "f\u0085");
+    QTest::newRow("control characters") << controls << controls + QStringLiteral(" x") << noNote;
+    QTest::newRow("all together, with line breaks")
+        << "\u00a0\n\u2028\n\t\n\x01\n" << "\u00a0\n\u2028\n\t\n\x01\n x" << noNote;
+    // The editor keeps a paragraph separator only as a line break; the card
+    // says so before it is edited.
+    QTest::newRow("paragraph separators")
+        << "Ann\u2029Lee\u00a0Jr" << "Ann\nLee\u00a0Jr x"
+        << "Card 1 holds paragraph separators (U+2029); editing it turns them into line breaks.";
+    QTest::newRow("carriage returns and frame marks")
+        << "Ann\rLee\ufdd0" << "Ann\nLee\n x"
+        << "Card 1 holds carriage returns (U+000D) and frame marks (U+FDD0, U+FDD1); editing it "
+           "turns them into line breaks.";
+}
+
+void DeckTest::editKeepsEveryCharacterItDidNotTouch()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, expectedStored);
+    QFETCH(QString, expectedMessage);
+
+    startShowing({card, QStringLiteral("Other")});
+    QCOMPARE(probe->message(), expectedMessage);
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" x"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{expectedStored, QStringLiteral("Other")}));
+
+    // Shown again and left unedited, the card stays as stored.
+    probe->pressInEditor(Qt::Key_PageUp);
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{expectedStored, QStringLiteral("Other")}));
+}
+
+void DeckTest::shiftEnterBreaksTheLine()
+{
+    startShowing({QStringLiteral("Ann"), QStringLiteral("Other")});
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->pressInEditor(Qt::Key_Return, Qt::ShiftModifier);
+    probe->typeIntoEditor(QStringLiteral("Lee"));
+    probe->pressInEditor(Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    probe->typeIntoEditor(QStringLiteral("Jr"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards().first(), QStringLiteral("Ann\nLee\nJr"));
+}
+
+void DeckTest::leavingALongUnbrokenCardDoesNotLayItOutAgain()
+{
+    // Laying out a long run without a break by word takes minutes; the
+    // editor wraps such a card anywhere. When the wrap mode changes, Qt lays
+    // out the text it holds at that moment anew: the old card must be gone
+    // by then, and the new one must arrive under its own mode.
+    const QString longCard(5000, QLatin1Char('a'));
+    startShowing({longCard, QStringLiteral("A short card"), longCard});
+    CardEditor *editor = probe->editor();
+    QCOMPARE(editor->wordWrapMode(), QTextOption::WrapAnywhere);
+
+    QStringList faults;
+    auto wrapOf = [&] { return editor->wordWrapMode(); };
+    QTextOption::WrapMode filledUnder = wrapOf();
+    connect(editor->document(), &QTextDocument::contentsChange, this,
+            [&](int, int charsRemoved, int charsAdded) {
+                if (charsRemoved > 1 && wrapOf() != filledUnder)
+                    faults.append(QStringLiteral("%1 characters left under another wrap mode")
+                                          .arg(charsRemoved));
+                if (charsAdded > 1) {
+                    if (charsAdded > 1000 && wrapOf() != QTextOption::WrapAnywhere)
+                        faults.append(QStringLiteral("%1 unbroken characters arrived wrapped by word")
+                                              .arg(charsAdded));
+                    filledUnder = wrapOf();
+                }
+            });
+
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->editorText(), QStringLiteral("A short card"));
+    QCOMPARE(editor->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->editorText(), longCard);
+    QCOMPARE(editor->wordWrapMode(), QTextOption::WrapAnywhere);
+    probe->pressInEditor(Qt::Key_PageUp);
+    QCOMPARE(probe->editorText(), QStringLiteral("A short card"));
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(probe->cards(), (QStringList{longCard, QStringLiteral("A short card"), longCard}));
+}

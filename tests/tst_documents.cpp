@@ -55,6 +55,8 @@ private slots:
     void emptyCardfileClearsTheEditor();
     void interruptedSaveIsOfferedBack_data();
     void interruptedSaveIsOfferedBack();
+    void longPathsAreShortenedInBoxes_data();
+    void longPathsAreShortenedInBoxes();
 
 private:
     QTemporaryDir files;
@@ -667,6 +669,66 @@ void DocumentsTest::interruptedSaveIsOfferedBack()
     QCOMPARE(probe->cards(), QStringList{QString::fromLatin1(expectedBytes.chopped(1))});
     QCOMPARE(!SafeWrite::leftoverBackup(deck).isEmpty(), backupKept);
     SafeWrite::discardBackup(deck);
+}
+
+
+void DocumentsTest::longPathsAreShortenedInBoxes_data()
+{
+    QTest::addColumn<QString>("box"); // how the box is brought up
+    QTest::addColumn<QString>("expectedStart");
+    QTest::newRow("cannot read") << "read" << "Cannot read file ";
+    QTest::newRow("invalid UTF-8") << "invalid" << "The file ";
+    QTest::newRow("cannot write") << "write" << "Cannot write file ";
+    QTest::newRow("changed on disk") << "changed" << "The file ";
+}
+
+void DocumentsTest::longPathsAreShortenedInBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, expectedStart);
+
+    // Five folders of 200 characters: far too long for a box, short enough
+    // for the file system.
+    QString folder = files.path();
+    for (int i = 0; i < 5; ++i)
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('a' + i));
+    QVERIFY(QDir().mkpath(folder));
+    const QString deck = folder + QStringLiteral("/deck.zlk");
+    QString shown; // the path the box must name
+
+    if (box == "read") {
+        shown = folder + QStringLiteral("/missing.zlk");
+        startWith({shown});
+    } else if (box == "invalid") {
+        writeBytes(deck, Marker + "\x7f" + "Ann \xff\x7f");
+        shown = deck;
+        startWith({deck});
+    } else if (box == "write") {
+        writeBytes(deck, "Ann\x7f");
+        startWith({deck});
+        shown = folder + QStringLiteral("/no such folder/copy.zlk");
+        dialogs.saveNames.emplace_back(shown, AsciiFilter);
+        probe->saveAsAction()->trigger();
+    } else {
+        writeBytes(deck, "Ann\x7f");
+        startWith({deck});
+        probe->editor()->moveCursor(QTextCursor::End);
+        probe->typeIntoEditor(QStringLiteral(" edited"));
+        writeBytes(folder + QStringLiteral("/new.zlk"), "Bob\x7f");
+        QVERIFY(QFile::remove(deck));
+        QVERIFY(QFile::rename(folder + QStringLiteral("/new.zlk"), deck));
+        dialogs.buttons.push_back(QMessageBox::Cancel);
+        shown = deck;
+        probe->saveAction()->trigger();
+    }
+
+    QVERIFY(!dialogs.asked.isEmpty());
+    const QString text = dialogs.asked.last().text;
+    QVERIFY2(text.startsWith(expectedStart), qPrintable(text));
+    QVERIFY2(!text.contains(shown), qPrintable(text));
+    QVERIFY2(text.contains(shown.left(60)), qPrintable(text));
+    QVERIFY2(text.contains(shown.right(60)), qPrintable(text));
+    QVERIFY2(text.size() < 700, qPrintable(text));
 }
 
 QTEST_MAIN(DocumentsTest)

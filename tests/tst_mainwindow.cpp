@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -52,9 +53,13 @@ private slots:
     void menusAndToolBars();
     void cutAndCopyFollowTheSelection();
     void richTextArrivesAsPlainText();
+    void pasteTakesOnlyWhatTheClipboardHolds_data();
+    void pasteTakesOnlyWhatTheClipboardHolds();
     void wildcardSwitchSurvivesRestart();
     void firstRunDefaults();
     void geometryIsStoredOnClose();
+    void restoredGeometryStaysOnScreen_data();
+    void restoredGeometryStaysOnScreen();
     void brokenSettingsGiveDefaults_data();
     void brokenSettingsGiveDefaults();
     void fontChoice_data();
@@ -62,6 +67,7 @@ private slots:
     void cancelledFontDialogChangesNothing();
     void recentFilesKeepTheMostRecentFirst();
     void recentFilesCompareExactly();
+    void recentFilesLongerThanAnyPathAreDropped();
 
     void helpNeverEntersTheDeck_data();
     void helpNeverEntersTheDeck();
@@ -267,6 +273,50 @@ void MainWindowTest::richTextArrivesAsPlainText()
     QVERIFY(!cursor.charFormat().fontItalic());
 }
 
+void MainWindowTest::pasteTakesOnlyWhatTheClipboardHolds_data()
+{
+    QTest::addColumn<QString>("clipboard"); // "cleared", "empty" or the text on it
+    QTest::addColumn<bool>("byKey");        // Ctrl+V rather than the Paste command
+    QTest::addColumn<QString>("expectedCard");
+    QTest::newRow("cleared clipboard, Ctrl+V") << "cleared" << true << "Ann";
+    QTest::newRow("cleared clipboard, Paste") << "cleared" << false << "Ann";
+    QTest::newRow("data without a format, Ctrl+V") << "empty" << true << "Ann";
+    QTest::newRow("data without a format, Paste") << "empty" << false << "Ann";
+    QTest::newRow("plain text, Ctrl+V") << " Lee" << true << "Ann Lee";
+    QTest::newRow("plain text, Paste") << " Lee" << false << "Ann Lee";
+}
+
+void MainWindowTest::pasteTakesOnlyWhatTheClipboardHolds()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(bool, byKey);
+    QFETCH(QString, expectedCard);
+
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    probe.setDeck({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    if (clipboard == "cleared") {
+        QApplication::clipboard()->clear();
+    } else if (clipboard == "empty") {
+        QApplication::clipboard()->setMimeData(new QMimeData);
+    } else {
+        QApplication::clipboard()->setText(clipboard);
+    }
+    probe.editor()->setFocus();
+    probe.editor()->moveCursor(QTextCursor::End);
+    if (byKey)
+        probe.pressInEditor(Qt::Key_V, Qt::ControlModifier);
+    else
+        probe.editor()->paste();
+
+    QCOMPARE(probe.editorText(), expectedCard);
+    const bool changed = expectedCard != QLatin1String("Ann");
+    QCOMPARE(window.isWindowModified(), changed);
+    probe.pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe.cards(), (QStringList{expectedCard, QStringLiteral("Bob")}));
+    QCOMPARE(window.isWindowModified(), changed);
+}
+
 void MainWindowTest::wildcardSwitchSurvivesRestart()
 {
     {
@@ -320,6 +370,49 @@ void MainWindowTest::geometryIsStoredOnClose()
     MainWindow window(&dialogs, noArguments());
     QCOMPARE(window.size(), QSize(520, 380));
     QCOMPARE(window.pos(), QPoint(40, 60));
+}
+
+void MainWindowTest::restoredGeometryStaysOnScreen_data()
+{
+    QTest::addColumn<QPoint>("storedPos");
+    QTest::addColumn<QSize>("storedSize");
+    QTest::addColumn<bool>("fitsAsStored");
+    QTest::newRow("fits the screen") << QPoint(40, 60) << QSize(520, 380) << true;
+    QTest::newRow("at the far corner") << QPoint(10, 20) << QSize(300, 200) << true;
+    QTest::newRow("larger than any screen") << QPoint(0, 0) << QSize(100000, 100000) << false;
+    QTest::newRow("far right and below") << QPoint(50000, 40000) << QSize(300, 200) << false;
+    QTest::newRow("far left and above") << QPoint(-50000, -40000) << QSize(300, 200) << false;
+    QTest::newRow("hanging over the edge") << QPoint(700, 500) << QSize(300, 200) << false;
+}
+
+void MainWindowTest::restoredGeometryStaysOnScreen()
+{
+    QFETCH(QPoint, storedPos);
+    QFETCH(QSize, storedSize);
+    QFETCH(bool, fitsAsStored);
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // The rows are written for a screen of at least 800 by 600, as the
+    // offscreen platform's is.
+    QVERIFY(available.width() >= 800 && available.height() >= 600);
+    if (QTest::currentDataTag() == QByteArrayLiteral("at the far corner"))
+        storedPos = available.bottomRight() - QPoint(299, 199);
+    settings.set(QStringLiteral("pos"), storedPos);
+    settings.set(QStringLiteral("size"), storedSize);
+
+    MainWindow window(&dialogs, noArguments());
+    const QRect restored(window.pos(), window.size());
+    QVERIFY2(available.contains(restored),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(restored.x()).arg(restored.y())
+                            .arg(restored.width()).arg(restored.height())));
+    if (fitsAsStored) {
+        QCOMPARE(window.pos(), storedPos);
+        QCOMPARE(window.size(), storedSize);
+    } else if (storedSize.width() <= available.width()) {
+        // Moved onto the screen, not shrunk.
+        QCOMPARE(window.size(), storedSize);
+    }
 }
 
 void MainWindowTest::brokenSettingsGiveDefaults_data()
@@ -483,6 +576,25 @@ void MainWindowTest::recentFilesCompareExactly()
     }
     QCOMPARE(settings.get("recentFileList").toStringList(),
              (QStringList{filePath("DECK.zlk"), filePath("deck.zlk")}));
+}
+
+void MainWindowTest::recentFilesLongerThanAnyPathAreDropped()
+{
+    const QString cardfile = filePath(QStringLiteral("home.zlk"));
+    writeBytes(cardfile, "Ann\x7f");
+    // Three megabytes: no file can have such a path.
+    const QString huge = QStringLiteral("/tmp/") + QString(3 << 20, QLatin1Char('x'));
+    settings.set(QStringLiteral("recentFileList"), QStringList{huge, cardfile});
+
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    QCOMPARE(dialogs.asked.size(), 0);
+    QCOMPARE(probe.currentFileName(), cardfile);
+    QCOMPARE(probe.cards(), QStringList{QStringLiteral("Ann")});
+    QVERIFY(probe.recentEntry(0)->isVisible());
+    QCOMPARE(probe.recentEntry(0)->data().toString(), cardfile);
+    QVERIFY(!probe.recentEntry(1)->isVisible());
+    QCOMPARE(settings.get(QStringLiteral("recentFileList")).toStringList(), QStringList{cardfile});
 }
 
 void MainWindowTest::helpNeverEntersTheDeck_data()
