@@ -24,6 +24,9 @@ public:
 
 void MainWindow::loadCardfile(const QString &fileName)
 {
+    if (offerRecovery(fileName))
+        return;
+
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         reportUnreadable(fileName, file.errorString());
@@ -82,6 +85,7 @@ void MainWindow::showDeck(const Deck &deck)
 {
     cardDeck = deck;
     cardInEditor = -1;
+    journalNewDeck();
     showFileName();
     if (cardDeck.hasCurrentCard()) {
         showCard(0);
@@ -112,6 +116,7 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
     }
 
     if (format != FormatText) {
+        discardJournal();
         showFileName();
         refreshModifiedMark();
     }

@@ -50,6 +50,7 @@ bool MainWindow::askToSave()
     case QMessageBox::Yes:
         return save();
     case QMessageBox::No:
+        discardJournal();
         return true;
     default:
         return false;

@@ -138,8 +138,10 @@ void MainWindow::delCard()
         else
             setEditorContent(EditorContent::Nothing, QString());
         refreshModifiedMark();
+        restoreCardAction->setEnabled(true);
     } else {
         // Only a card being composed: nothing of the deck goes.
+        journal.recordTypingDropped(cardDeck);
         setEditorContent(editorContent == EditorContent::NewCard ? EditorContent::NewCard
                                                                  : EditorContent::Nothing,
                          QString());

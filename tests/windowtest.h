@@ -11,6 +11,7 @@
 #include "testfiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -119,7 +120,8 @@ public:
     }
 };
 
-// Keeps QSettings of the whole test process inside a temporary folder.
+// Keeps QSettings and the state folder (recovery journals) of the whole test
+// process inside a temporary folder.
 class IsolatedSettings
 {
 public:
@@ -128,12 +130,16 @@ public:
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
     }
     QString path() const { return dir.path(); }
+    QString statePath() const { return dir.filePath(QStringLiteral("state")); }
+    // Settings and journals left by an earlier test are gone.
     void clear()
     {
         QSettings settings(QStringLiteral("Zelk Project"), QStringLiteral("Zelk"));
         settings.clear();
+        QDir(statePath()).removeRecursively();
     }
     void set(const QString &key, const QVariant &value)
     {
