@@ -42,6 +42,7 @@ const char Utf8FirstFilters[] = QT_TRANSLATE_NOOP(
 
 bool MainWindow::askToSave()
 {
+    changesDiscarded = false;
     if (!cardDeck.isModified())
         return true;
     switch (dialogs().askYesNoCancel(
@@ -50,7 +51,7 @@ bool MainWindow::askToSave()
     case QMessageBox::Yes:
         return save();
     case QMessageBox::No:
-        discardJournal();
+        changesDiscarded = true;
         return true;
     default:
         return false;
@@ -230,6 +231,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     commitCard();
     if (askToSave()) {
+        journalNewDeck();
         storeSettings();
         event->accept();
     } else {

@@ -164,6 +164,9 @@ private:
     JournalWriter journal;
     QTimer *typingJournalTimer = nullptr;
     bool journalProblemShown = false;
+    // The user answered No to saving, and nothing changed since: the journal
+    // goes with the deck, unless the command that asked is cancelled after all.
+    bool changesDiscarded = false;
 
     QToolBar *fileBar = nullptr;
     QAction *newCardfileAction = nullptr;

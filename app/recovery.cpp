@@ -27,6 +27,7 @@ void MainWindow::setTypingJournalDelay(int milliseconds)
 
 void MainWindow::deckChanged(const Deck &deck, const DeckChange &change)
 {
+    changesDiscarded = false;
     reportJournalProblem(journal.recordChange(deck, change));
 }
 
@@ -46,6 +47,7 @@ void MainWindow::journalTypedText()
 {
     if (!editorHoldsCardText() || !textEdit->document()->isModified())
         return;
+    changesDiscarded = false;
     reportJournalProblem(journal.recordTyping(cardDeck, textEdit->toPlainText()));
 }
 
@@ -67,12 +69,17 @@ void MainWindow::discardJournal()
     journal.discard();
 }
 
-// A new deck on display: the journal of the one before stays on disk when it
-// was neither saved nor discarded, for a later recovery.
+// The deck on display gives way to another (or the window closes): its
+// journal goes when the user discarded the changes, and otherwise stays on
+// disk for a later recovery.
 void MainWindow::journalNewDeck()
 {
     typingJournalTimer->stop();
-    journal.close();
+    if (changesDiscarded)
+        journal.discard();
+    else
+        journal.close();
+    changesDiscarded = false;
     journalProblemShown = false;
     restoreCardAction->setEnabled(cardDeck.canRestoreCard());
 }

@@ -113,6 +113,7 @@ void RecoveryTest::journalEnds_data()
     QTest::newRow("No on open") << "open" << false;
     QTest::newRow("No on new") << "new" << false;
     QTest::newRow("exported as text") << "export" << true;
+    QTest::newRow("No on open, then no file chosen") << "open cancelled" << true;
     QTest::newRow("Cancel on close") << "cancel close" << true;
 }
 
@@ -148,6 +149,11 @@ void RecoveryTest::journalEnds()
         dialogs.openNames.push_back(other);
         probe->trigger(probe->openAction());
         QCOMPARE(probe->cards(), QStringList{QStringLiteral("Other")});
+    } else if (how == QLatin1String("open cancelled")) {
+        dialogs.buttons.push_back(QMessageBox::No);
+        dialogs.openNames.push_back(QString());
+        probe->trigger(probe->openAction());
+        QVERIFY(probe->deckModified());
     } else if (how == QLatin1String("new")) {
         dialogs.buttons.push_back(QMessageBox::No);
         dialogs.buttons.push_back(QMessageBox::Ok);
