@@ -141,7 +141,7 @@ void MainWindow::delCard()
         restoreCardAction->setEnabled(true);
     } else {
         // Only a card being composed: nothing of the deck goes.
-        journal.recordTypingDropped(cardDeck);
+        reportJournalProblem(journal.recordTypingDropped());
         setEditorContent(editorContent == EditorContent::NewCard ? EditorContent::NewCard
                                                                  : EditorContent::Nothing,
                          QString());

@@ -607,8 +607,10 @@ private:
             fail(QStringLiteral("cannot open %1").arg(cardfile));
         TimedJournal journal;
         deck.setListener(&journal);
-        // The first change writes the snapshot the records build on.
+        // The first change writes the snapshot the records build on: once
+        // per unsaved session, like a save.
         deck.storeText(deck.cards().first() + QStringLiteral(" edited"));
+        const double snapshotMs = journal.recordMs.constFirst();
         journal.recordMs.clear();
         for (int i = 1; i <= JournaledStores; ++i) {
             deck.showCard((i * 7919) % deck.size());
@@ -628,6 +630,18 @@ private:
                     fail(QStringLiteral("cannot sync %1").arg(small.fileName()));
             }));
         }
+        QFile in(cardfile);
+        if (!in.open(QIODevice::ReadOnly))
+            fail(in.errorString());
+        const QByteArray bytes = in.readAll();
+        QFile copy(file(QStringLiteral("synced-copy.zlk")));
+        const double syncedCopyMs = elapsedMs([&] {
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
+                || !copy.flush() || ::fdatasync(copy.handle()) != 0)
+                fail(QStringLiteral("cannot write %1").arg(copy.fileName()));
+        });
+        printRow(QStringLiteral("journal's first change"), snapshotMs,
+                 QStringLiteral("write the file + fdatasync"), syncedCopyMs, SaveTarget);
         printRow(QStringLiteral("journal one stored card"), median(journal.recordMs),
                  QStringLiteral("append 100 B + fdatasync"), median(syncMs), JournalRecordTarget);
         std::printf("  %-30s %10.1f MB after %d stored cards (snapshot included)\n",

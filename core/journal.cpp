@@ -5,12 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -608,9 +606,8 @@ QString JournalWriter::recordTyping(const Deck &deck, const QString &text)
     return reason.isEmpty() ? compactIfLarge(deck) : reason;
 }
 
-QString JournalWriter::recordTypingDropped(const Deck &deck)
+QString JournalWriter::recordTypingDropped()
 {
-    Q_UNUSED(deck);
     if (m_pendingTyping.isEmpty())
         return QString();
     m_pendingTyping.clear();

@@ -93,7 +93,7 @@ public:
     // card) that is not yet stored in the deck.
     QString recordTyping(const Deck &deck, const QString &text);
     // The text recorded as being typed went away without being stored.
-    QString recordTypingDropped(const Deck &deck);
+    QString recordTypingDropped();
     // Begins the journal of a deck recovered from it, with the number of
     // changes the recovery found.
     QString resume(const Deck &deck, int changes);

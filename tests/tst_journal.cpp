@@ -151,20 +151,23 @@ void JournalTest::changesComeBack()
 void JournalTest::typedTextComesBack_data()
 {
     QTest::addColumn<bool>("newCard");
-    QTest::addColumn<bool>("storedAfterwards");
+    QTest::addColumn<QString>("then"); // what became of the typed text
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("typed into card 2") << false << false << QStringList{"A", "B typed", "C"} << 1;
-    QTest::newRow("typed into a new card") << true << false << QStringList{"A", "B", "typed", "C"} << 1;
-    QTest::newRow("typed, then stored") << false << true << QStringList{"A", "B typed", "C"} << 1;
-    QTest::newRow("new card typed, then stored") << true << true << QStringList{"A", "B", "typed", "C"} << 1;
+    QTest::newRow("typed into card 2") << false << "" << QStringList{"A", "B typed", "C"} << 1;
+    QTest::newRow("typed into a new card") << true << "" << QStringList{"A", "B", "typed", "C"} << 1;
+    QTest::newRow("typed, then stored") << false << "stored" << QStringList{"A", "B typed", "C"} << 1;
+    QTest::newRow("new card typed, then stored")
+            << true << "stored" << QStringList{"A", "B", "typed", "C"} << 1;
+    QTest::newRow("new card typed, then dropped")
+            << true << "dropped" << QStringList{"A", "B", "C"} << 0;
 }
 
 void JournalTest::typedTextComesBack()
 {
     QFETCH(bool, newCard);
-    QFETCH(bool, storedAfterwards);
+    QFETCH(QString, then);
     QFETCH(QStringList, expected);
     QFETCH(int, changes);
 
@@ -177,8 +180,10 @@ void JournalTest::typedTextComesBack()
     const QString text = newCard ? QStringLiteral("typ") : QStringLiteral("B typ");
     QCOMPARE(recorder.writer.recordTyping(deck, text), QString());
     QCOMPARE(recorder.writer.recordTyping(deck, text + QStringLiteral("ed")), QString());
-    if (storedAfterwards)
+    if (then == QLatin1String("stored"))
         deck.storeText(text + QStringLiteral("ed"));
+    else if (then == QLatin1String("dropped"))
+        QCOMPARE(recorder.writer.recordTypingDropped(), QString());
     QCOMPARE(recorder.errors, QStringList());
     recorder.writer.close();
 
