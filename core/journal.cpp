@@ -62,8 +62,9 @@ quint32 crc32(QByteArrayView bytes)
 class PayloadWriter
 {
 public:
-    explicit PayloadWriter(RecordType type)
+    explicit PayloadWriter(RecordType type, qsizetype expectedBytes = 0)
     {
+        bytes.reserve(expectedBytes);
         add(quint8(type));
         add(QDateTime::currentMSecsSinceEpoch());
     }
@@ -141,16 +142,20 @@ private:
     bool m_ok = true;
 };
 
-QByteArray frame(const QByteArray &payload)
+// The length and checksum that go ahead of a payload.
+QByteArray frameHeader(QByteArrayView payload)
 {
-    QByteArray framed;
-    framed.reserve(payload.size() + RecordFrameBytes);
+    QByteArray header;
     for (quint32 field : {quint32(payload.size()), crc32(payload)}) {
         for (int i = 0; i < 4; ++i)
-            framed.append(char((field >> (8 * i)) & 0xFF));
+            header.append(char((field >> (8 * i)) & 0xFF));
     }
-    framed.append(payload);
-    return framed;
+    return header;
+}
+
+QByteArray frame(const QByteArray &payload)
+{
+    return frameHeader(payload) + payload;
 }
 
 QByteArray headerLine()
@@ -161,7 +166,10 @@ QByteArray headerLine()
 QByteArray snapshotPayload(const Deck &deck, int changes)
 {
     const Deck::Snapshot s = deck.snapshot();
-    PayloadWriter w(RecordType::Snapshot);
+    // Room for a deck of mostly ASCII text, so that the buffer of a large
+    // deck is not copied over and over as it grows.
+    PayloadWriter w(RecordType::Snapshot,
+                    deck.characterCount() + 8 * qsizetype(deck.size()) + 256);
     w.add(qint32(changes));
     w.add(s.fileName);
     w.add(s.fileName.isEmpty() ? QString() : QFileInfo(s.fileName).absoluteFilePath());
@@ -509,10 +517,13 @@ QString JournalWriter::writeSnapshot(const Deck &deck)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return file.errorString();
-    const QByteArray snapshot = frame(snapshotPayload(deck, m_changes));
-    QByteArray bytes = headerLine() + snapshot;
-    bytes += m_pendingTyping.isEmpty() ? QByteArray() : frame(m_pendingTyping);
-    if (file.write(bytes) != bytes.size() || !syncData(file)) {
+    const QByteArray snapshot = snapshotPayload(deck, m_changes);
+    const QByteArray pieces[] = {headerLine(), frameHeader(snapshot), snapshot,
+                                 m_pendingTyping.isEmpty() ? QByteArray() : frame(m_pendingTyping)};
+    bool written = true;
+    for (const QByteArray &piece : pieces)
+        written = written && file.write(piece) == piece.size();
+    if (!written || !syncData(file)) {
         const QString reason = file.errorString();
         file.close();
         QFile::remove(fresh);
@@ -531,7 +542,7 @@ QString JournalWriter::writeSnapshot(const Deck &deck)
         return translated("Cannot rename %1").arg(fresh);
 #endif
     syncFolder(Journal::folder());
-    m_snapshotBytes = headerLine().size() + snapshot.size();
+    m_snapshotBytes = pieces[0].size() + pieces[1].size() + snapshot.size();
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return m_file.errorString();
