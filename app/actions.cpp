@@ -98,6 +98,11 @@ void MainWindow::buildActions()
                                   tr("Deletes the current card"));
     connect(deleteCardAction, &QAction::triggered, this, &MainWindow::delCard);
 
+    restoreCardAction = makeAction("restoreCardAction", tr("&Restore Deleted Card"), nullptr,
+                                   tr("Ctrl+Shift+D"), tr("Brings back the card deleted last"));
+    restoreCardAction->setEnabled(false);
+    connect(restoreCardAction, &QAction::triggered, this, &MainWindow::restoreCard);
+
     listCardsAction = makeAction("listCardsAction", tr("&List Cards"), nullptr, tr("Ctrl+L"),
                                  tr("Lists titles of all cards"));
     connect(listCardsAction, &QAction::triggered, this, &MainWindow::listAllCards);
@@ -145,6 +150,7 @@ void MainWindow::buildMenus()
     QMenu *cardMenu = menuBar()->addMenu(tr("&Card"));
     cardMenu->addAction(newCardAction);
     cardMenu->addAction(deleteCardAction);
+    cardMenu->addAction(restoreCardAction);
     cardMenu->addSeparator();
     cardMenu->addAction(listCardsAction);
 

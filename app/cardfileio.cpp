@@ -47,6 +47,8 @@ void MainWindow::loadCardfile(const QString &fileName)
         return;
     }
     offerInterruptedSave(fileName);
+    if (offerRecovery(fileName))
+        return;
 
     // Whatever cannot be read is reported before any question about it.
     QFile probe(fileName);
@@ -137,6 +139,7 @@ void MainWindow::showDeck(const Deck &deck)
 {
     cardDeck = deck;
     cardInEditor = -1;
+    journalNewDeck();
     showFileName();
     if (cardDeck.hasCurrentCard()) {
         showCard(0);
@@ -169,6 +172,7 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
     }
 
     if (format != FormatText) {
+        discardJournal();
         showFileName();
         refreshModifiedMark();
     }

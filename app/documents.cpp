@@ -43,6 +43,7 @@ const char Utf8FirstFilters[] = QT_TRANSLATE_NOOP(
 
 bool MainWindow::askToSave()
 {
+    changesDiscarded = false;
     if (!cardDeck.isModified())
         return true;
     switch (dialogs().askYesNoCancel(
@@ -53,6 +54,7 @@ bool MainWindow::askToSave()
         // back as cards, so after one the deck still counts as unsaved.
         return save() && !cardDeck.isModified();
     case QMessageBox::No:
+        changesDiscarded = true;
         return true;
     default:
         return false;
@@ -243,6 +245,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     commitCard();
     if (askToSave()) {
+        journalNewDeck();
         storeSettings();
         event->accept();
     } else {

@@ -178,8 +178,10 @@ void MainWindow::delCard()
         else
             setEditorContent(EditorContent::Nothing, QString());
         refreshModifiedMark();
+        restoreCardAction->setEnabled(true);
     } else {
         // Only a card being composed: nothing of the deck goes.
+        reportJournalProblem(journal.recordTypingDropped());
         setEditorContent(editorContent == EditorContent::NewCard ? EditorContent::NewCard
                                                                  : EditorContent::Nothing,
                          QString());

@@ -43,6 +43,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     describeForAccessibility();
     addKeyboardShortcuts();
     loadSettings();
+    startJournal();
 
     setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"), QIcon(QStringLiteral(":/images/rolodex.png"))));
 
@@ -55,6 +56,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     connect(searchEdit, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
     connect(textEdit, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
     connect(textEdit, &CardEditor::buttonReleased, this, &MainWindow::buttonReleased);
+    connect(textEdit->document(), &QTextDocument::contentsChanged, this,
+            &MainWindow::scheduleTypingJournal);
 
     searchEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -63,6 +66,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::openStartupCardfile(const QStringList &arguments)
 {
+    // An untitled deck lost in a crash comes before any file.
+    if (arguments.size() <= 1 && offerRecovery(QString()))
+        return;
+
     if (arguments.size() > 1)
         loadCardfile(arguments.at(1));
 

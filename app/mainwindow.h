@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "core/deck.h"
+#include "core/journal.h"
 
 class QAction;
 class QLabel;
+class QTimer;
 class QToolBar;
 class CardEditor;
 class Dialogs;
@@ -19,12 +21,14 @@ class SearchBox;
 
 // Number of cardfiles remembered in the File menu.
 constexpr int RecentFileCount = 5;
+// How long typed text may wait before it is journaled.
+constexpr int DefaultTypingJournalDelayMs = 1000;
 
 // The one window of the program: a view over one deck. A key or a command
 // becomes a call on the deck, and the window shows what changed; the deck
 // decides, the window asks the user. Its members are spread over app/ by
 // feature.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, private DeckListener
 {
     Q_OBJECT
 
@@ -45,6 +49,9 @@ public:
     void showDeck(const Deck &deck);
     // Names a list of card titles for screen readers (app/accessibility.cpp).
     static void describeCardList(QWidget *cardList);
+    // How long typed text may wait before it is journaled; tests that kill
+    // the window need not wait the whole default.
+    void setTypingJournalDelay(int milliseconds);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -68,6 +75,7 @@ private slots:
     void buttonReleased();
     void printDeck();
     void exportPdf();
+    void restoreCard();
 
 private:
     // What the card editor holds. Every change of it goes through
@@ -137,6 +145,18 @@ private:
     bool saveKeepingWhatUserChose(const QString &fileName, CardFormat format,
                                   const char *operationName);
 
+    // app/recovery.cpp
+    void startJournal();
+    void deckChanged(const Deck &deck, const DeckChange &change) override;
+    void scheduleTypingJournal();
+    void journalTypedText();
+    void reportJournalProblem(const QString &reason);
+    void discardJournal();
+    void journalNewDeck();
+    // Offers the deck that the journal of the file (or of the untitled deck)
+    // holds; true when it was recovered and is on display.
+    bool offerRecovery(const QString &fileName);
+
     // app/search.cpp
     void runSearch(bool backward);
     void stepCard(bool backward);
@@ -157,6 +177,14 @@ private:
     int cardInEditor = -1;
     // The cards whose titles the card list shows, line by line.
     std::optional<QList<int>> listedCardIndexes;
+    // The recovery journal of the deck, the timer that journals typed text,
+    // and whether a failure to journal has been reported for this deck.
+    JournalWriter journal;
+    QTimer *typingJournalTimer = nullptr;
+    bool journalProblemShown = false;
+    // The user answered No to saving, and nothing changed since: the journal
+    // goes with the deck, unless the command that asked is cancelled after all.
+    bool changesDiscarded = false;
 
     QToolBar *fileBar = nullptr;
     QAction *newCardfileAction = nullptr;
@@ -173,6 +201,7 @@ private:
     QAction *wildcardAction = nullptr;
     QAction *newCardAction = nullptr;
     QAction *deleteCardAction = nullptr;
+    QAction *restoreCardAction = nullptr;
     QAction *listCardsAction = nullptr;
     QAction *helpAction = nullptr;
     QAction *aboutAction = nullptr;

@@ -8,7 +8,9 @@
 #include "app/mainwindow.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
+#include "core/deck.h"
 #include "core/decksearch.h"
+#include "core/journal.h"
 #include "core/wildcard.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
@@ -68,6 +71,11 @@ constexpr double AdversarialTarget = 10;
 constexpr double PagingAwayTarget = 10;
 // A card of one megabyte without a space, such as a pasted base64 block.
 constexpr int LongUnbrokenCardLength = 1 << 20;
+constexpr double JournalRecordTarget = 2;
+constexpr double KeystrokeTarget = 1.5;
+// Cards stored, and keys typed, for the journal's figures.
+constexpr int JournaledStores = 41;
+constexpr int TypedKeys = 201;
 
 // A star-led pattern whose only match sits at the very end of a long card.
 const char AdversarialPattern[] = "*b";
@@ -188,6 +196,18 @@ public:
     }
     void listCards() { action("&List Cards")->trigger(); }
     void save() { action("&Save File")->trigger(); }
+    // One key pressed and released in the card editor, and the events it
+    // causes handled, as when a user types.
+    void typeKey(QWidget *target = nullptr)
+    {
+        QWidget *receiver = target ? target : editor;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(receiver, &press);
+        QCoreApplication::sendEvent(receiver, &release);
+        QCoreApplication::processEvents();
+    }
+    void focusEditor() { editor->setFocus(); }
     // Types at the end of the card on display, as a user would.
     void appendToCard(const QString &text)
     {
@@ -223,6 +243,7 @@ public:
                                   Q_ARG(int, Qt::Key_Return), Q_ARG(int, Qt::NoModifier));
     }
     QString editorText() const { return editor->toPlainText(); }
+    QString fileName() const { return window.deck().fileName(); }
     QSize editorSize() const { return editor->size(); }
     // Painting and layout left over from the last step stay out of the next timing.
     static void settle() { QCoreApplication::processEvents(); }
@@ -310,6 +331,8 @@ public:
         windowSearch(QStringLiteral("wildcard miss %1").arg(longWildcard()), longWildcard(), true,
                      WildcardSearchTarget);
         listing(deck);
+        journalRecords(cardfile);
+        typing();
     }
 
     // Uses the grep anchor of the last (largest) deck run before it. The
@@ -592,6 +615,113 @@ private:
                  fill, ListingTarget);
     }
 
+    // Hands each change of a deck to a journal, as the window does, and
+    // times the record it writes.
+    class TimedJournal : public DeckListener
+    {
+    public:
+        JournalWriter writer;
+        QList<double> recordMs;
+        QElapsedTimer timer;
+
+        void deckChanged(const Deck &deck, const DeckChange &change) override
+        {
+            timer.start();
+            const QString error = writer.recordChange(deck, change);
+            recordMs.append(double(timer.nsecsElapsed()) / 1e6);
+            if (!error.isEmpty())
+                fail(QStringLiteral("cannot journal: %1").arg(error));
+        }
+    };
+
+    static double median(QList<double> figures)
+    {
+        std::sort(figures.begin(), figures.end());
+        return figures.at(figures.size() / 2);
+    }
+
+    // One stored card costs one small record and its fdatasync, whatever the
+    // size of the deck; the anchor is the same sync of a small file.
+    void journalRecords(const QString &cardfile)
+    {
+        Deck deck;
+        if (!deck.open(cardfile, Deck::Source::Cardfile).ok)
+            fail(QStringLiteral("cannot open %1").arg(cardfile));
+        TimedJournal journal;
+        deck.setListener(&journal);
+        // The first change writes the snapshot the records build on: once
+        // per unsaved session, like a save.
+        deck.storeText(deck.cards().first() + QStringLiteral(" edited"));
+        const double snapshotMs = journal.recordMs.constFirst();
+        journal.recordMs.clear();
+        for (int i = 1; i <= JournaledStores; ++i) {
+            deck.showCard((i * 7919) % deck.size());
+            deck.storeText(deck.cards().at(deck.currentCard()) + QStringLiteral(" edited"));
+        }
+        const qint64 journalBytes = journal.writer.size();
+        journal.writer.discard();
+
+        QFile small(file(QStringLiteral("small.txt")));
+        if (!small.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail(small.errorString());
+        const QByteArray line(100, 'x');
+        QList<double> syncMs;
+        for (int i = 0; i < JournaledStores; ++i) {
+            syncMs.append(elapsedMs([&] {
+                if (small.write(line) != line.size() || ::fdatasync(small.handle()) != 0)
+                    fail(QStringLiteral("cannot sync %1").arg(small.fileName()));
+            }));
+        }
+        QFile in(cardfile);
+        if (!in.open(QIODevice::ReadOnly))
+            fail(in.errorString());
+        const QByteArray bytes = in.readAll();
+        QFile copy(file(QStringLiteral("synced-copy.zlk")));
+        const double syncedCopyMs = elapsedMs([&] {
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
+                || !copy.flush() || ::fdatasync(copy.handle()) != 0)
+                fail(QStringLiteral("cannot write %1").arg(copy.fileName()));
+        });
+        printRow(QStringLiteral("journal's first change"), snapshotMs,
+                 QStringLiteral("write the file + fdatasync"), syncedCopyMs, SaveTarget);
+        printRow(QStringLiteral("journal one stored card"), median(journal.recordMs),
+                 QStringLiteral("append 100 B + fdatasync"), median(syncMs), JournalRecordTarget);
+        std::printf("  %-30s %10.1f MB after %d stored cards (snapshot included)\n",
+                    "journal size", journalBytes / BytesPerMegabyte, JournaledStores + 1);
+    }
+
+    // A keystroke in the card editor, journal on (its timer runs as when
+    // typing), beside the same keystroke in a bare QTextEdit holding the
+    // same card.
+    void typing()
+    {
+        window.pressEscape();
+        window.focusEditor();
+        WindowDriver::settle();
+        QList<double> windowMs;
+        for (int i = 0; i < TypedKeys; ++i)
+            windowMs.append(elapsedMs([&] { window.typeKey(); }));
+
+        QTextEdit plain;
+        plain.resize(window.editorSize());
+        plain.setPlainText(window.editorText());
+        plain.show();
+        plain.setFocus();
+        WindowDriver::settle();
+        QList<double> plainMs;
+        for (int i = 0; i < TypedKeys; ++i)
+            plainMs.append(elapsedMs([&] { window.typeKey(&plain); }));
+        printRow(QStringLiteral("keystroke, journal on"), median(windowMs),
+                 QStringLiteral("keystroke, bare QTextEdit"), median(plainMs), KeystrokeTarget);
+        // Long enough for the journal's timer to have written the typed card.
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 2 * DefaultTypingJournalDelayMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!Journal::read(Journal::pathFor(window.fileName())).deck.cards().contains(window.editorText()))
+            fail(QStringLiteral("the typed card did not reach the journal"));
+    }
+
     QTemporaryDir workDir;
     QString toolPath;
     QString emptyFile;
@@ -617,6 +747,8 @@ int main(int argc, char *argv[])
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    // And its recovery journals out of the user's state folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(settingsDir.filePath(QStringLiteral("state"))));
 
     QList<int> sizes;
     QStringList arguments = app.arguments().mid(1);

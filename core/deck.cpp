@@ -2,11 +2,40 @@
 
 #include "core/vcard.h"
 
+#include <algorithm>
+#include <utility>
+
 
 Deck::Deck(QStringList cards)
     : m_cards(std::move(cards))
     , m_currentCard(m_cards.isEmpty() ? -1 : 0)
 {
+}
+
+Deck Deck::fromSnapshot(Snapshot snapshot)
+{
+    Deck deck(std::move(snapshot.cards));
+    deck.m_currentCard = snapshot.currentCard;
+    deck.m_newCardPos = snapshot.newCardPos;
+    deck.m_fileName = std::move(snapshot.fileName);
+    deck.m_format = snapshot.format;
+    deck.m_fileOnDisk = snapshot.fileOnDisk;
+    deck.m_fromVcard = snapshot.fromVcard;
+    deck.m_deleted = std::move(snapshot.deleted);
+    deck.m_modified = true;
+    return deck;
+}
+
+Deck::Snapshot Deck::snapshot() const
+{
+    return Snapshot{m_cards,  m_currentCard, m_newCardPos, m_fileName,
+                    m_format, m_fileOnDisk,  m_fromVcard,  m_deleted};
+}
+
+void Deck::tell(DeckChange::Kind kind, int index, const QString &text) const
+{
+    if (m_listener.listener)
+        m_listener.listener->deckChanged(*this, DeckChange{kind, index, text});
 }
 
 qsizetype Deck::characterCount() const
@@ -23,6 +52,7 @@ Deck::Stored Deck::storeText(const QString &text)
         return Stored::Nothing;
     if (m_currentCard >= 0) {
         m_cards[m_currentCard] = text;
+        tell(DeckChange::Kind::Updated, m_currentCard, text);
         return Stored::Updated;
     }
     if (m_newCardPos < 0 || m_newCardPos > size()) {
@@ -32,6 +62,7 @@ Deck::Stored Deck::storeText(const QString &text)
         m_cards.insert(m_newCardPos, text);
         m_currentCard = m_newCardPos;
     }
+    tell(DeckChange::Kind::Inserted, m_currentCard, text);
     return Stored::Inserted;
 }
 
@@ -47,13 +78,73 @@ bool Deck::deleteCurrentCard()
 {
     if (!hasCurrentCard())
         return false;
-    m_cards.removeAt(m_currentCard);
+    const int deleted = m_currentCard;
+    m_deleted.append(DeletedCard{deleted, m_cards.takeAt(deleted)});
     m_modified = true;
     m_matchPos = -1;
     if (m_cards.isEmpty())
         m_currentCard = -1;
     else if (m_currentCard >= size())
         m_currentCard = size() - 1;
+    tell(DeckChange::Kind::Deleted, deleted);
+    return true;
+}
+
+int Deck::restoreDeletedCard()
+{
+    if (m_deleted.isEmpty())
+        return -1;
+    DeletedCard card = m_deleted.takeLast();
+    // Cards deleted later went back first, so the old place is free again;
+    // only a deck loaded anew could be shorter.
+    const int index = std::min(card.index, size());
+    m_cards.insert(index, std::move(card.text));
+    m_currentCard = index;
+    m_newCardPos = -1;
+    m_matchPos = -1;
+    m_modified = true;
+    tell(DeckChange::Kind::Restored, index);
+    return index;
+}
+
+bool Deck::apply(const DeckChange &change)
+{
+    // A replayed change is no news to anyone listening.
+    DeckListener *const listener = std::exchange(m_listener.listener, nullptr);
+    const bool applied = applyQuietly(change);
+    m_listener.listener = listener;
+    return applied;
+}
+
+bool Deck::applyQuietly(const DeckChange &change)
+{
+    switch (change.kind) {
+    case DeckChange::Kind::Updated:
+        if (change.index < 0 || change.index >= size())
+            return false;
+        m_cards[change.index] = change.text;
+        m_currentCard = change.index;
+        break;
+    case DeckChange::Kind::Inserted:
+        if (change.index < 0 || change.index > size())
+            return false;
+        m_cards.insert(change.index, change.text);
+        m_currentCard = change.index;
+        break;
+    case DeckChange::Kind::Deleted:
+        if (change.index < 0 || change.index >= size())
+            return false;
+        m_currentCard = change.index;
+        deleteCurrentCard();
+        break;
+    case DeckChange::Kind::Restored:
+        if (m_deleted.isEmpty() || std::min(m_deleted.last().index, size()) != change.index)
+            return false;
+        restoreDeletedCard();
+        break;
+    }
+    m_matchPos = -1;
+    m_modified = true;
     return true;
 }
 
@@ -122,6 +213,7 @@ Deck::OpenResult Deck::take(Cardfile::ReadResult &&read, const QString &path, So
     m_format = read.format;
     m_fileOnDisk = read.fingerprint;
     m_fromVcard = source == Source::Vcard;
+    m_deleted.clear();
     return OpenResult{true, QString(), read.invalidBytes};
 }
 

@@ -9,6 +9,37 @@
 #include <QStringList>
 
 class QIODevice;
+class Deck;
+
+// A card deleted in this session, where it stood, so that it can be restored.
+struct DeletedCard
+{
+    int index = -1;
+    QString text;
+
+    friend bool operator==(const DeletedCard &a, const DeletedCard &b)
+    {
+        return a.index == b.index && a.text == b.text;
+    }
+};
+
+// One change of the cards, as the recovery journal keeps it and replays it.
+struct DeckChange
+{
+    enum class Kind { Updated, Inserted, Deleted, Restored };
+    Kind kind = Kind::Updated;
+    int index = -1;  // the card changed, inserted, deleted or restored
+    QString text;    // the card's text after an update or insertion
+};
+
+// Told of every change of the cards right after it was made, so that it can
+// be kept safe before the next one.
+class DeckListener
+{
+public:
+    virtual ~DeckListener() = default;
+    virtual void deckChanged(const Deck &deck, const DeckChange &change) = 0;
+};
 
 // The cards of one cardfile and the rules that change them: which card is on
 // display, where the last search hit stands, whether anything is unsaved and
@@ -29,8 +60,24 @@ public:
         qsizetype invalidBytes = 0; // bytes of a UTF-8 cardfile that read as U+FFFD
     };
 
+    // Everything the deck is, for the recovery journal to store and give back.
+    struct Snapshot
+    {
+        QStringList cards;
+        int currentCard = -1;
+        int newCardPos = -1;
+        QString fileName;
+        CardFormat format = FormatNone;
+        Cardfile::Fingerprint fileOnDisk;
+        bool fromVcard = false;
+        QList<DeletedCard> deleted;
+    };
+
     Deck() = default;
     explicit Deck(QStringList cards);
+    // A deck as it was when the snapshot was taken, with unsaved changes.
+    static Deck fromSnapshot(Snapshot snapshot);
+    Snapshot snapshot() const;
 
     const QStringList &cards() const { return m_cards; }
     int size() const { return int(m_cards.size()); }
@@ -65,6 +112,24 @@ public:
     // Removes the card on display and puts its successor (or the new last
     // card) on display. False, and nothing changed, when no card is on display.
     bool deleteCurrentCard();
+    // Where a card being composed will enter the deck.
+    int newCardPosition() const { return m_newCardPos; }
+
+    // The cards deleted since the deck was opened, the latest last.
+    const QList<DeletedCard> &deletedCards() const { return m_deleted; }
+    bool canRestoreCard() const { return !m_deleted.isEmpty(); }
+    // Puts the most recently deleted card back where it stood (or at the end
+    // when the deck has since become shorter) and on display. Returns its
+    // index, or -1 when nothing is left to restore.
+    int restoreDeletedCard();
+
+    // Makes a change that was made before, as the journal recorded it.
+    // False, and nothing changed, when it does not fit this deck.
+    bool apply(const DeckChange &change);
+    // Told of each change of the cards. The listener belongs to this deck
+    // object, not to its value: assigning another deck keeps it, a copy
+    // starts without one.
+    void setListener(DeckListener *listener) { m_listener.listener = listener; }
 
     // Paging and searching.
     void showCard(int index);
@@ -97,6 +162,8 @@ public:
 private:
     // Makes what was read the deck; a failed read leaves it as it was.
     OpenResult take(Cardfile::ReadResult &&read, const QString &path, Source source);
+    bool applyQuietly(const DeckChange &change);
+    void tell(DeckChange::Kind kind, int index, const QString &text = QString()) const;
 
     QStringList m_cards;
     int m_currentCard = -1;
@@ -108,6 +175,16 @@ private:
     CardFormat m_format = FormatNone;
     Cardfile::Fingerprint m_fileOnDisk;
     bool m_fromVcard = false;
+    // Deleted cards, for Restore Deleted Card.
+    QList<DeletedCard> m_deleted;
+    struct ListenerOfThisObject
+    {
+        DeckListener *listener = nullptr;
+        ListenerOfThisObject() = default;
+        ListenerOfThisObject(const ListenerOfThisObject &) {}
+        ListenerOfThisObject &operator=(const ListenerOfThisObject &) { return *this; }
+    };
+    ListenerOfThisObject m_listener;
 };
 
 #endif

@@ -5,11 +5,18 @@
 // running without root's right to ignore permissions.
 //
 //   faultchild CARDFILE [--fsize-limit BYTES] [--kill-at opened|half|written] [--as-nobody]
+//
+// For the recovery journal it edits without saving and then waits to be
+// killed, or it opens a cardfile, recovers its journal and prints the cards:
+//
+//   faultchild CARDFILE --state-home DIR --edit-and-wait stored|typed TEXT
+//   faultchild CARDFILE --state-home DIR --recover
 
 #include "core/safewrite.h"
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -70,9 +77,36 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     IsolatedSettings settings;
+    const int stateAt = arguments.indexOf(QStringLiteral("--state-home"));
+    if (stateAt > 0)
+        qputenv("XDG_STATE_HOME", QFile::encodeName(arguments.value(stateAt + 1)));
     ScriptedDialogs dialogs;
+    const bool recover = arguments.contains(QStringLiteral("--recover"));
+    if (recover)
+        dialogs.buttons.push_back(QMessageBox::Yes);
     MainWindow window(&dialogs, {QStringLiteral("zelk"), cardfile});
     MainWindowProbe probe{window};
+
+    if (recover) {
+        for (const auto &asked : std::as_const(dialogs.asked))
+            print(QStringLiteral("dialog"), asked.text);
+        for (const QString &card : probe.cards())
+            print(QStringLiteral("card"), card);
+        print(QStringLiteral("modified"), window.isWindowModified() ? QStringLiteral("yes") : QStringLiteral("no"));
+        return 0;
+    }
+    const int editAt = arguments.indexOf(QStringLiteral("--edit-and-wait"));
+    if (editAt > 0) {
+        // A short delay, so that the test need not wait long for the typed
+        // text; the window is killed while it waits for more.
+        window.setTypingJournalDelay(20);
+        probe.newCardAction()->trigger();
+        probe.typeIntoEditor(arguments.value(editAt + 2));
+        if (arguments.value(editAt + 1) == QLatin1String("stored"))
+            probe.pressInEditor(Qt::Key_PageUp);
+        QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     probe.newCardAction()->trigger();
     probe.typeIntoEditor(QStringLiteral("Added by the fault test"));
     probe.saveAction()->trigger();

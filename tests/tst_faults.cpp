@@ -2,6 +2,7 @@
 // each, the cardfile on disk is exactly as before and no stray file is left,
 // and a surviving window still holds the deck with its modified mark.
 
+#include "core/journal.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -66,6 +67,8 @@ private slots:
     void killedSaveLeavesTheOriginal_data();
     void killedSaveLeavesTheOriginal();
     void unreadableCardfileIsReported();
+    void killedWindowLosesNothingTyped_data();
+    void killedWindowLosesNothingTyped();
 
 private:
     QTemporaryDir stateHome;
@@ -176,6 +179,62 @@ void FaultsTest::unreadableCardfileIsReported()
              qPrintable(dialogs.last()));
     QVERIFY(::chmod(qPrintable(deck), 0644) == 0);
     QCOMPARE(readBytes(deck), QByteArray("Secret\x7f"));
+}
+
+void FaultsTest::killedWindowLosesNothingTyped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a card stored") << "stored";
+    QTest::newRow("text only typed") << "typed";
+}
+
+// A window edits a card and is killed with SIGKILL once the journal holds
+// the text; a second window recovers the deck with that text in it.
+void FaultsTest::killedWindowLosesNothingTyped()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QString journalStateHome = dir.filePath(QStringLiteral("state"));
+    const QByteArray original = sampleDeck();
+    {
+        QFile file(deck);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    qputenv("XDG_STATE_HOME", QFile::encodeName(journalStateHome));
+    const QString journal = Journal::pathFor(deck);
+    const QString typed = QStringLiteral("Typed just before the crash");
+
+    QProcess editing;
+    editing.start(QStringLiteral(ZELK_FAULT_CHILD),
+                  {deck, QStringLiteral("--state-home"), journalStateHome,
+                   QStringLiteral("--edit-and-wait"), how, typed});
+    QVERIFY(editing.waitForStarted());
+    const auto journalHoldsTyped = [&] {
+        return Journal::read(journal).deck.cards().contains(typed);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(journalHoldsTyped(), 30000);
+    editing.kill();
+    QVERIFY(editing.waitForFinished());
+    QCOMPARE(editing.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(readBytes(deck), original);
+
+    const ChildRun run = runChild({deck, QStringLiteral("--state-home"), journalStateHome,
+                                   QStringLiteral("--recover")});
+    QVERIFY(!run.killed);
+    const QStringList dialogs = run.report.values(QStringLiteral("dialog"));
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY2(dialogs.first().startsWith(
+                     QStringLiteral("Zelk found changes to %1 that were not saved: 1 change").arg(deck)),
+             qPrintable(dialogs.first()));
+    QStringList cards = run.report.values(QStringLiteral("card"));
+    std::reverse(cards.begin(), cards.end());
+    QCOMPARE(cards.size(), 401);
+    // The new card was begun behind card 1.
+    QCOMPARE(cards.at(1), typed);
+    QCOMPARE(cards.at(0), QStringLiteral("Card 0\nSome street 0\nphone 555 1000"));
+    QCOMPARE(run.report.value(QStringLiteral("modified")), QStringLiteral("yes"));
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)

@@ -211,7 +211,8 @@ void MainWindowTest::menusAndToolBars()
              (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
                           "Change &Font", "Use &Wildcards"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
-             (QStringList{"&New Card", "&Delete Card", "-", "&List Cards"}));
+             (QStringList{"&New Card", "&Delete Card", "&Restore Deleted Card", "-",
+                          "&List Cards"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Help")), (QStringList{"&Help", "&About"}));
 
     const QList<QToolBar *> toolBars = window.findChildren<QToolBar *>();

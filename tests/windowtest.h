@@ -11,6 +11,7 @@
 #include "testfiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -155,23 +156,26 @@ public:
     }
 };
 
-// Keeps QSettings and the state folder of the whole test process inside
-// temporary folders.
+// Keeps QSettings and the state folder (recovery journals) of the whole test
+// process inside a temporary folder.
 class IsolatedSettings
 {
 public:
     IsolatedSettings()
     {
-        qputenv("XDG_STATE_HOME", stateDir.path().toLocal8Bit());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
     }
     QString path() const { return dir.path(); }
+    QString statePath() const { return dir.filePath(QStringLiteral("state")); }
+    // Settings and journals left by an earlier test are gone.
     void clear()
     {
         QSettings settings(QStringLiteral("Zelk Project"), QStringLiteral("Zelk"));
         settings.clear();
+        QDir(statePath()).removeRecursively();
     }
     void set(const QString &key, const QVariant &value)
     {
@@ -186,7 +190,6 @@ public:
 
 private:
     QTemporaryDir dir;
-    QTemporaryDir stateDir;
 };
 
 // The test's view of the window: its deck, and its widgets found by name.

@@ -1,0 +1,125 @@
+#ifndef ZELK_JOURNAL_H
+#define ZELK_JOURNAL_H
+
+#include "core/deck.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// The recovery journal: while a deck has unsaved changes, each change is
+// appended to a small file of its own and synced to disk, so that a crash,
+// a killed process or a power cut loses at most the text typed in the last
+// moments. Saving the deck as a cardfile or discarding its changes removes
+// the journal; nothing else does.
+//
+// The file is a text header line "ZELK-JOURNAL <version>" and then records,
+// each its payload's length and CRC-32 (both 32-bit little-endian) and the
+// payload. The first record is a snapshot of the whole deck; each later one
+// is one change. When the changes outgrow the snapshot, the journal is
+// rewritten as a single new snapshot.
+namespace Journal {
+
+constexpr int FormatVersion = 1;
+
+// Where journals live: $XDG_STATE_HOME/zelk, by default ~/.local/state/zelk.
+QString folder();
+// The journal of a cardfile, named from its absolute path; an empty name
+// gives the journal of the untitled deck.
+QString pathFor(const QString &cardfile);
+
+// What a journal on disk holds.
+struct Contents
+{
+    enum class Status {
+        Missing,      // no journal
+        Recoverable,  // deck holds the deck as it was
+        Unreadable,   // not a journal, or its first record is damaged
+        OtherVersion, // written by another version of Zelk
+    };
+    Status status = Status::Missing;
+    QString errorString; // why it is unreadable
+    int version = 0;     // the format version its header names
+
+    // The deck with every recorded change, the text being typed included.
+    Deck deck;
+    // The absolute path of the cardfile it belongs to; empty for the untitled deck.
+    QString cardfile;
+    // Changes recorded since the journal began, the card being typed counting as one.
+    int changes = 0;
+    QDateTime lastChange;
+    // Bytes at the end that did not form a whole, sound record (power lost
+    // in the middle of a write) and were dropped.
+    qint64 droppedBytes = 0;
+};
+
+Contents read(const QString &journalPath);
+Contents decode(QByteArrayView bytes);
+
+// Moves a journal that cannot be used out of the way under a new name in
+// the same folder, never deleting it. Returns the new path, or an empty
+// string when it could not be moved.
+QString setAside(const QString &journalPath);
+
+// True while another live process keeps the journal.
+bool isInUse(const QString &journalPath);
+
+} // namespace Journal
+
+// Keeps the journal of one window's deck. Every call does its disk work
+// before it returns: one small record, written and synced.
+class JournalWriter
+{
+public:
+    JournalWriter();
+    ~JournalWriter();
+    JournalWriter(const JournalWriter &) = delete;
+    JournalWriter &operator=(const JournalWriter &) = delete;
+
+    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_path; }
+
+    // Records a change of the deck, made just now. When no journal is open,
+    // this begins one with a snapshot of the deck. Returns an empty string on
+    // success, otherwise why nothing could be written.
+    QString recordChange(const Deck &deck, const DeckChange &change);
+    // Records the text being typed into the card on display (or into a new
+    // card) that is not yet stored in the deck.
+    QString recordTyping(const Deck &deck, const QString &text);
+    // The text recorded as being typed went away without being stored.
+    QString recordTypingDropped();
+    // Begins the journal of a deck recovered from it, with the number of
+    // changes the recovery found.
+    QString resume(const Deck &deck, int changes);
+
+    // The changes are saved or discarded: the journal goes.
+    void discard();
+    // Stops keeping the journal; the file stays for a later recovery.
+    void close();
+
+    qint64 size() const { return m_file.isOpen() ? m_file.size() : 0; }
+
+private:
+    QString begin(const Deck &deck, bool replaceExisting);
+    QString append(const QByteArray &payload);
+    QString writeSnapshot(const Deck &deck);
+    QString compactIfLarge(const Deck &deck);
+    QString failed(const QString &reason);
+
+    QString m_path;
+    QFile m_file;
+    std::unique_ptr<QLockFile> m_lock;
+    qint64 m_snapshotBytes = 0;
+    int m_changes = 0;
+    // The latest typing record while its text is not yet stored, to carry
+    // over into a compacted journal.
+    QByteArray m_pendingTyping;
+};
+
+#endif

@@ -1,0 +1,416 @@
+// The recovery journal without a window: what a writer records, a reader
+// gives back, also from a journal cut short or damaged; and Deck's deleted
+// cards, which the journal keeps along with the cards.
+
+#include "core/deck.h"
+#include "core/journal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Hands each change of a deck to a writer, as the window does.
+class Recorder : public DeckListener
+{
+public:
+    JournalWriter writer;
+    QStringList errors;
+
+    void deckChanged(const Deck &deck, const DeckChange &change) override
+    {
+        const QString error = writer.recordChange(deck, change);
+        if (!error.isEmpty())
+            errors.append(error);
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A deck opened from a file, so that it has a name and a fingerprint.
+Deck openedDeck(const QString &path, const QByteArray &bytes)
+{
+    writeAll(path, bytes);
+    Deck deck;
+    deck.open(path, Deck::Source::Cardfile);
+    return deck;
+}
+
+} // namespace
+
+class JournalTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir stateHome;
+    QTemporaryDir files;
+    QString cardfile;
+
+    // A journal of three changes of a three-card deck: card 2 updated,
+    // card 1 deleted, a card inserted at the end. Returns the deck after
+    // each change and the journal's size after each record.
+    void writeThreeChanges(QList<QStringList> *decks, QList<qint64> *sizes);
+
+private slots:
+    void initTestCase();
+    void init();
+    void changesComeBack();
+    void typedTextComesBack_data();
+    void typedTextComesBack();
+    void tornLastRecordIsDropped_data();
+    void tornLastRecordIsDropped();
+    void damagedJournal_data();
+    void damagedJournal();
+    void unusableJournalIsSetAside();
+    void journalIsPrivateAndNamedFromThePath();
+    void discardRemovesTheJournal();
+    void secondWriterNeverTakesTheJournal();
+    void keptJournalIsNotOverwritten();
+    void largeJournalIsCompacted();
+    void restoreBringsBackTheLatestDeletionFirst();
+    void nothingToRestoreAfterOpening();
+};
+
+void JournalTest::initTestCase()
+{
+    QVERIFY(stateHome.isValid());
+    qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
+    cardfile = files.filePath(QStringLiteral("deck.zlk"));
+}
+
+void JournalTest::init()
+{
+    QDir(Journal::folder()).removeRecursively();
+}
+
+void JournalTest::writeThreeChanges(QList<QStringList> *decks, QList<qint64> *sizes)
+{
+    Recorder recorder;
+    Deck deck = openedDeck(cardfile, "One\x7fTwo\x7fThree\x7f");
+    deck.setListener(&recorder);
+    deck.showCard(1);
+    deck.storeText(QStringLiteral("Two, changed"));
+    decks->append(deck.cards());
+    sizes->append(QFileInfo(recorder.writer.path()).size());
+    deck.showCard(0);
+    deck.deleteCurrentCard();
+    decks->append(deck.cards());
+    sizes->append(QFileInfo(recorder.writer.path()).size());
+    deck.showCard(deck.size() - 1);
+    deck.beginNewCard();
+    deck.storeText(QStringLiteral("Four"));
+    decks->append(deck.cards());
+    sizes->append(QFileInfo(recorder.writer.path()).size());
+    QCOMPARE(recorder.errors, QStringList());
+    recorder.writer.close();
+}
+
+void JournalTest::changesComeBack()
+{
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const Cardfile::Fingerprint onDisk = Cardfile::fingerprint(cardfile);
+    // Saving a file changes it: the journal must keep the original's fingerprint.
+    writeAll(cardfile, "Something else\x7f");
+
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), (QStringList{"Two, changed", "Three", "Four"}));
+    QCOMPARE(contents.deck.currentCard(), 2);
+    QVERIFY(contents.deck.isModified());
+    QCOMPARE(contents.deck.fileName(), cardfile);
+    QCOMPARE(contents.deck.format(), FormatAscii);
+    QVERIFY(contents.deck.fileOnDisk() == onDisk);
+    QVERIFY(contents.deck.changedOnDisk());
+    QCOMPARE(contents.cardfile, QFileInfo(cardfile).absoluteFilePath());
+    QCOMPARE(contents.changes, 3);
+    QCOMPARE(contents.droppedBytes, 0);
+    QVERIFY(qAbs(contents.lastChange.secsTo(QDateTime::currentDateTime())) < 60);
+    QCOMPARE(contents.deck.deletedCards(), (QList<DeletedCard>{{0, "One"}}));
+}
+
+void JournalTest::typedTextComesBack_data()
+{
+    QTest::addColumn<bool>("newCard");
+    QTest::addColumn<QString>("then"); // what became of the typed text
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("typed into card 2") << false << "" << QStringList{"A", "B typed", "C"} << 1;
+    QTest::newRow("typed into a new card") << true << "" << QStringList{"A", "B", "typed", "C"} << 1;
+    QTest::newRow("typed, then stored") << false << "stored" << QStringList{"A", "B typed", "C"} << 1;
+    QTest::newRow("new card typed, then stored")
+            << true << "stored" << QStringList{"A", "B", "typed", "C"} << 1;
+    QTest::newRow("new card typed, then dropped")
+            << true << "dropped" << QStringList{"A", "B", "C"} << 0;
+}
+
+void JournalTest::typedTextComesBack()
+{
+    QFETCH(bool, newCard);
+    QFETCH(QString, then);
+    QFETCH(QStringList, expected);
+    QFETCH(int, changes);
+
+    Recorder recorder;
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f" "C\x7f");
+    deck.setListener(&recorder);
+    deck.showCard(1);
+    if (newCard)
+        deck.beginNewCard();
+    const QString text = newCard ? QStringLiteral("typ") : QStringLiteral("B typ");
+    QCOMPARE(recorder.writer.recordTyping(deck, text), QString());
+    QCOMPARE(recorder.writer.recordTyping(deck, text + QStringLiteral("ed")), QString());
+    if (then == QLatin1String("stored"))
+        deck.storeText(text + QStringLiteral("ed"));
+    else if (then == QLatin1String("dropped"))
+        QCOMPARE(recorder.writer.recordTypingDropped(), QString());
+    QCOMPARE(recorder.errors, QStringList());
+    recorder.writer.close();
+
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), expected);
+    QCOMPARE(contents.changes, changes);
+}
+
+void JournalTest::tornLastRecordIsDropped_data()
+{
+    QTest::addColumn<int>("keptOfLastRecord"); // bytes of the last record that reached the disk
+    QTest::newRow("only part of its length") << 2;
+    QTest::newRow("length and checksum, no payload") << 8;
+    QTest::newRow("all but its last byte") << -1;
+}
+
+void JournalTest::tornLastRecordIsDropped()
+{
+    QFETCH(int, keptOfLastRecord);
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const QString path = Journal::pathFor(cardfile);
+    const QByteArray whole = readAll(path);
+    QCOMPARE(whole.size(), sizes.last());
+    const qint64 lastRecord = sizes.at(2) - sizes.at(1);
+    const qint64 kept = keptOfLastRecord > 0 ? keptOfLastRecord : lastRecord + keptOfLastRecord;
+    writeAll(path, whole.left(sizes.at(1) + kept));
+
+    const Journal::Contents contents = Journal::read(path);
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), decks.at(1));
+    QCOMPARE(contents.changes, 2);
+    QCOMPARE(contents.droppedBytes, kept);
+}
+
+void JournalTest::damagedJournal_data()
+{
+    QTest::addColumn<QByteArray>("bytes");    // the journal, or its damage (see below)
+    QTest::addColumn<int>("flipAt");          // a byte of a good journal to flip; -1 none
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("cards");           // cards recovered
+
+    using S = Journal::Contents::Status;
+    QTest::newRow("empty file") << QByteArray() << -1 << int(S::Unreadable) << 0;
+    QTest::newRow("not a journal") << QByteArray("One\x7fTwo\x7f") << -1 << int(S::Unreadable) << 0;
+    QTest::newRow("header only") << QByteArray("ZELK-JOURNAL 1\n") << -1 << int(S::Unreadable) << 0;
+    QTest::newRow("header without a number") << QByteArray("ZELK-JOURNAL x\n") << -1 << int(S::Unreadable) << 0;
+    QTest::newRow("another version") << QByteArray("ZELK-JOURNAL 7\nwhatever") << -1 << int(S::OtherVersion) << 0;
+    QTest::newRow("huge record length")
+            << QByteArray("ZELK-JOURNAL 1\n\xff\xff\xff\x7f\0\0\0\0", 23) << -1 << int(S::Unreadable) << 0;
+    // Byte 20 lies in the snapshot; the last byte in the last change.
+    QTest::newRow("snapshot damaged") << QByteArray() << 20 << int(S::Unreadable) << 0;
+    QTest::newRow("last change damaged") << QByteArray() << -2 << int(S::Recoverable) << 2;
+}
+
+void JournalTest::damagedJournal()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, flipAt);
+    QFETCH(int, status);
+    QFETCH(int, cards);
+
+    if (flipAt != -1) {
+        QList<QStringList> decks;
+        QList<qint64> sizes;
+        writeThreeChanges(&decks, &sizes);
+        bytes = readAll(Journal::pathFor(cardfile));
+        const qsizetype at = flipAt >= 0 ? flipAt : bytes.size() + flipAt + 1;
+        bytes[at] = char(bytes.at(at) ^ 0x20);
+    }
+    const Journal::Contents contents = Journal::decode(bytes);
+    QCOMPARE(int(contents.status), status);
+    QCOMPARE(contents.deck.size(), cards);
+    if (contents.status != Journal::Contents::Status::Recoverable)
+        QVERIFY(!contents.errorString.isEmpty());
+}
+
+void JournalTest::unusableJournalIsSetAside()
+{
+    QVERIFY(QDir().mkpath(Journal::folder()));
+    const QString path = Journal::pathFor(cardfile);
+    writeAll(path, "ZELK-JOURNAL 1\ngarbage");
+    const QString aside = Journal::setAside(path);
+    QVERIFY(!aside.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readAll(aside), QByteArray("ZELK-JOURNAL 1\ngarbage"));
+    // A second one the same second does not replace the first.
+    writeAll(path, "second");
+    const QString secondAside = Journal::setAside(path);
+    QVERIFY(!secondAside.isEmpty());
+    QVERIFY(secondAside != aside);
+    QCOMPARE(readAll(aside), QByteArray("ZELK-JOURNAL 1\ngarbage"));
+}
+
+void JournalTest::journalIsPrivateAndNamedFromThePath()
+{
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const QString path = Journal::pathFor(cardfile);
+    QCOMPARE(QFileInfo(path).absolutePath(), stateHome.path() + QStringLiteral("/zelk"));
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QCOMPARE(::stat(QFile::encodeName(Journal::folder()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+
+    // Another file of the same name elsewhere has a journal of its own, and
+    // a relative name finds the journal of its absolute path.
+    QVERIFY(Journal::pathFor(files.filePath(QStringLiteral("sub/deck.zlk"))) != path);
+    QVERIFY(Journal::pathFor(QString()) != path);
+    QVERIFY(QDir::setCurrent(files.path()));
+    QCOMPARE(Journal::pathFor(QStringLiteral("deck.zlk")), path);
+}
+
+void JournalTest::discardRemovesTheJournal()
+{
+    Recorder recorder;
+    Deck deck = openedDeck(cardfile, "A\x7f");
+    deck.setListener(&recorder);
+    deck.storeText(QStringLiteral("B"));
+    const QString path = Journal::pathFor(cardfile);
+    QVERIFY(QFile::exists(path));
+    recorder.writer.discard();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(Journal::read(path).status, Journal::Contents::Status::Missing);
+    QCOMPARE(QDir(Journal::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void JournalTest::secondWriterNeverTakesTheJournal()
+{
+    Recorder first;
+    Recorder second;
+    Deck one = openedDeck(cardfile, "A\x7f");
+    Deck two = one;
+    one.setListener(&first);
+    two.setListener(&second);
+    one.storeText(QStringLiteral("first"));
+    const QString path = Journal::pathFor(cardfile);
+    QVERIFY(Journal::isInUse(path));
+    two.storeText(QStringLiteral("second"));
+    QCOMPARE(first.errors, QStringList());
+    QCOMPARE(second.errors.size(), 1);
+    QVERIFY(!second.writer.isOpen());
+    one.storeText(QStringLiteral("first again"));
+    first.writer.close();
+    QCOMPARE(Journal::read(path).deck.cards(), QStringList{QStringLiteral("first again")});
+}
+
+void JournalTest::keptJournalIsNotOverwritten()
+{
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const QString path = Journal::pathFor(cardfile);
+    const QByteArray kept = readAll(path);
+
+    Recorder recorder;
+    Deck deck = openedDeck(cardfile, "Fresh\x7f");
+    deck.setListener(&recorder);
+    deck.storeText(QStringLiteral("Fresh, changed"));
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(readAll(path), kept);
+}
+
+void JournalTest::largeJournalIsCompacted()
+{
+    Recorder recorder;
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    deck.setListener(&recorder);
+    const QString filler(1000, QLatin1Char('x'));
+    qint64 largest = 0;
+    for (int i = 0; i < 300; ++i) {
+        deck.showCard(i % 2);
+        deck.storeText(filler + QString::number(i));
+        largest = std::max(largest, QFileInfo(recorder.writer.path()).size());
+    }
+    QCOMPARE(recorder.errors, QStringList());
+    // 300 records of 2 kB would be 600 kB; compacted it stays near the limit.
+    QVERIFY2(largest < 200 * 1024, qPrintable(QString::number(largest)));
+    QCOMPARE(recorder.writer.recordTyping(deck, QStringLiteral("typed")), QString());
+    recorder.writer.close();
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.deck.cards(), (QStringList{filler + "298", "typed"}));
+    QCOMPARE(contents.changes, 301);
+    QCOMPARE(QDir(Journal::folder()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+}
+
+void JournalTest::restoreBringsBackTheLatestDeletionFirst()
+{
+    Deck deck(QStringList{"A", "B", "C", "D", "E"});
+    deck.showCard(1);
+    QVERIFY(!deck.canRestoreCard());
+    QVERIFY(deck.deleteCurrentCard()); // B
+    deck.showCard(2);
+    QVERIFY(deck.deleteCurrentCard()); // D
+    deck.showCard(0);
+    QVERIFY(deck.deleteCurrentCard()); // A
+    QCOMPARE(deck.cards(), (QStringList{"C", "E"}));
+
+    const QList<std::pair<int, QStringList>> expected = {
+        {0, {"A", "C", "E"}},
+        {2, {"A", "C", "D", "E"}},
+        {1, {"A", "B", "C", "D", "E"}},
+    };
+    for (const auto &[index, cards] : expected) {
+        QVERIFY(deck.canRestoreCard());
+        QCOMPARE(deck.restoreDeletedCard(), index);
+        QCOMPARE(deck.currentCard(), index);
+        QCOMPARE(deck.cards(), cards);
+        QVERIFY(deck.isModified());
+    }
+    QVERIFY(!deck.canRestoreCard());
+    QCOMPARE(deck.restoreDeletedCard(), -1);
+    QCOMPARE(deck.size(), 5);
+}
+
+void JournalTest::nothingToRestoreAfterOpening()
+{
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    QVERIFY(deck.deleteCurrentCard());
+    QVERIFY(deck.canRestoreCard());
+    QVERIFY(deck.open(cardfile, Deck::Source::Cardfile).ok);
+    QVERIFY(!deck.canRestoreCard());
+}
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "tst_journal.moc"

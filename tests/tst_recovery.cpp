@@ -1,0 +1,464 @@
+// The window and its recovery journal: what starts and ends a journal, the
+// question that offers a journal's deck, journals that cannot be used, and
+// Restore Deleted Card.
+
+#include "core/journal.h"
+#include "windowtest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString RecoveryQuestionStart = QStringLiteral("Zelk found changes to %1 that were not saved: ");
+
+bool exists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+class RecoveryTest : public WindowTestCase
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir files;
+    QString cardfile;
+
+    // A window on a three-card cardfile that changed card 2 and stored it,
+    // then went away without a word (as a crash would leave it).
+    void leaveJournalOfChangedCard();
+    QString journalPath() const { return Journal::pathFor(cardfile); }
+
+private slots:
+    void initTestCase();
+
+    void storedChangeIsJournaledPrivately();
+    void typedTextIsJournaledAfterTheDelay();
+    void journalEnds_data();
+    void journalEnds();
+    void recoveryAnswers_data();
+    void recoveryAnswers();
+    void recoveryOffersThroughEveryWayOfOpening_data();
+    void recoveryOffersThroughEveryWayOfOpening();
+    void fileChangedSinceTheJournalBegan();
+    void fileThatNoLongerExists();
+    void untitledDeckIsOfferedAtStart();
+    void unusableJournalIsSetAside_data();
+    void unusableJournalIsSetAside();
+    void unwritableStateFolderNeverBlocks();
+    void twoWindowsKeepOneJournal();
+
+    void restoreDeletedCards();
+    void nothingToRestoreAfterOpeningAnotherDeck_data();
+    void nothingToRestoreAfterOpeningAnotherDeck();
+};
+
+void RecoveryTest::initTestCase()
+{
+    cardfile = files.filePath(QStringLiteral("deck.zlk"));
+}
+
+void RecoveryTest::leaveJournalOfChangedCard()
+{
+    writeBytes(cardfile, "One\x7fTwo\x7fThree\x7f");
+    startWith({cardfile});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->typeIntoEditor(QStringLiteral("Changed "));
+    probe->pressInEditor(Qt::Key_PageDown); // stores card 2
+    QVERIFY(exists(journalPath()));
+    probe.reset();
+    window.reset();
+}
+
+void RecoveryTest::storedChangeIsJournaledPrivately()
+{
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    startWith({cardfile});
+    QVERIFY(!exists(journalPath()));
+    probe->typeIntoEditor(QStringLiteral("New "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"New One", "Two"}));
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(journalPath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QVERIFY(journalPath().startsWith(settings.statePath() + QStringLiteral("/zelk/")));
+}
+
+void RecoveryTest::typedTextIsJournaledAfterTheDelay()
+{
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    startWith({cardfile});
+    window->setTypingJournalDelay(50);
+    probe->typeIntoEditor(QStringLiteral("Typed "));
+    // Typing itself writes nothing; the timer does, a moment later.
+    QVERIFY(!exists(journalPath()));
+    QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"Typed One", "Two"}));
+    probe->typeIntoEditor(QStringLiteral("more "));
+    QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"Typed more One", "Two"}));
+}
+
+void RecoveryTest::journalEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("saved") << "save" << false;
+    QTest::newRow("saved under a new name") << "save as" << false;
+    QTest::newRow("No on close") << "close" << false;
+    QTest::newRow("No on open") << "open" << false;
+    QTest::newRow("No on new") << "new" << false;
+    QTest::newRow("exported as text") << "export" << true;
+    QTest::newRow("No on open, then no file chosen") << "open cancelled" << true;
+    QTest::newRow("Cancel on close") << "cancel close" << true;
+}
+
+void RecoveryTest::journalEnds()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    const QString other = files.filePath(QStringLiteral("other.zlk"));
+    writeBytes(other, "Other\x7f");
+    startWith({cardfile});
+    probe->typeIntoEditor(QStringLiteral("New "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QVERIFY(exists(journalPath()));
+
+    if (how == QLatin1String("save")) {
+        probe->trigger(probe->saveAction());
+    } else if (how == QLatin1String("save as")) {
+        dialogs.saveNames.push_back({files.filePath(QStringLiteral("new.zlk")), QString()});
+        probe->trigger(probe->saveAsAction());
+    } else if (how == QLatin1String("export")) {
+        dialogs.saveNames.push_back({files.filePath(QStringLiteral("deck.txt")),
+                                     QStringLiteral("Text file (*.txt)")});
+        probe->trigger(probe->saveAsAction());
+    } else if (how == QLatin1String("close")) {
+        dialogs.buttons.push_back(QMessageBox::No);
+        QVERIFY(window->close());
+    } else if (how == QLatin1String("cancel close")) {
+        dialogs.buttons.push_back(QMessageBox::Cancel);
+        QVERIFY(!window->close());
+    } else if (how == QLatin1String("open")) {
+        dialogs.buttons.push_back(QMessageBox::No);
+        dialogs.openNames.push_back(other);
+        probe->trigger(probe->openAction());
+        QCOMPARE(probe->cards(), QStringList{QStringLiteral("Other")});
+    } else if (how == QLatin1String("open cancelled")) {
+        dialogs.buttons.push_back(QMessageBox::No);
+        dialogs.openNames.push_back(QString());
+        probe->trigger(probe->openAction());
+        QVERIFY(probe->deckModified());
+    } else if (how == QLatin1String("new")) {
+        dialogs.buttons.push_back(QMessageBox::No);
+        dialogs.buttons.push_back(QMessageBox::Ok);
+        probe->trigger(probe->newCardfileAction());
+        QCOMPARE(probe->cards(), QStringList());
+    }
+    QCOMPARE(exists(journalPath()), kept);
+    if (!kept)
+        QCOMPARE(QDir(Journal::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void RecoveryTest::recoveryAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("journalKept");
+
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << QStringList{"One", "Changed Two", "Three"}
+                         << true << true;
+    QTest::newRow("No") << int(QMessageBox::No) << QStringList{"One", "Two", "Three"} << false
+                        << false;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << QStringList{"One", "Two", "Three"}
+                            << false << true;
+}
+
+void RecoveryTest::recoveryAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, cards);
+    QFETCH(bool, modified);
+    QFETCH(bool, journalKept);
+
+    leaveJournalOfChangedCard();
+    const QByteArray journalBefore = readBytes(journalPath());
+    dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    startWith({cardfile});
+
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().icon, QMessageBox::Warning);
+    const QString question = dialogs.asked.first().text;
+    QVERIFY2(question.startsWith(RecoveryQuestionStart.arg(cardfile) + QStringLiteral("1 change, the last at ")),
+             qPrintable(question));
+    QVERIFY(!question.contains(QStringLiteral("changed on disk")));
+    QCOMPARE(probe->cards(), cards);
+    QCOMPARE(probe->deckModified(), modified);
+    QCOMPARE(window->isWindowModified(), modified);
+    QCOMPARE(probe->currentFileName(), cardfile);
+    QCOMPARE(exists(journalPath()), journalKept);
+
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(probe->currentCard(), 1);
+        QCOMPARE(probe->editorText(), QStringLiteral("Changed Two"));
+        QCOMPARE(probe->message(), QStringLiteral("Recovered 1 change of \"%1\"").arg(cardfile));
+        // The recovered deck goes on being journaled, and a save ends it.
+        probe->typeIntoEditor(QStringLiteral("Again "));
+        probe->pressInEditor(Qt::Key_PageDown);
+        QCOMPARE(Journal::read(journalPath()).deck.cards().at(1), QStringLiteral("Again Changed Two"));
+        probe->trigger(probe->saveAction());
+        QVERIFY(!exists(journalPath()));
+        QCOMPARE(readBytes(cardfile), QByteArray("One\x7f" "Again Changed Two\x7fThree\x7f"));
+    } else if (answer == QMessageBox::Cancel) {
+        // Kept for later: this window's own changes never replace it.
+        probe->typeIntoEditor(QStringLiteral("Other "));
+        probe->pressInEditor(Qt::Key_PageDown);
+        QCOMPARE(readBytes(journalPath()), journalBefore);
+        QTRY_VERIFY2(probe->message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
+                     qPrintable(probe->message()));
+    }
+}
+
+void RecoveryTest::recoveryOffersThroughEveryWayOfOpening_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the most recent file") << "recent at start";
+    QTest::newRow("Open") << "open";
+    QTest::newRow("Open Recent") << "open recent";
+}
+
+void RecoveryTest::recoveryOffersThroughEveryWayOfOpening()
+{
+    QFETCH(QString, way);
+    leaveJournalOfChangedCard();
+    dialogs.reset();
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    if (way == QLatin1String("recent at start")) {
+        startWith({});
+    } else {
+        const QString other = files.filePath(QStringLiteral("other.zlk"));
+        writeBytes(other, "Other\x7f");
+        startWith({other});
+        if (way == QLatin1String("open")) {
+            dialogs.openNames.push_back(cardfile);
+            probe->trigger(probe->openAction());
+        } else {
+            QCOMPARE(probe->recentEntry(1)->data().toString(), cardfile);
+            probe->trigger(probe->recentEntry(1));
+        }
+    }
+    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+    QVERIFY(probe->deckModified());
+    QVERIFY(dialogs.texts().last().startsWith(RecoveryQuestionStart.arg(cardfile)));
+}
+
+void RecoveryTest::fileChangedSinceTheJournalBegan()
+{
+    leaveJournalOfChangedCard();
+    writeBytes(cardfile, "Edited elsewhere\x7f");
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({cardfile});
+    QVERIFY2(dialogs.texts().first().contains(
+                     QStringLiteral("\nThe file has been changed on disk since then.\n")),
+             qPrintable(dialogs.texts().first()));
+    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+
+    // The deck stems from the file as it was: saving asks first.
+    dialogs.reset();
+    dialogs.buttons.push_back(QMessageBox::Cancel);
+    probe->trigger(probe->saveAction());
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY(dialogs.texts().first().contains(QStringLiteral("has been changed by another program")));
+    QCOMPARE(readBytes(cardfile), QByteArray("Edited elsewhere\x7f"));
+    QVERIFY(exists(journalPath()));
+}
+
+void RecoveryTest::fileThatNoLongerExists()
+{
+    leaveJournalOfChangedCard();
+    QVERIFY(QFile::remove(cardfile));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({cardfile});
+    QVERIFY2(dialogs.texts().first().contains(QStringLiteral("\nThe file no longer exists.\n")),
+             qPrintable(dialogs.texts().first()));
+    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+    probe->trigger(probe->saveAction());
+    QCOMPARE(readBytes(cardfile), QByteArray("One\x7f" "Changed Two\x7fThree\x7f"));
+    QVERIFY(!exists(journalPath()));
+}
+
+void RecoveryTest::untitledDeckIsOfferedAtStart()
+{
+    writeBytes(cardfile, "One\x7f");
+    settings.set(QStringLiteral("recentFileList"), QStringList{cardfile});
+    startShowing({});
+    probe->typeIntoEditor(QStringLiteral("Untitled card"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QVERIFY(exists(Journal::pathFor(QString())));
+    probe.reset();
+    window.reset();
+
+    // Before the most recent file.
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({});
+    QVERIFY(dialogs.texts().first().startsWith(
+            QStringLiteral("Zelk found an untitled deck that was not saved: 1 change")));
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("Untitled card")});
+    QCOMPARE(probe->currentFileName(), QString());
+    QVERIFY(probe->deckModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
+}
+
+void RecoveryTest::unusableJournalIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("corrupt") << QByteArray("ZELK-JOURNAL 1\n\x05\0\0\0garbage", 26)
+                             << "its first record is damaged";
+    QTest::newRow("another version") << QByteArray("ZELK-JOURNAL 9\n") << "another version of Zelk";
+    QTest::newRow("not a journal") << QByteArray("\0\0\0\0", 4) << "not a Zelk journal";
+}
+
+void RecoveryTest::unusableJournalIsSetAside()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QString, reason);
+    writeBytes(cardfile, "One\x7f");
+    QVERIFY(QDir().mkpath(Journal::folder()));
+    writeBytes(journalPath(), journal);
+    startWith({cardfile});
+
+    QCOMPARE(dialogs.asked.size(), 1);
+    const QString warning = dialogs.texts().first();
+    QVERIFY2(warning.startsWith(QStringLiteral("The recovery journal of %1 cannot be used: ").arg(cardfile))
+                     && warning.contains(reason),
+             qPrintable(warning));
+    QCOMPARE(probe->cards(), QStringList{QStringLiteral("One")});
+    QVERIFY(!exists(journalPath()));
+    const QStringList aside = QDir(Journal::folder()).entryList({QStringLiteral("*.unreadable-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(warning.contains(aside.first()));
+    QCOMPARE(readBytes(Journal::folder() + QLatin1Char('/') + aside.first()), journal);
+}
+
+void RecoveryTest::unwritableStateFolderNeverBlocks()
+{
+    // A file where the state folder should be: nothing can be created there.
+    const QString blocked = files.filePath(QStringLiteral("state-is-a-file"));
+    writeBytes(blocked, "x");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(blocked));
+    const auto restoreStateHome = qScopeGuard(
+            [this] { qputenv("XDG_STATE_HOME", QFile::encodeName(settings.statePath())); });
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    startWith({cardfile});
+    probe->typeIntoEditor(QStringLiteral("New "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"New One", "Two"}));
+    QTRY_VERIFY2(probe->message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
+                 qPrintable(probe->message()));
+    // Said once only.
+    probe->typeIntoEditor(QStringLiteral("More "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    QCOMPARE(probe->message(), QString());
+    probe->trigger(probe->saveAction());
+    QCOMPARE(readBytes(cardfile), QByteArray("New One\x7fMore Two\x7f"));
+    QVERIFY(!probe->deckModified());
+}
+
+void RecoveryTest::twoWindowsKeepOneJournal()
+{
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    startWith({cardfile});
+    probe->typeIntoEditor(QStringLiteral("First "));
+    probe->pressInEditor(Qt::Key_PageDown);
+
+    MainWindow second(&dialogs, {QStringLiteral("zelk"), cardfile});
+    MainWindowProbe secondProbe{second};
+    // The first window's journal is its own: no question about it.
+    QCOMPARE(dialogs.asked.size(), 0);
+    secondProbe.typeIntoEditor(QStringLiteral("Second "));
+    secondProbe.pressInEditor(Qt::Key_PageDown);
+    QTRY_VERIFY(secondProbe.message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")));
+    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Two"}));
+
+    probe->typeIntoEditor(QStringLiteral("Again "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Again Two"}));
+}
+
+void RecoveryTest::restoreDeletedCards()
+{
+    startShowing({"A", "B", "C", "D", "E"});
+    QAction *restore = probe->child<QAction>("restoreCardAction");
+    QCOMPARE(restore->text(), QStringLiteral("&Restore Deleted Card"));
+    QCOMPARE(restore->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+    QVERIFY(!restore->isEnabled());
+
+    // Delete B, then D (card 3 once B is gone), then A (after E, round the deck).
+    for (int i = 0; i < 3; ++i) {
+        probe->pressInEditor(Qt::Key_PageDown);
+        dialogs.buttons.push_back(QMessageBox::Yes);
+        probe->trigger(probe->deleteCardAction());
+        QVERIFY(restore->isEnabled());
+    }
+    QCOMPARE(probe->cards(), (QStringList{"C", "E"}));
+
+    const QList<std::pair<int, QStringList>> expected = {
+        {1, {"A", "C", "E"}},
+        {3, {"A", "C", "D", "E"}},
+        {2, {"A", "B", "C", "D", "E"}},
+    };
+    for (const auto &[number, cards] : expected) {
+        probe->trigger(restore);
+        QCOMPARE(probe->cards(), cards);
+        QCOMPARE(probe->currentCard(), number - 1);
+        QCOMPARE(probe->editorText(), cards.at(number - 1));
+        QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(number));
+        QCOMPARE(probe->message(), QStringLiteral("Card %1 restored.").arg(number));
+        QVERIFY(window->isWindowModified());
+    }
+    QVERIFY(!restore->isEnabled());
+    // The restorations were journaled like any change.
+    QCOMPARE(Journal::read(Journal::pathFor(QString())).deck.cards(),
+             (QStringList{"A", "B", "C", "D", "E"}));
+}
+
+void RecoveryTest::nothingToRestoreAfterOpeningAnotherDeck_data()
+{
+    QTest::addColumn<bool>("newCardfile");
+    QTest::newRow("another cardfile") << false;
+    QTest::newRow("a new cardfile") << true;
+}
+
+void RecoveryTest::nothingToRestoreAfterOpeningAnotherDeck()
+{
+    QFETCH(bool, newCardfile);
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    startWith({cardfile});
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    probe->trigger(probe->deleteCardAction());
+    QAction *restore = probe->child<QAction>("restoreCardAction");
+    QVERIFY(restore->isEnabled());
+
+    dialogs.buttons.push_back(QMessageBox::No); // the unsaved deletion
+    if (newCardfile) {
+        dialogs.buttons.push_back(QMessageBox::Ok);
+        probe->trigger(probe->newCardfileAction());
+    } else {
+        dialogs.openNames.push_back(cardfile);
+        probe->trigger(probe->openAction());
+    }
+    QVERIFY(!restore->isEnabled());
+    restore->trigger(); // as Ctrl+Shift+D would, were it not disabled
+    QCOMPARE(probe->cards(), newCardfile ? QStringList() : (QStringList{"One", "Two"}));
+}
+
+QTEST_MAIN(RecoveryTest)
+#include "tst_recovery.moc"
