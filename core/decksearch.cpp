@@ -346,6 +346,37 @@ QString listingText(const QStringList &deck, const QList<int> &cards)
     return text;
 }
 
+QList<Hit> hitsIn(QStringView card, const QString &pattern, bool wildcard, qsizetype from,
+                  qsizetype to, int maxHits)
+{
+    QList<Hit> hits;
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, card.size());
+    if (pattern.isEmpty() || from >= to || maxHits <= 0)
+        return hits;
+    // No hit is longer than this: the stars' limit, or one character for
+    // each element of a pattern without stars.
+    const qsizetype longest = wildcard
+            ? std::max<qsizetype>(pattern.size(), qsizetype(CharsPerStar) * longestStarRun(pattern))
+            : pattern.size();
+    // Hits that reach into from..to start after start and end before the
+    // cut, so the rest of the card cannot change them.
+    const QStringView near = card.left(std::min(card.size(), to + longest));
+    ForwardMatcher matcher(pattern, wildcard);
+    qsizetype length = 0;
+    for (qsizetype at = std::max<qsizetype>(from - longest, 0); at < to; ++at) {
+        at = matcher.indexIn(near, at, &length);
+        if (at < 0 || at >= to)
+            break;
+        if (length > 0 && at + length > from) {
+            hits.append({at, length});
+            if (hits.size() >= maxHits)
+                break;
+        }
+    }
+    return hits;
+}
+
 QString forwardMissMessage(const QString &pattern, bool wildcard, bool overLength)
 {
     if (!wildcard)
