@@ -92,6 +92,7 @@ void MainWindow::showDeck(const Deck &deck)
         cardLabel->clear();
     }
     refreshModifiedMark();
+    deckChanged();
 }
 
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/cardlistview.h"
 #include "app/dialogs.h"
 #include "app/editors.h"
 
@@ -29,11 +30,16 @@ bool hasLongUnbreakableRun(QStringView text)
 
 void MainWindow::setEditorContent(EditorContent content, const QString &text)
 {
-    if (editorContent == EditorContent::CardList && content != EditorContent::CardList) {
-        listedCardIndexes.reset();
-        textEdit->setReadOnly(false);
-        textEdit->viewport()->setCursor(Qt::IBeamCursor);
+    if (content == EditorContent::CardList) {
+        // The list stands in the editor's place. The editor keeps what it
+        // held, read-only: the listing is never a card, and Paste or Undo
+        // must not change a card nobody sees.
+        editorContent = content;
+        textEdit->setReadOnly(true);
+        putListInPlace(true);
+        return;
     }
+    leaveCardList();
 
     const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
             ? QTextOption::WrapAnywhere
@@ -50,13 +56,18 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
     document->setUndoRedoEnabled(true);
     editorContent = content;
     cardInEditor = -1;
+    refreshHighlights();
+}
 
-    if (content == EditorContent::CardList) {
-        // Read-only while listed: the listing is never a card, and a stray
-        // keystroke must not look as if it edited one.
-        textEdit->setReadOnly(true);
-        textEdit->viewport()->setCursor(Qt::ArrowCursor);
-    }
+void MainWindow::leaveCardList()
+{
+    if (editorContent != EditorContent::CardList)
+        return;
+    listedCardIndexes.reset();
+    cardListModel->setCards({});
+    textEdit->setReadOnly(false);
+    putListInPlace(false);
+    editorContent = cardInEditor >= 0 ? EditorContent::Card : EditorContent::Nothing;
 }
 
 bool MainWindow::editorHoldsCardText() const
@@ -84,6 +95,7 @@ void MainWindow::commitCard()
         break;
     }
     textEdit->document()->setModified(false);
+    deckChanged();
 }
 
 void MainWindow::showCard(int selectionLength)
@@ -96,6 +108,11 @@ void MainWindow::showCard(int selectionLength)
     }
 
     const int card = cardDeck.currentCard();
+    // Back from the card list to the card it covered: the editor still holds it.
+    if (editorContent == EditorContent::CardList && cardInEditor == card
+        && !textEdit->document()->isModified()) {
+        leaveCardList();
+    }
     if (editorContent != EditorContent::Card || cardInEditor != card
         || textEdit->document()->isModified()) {
         setEditorContent(EditorContent::Card, cardDeck.cards().at(card));
@@ -109,6 +126,7 @@ void MainWindow::showCard(int selectionLength)
     textEdit->setTextCursor(cursor);
     cardLabel->setText(QStringLiteral("Card %1").arg(card + 1));
     messageLabel->setText(QString());
+    refreshHighlights();
 }
 
 void MainWindow::newCard()
@@ -138,6 +156,7 @@ void MainWindow::delCard()
         else
             setEditorContent(EditorContent::Nothing, QString());
         refreshModifiedMark();
+        deckChanged();
     } else {
         // Only a card being composed: nothing of the deck goes.
         setEditorContent(editorContent == EditorContent::NewCard ? EditorContent::NewCard

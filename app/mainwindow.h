@@ -12,8 +12,12 @@
 
 class QAction;
 class QLabel;
+class QStackedWidget;
+class QTimer;
 class QToolBar;
 class CardEditor;
+class CardListModel;
+class CardListView;
 class Dialogs;
 class SearchBox;
 
@@ -63,7 +67,9 @@ private slots:
     void documentWasModified(bool changed);
     void searchKeyPressed(int key, int modifiers);
     void keyPressed(int key);
-    void buttonReleased();
+    void pickListedCard(int row);
+    void searchTextChanged();
+    void wildcardToggled();
 
 private:
     // What the card editor holds. Every change of it goes through
@@ -104,6 +110,7 @@ private:
     void showCard(int selectionLength);
     void refreshModifiedMark();
     bool editorHoldsCardText() const;
+    void leaveCardList();
 
     // app/cardfileio.cpp
     void loadCardfile(const QString &fileName);
@@ -128,6 +135,18 @@ private:
 
     // app/cardlist.cpp
     void listMatchingCards(const QString &pattern);
+    bool showListing(const QString &pattern, bool keepEmptyList);
+    void filterCards();
+    void buildCardList();
+    void putListInPlace(bool listShown);
+
+    // app/matches.cpp
+    void buildMatchCount();
+    void deckChanged();
+    void countMatchesLater();
+    void countMatches();
+    void showMatchCount(qsizetype count);
+    void refreshHighlights();
 
     Dialogs &dialogs() const { return *dialogSeam; }
 
@@ -137,8 +156,17 @@ private:
     // for anything else. Showing that card again then only moves the
     // selection: laying out a long card anew takes Qt a noticeable time.
     int cardInEditor = -1;
-    // The cards whose titles the card list shows, line by line.
+    // The cards whose titles the card list shows, row by row.
     std::optional<QList<int>> listedCardIndexes;
+    // The card list stands in the editor's place in centralStack while shown.
+    QStackedWidget *centralStack = nullptr;
+    CardListView *cardListView = nullptr;
+    CardListModel *cardListModel = nullptr;
+    // Lists the matching cards at every change of the search text.
+    QAction *filterAction = nullptr;
+    // How many cards hold the search text, counted once typing pauses.
+    QLabel *matchCountLabel = nullptr;
+    QTimer *matchCountTimer = nullptr;
 
     QToolBar *fileBar = nullptr;
     QAction *newCardfileAction = nullptr;

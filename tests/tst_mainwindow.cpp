@@ -201,7 +201,7 @@ void MainWindowTest::menusAndToolBars()
                           "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
              (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
-                          "Change &Font", "Use &Wildcards"}));
+                          "Change &Font", "Use &Wildcards", "Filter as &You Type"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
              (QStringList{"&New Card", "&Delete Card", "-", "&List Cards"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Help")), (QStringList{"&Help", "&About"}));
