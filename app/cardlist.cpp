@@ -46,7 +46,13 @@ bool MainWindow::showListing(const QString &pattern, bool keepEmptyList)
 
     const bool wildcard = wildcardAction->isChecked();
     bool overLength = false;
-    QList<int> listed = cardDeck.matching(pattern, wildcard, &overLength);
+    // A key typed at the end of a plain search text can only drop cards
+    // from the list shown: only those need searching.
+    const bool narrowing = editorContent == EditorContent::CardList && !wildcard
+            && !listedPattern.isEmpty() && pattern.startsWith(listedPattern);
+    QList<int> listed = narrowing
+            ? DeckSearch::matchingAmong(cardDeck.cards(), *listedCardIndexes, pattern)
+            : cardDeck.matching(pattern, wildcard, &overLength);
     // The listing's search is the count's: no second search for it.
     if (pattern == searchEdit->text()) {
         matchCountTimer->stop();
@@ -63,6 +69,9 @@ bool MainWindow::showListing(const QString &pattern, bool keepEmptyList)
 
     cardListModel->setCards(listed);
     listedCardIndexes = std::move(listed);
+    // What the list shows, for the next key to narrow; wildcard lists are
+    // searched anew, as a longer pattern may match where a shorter did not.
+    listedPattern = wildcard ? QString() : pattern;
     setEditorContent(EditorContent::CardList, QString());
     if (!listedCardIndexes->isEmpty())
         cardListView->setCurrentIndex(cardListModel->index(0));

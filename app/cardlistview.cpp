@@ -16,6 +16,9 @@ constexpr char16_t ControlPicturesStart = u'\u2400';
 constexpr char16_t DeletePicture = u'\u2421';
 constexpr char16_t Replacement = u'\uFFFD';
 constexpr char16_t LastC0Control = u'\u001F';
+// Rows laid out at a time. The rest follow while the user pauses, so a
+// key typed into the search box never waits for a long list to be laid out.
+constexpr int RowsPerLayoutBatch = 2000;
 
 bool needsMark(QChar c)
 {
@@ -100,6 +103,8 @@ CardListView::CardListView(QWidget *parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(RowsPerLayoutBatch);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CardTitleDelegate(this));

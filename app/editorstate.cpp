@@ -64,6 +64,7 @@ void MainWindow::leaveCardList()
     if (editorContent != EditorContent::CardList)
         return;
     listedCardIndexes.reset();
+    listedPattern.clear();
     cardListModel->setCards({});
     textEdit->setReadOnly(false);
     putListInPlace(false);

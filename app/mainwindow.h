@@ -162,6 +162,8 @@ private:
     QStackedWidget *centralStack = nullptr;
     CardListView *cardListView = nullptr;
     CardListModel *cardListModel = nullptr;
+    // The plain search text whose cards the list shows; empty for any other list.
+    QString listedPattern;
     // Lists the matching cards at every change of the search text.
     QAction *filterAction = nullptr;
     // How many cards hold the search text, counted once typing pauses.

@@ -63,6 +63,8 @@ void MainWindow::wildcardToggled()
 
 void MainWindow::deckChanged()
 {
+    // A list of the old deck cannot be narrowed into one of the new.
+    listedPattern.clear();
     countMatchesLater();
 }
 

@@ -332,6 +332,21 @@ QList<int> matching(const QStringList &deck, const QString &pattern, bool wildca
     return cards;
 }
 
+QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
+                         const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return candidates;
+    QList<int> cards;
+    ForwardMatcher matcher(pattern, false);
+    qsizetype length = 0;
+    for (int card : candidates) {
+        if (isCardIndex(deck, card) && matcher.indexIn(deck[card], 0, &length) >= 0)
+            cards.append(card);
+    }
+    return cards;
+}
+
 QString listingText(const QStringList &deck, const QList<int> &cards)
 {
     qsizetype total = 0;

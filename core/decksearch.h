@@ -68,6 +68,12 @@ int step(int deckSize, int currentCard, bool backward);
 QList<int> matching(const QStringList &deck, const QString &pattern, bool wildcard,
                     bool *overLength = nullptr);
 
+// Those of the given cards that a listing shows for a plain pattern, in
+// their order. A card that holds a pattern holds every start of it, so the
+// cards listed for a pattern are the candidates for any longer one.
+QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
+                         const QString &pattern);
+
 // The listing text: each listed card's title and a line feed.
 QString listingText(const QStringList &deck, const QList<int> &cards);
 

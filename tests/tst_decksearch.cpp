@@ -27,6 +27,7 @@ private slots:
     void matching_data();
     void matching();
     void listingText();
+    void matchingAmongNarrowsAListing();
     void hitsIn_data();
     void hitsIn();
     void hitsInAreTheHitsOfEnter_data();
@@ -310,6 +311,23 @@ void TestDeckSearch::listingText()
              "Anna\n\n" + sixty + "\nBob\n");
     QCOMPARE(DeckSearch::listingText(deck, { 3, 0 }), QStringLiteral("Bob\nAnna\n"));
     QCOMPARE(DeckSearch::listingText(deck, {}), QString());
+}
+
+void TestDeckSearch::matchingAmongNarrowsAListing()
+{
+    const QStringList deck = { "Lindqvist", "Lind", "x LINDQ", "Lin", "qvist", "lindq\nlind" };
+    const QList<int> forLin = DeckSearch::matching(deck, QStringLiteral("Lin"), false);
+    QCOMPARE(forLin, (QList<int>{0, 1, 2, 3, 5}));
+    // Typing on from "Lin" lists what a search of the whole deck lists.
+    for (const char *longer : {"Lind", "LINDQ", "lindqv", "lin", "Linz"}) {
+        const QString pattern = QLatin1String(longer);
+        QCOMPARE(DeckSearch::matchingAmong(deck, forLin, pattern),
+                 DeckSearch::matching(deck, pattern, false));
+    }
+    // Only the candidates, in their order; numbers outside the deck are no cards.
+    QCOMPARE(DeckSearch::matchingAmong(deck, {5, 0, 7, -1}, QStringLiteral("lind")),
+             (QList<int>{5, 0}));
+    QCOMPARE(DeckSearch::matchingAmong(deck, {4, 1}, QString()), (QList<int>{4, 1}));
 }
 
 void TestDeckSearch::hitsIn_data()

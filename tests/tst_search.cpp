@@ -609,6 +609,11 @@ void SearchTest::filterFollowsTheSearchText()
                  : QStringLiteral("Select a card."));
     QCOMPARE(QApplication::focusWidget(), probe->searchBox());
 
+    // A key taken back lists what the shorter text finds in the whole deck.
+    QTest::keyClick(probe->searchBox(), Qt::Key_Backspace);
+    QCOMPARE(*probe->listedCards(),
+             DeckSearch::matching(probe->cards(), typed.chopped(1), wildcards));
+
     // Emptied, the search box lists every card.
     probe->searchBox()->clear();
     QCOMPARE(*probe->listedCards(), (QList<int>{0, 1, 2, 3, 4}));
