@@ -90,6 +90,12 @@ void MainWindow::buildActions()
     wildcardAction->setCheckable(true);
     connect(wildcardAction, &QAction::triggered, this, &MainWindow::selectWildcard);
 
+    // Off until the user turns it on: the search box then lists as it searches.
+    filterAction = makeAction("filterAction", tr("Filter as &You Type"), nullptr,
+                              tr("Ctrl+Shift+F"),
+                              tr("List the matching cards at every change of the search text"));
+    filterAction->setCheckable(true);
+
     newCardAction = makeAction("newCardAction", tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
                                tr("Create a new card"));
     connect(newCardAction, &QAction::triggered, this, &MainWindow::newCard);
@@ -146,6 +152,7 @@ void MainWindow::buildMenus()
     editMenu->addAction(selectAllAction);
     editMenu->addAction(fontAction);
     editMenu->addAction(wildcardAction);
+    editMenu->addAction(filterAction);
 
     QMenu *cardMenu = menuBar()->addMenu(tr("&Card"));
     cardMenu->addAction(newCardAction);

@@ -150,6 +150,7 @@ void MainWindow::showDeck(const Deck &deck)
         cardLabel->clear();
     }
     refreshModifiedMark();
+    refreshSearchAfterDeckChange();
 }
 
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)

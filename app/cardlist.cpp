@@ -1,11 +1,27 @@
 #include "app/mainwindow.h"
 
+#include "app/cardlistview.h"
 #include "app/editors.h"
 #include "core/decksearch.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QTextBlock>
+#include <QStackedWidget>
+#include <QTimer>
+
+void MainWindow::buildCardList()
+{
+    cardListModel = new CardListModel(cardDeck, this);
+    cardListView = new CardListView;
+    cardListView->setObjectName(QStringLiteral("cardList"));
+    cardListView->setModel(cardListModel);
+
+    centralStack = new QStackedWidget;
+    centralStack->addWidget(textEdit);
+    centralStack->addWidget(cardListView);
+    centralStack->setCurrentWidget(textEdit);
+    setCentralWidget(centralStack);
+}
 
 void MainWindow::listAllCards()
 {
@@ -15,32 +31,86 @@ void MainWindow::listAllCards()
 
 void MainWindow::listMatchingCards(const QString &pattern)
 {
-    commitCard();
-    if (cardDeck.isEmpty())
-        return;
-
-    bool overLength = false;
-    QList<int> listed = cardDeck.matching(pattern, wildcardAction->isChecked(), &overLength);
-    if (listed.isEmpty()) {
-        showCard(0);
-        messageLabel->setText(DeckSearch::listMissMessage(pattern, overLength));
-        return;
-    }
-
-    // The whole listing goes in at once: a hundred thousand titles inserted
-    // one by one would take many seconds.
-    setEditorContent(EditorContent::CardList, DeckSearch::listingText(cardDeck.cards(), listed));
-    listedCardIndexes = std::move(listed);
-    cardLabel->setText(QStringLiteral("Card List"));
-    messageLabel->setText(QStringLiteral("Select a card."));
+    showListing(pattern, false);
 }
 
-void MainWindow::buttonReleased()
+// Lists the cards that match the pattern. With no match, the card list
+// either gives way to the card (as Ctrl+Enter does) or, while filtering,
+// stays in place empty, so that the window does not flicker between the
+// list and a card as the user types on. False when nothing is listed.
+bool MainWindow::showListing(const QString &pattern, bool keepEmptyList)
+{
+    commitCard();
+    if (cardDeck.isEmpty())
+        return false;
+
+    const bool wildcard = wildcardAction->isChecked();
+    bool overLength = false;
+    // A key typed at the end of a plain search text can only drop cards
+    // from the list shown: only those need searching.
+    const bool narrowing = editorContent == EditorContent::CardList && !wildcard
+            && !listedPattern.isEmpty() && pattern.startsWith(listedPattern);
+    QList<int> listed = narrowing
+            ? DeckSearch::matchingAmong(cardDeck.cards(), *listedCardIndexes, pattern)
+            : cardDeck.matching(pattern, wildcard, &overLength);
+    // The listing's search is the count's: no second search for it.
+    if (pattern == searchEdit->text()) {
+        matchCountTimer->stop();
+        if (pattern.isEmpty())
+            matchCountLabel->clear();
+        else
+            showMatchCount(listed.size());
+    }
+    if (listed.isEmpty() && !keepEmptyList) {
+        showCard(0);
+        messageLabel->setText(DeckSearch::listMissMessage(pattern, overLength));
+        return false;
+    }
+
+    cardListModel->setCards(listed);
+    listedCardIndexes = std::move(listed);
+    // What the list shows, for the next key to narrow; wildcard lists are
+    // searched anew, as a longer pattern may match where a shorter did not.
+    listedPattern = wildcard ? QString() : pattern;
+    setEditorContent(EditorContent::CardList, QString());
+    if (!listedCardIndexes->isEmpty())
+        cardListView->setCurrentIndex(cardListModel->index(0));
+    cardListView->scrollToTop();
+    cardLabel->setText(QStringLiteral("Card List"));
+    messageLabel->setText(listedCardIndexes->isEmpty()
+                                  ? DeckSearch::listMissMessage(pattern, overLength)
+                                  : QStringLiteral("Select a card."));
+    return true;
+}
+
+void MainWindow::filterCards()
+{
+    showListing(searchEdit->text(), true);
+}
+
+// Shows the card list in the editor's place, or the editor again. The
+// keyboard focus goes along with it when the one it leaves had it.
+void MainWindow::putListInPlace(bool listShown)
+{
+    QWidget *shown = listShown ? static_cast<QWidget *>(cardListView) : textEdit;
+    QWidget *hidden = listShown ? static_cast<QWidget *>(textEdit) : cardListView;
+    if (centralStack->currentWidget() == shown)
+        return;
+    if (listShown) {
+        cardListView->setFont(textEdit->font());
+        cardListView->setPalette(textEdit->palette());
+    }
+    const bool hadFocus = hidden->hasFocus();
+    centralStack->setCurrentWidget(shown);
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::pickListedCard(int row)
 {
     if (editorContent != EditorContent::CardList)
         return;
-    const int line = textEdit->textCursor().blockNumber();
-    const int picked = line < listedCardIndexes->size() ? listedCardIndexes->at(line) : -1;
+    const int picked = row >= 0 && row < listedCardIndexes->size() ? listedCardIndexes->at(row) : -1;
     if (picked < 0 || picked >= cardDeck.size()) {
         showCard(0);
         return;

@@ -19,6 +19,7 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Escape:
+    case Qt::Key_Down:
         emit keyPressed(key, event->modifiers().toInt());
         return;
     default:

@@ -4,8 +4,9 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-// The search box. Enter, Page Up, Page Down and Escape never reach the line
-// editor: they are reported to the window, which searches or pages.
+// The search box. Enter, Page Up, Page Down, Escape and Down never reach the
+// line editor: they are reported to the window, which searches, pages or
+// moves into the card list.
 class SearchBox : public QLineEdit
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/cardlistview.h"
 #include "app/dialogs.h"
 #include "app/editors.h"
 
@@ -46,11 +47,16 @@ constexpr EditorLineBreak EditorLineBreaks[] = {
 
 void MainWindow::setEditorContent(EditorContent content, const QString &text)
 {
-    if (editorContent == EditorContent::CardList && content != EditorContent::CardList) {
-        listedCardIndexes.reset();
-        textEdit->setReadOnly(false);
-        textEdit->viewport()->setCursor(Qt::IBeamCursor);
+    if (content == EditorContent::CardList) {
+        // The list stands in the editor's place. The editor keeps what it
+        // held, read-only: the listing is never a card, and Paste or Undo
+        // must not change a card nobody sees.
+        editorContent = content;
+        textEdit->setReadOnly(true);
+        putListInPlace(true);
+        return;
     }
+    leaveCardList();
 
     const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
             ? QTextOption::WrapAnywhere
@@ -71,13 +77,19 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
     document->setUndoRedoEnabled(true);
     editorContent = content;
     cardInEditor = -1;
+    refreshHighlights();
+}
 
-    if (content == EditorContent::CardList) {
-        // Read-only while listed: the listing is never a card, and a stray
-        // keystroke must not look as if it edited one.
-        textEdit->setReadOnly(true);
-        textEdit->viewport()->setCursor(Qt::ArrowCursor);
-    }
+void MainWindow::leaveCardList()
+{
+    if (editorContent != EditorContent::CardList)
+        return;
+    listedCardIndexes.reset();
+    listedPattern.clear();
+    cardListModel->setCards({});
+    textEdit->setReadOnly(false);
+    putListInPlace(false);
+    editorContent = cardInEditor >= 0 ? EditorContent::Card : EditorContent::Nothing;
 }
 
 bool MainWindow::editorHoldsCardText() const
@@ -117,6 +129,11 @@ void MainWindow::showCard(int selectionLength)
     }
 
     const int card = cardDeck.currentCard();
+    // Back from the card list to the card it covered: the editor still holds it.
+    if (editorContent == EditorContent::CardList && cardInEditor == card
+        && !textEdit->document()->isModified()) {
+        leaveCardList();
+    }
     if (editorContent != EditorContent::Card || cardInEditor != card
         || textEdit->document()->isModified()) {
         setEditorContent(EditorContent::Card, cardDeck.cards().at(card));
@@ -130,6 +147,7 @@ void MainWindow::showCard(int selectionLength)
     textEdit->setTextCursor(cursor);
     cardLabel->setText(QStringLiteral("Card %1").arg(card + 1));
     messageLabel->setText(lineBreakWarning(card));
+    refreshHighlights();
 }
 
 // The editor makes a line break of a few characters; a card holding one

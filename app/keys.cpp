@@ -1,11 +1,19 @@
 #include "app/mainwindow.h"
 
+#include "app/cardlistview.h"
 #include "app/editors.h"
 
 #include <QLabel>
+#include <QAction>
 
 void MainWindow::searchKeyPressed(int key, int modifiers)
 {
+    const bool listShown = editorContent == EditorContent::CardList;
+    if (key == Qt::Key_Down) {
+        if (listShown)
+            cardListView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (key != Qt::Key_Return && key != Qt::Key_Enter) {
         keyPressed(key);
         return;
@@ -20,6 +28,8 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
         listMatchingCards(searchEdit->text());
     else if (modifiers == Qt::ShiftModifier)
         runSearch(true);
+    else if (listShown && filterAction->isChecked() && !listedCardIndexes->isEmpty())
+        pickListedCard(0); // the cards filtered as the user typed
     else
         runSearch(false);
 }

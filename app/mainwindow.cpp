@@ -1,9 +1,12 @@
 #include "app/mainwindow.h"
 
+#include "app/cardlistview.h"
 #include "app/dialogs.h"
 #include "app/editors.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QScrollBar>
 #include <QPalette>
 #include <QShowEvent>
 #include <QTextDocument>
@@ -24,7 +27,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
 
     textEdit = new CardEditor;
     textEdit->setObjectName(QStringLiteral("cardEditor"));
-    setCentralWidget(textEdit);
+    buildCardList();
 
     // Keep a search hit visible in full colour while the focus stays in the
     // search box.
@@ -42,6 +45,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     buildStatusBar();
     describeForAccessibility();
     addKeyboardShortcuts();
+    buildMatchCount();
     loadSettings();
     startJournal();
 
@@ -55,9 +59,19 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
             &MainWindow::documentWasModified);
     connect(searchEdit, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
     connect(textEdit, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
-    connect(textEdit, &CardEditor::buttonReleased, this, &MainWindow::buttonReleased);
     connect(textEdit->document(), &QTextDocument::contentsChanged, this,
             &MainWindow::scheduleTypingJournal);
+    connect(cardListView, &CardListView::keyPressed, this, &MainWindow::keyPressed);
+    connect(cardListView, &CardListView::picked, this, &MainWindow::pickListedCard);
+    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+    connect(wildcardAction, &QAction::toggled, this, &MainWindow::wildcardToggled);
+    // The highlights cover only what can be seen, so they follow the view.
+    connect(textEdit->document(), &QTextDocument::contentsChanged, this,
+            &MainWindow::refreshHighlights);
+    connect(textEdit->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MainWindow::refreshHighlights);
+    connect(textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &MainWindow::refreshHighlights);
 
     searchEdit->setFocus(Qt::OtherFocusReason);
 }

@@ -13,9 +13,12 @@
 
 class QAction;
 class QLabel;
+class QStackedWidget;
 class QTimer;
 class QToolBar;
 class CardEditor;
+class CardListModel;
+class CardListView;
 class Dialogs;
 class SearchBox;
 
@@ -72,10 +75,12 @@ private slots:
     void documentWasModified(bool changed);
     void searchKeyPressed(int key, int modifiers);
     void keyPressed(int key);
-    void buttonReleased();
     void printDeck();
     void exportPdf();
     void restoreCard();
+    void pickListedCard(int row);
+    void searchTextChanged();
+    void wildcardToggled();
 
 private:
     // What the card editor holds. Every change of it goes through
@@ -129,6 +134,7 @@ private:
     void refreshModifiedMark();
     bool editorHoldsCardText() const;
     QString lineBreakWarning(int card) const;
+    void leaveCardList();
 
     // app/cardfileio.cpp
     void loadCardfile(const QString &fileName);
@@ -166,6 +172,18 @@ private:
 
     // app/cardlist.cpp
     void listMatchingCards(const QString &pattern);
+    bool showListing(const QString &pattern, bool keepEmptyList);
+    void filterCards();
+    void buildCardList();
+    void putListInPlace(bool listShown);
+
+    // app/matches.cpp
+    void buildMatchCount();
+    void refreshSearchAfterDeckChange();
+    void countMatchesLater();
+    void countMatches();
+    void showMatchCount(qsizetype count);
+    void refreshHighlights();
 
     Dialogs &dialogs() const { return *dialogSeam; }
 
@@ -175,7 +193,7 @@ private:
     // for anything else. Showing that card again then only moves the
     // selection: laying out a long card anew takes Qt a noticeable time.
     int cardInEditor = -1;
-    // The cards whose titles the card list shows, line by line.
+    // The cards whose titles the card list shows, row by row.
     std::optional<QList<int>> listedCardIndexes;
     // The recovery journal of the deck, the timer that journals typed text,
     // and whether a failure to journal has been reported for this deck.
@@ -185,6 +203,17 @@ private:
     // The user answered No to saving, and nothing changed since: the journal
     // goes with the deck, unless the command that asked is cancelled after all.
     bool changesDiscarded = false;
+    // The card list stands in the editor's place in centralStack while shown.
+    QStackedWidget *centralStack = nullptr;
+    CardListView *cardListView = nullptr;
+    CardListModel *cardListModel = nullptr;
+    // The plain search text whose cards the list shows; empty for any other list.
+    QString listedPattern;
+    // Lists the matching cards at every change of the search text.
+    QAction *filterAction = nullptr;
+    // How many cards hold the search text, counted once typing pauses.
+    QLabel *matchCountLabel = nullptr;
+    QTimer *matchCountTimer = nullptr;
 
     QToolBar *fileBar = nullptr;
     QAction *newCardfileAction = nullptr;

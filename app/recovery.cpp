@@ -29,6 +29,7 @@ void MainWindow::deckChanged(const Deck &deck, const DeckChange &change)
 {
     changesDiscarded = false;
     reportJournalProblem(journal.recordChange(deck, change));
+    refreshSearchAfterDeckChange();
 }
 
 // Typing itself does no disk work: the first keystroke after the text was
@@ -48,7 +49,7 @@ void MainWindow::journalTypedText()
     if (!editorHoldsCardText() || !textEdit->document()->isModified())
         return;
     changesDiscarded = false;
-    reportJournalProblem(journal.recordTyping(cardDeck, textEdit->toPlainText()));
+    reportJournalProblem(journal.recordTyping(cardDeck, textEdit->cardText()));
 }
 
 void MainWindow::reportJournalProblem(const QString &reason)

@@ -26,6 +26,7 @@ const QString FontBoldKey = QStringLiteral("fontBold");
 const QString FontItalicKey = QStringLiteral("fontItalic");
 const QString WildcardsKey = QStringLiteral("wildcards");
 const QString RecentFileListKey = QStringLiteral("recentFileList");
+const QString FilterAsYouTypeKey = QStringLiteral("filterAsYouType");
 
 // Stored font sizes from 72 points up are not trusted at start-up.
 constexpr int LargestRestoredFontSize = 71;
@@ -128,6 +129,7 @@ void MainWindow::loadSettings()
     textEdit->setFont(font);
 
     wildcardAction->setChecked(storedFlag(settings, WildcardsKey));
+    filterAction->setChecked(storedFlag(settings, FilterAsYouTypeKey));
 }
 
 void MainWindow::storeSettings()
@@ -136,6 +138,7 @@ void MainWindow::storeSettings()
     settings.setValue(PosKey, pos());
     settings.setValue(SizeKey, size());
     settings.setValue(WildcardsKey, wildcardAction->isChecked());
+    settings.setValue(FilterAsYouTypeKey, filterAction->isChecked());
 }
 
 void MainWindow::selectFont()

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QSysInfo>
@@ -64,7 +65,19 @@ constexpr double SaveTarget = 3;
 constexpr double MemoryTarget = 3;
 constexpr double PlainSearchTarget = 1;
 constexpr double WildcardSearchTarget = 2;
-constexpr double ListingTarget = 1.2;
+// Listing every title costs the search that finds the cards and the rows on
+// screen: within a few searches' time whatever the deck's size.
+constexpr double ListingTarget = 3;
+// A keystroke with Filter as You Type is one search of the deck and a list
+// of its result.
+constexpr double FilterKeystrokeTarget = 2;
+constexpr double FilterKeystrokeMs = 30;
+// The window with every card listed, above an empty window, per byte of the cardfile.
+constexpr double ListedMemoryTarget = 2.5;
+// Smaller decks vanish in the noise of a process's memory.
+constexpr int ListedMemoryMinCards = 100000;
+// What the filter benchmark types: a prefix of a name the generator writes often.
+const char FilterTyped[] = "Lindqvist";
 constexpr double AdversarialTarget = 10;
 // Leaving a card costs about what showing a short one does, however long
 // the card was.
@@ -77,6 +90,8 @@ constexpr double KeystrokeTarget = 1.5;
 constexpr int JournaledStores = 41;
 constexpr int TypedKeys = 201;
 
+// zelk-bench OPTION CARDFILE: the child whose memory is measured.
+const char ListedWindowOption[] = "--list-in-window";
 // A star-led pattern whose only match sits at the very end of a long card.
 const char AdversarialPattern[] = "*b";
 // GNU time reports the peak resident set of the program it runs. The peak
@@ -172,6 +187,12 @@ public:
         return QString();
     }
     std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+    std::optional<PrintRange> printRange(QWidget *, const QString &, bool,
+                                         const QString &) override
+    {
+        return std::nullopt;
+    }
+    bool print(QWidget *, QPrinter *) override { return false; }
 };
 
 // Drives the window only through what a user reaches: its actions and the
@@ -195,6 +216,16 @@ public:
         action("&Open File")->trigger();
     }
     void listCards() { action("&List Cards")->trigger(); }
+    void setFilter(bool on)
+    {
+        QAction *filter = action("Filter as &You Type");
+        if (filter->isChecked() != on)
+            filter->trigger();
+    }
+    // One key typed at the end of the search box.
+    void type(QChar key) { searchBox->insert(QString(key)); }
+    void clearSearch() { searchBox->clear(); }
+    int listedCount() const { return window.listedCards() ? int(window.listedCards()->size()) : -1; }
     void save() { action("&Save File")->trigger(); }
     // One key pressed and released in the card editor, and the events it
     // causes handled, as when a user types.
@@ -273,6 +304,20 @@ double peakResidentMb()
     return double(usage.ru_maxrss) * 1024 / BytesPerMegabyte;
 }
 
+// The process's resident set now, from the kernel's own account.
+double residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').constFirst().toDouble();
+        }
+    }
+    fail(QStringLiteral("no VmRSS in /proc/self/status"));
+}
+
 class Bench
 {
 public:
@@ -324,8 +369,8 @@ public:
             return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
                               QLatin1String(BenchDeck::MissingWord), textExport});
         });
-        windowSearch(QStringLiteral("plain search miss"), QLatin1String(BenchDeck::MissingWord),
-                     false, PlainSearchTarget);
+        plainMissMs = windowSearch(QStringLiteral("plain search miss"),
+                                   QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
         windowSearch(QStringLiteral("wildcard miss %1").arg(shortWildcard()), shortWildcard(), true,
                      WildcardSearchTarget);
         windowSearch(QStringLiteral("wildcard miss %1").arg(longWildcard()), longWildcard(), true,
@@ -333,6 +378,9 @@ public:
         listing(deck);
         journalRecords(cardfile);
         typing();
+        filterKeystrokes(deck);
+        if (cardCount >= ListedMemoryMinCards)
+            listedMemory(cardfile);
     }
 
     // Uses the grep anchor of the last (largest) deck run before it. The
@@ -358,7 +406,22 @@ public:
         step("search forward to a miss", [&] { window.pressEnter(); });
         if (!window.message().contains(QStringLiteral("not found")))
             fail(QStringLiteral("the soak search did not miss: %1").arg(window.message()));
-        step("list all cards", [&] { window.listCards(); });
+        step("list all cards", [&] {
+            window.listCards();
+            WindowDriver::settle();
+        });
+        window.pressEscape();
+        window.prepareSearch(QString(), false);
+        window.setFilter(true);
+        for (QChar key : QLatin1String(BenchDeck::MissingWord)) {
+            const QByteArray name = QStringLiteral("filter keystroke '%1'").arg(key).toUtf8();
+            step(name.constData(), [&] {
+                window.type(key);
+                WindowDriver::settle();
+            });
+        }
+        window.setFilter(false);
+        window.prepareSearch(QString(), false);
         step("edit (Escape, then typing)", [&] {
             window.pressEscape();
             window.appendToCard(QStringLiteral(" edited"));
@@ -373,6 +436,7 @@ public:
         std::printf("  peak memory %.1f MB (%.1f MB before the session) beside a %.1f MB file: "
                     "%.1f bytes per byte\n",
                     peak, before, fileMb, (peak - before) / fileMb);
+        listedMemory(cardfile);
     }
 
     void runAdversarial()
@@ -584,7 +648,7 @@ private:
     }
 
     // Times Enter in the search box on a search that must leave the card as it is.
-    void windowSearch(const QString &figure, const QString &pattern, bool wildcard, double target)
+    double windowSearch(const QString &figure, const QString &pattern, bool wildcard, double target)
     {
         window.prepareSearch(pattern, wildcard);
         WindowDriver::settle();
@@ -593,26 +657,89 @@ private:
         if (window.editorText() != shown)
             fail(QStringLiteral("the search for %1 changed the card").arg(pattern));
         printRow(figure, ms, QStringLiteral("grep -ci (process)"), grepMs, target);
+        return ms;
     }
 
     void listing(const QStringList &deck)
     {
+        window.prepareSearch(QString(), false);
         const double list = medianOf([&] {
+            // Each time from the card, as the user lists: showing the list
+            // in the editor's place is part of the cost.
+            window.pressEscape();
             WindowDriver::settle();
-            return elapsedMs([&] { window.listCards(); });
+            return elapsedMs([&] {
+                window.listCards();
+                // The rows on screen are part of the cost.
+                WindowDriver::settle();
+            });
         });
-        QList<int> all(deck.size());
-        std::iota(all.begin(), all.end(), 0);
-        const QString text = DeckSearch::listingText(deck, all);
-        const double fill = medianOf([&] {
-            QTextEdit plain;
-            plain.resize(window.editorSize());
-            plain.show();
-            WindowDriver::settle();
-            return elapsedMs([&] { plain.setPlainText(text); });
-        });
-        printRow(QStringLiteral("list all cards"), list, QStringLiteral("QTextEdit::setPlainText"),
-                 fill, ListingTarget);
+        if (window.listedCount() != deck.size())
+            fail(QStringLiteral("the card list shows %1 of %2 cards")
+                     .arg(window.listedCount())
+                     .arg(deck.size()));
+        window.pressEscape();
+        printRow(QStringLiteral("list all cards"), list, QStringLiteral("plain search miss"),
+                 plainMissMs, ListingTarget);
+    }
+
+    // Types a name into the search box with Filter as You Type on, one key
+    // at a time, each key timed up to the list drawn.
+    void filterKeystrokes(const QStringList &deck)
+    {
+        const QString typed = QLatin1String(FilterTyped);
+        QList<double> keystrokes;
+        for (int round = 0; round < Repetitions; ++round) {
+            window.prepareSearch(QString(), false);
+            window.setFilter(true);
+            for (QChar key : typed) {
+                WindowDriver::settle();
+                keystrokes.append(elapsedMs([&] {
+                    window.type(key);
+                    WindowDriver::settle();
+                }));
+            }
+            const int listed = window.listedCount();
+            window.setFilter(false);
+            window.prepareSearch(QString(), false);
+            window.pressEscape();
+            if (listed <= 0 || listed >= deck.size())
+                fail(QStringLiteral("filtering for %1 listed %2 cards").arg(typed).arg(listed));
+        }
+        std::sort(keystrokes.begin(), keystrokes.end());
+        const double median = keystrokes.at(keystrokes.size() / 2);
+        const double slowest = keystrokes.constLast();
+        printRow(QStringLiteral("filter keystroke, median"), median,
+                 QStringLiteral("plain search miss"), plainMissMs, FilterKeystrokeTarget);
+        printRow(QStringLiteral("filter keystroke, slowest"), slowest,
+                 QStringLiteral("plain search miss"), plainMissMs, FilterKeystrokeTarget);
+        std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", "filter keystroke, slowest",
+                    slowest, FilterKeystrokeMs, slowest <= FilterKeystrokeMs ? "ok" : "over");
+    }
+
+    // Resident memory, in bytes, of a zelk-bench child that has opened the
+    // cardfile in a window and listed every card. Its peak cannot be had:
+    // a child inherits the high-water mark of this much larger process.
+    double listedWindowBytes(const QString &cardfile) const
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(ListedWindowOption), cardfile});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            fail(QStringLiteral("the window memory run failed on %1").arg(cardfile));
+        bool ok = false;
+        const double kilobytes = child.readAllStandardOutput().trimmed().toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("unexpected output of the window memory run"));
+        return kilobytes * BytesPerKilobyte;
+    }
+
+    void listedMemory(const QString &cardfile)
+    {
+        const double above = listedWindowBytes(cardfile) - listedWindowBytes(emptyFile);
+        printRow(QStringLiteral("window, all listed - empty"), above / BytesPerMegabyte,
+                 QStringLiteral("file size"), QFileInfo(cardfile).size() / BytesPerMegabyte,
+                 ListedMemoryTarget, "MB");
     }
 
     // Hands each change of a deck to a journal, as the window does, and
@@ -727,6 +854,7 @@ private:
     QString emptyFile;
     WindowDriver window;
     double grepMs = 0;
+    double plainMissMs = 0;
 };
 
 } // namespace
@@ -739,8 +867,12 @@ int main(int argc, char *argv[])
     // anchor run (one 20 MB buffer, one 40 MB string) would fault in fresh
     // pages, while the program's many small strings reuse the heap. Keeping
     // freed memory in the heap lets both sides run warm, as the medians intend.
-    mallopt(M_MMAP_THRESHOLD, HeapKeepBytes);
-    mallopt(M_TRIM_THRESHOLD, HeapKeepBytes);
+    // The memory child measures the window as a user runs it: with glibc's own settings.
+    const bool listedWindowChild = argc == 3 && qstrcmp(argv[1], ListedWindowOption) == 0;
+    if (!listedWindowChild) {
+        mallopt(M_MMAP_THRESHOLD, HeapKeepBytes);
+        mallopt(M_TRIM_THRESHOLD, HeapKeepBytes);
+    }
     QApplication app(argc, argv);
 
     // The window records recent files and its geometry: keep the user's settings out of it.
@@ -750,8 +882,16 @@ int main(int argc, char *argv[])
     // And its recovery journals out of the user's state folder.
     qputenv("XDG_STATE_HOME", QFile::encodeName(settingsDir.filePath(QStringLiteral("state"))));
 
-    QList<int> sizes;
     QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 2 && arguments.first() == QLatin1String(ListedWindowOption)) {
+        WindowDriver window;
+        window.open(arguments.at(1));
+        window.listCards();
+        WindowDriver::settle();
+        std::printf("%.0f\n", residentKb());
+        return EXIT_SUCCESS;
+    }
+    QList<int> sizes;
     const bool soak = arguments.removeAll(QStringLiteral("--soak")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;

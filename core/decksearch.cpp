@@ -332,6 +332,21 @@ QList<int> matching(const QStringList &deck, const QString &pattern, bool wildca
     return cards;
 }
 
+QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
+                         const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return candidates;
+    QList<int> cards;
+    ForwardMatcher matcher(pattern, false);
+    qsizetype length = 0;
+    for (int card : candidates) {
+        if (isCardIndex(deck, card) && matcher.indexIn(deck[card], 0, &length) >= 0)
+            cards.append(card);
+    }
+    return cards;
+}
+
 QString listingText(const QStringList &deck, const QList<int> &cards)
 {
     qsizetype total = 0;
@@ -344,6 +359,37 @@ QString listingText(const QStringList &deck, const QList<int> &cards)
         text.append(u'\n');
     }
     return text;
+}
+
+QList<Hit> hitsIn(QStringView card, const QString &pattern, bool wildcard, qsizetype from,
+                  qsizetype to, int maxHits)
+{
+    QList<Hit> hits;
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, card.size());
+    if (pattern.isEmpty() || from >= to || maxHits <= 0)
+        return hits;
+    // No hit is longer than this: the stars' limit, or one character for
+    // each element of a pattern without stars.
+    const qsizetype longest = wildcard
+            ? std::max<qsizetype>(pattern.size(), qsizetype(CharsPerStar) * longestStarRun(pattern))
+            : pattern.size();
+    // Hits that reach into from..to start after start and end before the
+    // cut, so the rest of the card cannot change them.
+    const QStringView near = card.left(std::min(card.size(), to + longest));
+    ForwardMatcher matcher(pattern, wildcard);
+    qsizetype length = 0;
+    for (qsizetype at = std::max<qsizetype>(from - longest, 0); at < to; ++at) {
+        at = matcher.indexIn(near, at, &length);
+        if (at < 0 || at >= to)
+            break;
+        if (length > 0 && at + length > from) {
+            hits.append({at, length});
+            if (hits.size() >= maxHits)
+                break;
+        }
+    }
+    return hits;
 }
 
 QString forwardMissMessage(const QString &pattern, bool wildcard, bool overLength)

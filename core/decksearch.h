@@ -68,8 +68,29 @@ int step(int deckSize, int currentCard, bool backward);
 QList<int> matching(const QStringList &deck, const QString &pattern, bool wildcard,
                     bool *overLength = nullptr);
 
+// Those of the given cards that a listing shows for a plain pattern, in
+// their order. A card that holds a pattern holds every start of it, so the
+// cards listed for a pattern are the candidates for any longer one.
+QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
+                         const QString &pattern);
+
 // The listing text: each listed card's title and a line feed.
 QString listingText(const QStringList &deck, const QList<int> &cards);
+
+// A hit in one card: where it begins and how many characters it covers.
+struct Hit
+{
+    qsizetype position = 0;
+    qsizetype length = 0;
+};
+
+// The hits that Enter would select one after another in a card, plain or
+// wildcard, overlapping ones included, as far as they touch the characters
+// from..to-1; at most maxHits of them. An empty match selects nothing and is
+// left out. Only a little text beyond from..to is searched, so showing the
+// hits on screen stays quick in a card of any length.
+QList<Hit> hitsIn(QStringView card, const QString &pattern, bool wildcard, qsizetype from,
+                  qsizetype to, int maxHits);
 
 // Status-bar texts for a miss.
 QString forwardMissMessage(const QString &pattern, bool wildcard, bool overLength);

@@ -27,6 +27,11 @@ private slots:
     void matching_data();
     void matching();
     void listingText();
+    void matchingAmongNarrowsAListing();
+    void hitsIn_data();
+    void hitsIn();
+    void hitsInAreTheHitsOfEnter_data();
+    void hitsInAreTheHitsOfEnter();
     void missMessages_data();
     void missMessages();
 };
@@ -306,6 +311,129 @@ void TestDeckSearch::listingText()
              "Anna\n\n" + sixty + "\nBob\n");
     QCOMPARE(DeckSearch::listingText(deck, { 3, 0 }), QStringLiteral("Bob\nAnna\n"));
     QCOMPARE(DeckSearch::listingText(deck, {}), QString());
+}
+
+void TestDeckSearch::matchingAmongNarrowsAListing()
+{
+    const QStringList deck = { "Lindqvist", "Lind", "x LINDQ", "Lin", "qvist", "lindq\nlind" };
+    const QList<int> forLin = DeckSearch::matching(deck, QStringLiteral("Lin"), false);
+    QCOMPARE(forLin, (QList<int>{0, 1, 2, 3, 5}));
+    // Typing on from "Lin" lists what a search of the whole deck lists.
+    for (const char *longer : {"Lind", "LINDQ", "lindqv", "lin", "Linz"}) {
+        const QString pattern = QLatin1String(longer);
+        QCOMPARE(DeckSearch::matchingAmong(deck, forLin, pattern),
+                 DeckSearch::matching(deck, pattern, false));
+    }
+    // Only the candidates, in their order; numbers outside the deck are no cards.
+    QCOMPARE(DeckSearch::matchingAmong(deck, {5, 0, 7, -1}, QStringLiteral("lind")),
+             (QList<int>{5, 0}));
+    QCOMPARE(DeckSearch::matchingAmong(deck, {4, 1}, QString()), (QList<int>{4, 1}));
+}
+
+void TestDeckSearch::hitsIn_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("wildcard");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("maxHits");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<int>>("lengths");
+
+    const QString smiths = QStringLiteral("Smith, smith\nSMITH");
+    QTest::newRow("every one, any case") << smiths << "smith" << false << 0 << 18 << 100
+                                         << QList<int>{0, 7, 13} << QList<int>{5, 5, 5};
+    QTest::newRow("overlapping") << "aaaa" << "aa" << false << 0 << 4 << 100
+                                 << QList<int>{0, 1, 2} << QList<int>{2, 2, 2};
+    QTest::newRow("at most maxHits") << smiths << "smith" << false << 0 << 18 << 2
+                                     << QList<int>{0, 7} << QList<int>{5, 5};
+    QTest::newRow("a hit reaching into the range counts")
+        << smiths << "smith" << false << 10 << 12 << 100 << QList<int>{7} << QList<int>{5};
+    QTest::newRow("a hit starting at the range's end does not")
+        << smiths << "smith" << false << 0 << 7 << 100 << QList<int>{0} << QList<int>{5};
+    QTest::newRow("range beyond the card") << smiths << "smith" << false << -5 << 500 << 100
+                                           << QList<int>{0, 7, 13} << QList<int>{5, 5, 5};
+    QTest::newRow("empty range") << smiths << "smith" << false << 5 << 5 << 100 << QList<int>{}
+                                 << QList<int>{};
+    QTest::newRow("wildcards as text") << "a?c abc" << "a?c" << false << 0 << 7 << 100
+                                       << QList<int>{0} << QList<int>{3};
+    QTest::newRow("wildcard, shortest at each start")
+        << "s-h sh" << "s*h" << true << 0 << 6 << 100 << QList<int>{0, 4} << QList<int>{3, 2};
+    QTest::newRow("wildcard reaching into the range")
+        << "xs" + QString(40, u'-') + "h" << "s*h" << true << 30 << 35 << 100 << QList<int>{1}
+        << QList<int>{42};
+    QTest::newRow("wildcard, over-length skipped")
+        << "a" + QString(60, u'-') + "b ab" << "a*b" << true << 0 << 65 << 100
+        << QList<int>{63} << QList<int>{2};
+    QTest::newRow("wildcard, empty matches left out") << "abc" << "*" << true << 0 << 3 << 100
+                                                      << QList<int>{} << QList<int>{};
+    QTest::newRow("invalid wildcard") << "a[b" << "[b" << true << 0 << 3 << 100 << QList<int>{}
+                                      << QList<int>{};
+    QTest::newRow("empty pattern") << "abc" << "" << false << 0 << 3 << 100 << QList<int>{}
+                                   << QList<int>{};
+}
+
+void TestDeckSearch::hitsIn()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, pattern);
+    QFETCH(bool, wildcard);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, maxHits);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<int>, lengths);
+
+    QList<int> foundPositions;
+    QList<int> foundLengths;
+    for (const DeckSearch::Hit &hit : DeckSearch::hitsIn(card, pattern, wildcard, from, to, maxHits)) {
+        foundPositions.append(int(hit.position));
+        foundLengths.append(int(hit.length));
+    }
+    QCOMPARE(foundPositions, positions);
+    QCOMPARE(foundLengths, lengths);
+}
+
+void TestDeckSearch::hitsInAreTheHitsOfEnter_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("wildcard");
+    QTest::newRow("plain") << "an" << false;
+    QTest::newRow("plain, overlapping") << "ana" << false;
+    QTest::newRow("plain, sharp s") << "stra\u00dfe" << false;
+    QTest::newRow("wildcard ?") << "a?a" << true;
+    QTest::newRow("wildcard *") << "b*a" << true;
+    QTest::newRow("wildcard set") << "[nr]a" << true;
+}
+
+void TestDeckSearch::hitsInAreTheHitsOfEnter()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, wildcard);
+
+    const QString card = QStringLiteral("Banana bandana, BANANA\nStra\u00dfe strasse bread ") + QString(80, u'a')
+            + QStringLiteral("ba");
+    // Enter pressed again and again in a deck of this one card, until it
+    // comes round to the first hit.
+    QList<int> entered;
+    int matchPos = -1;
+    for (;;) {
+        const DeckSearch::Result hit = DeckSearch::forward({card}, 0, matchPos, pattern, wildcard);
+        QCOMPARE(hit.outcome, Outcome::Hit);
+        if (hit.position <= matchPos)
+            break;
+        entered.append(hit.position);
+        entered.append(hit.length);
+        matchPos = hit.position;
+    }
+    QList<int> shown;
+    for (const DeckSearch::Hit &hit : DeckSearch::hitsIn(card, pattern, wildcard, 0, card.size(), 1000)) {
+        shown.append(int(hit.position));
+        shown.append(int(hit.length));
+    }
+    QVERIFY(!entered.isEmpty());
+    QCOMPARE(shown, entered);
 }
 
 void TestDeckSearch::missMessages_data()

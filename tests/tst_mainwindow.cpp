@@ -209,7 +209,7 @@ void MainWindowTest::menusAndToolBars()
                           "&Print…", "&Export as PDF…", "-", "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
              (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
-                          "Change &Font", "Use &Wildcards"}));
+                          "Change &Font", "Use &Wildcards", "Filter as &You Type"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
              (QStringList{"&New Card", "&Delete Card", "&Restore Deleted Card", "-",
                           "&List Cards"}));

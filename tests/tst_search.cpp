@@ -3,8 +3,11 @@
 
 #include "windowtest.h"
 
+#include "app/cardlistview.h"
+#include "core/cardfile.h"
+
 #include <QApplication>
-#include <QTextBlock>
+#include <QTemporaryDir>
 
 class SearchTest : public WindowTestCase
 {
@@ -27,17 +30,34 @@ private slots:
     void listAllAndPick();
     void listMatchingAndPickSelectsTheFirstMatch();
     void listingLines();
+    void everyTitleTakesOneRow();
+    void shownTitleMarksWhatWouldBreakTheRow_data();
+    void shownTitleMarksWhatWouldBreakTheRow();
+    void arrowsAndEnterInTheList();
     void listingWithNoMatch_data();
     void listingWithNoMatch();
     void listingEnds_data();
     void listingEnds();
     void listingIsNeverStored();
 
+    void filterIsOffUntilTurnedOnAndRemembered();
+    void filterFollowsTheSearchText_data();
+    void filterFollowsTheSearchText();
+    void filterEnterDownAndEscape();
+    void highlightsCoverEveryOccurrence_data();
+    void highlightsCoverEveryOccurrence();
+    void highlightsInAHugeCardStayNearTheView();
+    void matchCountFollowsTheDeck();
+
 private:
     // A shown window holding the deck, the search box focused.
     void start(const QStringList &deck);
-    // Left click on line k of the editor.
-    void clickLine(int line);
+    QPoint rowCentre(int row) const
+    {
+        return probe->cardList()->visualRect(probe->cardList()->model()->index(row, 0)).center();
+    }
+    // Left click on row k of the card list.
+    void clickRow(int row);
     QString selection() const { return probe->editor()->textCursor().selectedText(); }
 };
 
@@ -47,13 +67,11 @@ void SearchTest::start(const QStringList &deck)
     probe->searchBox()->setFocus();
 }
 
-void SearchTest::clickLine(int line)
+void SearchTest::clickRow(int row)
 {
-    const QTextBlock block = probe->editor()->document()->findBlockByNumber(line);
-    QVERIFY(block.isValid());
-    QTextCursor cursor(block);
-    const QPoint point = probe->editor()->cursorRect(cursor).center() + QPoint(2, 0);
-    QTest::mouseClick(probe->editor()->viewport(), Qt::LeftButton, {}, point);
+    QVERIFY(probe->cardListShown());
+    QVERIFY(row < probe->cardList()->model()->rowCount());
+    QTest::mouseClick(probe->cardList()->viewport(), Qt::LeftButton, {}, rowCentre(row));
 }
 
 void SearchTest::enterWalksEveryOccurrence()
@@ -262,11 +280,12 @@ void SearchTest::rightClickPicksNothing()
 {
     start({"one", "two"});
     probe->listCardsAction()->trigger();
-    const QPoint point = probe->editor()->cursorRect().center();
-    // Press and release only: a full click would open the context menu.
-    QTest::mousePress(probe->editor()->viewport(), Qt::RightButton, {}, point);
-    QTest::mouseRelease(probe->editor()->viewport(), Qt::RightButton, {}, point);
+    const QPoint point = rowCentre(1);
+    // Press and release only: a full click would open a context menu.
+    QTest::mousePress(probe->cardList()->viewport(), Qt::RightButton, {}, point);
+    QTest::mouseRelease(probe->cardList()->viewport(), Qt::RightButton, {}, point);
     QVERIFY(probe->listedCards());
+    QVERIFY(probe->cardListShown());
 }
 
 void SearchTest::listAllAndPick()
@@ -275,13 +294,17 @@ void SearchTest::listAllAndPick()
     probe->searchBox()->setText(QStringLiteral("ignored"));
     QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(probe->searchBox()->text(), QString());
-    QCOMPARE(probe->editorText(), QStringLiteral("Ann\nBob\nCy\n"));
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(probe->listedTitles(), (QStringList{"Ann", "Bob", "Cy"}));
+    QCOMPARE(*probe->listedCards(), (QList<int>{0, 1, 2}));
     QCOMPARE(probe->cardLabel(), QStringLiteral("Card List"));
     QCOMPARE(probe->message(), QStringLiteral("Select a card."));
-    QCOMPARE(probe->editor()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(probe->cardList()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(probe->cardList()->font(), probe->editor()->font());
 
-    clickLine(1);
+    clickRow(1);
     QVERIFY(!probe->listedCards());
+    QVERIFY(!probe->cardListShown());
     QCOMPARE(probe->currentCard(), 1);
     QCOMPARE(probe->editorText(), QStringLiteral("Bob"));
     QVERIFY(selection().isEmpty());
@@ -294,8 +317,9 @@ void SearchTest::listMatchingAndPickSelectsTheFirstMatch()
     start({"Smith A", "Jones", "b SMITH", "x", "c sMiTh and smith", "Smithers"});
     probe->search(QStringLiteral("smith"), Qt::ControlModifier);
     QCOMPARE(*probe->listedCards(), (QList<int>{0, 2, 4, 5}));
-    QCOMPARE(probe->editorText(), QStringLiteral("Smith A\nb SMITH\nc sMiTh and smith\nSmithers\n"));
-    clickLine(2);
+    QCOMPARE(probe->listedTitles(),
+             (QStringList{"Smith A", "b SMITH", "c sMiTh and smith", "Smithers"}));
+    clickRow(2);
     QCOMPARE(probe->currentCard(), 4);
     QCOMPARE(probe->matchPos(), 2);
     QCOMPARE(selection(), QStringLiteral("sMiTh"));
@@ -306,18 +330,123 @@ void SearchTest::listingLines()
     const QString longTitle = QString(61, u'x');
     start({"\nafter an empty first line", "no line feed", longTitle + "\nsecond"});
     probe->listCardsAction()->trigger();
-    QCOMPARE(probe->editorText(),
-             QStringLiteral("\nno line feed\n") + longTitle.left(60) + QStringLiteral("\n"));
-    clickLine(0);
+    QCOMPARE(probe->listedTitles(), (QStringList{"", "no line feed", longTitle.left(60)}));
+    clickRow(0);
     QCOMPARE(probe->currentCard(), 0);
     QCOMPARE(probe->editorText(), QStringLiteral("\nafter an empty first line"));
 
-    // The empty last line belongs to no card: the card shown before returns.
+    // Below the last title belongs to no card: the card shown before returns.
     probe->pressInEditor(Qt::Key_PageDown);
     probe->listCardsAction()->trigger();
-    clickLine(3);
+    const QRect last = probe->cardList()->visualRect(probe->cardList()->model()->index(2, 0));
+    QVERIFY(last.bottom() + 10 < probe->cardList()->viewport()->height());
+    QTest::mouseClick(probe->cardList()->viewport(), Qt::LeftButton, {},
+                      QPoint(last.center().x(), last.bottom() + 10));
+    QVERIFY(!probe->listedCards());
     QCOMPARE(probe->currentCard(), 1);
     QCOMPARE(probe->editorText(), QStringLiteral("no line feed"));
+}
+
+void SearchTest::everyTitleTakesOneRow()
+{
+    const QStringList deck = {
+        QStringLiteral("Para\u2029Sep title\nbody one"),
+        QStringLiteral("Target card\nbody two"),
+        QStringLiteral("\nstarts with LF"),
+        QString(59, u'x') + QStringLiteral("\U0001F600tail no lf"),
+        QStringLiteral("Last card"),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("separators.zlk"));
+    QCOMPARE(Cardfile::write(path, deck, FormatUtf8), QString());
+    startWith({path});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(probe->cards(), deck);
+
+    for (int card = 0; card < deck.size(); ++card) {
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(probe->listedTitles().size(), deck.size());
+        // Rows of one height, one below the other: no title spills over two.
+        const QRect row = probe->cardList()->visualRect(probe->cardList()->model()->index(card, 0));
+        const QRect first = probe->cardList()->visualRect(probe->cardList()->model()->index(0, 0));
+        QCOMPARE(row.top(), first.top() + card * first.height());
+        clickRow(card);
+        QCOMPARE(probe->currentCard(), card);
+        // The editor gives a paragraph separator back as a line feed.
+        QCOMPARE(probe->editorText(), QString(deck.at(card)).replace(u'\u2029', u'\n'));
+    }
+
+    const QStringList titles = [&] {
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        return probe->listedTitles();
+    }();
+    QCOMPARE(titles.at(0), QStringLiteral("Para\u00b6Sep title"));
+    QCOMPARE(titles.at(1), QStringLiteral("Target card"));
+    QCOMPARE(titles.at(2), QString());
+    QVERIFY(titles.at(3).startsWith(QString(59, u'x')));
+    for (const QString &title : titles) {
+        for (QChar c : title) {
+            QVERIFY2(c.category() != QChar::Separator_Line && c.category() != QChar::Separator_Paragraph
+                         && c.category() != QChar::Other_Control && !c.isSurrogate(),
+                     qPrintable(title));
+        }
+    }
+}
+
+void SearchTest::shownTitleMarksWhatWouldBreakTheRow_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Ann Lee" << "Ann Lee";
+    QTest::newRow("line separator") << "a\u2028b" << "a\u23ceb";
+    QTest::newRow("paragraph separator") << "a\u2029b" << "a\u00b6b";
+    QTest::newRow("tab and carriage return") << "a\tb\rc" << "a\u2409b\u240dc";
+    QTest::newRow("C1 control") << "a\u0085b" << "a\ufffdb";
+    QTest::newRow("whole surrogate pair") << "\U0001F600!" << "\U0001F600!";
+    QTest::newRow("high surrogate cut off") << QStringLiteral("ab") + QChar(0xd83d) << "ab\ufffd";
+    QTest::newRow("lone low surrogate") << QChar(0xde00) + QStringLiteral("z") << "\ufffdz";
+}
+
+void SearchTest::shownTitleMarksWhatWouldBreakTheRow()
+{
+    QFETCH(QString, title);
+    QTEST(CardListModel::shownTitle(title), "shown");
+}
+
+void SearchTest::arrowsAndEnterInTheList()
+{
+    start({"a", "b", "c", "d"});
+    probe->editor()->setFocus();
+    probe->listCardsAction()->trigger();
+    // The list took the focus from the editor it covers.
+    QCOMPARE(QApplication::focusWidget(), probe->cardList());
+    QCOMPARE(probe->cardList()->currentIndex().row(), 0);
+    QTest::keyClick(probe->cardList(), Qt::Key_Down);
+    QTest::keyClick(probe->cardList(), Qt::Key_Down);
+    QTest::keyClick(probe->cardList(), Qt::Key_Down);
+    QTest::keyClick(probe->cardList(), Qt::Key_Up);
+    QCOMPARE(probe->cardList()->currentIndex().row(), 2);
+    QTest::keyClick(probe->cardList(), Qt::Key_Return);
+    QVERIFY(!probe->listedCards());
+    QCOMPARE(probe->currentCard(), 2);
+    QCOMPARE(probe->editorText(), QStringLiteral("c"));
+    QCOMPARE(QApplication::focusWidget(), probe->editor());
+
+    // Ctrl+Enter from the search box, Down into the list, Enter.
+    probe->searchBox()->setFocus();
+    probe->search(QStringLiteral("[bd]"), Qt::ControlModifier); // no wildcards: no card
+    QVERIFY(!probe->listedCards());
+    probe->wildcardAction()->setChecked(true);
+    probe->search(QStringLiteral("[bd]"), Qt::ControlModifier);
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 3}));
+    QCOMPARE(QApplication::focusWidget(), probe->searchBox());
+    probe->pressInSearchBox(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), probe->cardList());
+    QTest::keyClick(probe->cardList(), Qt::Key_Down);
+    QTest::keyClick(probe->cardList(), Qt::Key_Enter);
+    QCOMPARE(probe->currentCard(), 3);
+    QCOMPARE(selection(), QStringLiteral("d"));
 }
 
 void SearchTest::listingWithNoMatch_data()
@@ -341,10 +470,11 @@ void SearchTest::listingWithNoMatch()
     probe->wildcardAction()->setChecked(wildcards);
     probe->search(pattern, Qt::AltModifier);
     QVERIFY(!probe->listedCards());
+    QVERIFY(!probe->cardListShown());
     QCOMPARE(probe->currentCard(), 1);
     QCOMPARE(probe->editorText(), probe->cards().at(1));
     QCOMPARE(probe->message(), message);
-    QCOMPARE(probe->editor()->viewport()->cursor().shape(), Qt::IBeamCursor);
+    QVERIFY(!probe->editor()->isReadOnly());
 }
 
 void SearchTest::listingEnds_data()
@@ -355,7 +485,10 @@ void SearchTest::listingEnds_data()
 
     // Card 2 ("b") was on display when the listing began.
     QTest::newRow("Escape") << "escape" << 1 << "b";
+    QTest::newRow("Escape in the list") << "listescape" << 1 << "b";
+    QTest::newRow("Escape in the search box") << "searchescape" << 1 << "b";
     QTest::newRow("Page Down shows the card after the one shown before") << "pagedown" << 2 << "c";
+    QTest::newRow("Page Up in the list") << "listpageup" << 0 << "a";
     QTest::newRow("New Card") << "newcard" << -1 << "";
     QTest::newRow("Help") << "help" << 1 << "Zelk version 2.5.2";
     QTest::newRow("New Cardfile") << "newfile" << -1 << "";
@@ -373,11 +506,18 @@ void SearchTest::listingEnds()
     probe->pressInEditor(Qt::Key_PageDown);
     probe->listCardsAction()->trigger();
     QVERIFY(probe->listedCards());
+    QVERIFY(probe->cardListShown());
 
     if (route == "escape") {
         probe->pressInEditor(Qt::Key_Escape);
+    } else if (route == "listescape") {
+        QTest::keyClick(probe->cardList(), Qt::Key_Escape);
+    } else if (route == "searchescape") {
+        probe->pressInSearchBox(Qt::Key_Escape);
     } else if (route == "pagedown") {
         probe->pressInEditor(Qt::Key_PageDown);
+    } else if (route == "listpageup") {
+        QTest::keyClick(probe->cardList(), Qt::Key_PageUp);
     } else if (route == "newcard") {
         probe->newCardAction()->trigger();
     } else if (route == "help") {
@@ -392,6 +532,8 @@ void SearchTest::listingEnds()
         probe->deleteCardAction()->trigger();
     }
     QVERIFY(!probe->listedCards());
+    QVERIFY(!probe->cardListShown());
+    QCOMPARE(probe->cardList()->model()->rowCount(), 0);
     QCOMPARE(probe->currentCard(), expectedCard);
     QVERIFY2(probe->editorText().startsWith(expectedEditor), qPrintable(probe->editorText()));
     QCOMPARE(probe->editor()->viewport()->cursor().shape(), Qt::IBeamCursor);
@@ -407,16 +549,258 @@ void SearchTest::listingIsNeverStored()
     probe->aboutAction()->trigger();
     probe->pressInEditor(Qt::Key_Escape);
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob"}));
+    QCOMPARE(probe->editorText(), QStringLiteral("Ann"));
     QVERIFY(!window->isWindowModified());
 
     // With no card to return to, the listing still leaves the editor.
     probe->newCardAction()->trigger();
     probe->listCardsAction()->trigger();
     probe->pressInEditor(Qt::Key_Escape);
+    QVERIFY(!probe->cardListShown());
     QCOMPARE(probe->editorText(), QString());
     probe->typeIntoEditor(QStringLiteral("Cy"));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Cy", "Bob"}));
+}
+
+void SearchTest::filterIsOffUntilTurnedOnAndRemembered()
+{
+    start({"Ann", "Bob"});
+    QVERIFY(!probe->filterAction()->isChecked());
+    QCOMPARE(probe->filterAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("bo"));
+    QVERIFY(!probe->listedCards());
+    QCOMPARE(probe->editorText(), QStringLiteral("Ann"));
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(probe->filterAction()->isChecked());
+    QVERIFY(window->close());
+    QCOMPARE(settings.get(QStringLiteral("filterAsYouType")).toString(), QStringLiteral("true"));
+    startWith({});
+    QVERIFY(probe->filterAction()->isChecked());
+}
+
+void SearchTest::filterFollowsTheSearchText_data()
+{
+    QTest::addColumn<bool>("wildcards");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("afterFirstKey");
+    QTest::addColumn<QList<int>>("listed");
+
+    // The deck: "Smith\nhigh street", "Jones", "smithers", "Ann Smyth", "a-b".
+    QTest::newRow("plain, narrowing") << false << "smi" << QList<int>{0, 1, 2, 3}
+                                      << QList<int>{0, 2};
+    QTest::newRow("plain, letter case ignored") << false << "SMITHERS" << QList<int>{0, 1, 2, 3}
+                                                << QList<int>{2};
+    QTest::newRow("wildcards") << true << "sm?th" << QList<int>{0, 1, 2, 3}
+                               << QList<int>{0, 2, 3};
+    QTest::newRow("wildcard star across lines")
+        << true << "h*street" << QList<int>{0, 2, 3} << QList<int>{0};
+    QTest::newRow("wildcard characters without wildcards") << false << "a?b"
+                                                           << QList<int>{3, 4} << QList<int>{};
+}
+
+void SearchTest::filterFollowsTheSearchText()
+{
+    QFETCH(bool, wildcards);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, afterFirstKey);
+    QFETCH(QList<int>, listed);
+
+    start({"Smith\nhigh street", "Jones", "smithers", "Ann Smyth", "a-b"});
+    probe->wildcardAction()->setChecked(wildcards);
+    probe->filterAction()->setChecked(true);
+    QTest::keyClick(probe->searchBox(), typed.at(0).toLatin1());
+    QCOMPARE(*probe->listedCards(), afterFirstKey);
+    QTest::keyClicks(probe->searchBox(), typed.mid(1));
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(*probe->listedCards(), listed);
+    QCOMPARE(probe->listedTitles().size(), listed.size());
+    QCOMPARE(probe->matchCount(), listed.size() == 1 ? QStringLiteral("1 card")
+                                                     : QStringLiteral("%1 cards").arg(listed.size()));
+    QCOMPARE(probe->message(), listed.isEmpty()
+                 ? QStringLiteral("String \"%1\" not found.").arg(typed)
+                 : QStringLiteral("Select a card."));
+    QCOMPARE(QApplication::focusWidget(), probe->searchBox());
+
+    // A key taken back lists what the shorter text finds in the whole deck.
+    QTest::keyClick(probe->searchBox(), Qt::Key_Backspace);
+    QCOMPARE(*probe->listedCards(),
+             DeckSearch::matching(probe->cards(), typed.chopped(1), wildcards));
+
+    // Emptied, the search box lists every card.
+    probe->searchBox()->clear();
+    QCOMPARE(*probe->listedCards(), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(probe->matchCount(), QString());
+}
+
+void SearchTest::filterEnterDownAndEscape()
+{
+    start({"Ann", "x Bob", "Cy", "Bobby"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->filterAction()->setChecked(true);
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("bob"));
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 3}));
+    probe->pressInSearchBox(Qt::Key_Return);
+    QVERIFY(!probe->listedCards());
+    QCOMPARE(probe->currentCard(), 1);
+    QCOMPARE(selection(), QStringLiteral("Bob"));
+    QCOMPARE(QApplication::focusWidget(), probe->searchBox());
+
+    // A further Enter searches on from the hit, as without the filter.
+    probe->pressInSearchBox(Qt::Key_Return);
+    QCOMPARE(probe->currentCard(), 3);
+
+    QTest::keyClick(probe->searchBox(), Qt::Key_Backspace);
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 3}));
+    probe->pressInSearchBox(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), probe->cardList());
+    QTest::keyClick(probe->cardList(), Qt::Key_Down);
+    QTest::keyClick(probe->cardList(), Qt::Key_Return);
+    QCOMPARE(probe->currentCard(), 3);
+    QCOMPARE(selection(), QStringLiteral("Bo"));
+
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("b"));
+    QVERIFY(probe->cardListShown());
+    probe->pressInSearchBox(Qt::Key_Escape);
+    QVERIFY(!probe->cardListShown());
+    QCOMPARE(probe->currentCard(), 3);
+    QCOMPARE(probe->searchBox()->text(), QStringLiteral("bob"));
+}
+
+void SearchTest::highlightsCoverEveryOccurrence_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("wildcards");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<QList<int>>("lengths");
+
+    QTest::newRow("plain, any letter case") << "Smith met SMITH and smith" << "smith" << false
+                                            << QList<int>{0, 10, 20} << QList<int>{5, 5, 5};
+    // Hits that overlap or touch show as one stretch.
+    QTest::newRow("overlapping") << "aaaa baab" << "aa" << false << QList<int>{0, 6}
+                                 << QList<int>{4, 2};
+    QTest::newRow("touching") << "abab ab" << "ab" << false << QList<int>{0, 5}
+                              << QList<int>{4, 2};
+    QTest::newRow("across lines") << "ab\nab\nab" << "b" << false << QList<int>{1, 4, 7}
+                                  << QList<int>{1, 1, 1};
+    QTest::newRow("wildcard set") << "b1 c22 d333" << "[0-9][0-9]" << true << QList<int>{4, 8}
+                                  << QList<int>{2, 3};
+    QTest::newRow("wildcard star, shortest") << "s-h sh s--h" << "s*h" << true
+                                             << QList<int>{0, 4, 7} << QList<int>{3, 2, 4};
+    QTest::newRow("wildcard characters as text") << "a?c abc a?c" << "a?c" << false
+                                                 << QList<int>{0, 8} << QList<int>{3, 3};
+    QTest::newRow("none") << "nothing here" << "zebra" << false << QList<int>{} << QList<int>{};
+    QTest::newRow("empty search text") << "anything" << "" << false << QList<int>{}
+                                       << QList<int>{};
+}
+
+void SearchTest::highlightsCoverEveryOccurrence()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, pattern);
+    QFETCH(bool, wildcards);
+    QFETCH(QList<int>, starts);
+    QFETCH(QList<int>, lengths);
+
+    start({"first", card});
+    probe->wildcardAction()->setChecked(wildcards);
+    probe->pressInEditor(Qt::Key_PageDown);
+    // Typing alone highlights: no Enter needed.
+    probe->searchBox()->setText(pattern);
+    // Each highlight as its start and length.
+    const auto highlighted = [&] {
+        QList<QPair<int, int>> found;
+        for (const QTextEdit::ExtraSelection &highlight : probe->editor()->extraSelections()) {
+            found.append({highlight.cursor.selectionStart(),
+                          highlight.cursor.selectionEnd() - highlight.cursor.selectionStart()});
+        }
+        return found;
+    };
+    const auto expected = [&](int shift) {
+        QList<QPair<int, int>> hits;
+        for (int i = 0; i < starts.size(); ++i)
+            hits.append({starts.at(i) + shift, lengths.at(i)});
+        return hits;
+    };
+    QCOMPARE(highlighted(), expected(0));
+    if (starts.isEmpty())
+        return;
+    const QColor background =
+            probe->editor()->extraSelections().constFirst().format.background().color();
+    QVERIFY(background.isValid());
+    QVERIFY(background != probe->editor()->palette().base().color());
+
+    // A search keeps them, its hit selected as ever.
+    probe->pressInSearchBox(Qt::Key_Return);
+    QCOMPARE(probe->matchPos(), starts.first());
+    QCOMPARE(highlighted(), expected(0));
+    // An edit moves them along with the text.
+    probe->editor()->moveCursor(QTextCursor::Start);
+    probe->typeIntoEditor(QStringLiteral("++"));
+    QCOMPARE(highlighted(), expected(2));
+    // Gone with the search text, and while the help covers the card.
+    probe->searchBox()->clear();
+    QVERIFY(probe->editor()->extraSelections().isEmpty());
+    probe->searchBox()->setText(pattern);
+    QVERIFY(!probe->editor()->extraSelections().isEmpty());
+    probe->helpAction()->trigger();
+    QVERIFY(probe->editor()->extraSelections().isEmpty());
+}
+
+void SearchTest::highlightsInAHugeCardStayNearTheView()
+{
+    // Eighty thousand hits: only those near the screen are marked.
+    const QString card = QStringLiteral("ab ").repeated(80000);
+    start({card});
+    probe->searchBox()->setText(QStringLiteral("ab"));
+    QList<QTextEdit::ExtraSelection> highlights = probe->editor()->extraSelections();
+    QVERIFY(!highlights.isEmpty());
+    QVERIFY(highlights.size() < 5000);
+    QCOMPARE(highlights.constFirst().cursor.selectionStart(), 0);
+    QCOMPARE(highlights.constFirst().cursor.selectedText(), QStringLiteral("ab"));
+    // Scrolled to the end, the hits there are marked.
+    probe->editor()->moveCursor(QTextCursor::End);
+    QTRY_COMPARE(probe->editor()->extraSelections().constLast().cursor.selectionEnd(),
+                 int(card.size() - 1));
+    QVERIFY(probe->editor()->extraSelections().size() < 5000);
+}
+
+void SearchTest::matchCountFollowsTheDeck()
+{
+    start({"Smith", "Jones", "smith again"});
+    QCOMPARE(probe->matchCount(), QString());
+    probe->searchBox()->setText(QStringLiteral("smith"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("2 cards"));
+    // The status texts of the search stay where they were.
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card 1"));
+
+    probe->newCardAction()->trigger();
+    probe->typeIntoEditor(QStringLiteral("Ms Smith"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards().at(1), QStringLiteral("Ms Smith"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("3 cards"));
+
+    // "Ms Smith" edited into no match.
+    probe->pressInEditor(Qt::Key_PageUp);
+    probe->editor()->selectAll();
+    probe->typeIntoEditor(QStringLiteral("Jo"));
+    probe->pressInEditor(Qt::Key_PageUp);
+    QCOMPARE(probe->cards().at(1), QStringLiteral("Jo"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("2 cards"));
+
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    probe->deleteCardAction()->trigger(); // "Smith", card 1
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("1 card"));
+
+    probe->wildcardAction()->setChecked(true);
+    probe->searchBox()->setText(QStringLiteral("s*h"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("1 card"));
+    probe->searchBox()->setText(QStringLiteral("zebra"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("0 cards"));
+    probe->searchBox()->clear();
+    QCOMPARE(probe->matchCount(), QString());
 }
 
 QTEST_MAIN(SearchTest)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QListView>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -225,6 +226,20 @@ struct MainWindowProbe
     }
     CardEditor *editor() const { return child<CardEditor>("cardEditor"); }
     SearchBox *searchBox() const { return child<SearchBox>("searchBox"); }
+    QListView *cardList() const { return child<QListView>("cardList"); }
+    // The titles as the card list shows them, row by row.
+    QStringList listedTitles() const
+    {
+        QStringList titles;
+        const QAbstractItemModel *model = cardList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles.append(model->index(row, 0).data().toString());
+        return titles;
+    }
+    // The card list stands in the editor's place.
+    bool cardListShown() const { return cardList()->isVisible() && !editor()->isVisible(); }
+    QString matchCount() const { return child<QLabel>("matchCountLabel")->text(); }
+    QAction *filterAction() const { return child<QAction>("filterAction"); }
     QString editorText() const { return editor()->toPlainText(); }
     QString cardLabel() const { return child<QLabel>("cardLabel")->text(); }
     QString message() const { return child<QLabel>("messageLabel")->text(); }

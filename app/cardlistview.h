@@ -1,0 +1,68 @@
+#ifndef ZELK_CARDLISTVIEW_H
+#define ZELK_CARDLISTVIEW_H
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+class Deck;
+
+// The titles of some cards of a deck, one row each, in the order given.
+// Only the card numbers are kept: a title is cut from its card when a row is
+// drawn, so a listing of a million cards costs a list of a million numbers.
+class CardListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    CardListModel(const Deck &deck, QObject *parent = nullptr);
+
+    void setCards(const QList<int> &cards);
+    const QList<int> &cards() const { return listed; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // A title as one row shows it: line and paragraph separators, control
+    // characters and broken surrogate pairs become visible marks, as each
+    // of them would otherwise break the row or vanish.
+    static QString shownTitle(QStringView title);
+
+private:
+    const Deck &deck;
+    QList<int> listed;
+};
+
+// Every row as wide as the longest title can be, so that the horizontal
+// scroll bar reaches the end of any title although the view measures only
+// the first row.
+class CardTitleDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The card list in the card editor's place. Page Up, Page Down and Escape
+// page or return as they do in the editor; Enter, and a left click anywhere
+// in the list, pick a row (-1: a click below the last title).
+class CardListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit CardListView(QWidget *parent = nullptr);
+
+signals:
+    void keyPressed(int key);
+    void picked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+#endif
