@@ -1,6 +1,8 @@
 #ifndef ZELK_WILDCARD_H
 #define ZELK_WILDCARD_H
 
+#include "core/unitscan.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -51,37 +53,8 @@ private:
     std::unique_ptr<Compiled> compiled;
 };
 
-// Low-level helpers that the wildcard matcher and the plain search share.
+// Case helpers that the wildcard matcher and the plain search share.
 namespace TextScan {
-
-// The UTF-16 units that count as one character when case is ignored,
-// e.g. 'k', 'K' and the Kelvin sign. Only small classes can be scanned
-// for quickly; larger ones have count > MaxUnits and units unset.
-struct UnitClass
-{
-    static constexpr int MaxUnits = 8;
-    char16_t units[MaxUnits] = {};
-    int count = 0;
-
-    bool scannable() const { return count > 0 && count <= MaxUnits; }
-    bool contains(char16_t unit) const
-    {
-        for (int i = 0; i < count; ++i) {
-            if (units[i] == unit)
-                return true;
-        }
-        return false;
-    }
-};
-
-// The first position p in [begin, end) with text[p] in first and, when
-// second is given, text[p + 1] in second (the caller guarantees that
-// text[end] may be read then). -1 when there is none.
-qsizetype findForward(const char16_t *text, qsizetype begin, qsizetype end,
-                      const UnitClass &first, const UnitClass *second);
-// The same, the last such position.
-qsizetype findBackward(const char16_t *text, qsizetype begin, qsizetype end,
-                       const UnitClass &first, const UnitClass *second);
 
 // Simple case folding of every UTF-16 unit (65536 entries), as
 // QChar::toCaseFolded gives it; surrogates fold to themselves.
