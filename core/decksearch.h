@@ -13,7 +13,9 @@ constexpr int ListTitleLength = 60;
 QStringView cardTitle(QStringView card);
 
 // Case-insensitive plain search, with the same notion of case as
-// QString::indexOf(..., Qt::CaseInsensitive), but fast on long decks.
+// QString::indexOf(..., Qt::CaseInsensitive) (and its rules for a from
+// outside the text), in time linear in the text however long the needle.
+// Unlike QString's, a hit never begins or ends inside a surrogate pair.
 qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from = 0);
 // The last occurrence that starts at or before from (from -1: anywhere).
 qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from = -1);

@@ -103,20 +103,37 @@ void checkMatcher(const QString &pattern, const QString &text, qsizetype from, q
     }
 }
 
+bool hasSurrogates(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
 void checkPlainSearch(const QString &pattern, const QString &text, qsizetype from)
 {
     const ExactText exact(text);
-    require(indexOfIgnoringCase(exact.view(), pattern, from)
-                    == QStringView(text).indexOf(pattern, from, Qt::CaseInsensitive),
-            "indexOfIgnoringCase disagrees with QString");
+    const qsizetype forward = indexOfIgnoringCase(exact.view(), pattern, from);
     // -1 is "anywhere". From the very end, Qt 6.4's own lastIndexOf reads
     // one unit past the view (and may report a match there), so the
-    // comparison stays inside the text.
+    // comparisons stay inside the text.
     const qsizetype backFrom = from - 1;
-    if (backFrom < text.size()) {
-        require(lastIndexOfIgnoringCase(exact.view(), pattern, backFrom)
-                        == QStringView(text).lastIndexOf(pattern, backFrom, Qt::CaseInsensitive),
+    const bool backwardInside = backFrom < text.size();
+    const qsizetype backward = backwardInside ? lastIndexOfIgnoringCase(exact.view(), pattern, backFrom) : -1;
+    // Without surrogates to keep whole, the notion of case is QString's own.
+    if (pattern.isEmpty() || (!hasSurrogates(pattern) && !hasSurrogates(text))) {
+        require(forward == QStringView(text).indexOf(pattern, from, Qt::CaseInsensitive),
+                "indexOfIgnoringCase disagrees with QString");
+        require(!backwardInside
+                        || backward == QStringView(text).lastIndexOf(pattern, backFrom, Qt::CaseInsensitive),
                 "lastIndexOfIgnoringCase disagrees with QString");
+    }
+    if (pattern.isEmpty())
+        return;
+    require(forward == WildcardReference::referencePlainIndexOf(text, pattern, from),
+            "indexOfIgnoringCase disagrees with the reference");
+    if (backwardInside && !text.isEmpty()) {
+        const qsizetype anchored = backFrom < 0 ? backFrom + text.size() : backFrom;
+        require(backward == WildcardReference::referencePlainLastIndexOf(text, pattern, anchored),
+                "lastIndexOfIgnoringCase disagrees with the reference");
     }
 }
 
@@ -125,7 +142,7 @@ void checkPlainSearch(const QString &pattern, const QString &text, qsizetype fro
 qsizetype cardVerdict(const QString &pattern, const QString &card, bool wildcard, qsizetype limit)
 {
     if (!wildcard)
-        return card.indexOf(pattern, 0, Qt::CaseInsensitive);
+        return WildcardReference::referencePlainIndexOf(card, pattern, 0);
     qsizetype length = 0;
     return WildcardReference::referenceIndexIn(pattern, card, 0, int(limit), &length);
 }
@@ -139,8 +156,8 @@ void checkHit(const DeckSearch::Result &hit, const QStringList &deck, const QStr
             "a hit outside its card");
     if (!wildcard) {
         require(hit.length == pattern.size()
-                        && QString::compare(card.mid(hit.position, hit.length), pattern,
-                                            Qt::CaseInsensitive) == 0,
+                        && WildcardReference::referencePlainIndexOf(card, pattern, hit.position)
+                                == hit.position,
                 "a plain hit that is not the search text");
         return;
     }

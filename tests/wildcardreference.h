@@ -1,8 +1,8 @@
 #ifndef ZELK_WILDCARDREFERENCE_H
 #define ZELK_WILDCARDREFERENCE_H
 
-// Shared by the wildcard test and the wildcard fuzz target, so both check the
-// matcher against the same second reading of the pattern language.
+// Shared by the search tests and the wildcard fuzz target, so that all of
+// them check the searches against the same second reading of their rules.
 
 #include "core/wildcard.h"
 
@@ -15,6 +15,28 @@
 #include <vector>
 
 namespace WildcardReference {
+
+// A character of a text: a code point (a lone surrogate stands for itself)
+// and where it lies in the UTF-16 units.
+struct Character
+{
+    char32_t code;
+    qsizetype start;
+    qsizetype width;
+};
+
+inline std::vector<Character> charactersOf(const QString &text)
+{
+    std::vector<Character> characters;
+    characters.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        characters.push_back({ code, i, pair ? 2 : 1 });
+        i += pair ? 2 : 1;
+    }
+    return characters;
+}
 
 // A deliberately plain second reading of the pattern language: the pattern
 // becomes a list of tokens, and every start is tried with a set of pattern
@@ -155,6 +177,44 @@ inline qsizetype referenceIndexIn(const QString &pattern, const QString &text, i
         }
     }
     return anyMatch ? WildcardMatcher::OverLength : -1;
+}
+
+// The plain search: the needle's characters at a character boundary of the
+// text, each compared by its simple case folding.
+inline bool referencePlainMatchAt(const std::vector<Character> &text, size_t k,
+                                  const std::vector<Character> &needle)
+{
+    if (text.size() - k < needle.size())
+        return false;
+    for (size_t i = 0; i < needle.size(); ++i) {
+        if (QChar::toCaseFolded(text[k + i].code) != QChar::toCaseFolded(needle[i].code))
+            return false;
+    }
+    return true;
+}
+
+// The first hit at or after from (from >= 0, needle not empty), or -1.
+inline qsizetype referencePlainIndexOf(const QString &text, const QString &needle, qsizetype from)
+{
+    const std::vector<Character> chars = charactersOf(text);
+    const std::vector<Character> wanted = charactersOf(needle);
+    for (size_t k = 0; k < chars.size(); ++k) {
+        if (chars[k].start >= from && referencePlainMatchAt(chars, k, wanted))
+            return chars[k].start;
+    }
+    return -1;
+}
+
+// The last hit that begins at or before from (from >= 0, needle not empty), or -1.
+inline qsizetype referencePlainLastIndexOf(const QString &text, const QString &needle, qsizetype from)
+{
+    const std::vector<Character> chars = charactersOf(text);
+    const std::vector<Character> wanted = charactersOf(needle);
+    for (size_t k = chars.size(); k-- > 0;) {
+        if (chars[k].start <= from && referencePlainMatchAt(chars, k, wanted))
+            return chars[k].start;
+    }
+    return -1;
 }
 
 } // namespace WildcardReference
