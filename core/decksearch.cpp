@@ -1,5 +1,6 @@
 #include "core/decksearch.h"
 
+#include "core/characters.h"
 #include "core/foldedsearch.h"
 #include "core/wildcard.h"
 
@@ -12,7 +13,11 @@ QStringView cardTitle(QStringView card)
     qsizetype end = card.indexOf(u'\n');
     if (end < 0)
         end = card.size();
-    return card.left(std::min<qsizetype>(end, ListTitleLength));
+    end = std::min<qsizetype>(end, ListTitleLength);
+    // A character that does not fit whole is left out, not cut in half.
+    if (Characters::splitsPair(card.utf16(), card.size(), end))
+        --end;
+    return card.left(end);
 }
 
 namespace {

@@ -9,7 +9,8 @@
 // Longest title shown for a card in the card listing.
 constexpr int ListTitleLength = 60;
 
-// The first line of a card, cut to ListTitleLength characters.
+// The first line of a card, cut to ListTitleLength UTF-16 units; a surrogate
+// pair that the cut would split is left out whole.
 QStringView cardTitle(QStringView card);
 
 // Case-insensitive plain search, with the same notion of case as

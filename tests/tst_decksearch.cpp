@@ -347,6 +347,12 @@ void TestDeckSearch::cardTitle_data()
     QTest::newRow("sixty-one cut") << sixty + "y\nrest" << sixty;
     QTest::newRow("long card without line feed") << sixty + "yyy" << sixty;
     QTest::newRow("empty card") << "" << "";
+    // The cut would fall between the two units of the emoji: it is left out whole.
+    const QString fiftyNine(ListTitleLength - 1, u'x');
+    QTest::newRow("emoji across the cut") << fiftyNine + QStringLiteral("\U0001F600tail") << fiftyNine;
+    QTest::newRow("emoji just before the cut")
+            << fiftyNine.left(ListTitleLength - 2) + QStringLiteral("\U0001F600tail")
+            << fiftyNine.left(ListTitleLength - 2) + QStringLiteral("\U0001F600");
 }
 
 void TestDeckSearch::cardTitle()
@@ -391,6 +397,10 @@ void TestDeckSearch::listingText()
              "Anna\n\n" + sixty + "\nBob\n");
     QCOMPARE(DeckSearch::listingText(deck, { 3, 0 }), QStringLiteral("Bob\nAnna\n"));
     QCOMPARE(DeckSearch::listingText(deck, {}), QString());
+
+    const QString fiftyNine(ListTitleLength - 1, u'x');
+    QCOMPARE(DeckSearch::listingText({ fiftyNine + QStringLiteral("\U0001F600tail") }, { 0 }),
+             fiftyNine + "\n");
 }
 
 void TestDeckSearch::missMessages_data()
