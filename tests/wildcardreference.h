@@ -104,6 +104,7 @@ inline bool referenceParse(const QString &pattern, QList<ReferenceToken> *tokens
     std::vector<char32_t> p;
     for (const Character &character : charactersOf(pattern))
         p.push_back(character.code);
+    tokens->reserve(qsizetype(p.size()));
     for (size_t i = 0; i < p.size(); ++i) {
         const char32_t c = p[i];
         if (c == U'*') {
@@ -144,12 +145,12 @@ inline bool referenceParse(const QString &pattern, QList<ReferenceToken> *tokens
 // answers it. The shortest match from every start comes from one table,
 // filled from the last token back: row t says in how few units tokens t and
 // after match from each character k on (Unmatched: not at all).
-inline qsizetype referenceIndexIn(const QString &pattern, const QString &text, qsizetype from,
-                                  qsizetype limit, qsizetype *length)
+// tokens: what referenceParse made of a valid pattern.
+inline qsizetype referenceIndexIn(const QList<ReferenceToken> &tokens, const QString &text,
+                                  qsizetype from, qsizetype limit, qsizetype *length)
 {
     *length = 0;
-    QList<ReferenceToken> tokens;
-    if (!referenceParse(pattern, &tokens) || from > text.size())
+    if (from > text.size())
         return -1;
     const std::vector<Character> chars = charactersOf(text);
     const size_t n = chars.size();
@@ -183,6 +184,17 @@ inline qsizetype referenceIndexIn(const QString &pattern, const QString &text, q
         }
     }
     return anyMatch ? WildcardMatcher::OverLength : -1;
+}
+
+// The same for a pattern, which matches nothing when it is not a valid one.
+inline qsizetype referenceIndexIn(const QString &pattern, const QString &text, qsizetype from,
+                                  qsizetype limit, qsizetype *length)
+{
+    *length = 0;
+    QList<ReferenceToken> tokens;
+    if (!referenceParse(pattern, &tokens))
+        return -1;
+    return referenceIndexIn(tokens, text, from, limit, length);
 }
 
 // The plain search: the needle's characters at a character boundary of the
