@@ -63,7 +63,9 @@ constexpr double PlainSearchTarget = 1;
 constexpr double WildcardSearchTarget = 2;
 constexpr double ListingTarget = 1.2;
 constexpr double AdversarialTarget = 10;
-constexpr double LongPatternTarget = 3000;
+// About a second where a short plain miss over a card of a million
+// characters takes half a millisecond.
+constexpr double LongPatternTarget = 2000;
 
 // Searches whose cost a naive matcher multiplies by the pattern's length: a
 // card of a million 'a' that every start position almost matches.
@@ -397,6 +399,7 @@ public:
         } searches[] = {
             {QStringLiteral("plain a x9999, b"), almost + u'b', false, false},
             {QStringLiteral("plain backward a x9999, b"), almost + u'b', false, true},
+            {QStringLiteral("plain backward b, a x9999"), u'b' + almost, false, true},
             {QStringLiteral("wildcard a x9999, b"), almost + u'b', true, false},
             {QStringLiteral("wildcard a x9998, ?b"),
              almost.left(LongPatternLength - 2) + QStringLiteral("?b"), true, false},
