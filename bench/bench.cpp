@@ -90,6 +90,18 @@ constexpr double KeystrokeTarget = 1.5;
 constexpr int JournaledStores = 41;
 constexpr int TypedKeys = 201;
 
+// About a second where a short plain miss over a card of a million
+// characters takes half a millisecond.
+constexpr double LongPatternTarget = 2000;
+
+// Searches whose cost a naive matcher multiplies by the pattern's length: a
+// card of a million 'a' that every start position almost matches.
+constexpr int LongPatternCardLength = 1000000;
+constexpr int LongPatternLength = 10000;
+constexpr int LongPatternSets = 3000;
+// What the anchor searches for in the same card: short, and a miss.
+const char ShortMiss[] = "ab";
+
 // zelk-bench OPTION CARDFILE: the child whose memory is measured.
 const char ListedWindowOption[] = "--list-in-window";
 // A star-led pattern whose only match sits at the very end of a long card.
@@ -498,7 +510,55 @@ public:
                  QStringLiteral("show a short card"), showShort, PagingAwayTarget);
     }
 
+    // Each long pattern misses by its last character only; the anchor is the
+    // everyday case, a short plain search that misses in the same card.
+    void runLongPatterns()
+    {
+        const QStringList deck = {QString(LongPatternCardLength, u'a')};
+        const QString almost(LongPatternLength - 1, u'a');
+        std::printf("\nOne card of %d 'a', patterns of up to %d characters that miss at their end\n",
+                    LongPatternCardLength, LongPatternLength);
+        const double anchorMs = searchMs(deck, QLatin1String(ShortMiss), false, false);
+        const QString anchor = QStringLiteral("plain miss \"%1\"").arg(QLatin1String(ShortMiss));
+        const struct
+        {
+            QString figure;
+            QString pattern;
+            bool wildcard;
+            bool backward;
+        } searches[] = {
+            {QStringLiteral("plain a x9999, b"), almost + u'b', false, false},
+            {QStringLiteral("plain backward a x9999, b"), almost + u'b', false, true},
+            {QStringLiteral("plain backward b, a x9999"), u'b' + almost, false, true},
+            {QStringLiteral("wildcard a x9999, b"), almost + u'b', true, false},
+            {QStringLiteral("wildcard a x9998, ?b"),
+             almost.left(LongPatternLength - 2) + QStringLiteral("?b"), true, false},
+            {QStringLiteral("wildcard [a] x%1, [b]").arg(LongPatternSets),
+             QStringLiteral("[a]").repeated(LongPatternSets) + QStringLiteral("[b]"), true, false},
+        };
+        for (const auto &search : searches) {
+            const double ms = searchMs(deck, search.pattern, search.wildcard, search.backward);
+            printRow(search.figure, ms, anchor, anchorMs, LongPatternTarget);
+        }
+    }
+
 private:
+    // Times one search over the deck, which must miss.
+    static double searchMs(const QStringList &deck, const QString &pattern, bool wildcard,
+                           bool backward)
+    {
+        DeckSearch::Result result;
+        const double ms = medianOf([&] {
+            return elapsedMs([&] {
+                result = backward ? DeckSearch::backward(deck, 0, -1, pattern)
+                                  : DeckSearch::forward(deck, 0, -1, pattern, wildcard);
+            });
+        });
+        if (result.outcome != DeckSearch::Outcome::NotFound)
+            fail(QStringLiteral("a search for %1 characters did not miss").arg(pattern.size()));
+        return ms;
+    }
+
     static QString shortWildcard()
     {
         return QStringLiteral("a*%1").arg(QLatin1String(BenchDeck::MissingPair));
@@ -893,16 +953,23 @@ int main(int argc, char *argv[])
     }
     QList<int> sizes;
     const bool soak = arguments.removeAll(QStringLiteral("--soak")) > 0;
+    const bool longPatternsOnly = arguments.removeAll(QStringLiteral("--long-patterns")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--soak] [CARDS...]"));
+            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns] [CARDS...]"));
     }
     if (soak) {
         Bench bench;
         bench.printHeader();
         bench.runSoak();
+        return EXIT_SUCCESS;
+    }
+    if (longPatternsOnly) {
+        Bench bench;
+        bench.printHeader();
+        bench.runLongPatterns();
         return EXIT_SUCCESS;
     }
     if (sizes.isEmpty())
@@ -914,5 +981,8 @@ int main(int argc, char *argv[])
         bench.runDeck(size);
     bench.runAdversarial();
     bench.pagingAway();
+    }
+
+    bench.runLongPatterns();
     return EXIT_SUCCESS;
 }

@@ -1,8 +1,8 @@
 #include "core/decksearch.h"
 
+#include "core/characters.h"
+#include "core/foldedsearch.h"
 #include "core/wildcard.h"
-
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
@@ -13,130 +13,27 @@ QStringView cardTitle(QStringView card)
     qsizetype end = card.indexOf(u'\n');
     if (end < 0)
         end = card.size();
-    return card.left(std::min<qsizetype>(end, ListTitleLength));
+    end = std::min<qsizetype>(end, ListTitleLength);
+    // A character that does not fit whole is left out, not cut in half.
+    if (Characters::splitsPair(card.utf16(), card.size(), end))
+        --end;
+    return card.left(end);
 }
 
 namespace {
 
-using TextScan::UnitClass;
-
-// A plain search string prepared once for a whole deck.
-//
-// For a needle without surrogates, QString's case-insensitive search finds
-// exactly the places where every unit of the text folds (simply, unit by
-// unit) to the folded needle unit, so such needles are searched here: the
-// first two units are looked for in all their case forms at once, and only
-// those candidates are compared in full. Needles with surrogates fold in
-// context; they go to QString's own search.
-class FoldedNeedle
+// A plain search string: case as QString's case-insensitive search sees it.
+FoldedNeedle plainNeedle(QStringView text)
 {
-public:
-    explicit FoldedNeedle(QStringView needle)
-        : original(needle)
-    {
-        fast = !needle.isEmpty()
-                && std::none_of(needle.begin(), needle.end(),
-                                [](QChar c) { return c.isSurrogate(); });
-        if (!fast)
-            return;
-        const char16_t *fold = TextScan::caseFoldTable();
-        folded.reserve(needle.size());
-        for (QChar c : needle)
-            folded.append(fold[c.unicode()]);
-        first = TextScan::sameFolding(needle[0].unicode());
-        if (needle.size() > 1)
-            second = TextScan::sameFolding(needle[1].unicode());
-    }
-
-    bool isFast() const { return fast; }
-
-    // The first occurrence at or after from (from >= 0).
-    qsizetype indexIn(QStringView text, qsizetype from) const
-    {
-        if (!fast)
-            return text.indexOf(original, from, Qt::CaseInsensitive);
-        const qsizetype lastStart = text.size() - folded.size();
-        const char16_t *chars = text.utf16();
-        for (qsizetype start = from; start <= lastStart; ++start) {
-            start = nextCandidate(chars, start, lastStart + 1, true);
-            if (start < 0)
-                return -1;
-            if (verify(chars, start))
-                return start;
-        }
-        return -1;
-    }
-
-    // The last occurrence that starts at or before from (from >= 0).
-    qsizetype lastIndexIn(QStringView text, qsizetype from) const
-    {
-        const qsizetype lastStart = std::min(from, text.size() - original.size());
-        if (lastStart < 0)
-            return -1;
-        if (!fast)
-            return text.lastIndexOf(original, lastStart, Qt::CaseInsensitive);
-        const char16_t *chars = text.utf16();
-        for (qsizetype end = lastStart + 1; end > 0;) {
-            const qsizetype start = nextCandidate(chars, 0, end, false);
-            if (start < 0)
-                return -1;
-            if (verify(chars, start))
-                return start;
-            end = start;
-        }
-        return -1;
-    }
-
-private:
-    // A position in [begin, end) whose first units fit the needle's,
-    // the first such when forward, else the last.
-    qsizetype nextCandidate(const char16_t *chars, qsizetype begin, qsizetype end,
-                            bool forward) const
-    {
-        const bool pair = folded.size() > 1;
-        if (first.scannable() && (!pair || second.scannable())) {
-            const UnitClass *next = pair ? &second : nullptr;
-            return forward ? TextScan::findForward(chars, begin, end, first, next)
-                           : TextScan::findBackward(chars, begin, end, first, next);
-        }
-        const char16_t *fold = TextScan::caseFoldTable();
-        if (forward) {
-            for (qsizetype p = begin; p < end; ++p) {
-                if (fold[chars[p]] == folded[0])
-                    return p;
-            }
-        } else {
-            for (qsizetype p = end - 1; p >= begin; --p) {
-                if (fold[chars[p]] == folded[0])
-                    return p;
-            }
-        }
-        return -1;
-    }
-
-    bool verify(const char16_t *chars, qsizetype start) const
-    {
-        const char16_t *fold = TextScan::caseFoldTable();
-        for (qsizetype i = 1; i < folded.size(); ++i) {
-            if (fold[chars[start + i]] != folded[i])
-                return false;
-        }
-        return true;
-    }
-
-    QStringView original;
-    QVarLengthArray<char16_t, 64> folded;
-    UnitClass first;
-    UnitClass second;
-    bool fast = false;
-};
+    return FoldedNeedle(text, CaseFold::folding());
+}
 
 // Forward matching of one search, plain or wildcard, card by card.
 class ForwardMatcher
 {
 public:
     ForwardMatcher(const QString &pattern, bool wildcard)
-        : plain(pattern), patternLength(pattern.size())
+        : plain(plainNeedle(pattern)), patternLength(pattern.size())
     {
         if (wildcard) {
             matcher.emplace(pattern);
@@ -176,13 +73,19 @@ bool isCardIndex(const QStringList &deck, int card)
 
 } // namespace
 
+// Outside the text QString has rules of its own for where a search begins.
+// There it says where the search starts; what counts as a hit is decided
+// here, so that no hit splits a character.
 qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from)
 {
-    const qsizetype start = from < 0 ? from + text.size() : from;
-    const FoldedNeedle folded(needle);
-    if (start < 0 || !folded.isFast())
+    if (needle.isEmpty())
         return text.indexOf(needle, from, Qt::CaseInsensitive);
-    return folded.indexIn(text, start);
+    const FoldedNeedle folded = plainNeedle(needle);
+    const qsizetype start = from < 0 ? from + text.size() : from;
+    if (start >= 0)
+        return folded.indexIn(text, start);
+    const qsizetype qtHit = text.indexOf(needle, from, Qt::CaseInsensitive);
+    return qtHit < 0 ? -1 : folded.indexIn(text, qtHit);
 }
 
 qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from)
@@ -191,12 +94,14 @@ qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetyp
     // there; no occurrence of a needle can start at the end anyway.
     if (from == text.size() && !needle.isEmpty())
         from = text.size() - 1;
-    const qsizetype start = from < 0 ? from + text.size() : from;
-    const FoldedNeedle folded(needle);
-    // Outside the text QString has rules of its own; keep them.
-    if (start < 0 || start >= text.size() || !folded.isFast())
+    if (needle.isEmpty())
         return text.lastIndexOf(needle, from, Qt::CaseInsensitive);
-    return folded.lastIndexIn(text, start);
+    const FoldedNeedle folded = plainNeedle(needle);
+    const qsizetype start = from < 0 ? from + text.size() : from;
+    if (start >= 0 && start < text.size())
+        return folded.lastIndexIn(text, start);
+    const qsizetype qtHit = text.lastIndexOf(needle, from, Qt::CaseInsensitive);
+    return qtHit < 0 ? -1 : folded.lastIndexIn(text, qtHit);
 }
 
 namespace DeckSearch {
@@ -268,7 +173,7 @@ Result backward(const QStringList &deck, int currentCard, int matchPos,
         return result;
     const int cardCount = int(deck.size());
 
-    const FoldedNeedle needle(pattern);
+    const FoldedNeedle needle = plainNeedle(pattern);
     const qsizetype anywhere = std::numeric_limits<qsizetype>::max();
     qsizetype at = -1;
     int card = 0;

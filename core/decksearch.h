@@ -9,11 +9,14 @@
 // Longest title shown for a card in the card listing.
 constexpr int ListTitleLength = 60;
 
-// The first line of a card, cut to ListTitleLength characters.
+// The first line of a card, cut to ListTitleLength UTF-16 units; a surrogate
+// pair that the cut would split is left out whole.
 QStringView cardTitle(QStringView card);
 
 // Case-insensitive plain search, with the same notion of case as
-// QString::indexOf(..., Qt::CaseInsensitive), but fast on long decks.
+// QString::indexOf(..., Qt::CaseInsensitive) (and its rules for a from
+// outside the text), in time linear in the text however long the needle.
+// Unlike QString's, a hit never begins or ends inside a surrogate pair.
 qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from = 0);
 // The last occurrence that starts at or before from (from -1: anywhere).
 qsizetype lastIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from = -1);

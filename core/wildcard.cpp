@@ -1,240 +1,144 @@
 #include "core/wildcard.h"
 
-#include <QChar>
-#include <QtAlgorithms>
+#include "core/casefold.h"
+#include "core/characters.h"
+#include "core/classsequence.h"
+#include "core/foldedsearch.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <array>
+#include <variant>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-constexpr int UnitCount = 0x10000;
+// What the masks that the pieces of one pattern keep may take together.
+constexpr qsizetype MaskCacheBytes = 16 * 1024 * 1024;
 
-char16_t bmpOnly(char32_t mapped, char16_t unit)
+bool isStar(char32_t c) { return c == U'*'; }
+
+// The pattern as characters, each with the unit where it begins.
+struct PatternCharacter
 {
-    // A BMP unit never maps outside the BMP today; stay safe if it ever does.
-    return mapped < UnitCount ? char16_t(mapped) : unit;
+    char32_t character;
+    qsizetype unit;
+};
+
+std::vector<PatternCharacter> charactersOf(QStringView pattern)
+{
+    std::vector<PatternCharacter> characters;
+    const char16_t *units = pattern.utf16();
+    const qsizetype size = pattern.size();
+    for (qsizetype i = 0; i < size;) {
+        int width = 1;
+        characters.push_back({ Characters::characterAt(units, size, i, &width), i });
+        i += width;
+    }
+    return characters;
 }
 
-// Case relations of every UTF-16 unit, built once on first use.
-struct CaseTables
+// A star-free stretch of the pattern, its classes and where it stands.
+struct ParsedPiece
 {
-    std::array<char16_t, UnitCount> fold;
-    // Units with equal folding form one cycle through this table.
-    std::array<char16_t, UnitCount> nextSameFold;
-    // For each unit f, the other units that have f as their lower-case,
-    // upper-case or folded form: formsOf[formsStart[f] .. formsStart[f + 1]).
-    std::vector<quint32> formsStart;
-    std::vector<char16_t> formsOf;
+    std::vector<CharacterClass> classes;
+    qsizetype firstUnit = 0;
+    qsizetype endUnit = 0;
 
-    CaseTables()
+    bool onlyLiterals() const
     {
-        std::vector<std::array<char16_t, 3>> forms(UnitCount);
-        for (int u = 0; u < UnitCount; ++u) {
-            const char16_t unit = char16_t(u);
-            fold[u] = bmpOnly(QChar::toCaseFolded(char32_t(u)), unit);
-            forms[u] = { bmpOnly(QChar::toLower(char32_t(u)), unit),
-                         bmpOnly(QChar::toUpper(char32_t(u)), unit), fold[u] };
-        }
-
-        std::vector<int> classHead(UnitCount, -1);
-        std::vector<int> classTail(UnitCount, -1);
-        for (int u = 0; u < UnitCount; ++u) {
-            const int f = fold[u];
-            if (classHead[f] < 0)
-                classHead[f] = u;
-            else
-                nextSameFold[classTail[f]] = char16_t(u);
-            classTail[f] = u;
-        }
-        for (int f = 0; f < UnitCount; ++f) {
-            if (classHead[f] >= 0)
-                nextSameFold[classTail[f]] = char16_t(classHead[f]);
-        }
-
-        auto forEachOtherForm = [&forms](int u, auto &&visit) {
-            const auto &own = forms[u];
-            for (int k = 0; k < 3; ++k) {
-                const char16_t f = own[k];
-                if (f == u || std::find(own.begin(), own.begin() + k, f) != own.begin() + k)
-                    continue;
-                visit(f);
-            }
-        };
-        formsStart.assign(UnitCount + 1, 0);
-        for (int u = 0; u < UnitCount; ++u)
-            forEachOtherForm(u, [this](char16_t f) { ++formsStart[f + 1]; });
-        for (int f = 0; f < UnitCount; ++f)
-            formsStart[f + 1] += formsStart[f];
-        formsOf.resize(formsStart[UnitCount]);
-        std::vector<quint32> fill(formsStart.begin(), formsStart.end() - 1);
-        for (int u = 0; u < UnitCount; ++u)
-            forEachOtherForm(u, [&](char16_t f) { formsOf[fill[f]++] = char16_t(u); });
-    }
-
-    // Calls visit for every unit that has f among its case forms, f itself included.
-    template <typename Visit>
-    void forEachUnitWithForm(char16_t f, Visit &&visit) const
-    {
-        visit(f);
-        for (quint32 i = formsStart[f]; i < formsStart[f + 1]; ++i)
-            visit(formsOf[i]);
-    }
-
-    std::array<char16_t, 4> formsOfUnit(char16_t u) const
-    {
-        return { u, bmpOnly(QChar::toLower(char32_t(u)), u),
-                 bmpOnly(QChar::toUpper(char32_t(u)), u), fold[u] };
+        return std::all_of(classes.begin(), classes.end(), [](const CharacterClass &element) {
+            return element.kind == CharacterClass::Literal;
+        });
     }
 };
 
-const CaseTables &caseTables()
+// The members between '[' (and '^') and ']': ranges where two members stand
+// either side of '-', single members otherwise. False for a reversed range.
+bool readMembers(const std::vector<PatternCharacter> &members, CharacterClass *set)
 {
-    static const CaseTables tables;
-    return tables;
+    const size_t size = members.size();
+    for (size_t i = 0; i < size; ++i) {
+        const char32_t low = members[i].character;
+        if (i + 2 < size && members[i + 1].character == U'-') {
+            const char32_t high = members[i + 2].character;
+            if (high < low)
+                return false;
+            set->ranges.emplace_back(low, high);
+            i += 2;
+        } else {
+            set->ranges.emplace_back(low, low);
+        }
+    }
+    return true;
 }
 
-bool isStar(QChar c) { return c == u'*'; }
+// Reads the set that opens at characters[*at]; on success *at is its ']'.
+// As in the classic wildcard conversion, a ']' right after '[' or '[^' is a
+// member, and a backslash inside is just itself.
+bool readSet(const std::vector<PatternCharacter> &characters, size_t *at, CharacterClass *set)
+{
+    const size_t size = characters.size();
+    size_t j = *at + 1;
+    set->kind = CharacterClass::Set;
+    set->negated = j < size && characters[j].character == U'^';
+    if (set->negated)
+        ++j;
+    const size_t membersBegin = j;
+    if (j < size && characters[j].character == U']')
+        ++j;
+    while (j < size && characters[j].character != U']')
+        ++j;
+    if (j >= size)
+        return false;
+    const std::vector<PatternCharacter> members(characters.begin() + qsizetype(membersBegin),
+                                                characters.begin() + qsizetype(j));
+    *at = j;
+    return readMembers(members, set);
+}
+
+// Splits the pattern at its stars; false for an invalid pattern.
+bool readPieces(QStringView pattern, std::vector<ParsedPiece> *pieces)
+{
+    const std::vector<PatternCharacter> characters = charactersOf(pattern);
+    ParsedPiece piece;
+    const auto endPiece = [&](qsizetype endUnit) {
+        piece.endUnit = endUnit;
+        if (!piece.classes.empty())
+            pieces->push_back(std::move(piece));
+        piece = ParsedPiece();
+    };
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const PatternCharacter &current = characters[i];
+        if (piece.classes.empty())
+            piece.firstUnit = current.unit;
+        CharacterClass element;
+        if (isStar(current.character)) {
+            endPiece(current.unit);
+            continue;
+        } else if (current.character == U'?') {
+            element.kind = CharacterClass::Any;
+        } else if (current.character == U'[') {
+            if (!readSet(characters, &i, &element))
+                return false;
+        } else {
+            element.kind = CharacterClass::Literal;
+            element.literal = current.character;
+        }
+        piece.classes.push_back(std::move(element));
+    }
+    endPiece(pattern.size());
+    return true;
+}
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// TextScan
-
-namespace TextScan {
-
-const char16_t *caseFoldTable()
-{
-    return caseTables().fold.data();
-}
-
-UnitClass sameFolding(char16_t unit)
-{
-    const CaseTables &tables = caseTables();
-    UnitClass result;
-    char16_t u = unit;
-    do {
-        if (result.count < UnitClass::MaxUnits)
-            result.units[result.count] = u;
-        ++result.count;
-        u = tables.nextSameFold[u];
-    } while (u != unit);
-    return result;
-}
-
-namespace {
-
-constexpr qsizetype BlockUnits = 8; // UTF-16 units in one 128-bit register
-
-bool inClasses(const char16_t *text, qsizetype p, const UnitClass &first, const UnitClass *second)
-{
-    return first.contains(text[p]) && (!second || second->contains(text[p + 1]));
-}
-
-#if defined(__SSE2__)
-struct Broadcast
-{
-    __m128i values[UnitClass::MaxUnits];
-    int count;
-
-    explicit Broadcast(const UnitClass &unitClass)
-    {
-        // Comparing against four registers costs hardly more than one, so
-        // small classes are padded to four and larger ones to eight.
-        count = unitClass.count <= 4 ? 4 : UnitClass::MaxUnits;
-        for (int i = 0; i < count; ++i) {
-            const char16_t unit = unitClass.units[std::min(i, unitClass.count - 1)];
-            values[i] = _mm_set1_epi16(short(unit));
-        }
-    }
-
-    __m128i matches(__m128i block) const
-    {
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, values[0]),
-                                   _mm_cmpeq_epi16(block, values[1]));
-        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi16(block, values[2]),
-                                             _mm_cmpeq_epi16(block, values[3])));
-        for (int i = 4; i < count; ++i)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, values[i]));
-        return hit;
-    }
-};
-
-inline int blockMask(const char16_t *at, const Broadcast &first, const Broadcast *second)
-{
-    __m128i hit = first.matches(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
-    if (second)
-        hit = _mm_and_si128(hit, second->matches(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1))));
-    return _mm_movemask_epi8(hit); // two bits per unit
-}
-#endif
-
-} // namespace
-
-qsizetype findForward(const char16_t *text, qsizetype begin, qsizetype end,
-                      const UnitClass &first, const UnitClass *second)
-{
-    qsizetype p = begin;
-#if defined(__SSE2__)
-    if (end - begin >= BlockUnits) {
-        const Broadcast firstValues(first);
-        const Broadcast secondValues(second ? *second : first);
-        const Broadcast *secondOrNull = second ? &secondValues : nullptr;
-        for (; p + BlockUnits <= end; p += BlockUnits) {
-            const int mask = blockMask(text + p, firstValues, secondOrNull);
-            if (mask)
-                return p + qCountTrailingZeroBits(uint(mask)) / 2;
-        }
-    }
-#endif
-    for (; p < end; ++p) {
-        if (inClasses(text, p, first, second))
-            return p;
-    }
-    return -1;
-}
-
-qsizetype findBackward(const char16_t *text, qsizetype begin, qsizetype end,
-                       const UnitClass &first, const UnitClass *second)
-{
-    qsizetype p = end;
-#if defined(__SSE2__)
-    if (end - begin >= BlockUnits) {
-        const Broadcast firstValues(first);
-        const Broadcast secondValues(second ? *second : first);
-        const Broadcast *secondOrNull = second ? &secondValues : nullptr;
-        for (; p - BlockUnits >= begin; p -= BlockUnits) {
-            const int mask = blockMask(text + p - BlockUnits, firstValues, secondOrNull);
-            if (mask)
-                return p - BlockUnits + (31 - qCountLeadingZeroBits(quint32(mask))) / 2;
-        }
-    }
-#endif
-    while (p > begin) {
-        --p;
-        if (inClasses(text, p, first, second))
-            return p;
-    }
-    return -1;
-}
-
-} // namespace TextScan
-
-// ---------------------------------------------------------------------------
-// Pattern
 
 int longestStarRun(QStringView pattern)
 {
     int longest = 0;
     int run = 0;
     for (QChar c : pattern) {
-        run = isStar(c) ? run + 1 : 0;
+        run = isStar(c.unicode()) ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     return longest;
@@ -242,163 +146,56 @@ int longestStarRun(QStringView pattern)
 
 namespace {
 
-using TextScan::UnitClass;
-
-// One position of a star-free piece: any character, a character in any of
-// its case forms, or a bracketed set.
-struct Element
-{
-    enum Kind { AnyUnit, Literal, Set };
-    Kind kind = AnyUnit;
-    UnitClass literal;          // the units that match a literal
-    std::vector<char16_t> many; // the same when there are too many for literal
-    int set = -1;               // index into Compiled::sets
-
-    bool isScannableLiteral() const { return kind == Literal && literal.scannable(); }
-};
-
-constexpr int SetWords = UnitCount / 64;
-using SetBits = std::array<quint64, SetWords>;
-
-bool inSet(const SetBits &bits, char16_t unit)
-{
-    return (bits[unit >> 6] >> (unit & 63)) & 1;
-}
-
-void addToSet(SetBits &bits, char16_t unit)
-{
-    bits[unit >> 6] |= quint64(1) << (unit & 63);
-}
+// A piece of literals only is searched for as text; any other by its classes.
+using Piece = std::variant<FoldedNeedle, ClassSequence>;
 
 } // namespace
 
 struct WildcardMatcher::Compiled
 {
-    struct Piece
-    {
-        std::vector<Element> elements;
-        // The element searched for first, and whether the one after it is
-        // searched for in the same pass; -1 when every element is '?'.
-        int anchor = -1;
-        bool pairedAnchor = false;
-
-        qsizetype length() const { return qsizetype(elements.size()); }
-    };
-
     bool valid = true;
     bool leadingStar = false;
     std::vector<Piece> pieces;
-    std::vector<SetBits> sets;
-
-    bool matchesElement(const Element &element, char16_t unit) const
-    {
-        switch (element.kind) {
-        case Element::AnyUnit:
-            return true;
-        case Element::Literal:
-            if (element.literal.scannable())
-                return element.literal.contains(unit);
-            return std::find(element.many.begin(), element.many.end(), unit) != element.many.end();
-        case Element::Set:
-            return inSet(sets[size_t(element.set)], unit);
-        }
-        return false;
-    }
-
-    bool matchesAt(const Piece &piece, const char16_t *text, qsizetype at) const
-    {
-        for (qsizetype i = 0; i < piece.length(); ++i) {
-            if (!matchesElement(piece.elements[size_t(i)], text[at + i]))
-                return false;
-        }
-        return true;
-    }
-
-    // Earliest position >= from where piece occurs wholly inside the text.
-    qsizetype findPiece(const Piece &piece, const char16_t *text, qsizetype size, qsizetype from) const
-    {
-        const qsizetype lastStart = size - piece.length();
-        if (from > lastStart)
-            return -1;
-        if (piece.anchor < 0)
-            return from;
-
-        const Element &anchor = piece.elements[size_t(piece.anchor)];
-        const qsizetype offset = piece.anchor;
-        for (qsizetype start = from; start <= lastStart; ++start) {
-            if (anchor.isScannableLiteral()) {
-                const UnitClass *next = piece.pairedAnchor
-                        ? &piece.elements[size_t(offset + 1)].literal : nullptr;
-                const qsizetype hit = TextScan::findForward(text, start + offset,
-                                                            lastStart + offset + 1,
-                                                            anchor.literal, next);
-                if (hit < 0)
-                    return -1;
-                start = hit - offset;
-            } else {
-                while (start <= lastStart && !matchesElement(anchor, text[start + offset]))
-                    ++start;
-                if (start > lastStart)
-                    return -1;
-            }
-            if (matchesAt(piece, text, start))
-                return start;
-        }
-        return -1;
-    }
 };
 
 namespace {
 
-// The units that match a literal: those sharing a case form with it.
-void literalUnits(char16_t unit, Element &element)
+struct Occurrence
 {
-    const CaseTables &tables = caseTables();
-    QVarLengthArray<char16_t, 16> units;
-    for (char16_t form : tables.formsOfUnit(unit)) {
-        tables.forEachUnitWithForm(form, [&units](char16_t u) {
-            if (!units.contains(u))
-                units.append(u);
-        });
-    }
-    element.kind = Element::Literal;
-    if (units.size() <= UnitClass::MaxUnits) {
-        element.literal.count = int(units.size());
-        std::copy(units.begin(), units.end(), element.literal.units);
-    } else {
-        element.literal.count = int(units.size()); // too many to scan for
-        element.many.assign(units.begin(), units.end());
-    }
-}
+    qsizetype start = -1; // -1: none
+    qsizetype end = -1;
+};
 
-// Parses the members after '[' (and '^'); false for a reversed range.
-bool buildSet(QStringView members, bool negated, SetBits &bits)
+// One piece's search during one match: the occurrence found last and where
+// the search got to, so that a later, higher bound goes on from there.
+class PieceSearch
 {
-    const CaseTables &tables = caseTables();
-    bits.fill(0);
-    auto addMember = [&](char16_t member) {
-        // A unit belongs when any of its case forms is a member.
-        tables.forEachUnitWithForm(member, [&bits](char16_t u) { addToSet(bits, u); });
-    };
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const char16_t low = members[i].unicode();
-        if (i + 2 < members.size() && members[i + 1] == u'-') {
-            const char16_t high = members[i + 2].unicode();
-            if (high < low)
-                return false;
-            for (int u = low; u <= high; ++u)
-                addMember(char16_t(u));
-            i += 2;
+public:
+    PieceSearch() = default;
+    explicit PieceSearch(const Piece *searched) : piece(searched) { }
+
+    // The earliest occurrence that begins at or after bound. Bounds never decrease.
+    Occurrence at(QStringView text, qsizetype bound)
+    {
+        if (found.start >= bound)
+            return found;
+        if (const auto *needle = std::get_if<FoldedNeedle>(piece)) {
+            const qsizetype start = needle->next(text, bound, &needleCursor);
+            found = start < 0 ? Occurrence() : Occurrence{ start, start + needle->size() };
         } else {
-            addMember(low);
+            const ClassSequence::Occurrence next =
+                    std::get<ClassSequence>(*piece).next(text, bound, &classCursor);
+            found = { next.start, next.end };
         }
+        return found;
     }
-    if (negated) {
-        for (quint64 &word : bits)
-            word = ~word;
-    }
-    return true;
-}
+
+private:
+    const Piece *piece = nullptr;
+    Occurrence found;
+    FoldedNeedle::Cursor needleCursor;
+    ClassSequence::Cursor classCursor;
+};
 
 } // namespace
 
@@ -406,77 +203,23 @@ WildcardMatcher::WildcardMatcher(QStringView pattern)
     : compiled(std::make_unique<Compiled>())
 {
     Compiled &c = *compiled;
-    c.leadingStar = !pattern.isEmpty() && isStar(pattern.front());
-
-    Compiled::Piece piece;
-    auto endPiece = [&c, &piece]() {
-        if (!piece.elements.empty())
-            c.pieces.push_back(std::move(piece));
-        piece = Compiled::Piece();
-    };
-
-    const qsizetype size = pattern.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar ch = pattern[i];
-        Element element;
-        if (isStar(ch)) {
-            endPiece();
-            continue;
-        } else if (ch == u'?') {
-            element.kind = Element::AnyUnit;
-        } else if (ch == u'[') {
-            // As in the classic wildcard conversion, a ']' right after '['
-            // or '[^' is a member, and a backslash inside is just itself.
-            qsizetype j = i + 1;
-            const bool negated = j < size && pattern[j] == u'^';
-            if (negated)
-                ++j;
-            const qsizetype membersBegin = j;
-            if (j < size && pattern[j] == u']')
-                ++j;
-            while (j < size && pattern[j] != u']')
-                ++j;
-            if (j >= size) {
-                c.valid = false;
-                break;
-            }
-            SetBits bits;
-            if (!buildSet(pattern.mid(membersBegin, j - membersBegin), negated, bits)) {
-                c.valid = false;
-                break;
-            }
-            element.kind = Element::Set;
-            element.set = int(c.sets.size());
-            c.sets.push_back(bits);
-            i = j;
-        } else {
-            literalUnits(ch.unicode(), element);
-        }
-        piece.elements.push_back(std::move(element));
-    }
-    endPiece();
+    c.leadingStar = !pattern.isEmpty() && isStar(pattern.front().unicode());
+    std::vector<ParsedPiece> parsed;
+    c.valid = readPieces(pattern, &parsed);
     if (!c.valid)
-        c.pieces.clear();
+        return;
 
-    for (Compiled::Piece &p : c.pieces) {
-        const auto &elements = p.elements;
-        auto scannable = [&elements](size_t i) {
-            return i < elements.size() && elements[i].isScannableLiteral();
-        };
-        for (size_t i = 0; i < elements.size(); ++i) {
-            if (scannable(i)) {
-                p.anchor = int(i);
-                p.pairedAnchor = scannable(i + 1);
-                break;
-            }
-        }
-        if (p.anchor < 0) {
-            for (size_t i = 0; i < elements.size(); ++i) {
-                if (elements[i].kind != Element::AnyUnit) {
-                    p.anchor = int(i);
-                    break;
-                }
-            }
+    const qsizetype classPieces = std::count_if(parsed.begin(), parsed.end(),
+                                                [](const ParsedPiece &p) { return !p.onlyLiterals(); });
+    const qsizetype cacheBytes = MaskCacheBytes / std::max<qsizetype>(classPieces, 1);
+    c.pieces.reserve(parsed.size());
+    for (const ParsedPiece &piece : parsed) {
+        if (piece.onlyLiterals()) {
+            c.pieces.emplace_back(std::in_place_type<FoldedNeedle>,
+                                  pattern.mid(piece.firstUnit, piece.endUnit - piece.firstUnit),
+                                  CaseFold::sharedForms());
+        } else {
+            c.pieces.emplace_back(std::in_place_type<ClassSequence>, piece.classes, cacheBytes);
         }
     }
 }
@@ -509,37 +252,35 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
     const qsizetype size = text.size();
     if (!c.valid || from > size)
         return -1;
-    from = std::max<qsizetype>(from, 0);
-    if (c.pieces.empty())
-        return from; // only stars: the empty match
-
     const char16_t *chars = text.utf16();
-    const size_t pieceCount = c.pieces.size();
-    // Earliest place of each piece found so far. The start only moves forward,
-    // so no piece can later be placed before where it was found last.
-    QVarLengthArray<qsizetype, 16> placed(qsizetype(pieceCount), -1);
-    auto place = [&](size_t i, qsizetype bound) {
-        if (placed[qsizetype(i)] < bound)
-            placed[qsizetype(i)] = c.findPiece(c.pieces[i], chars, size, bound);
-        return placed[qsizetype(i)];
+    // No start before this one remains possible.
+    qsizetype lowest = Characters::boundaryAtOrAfter(chars, size, std::max<qsizetype>(from, 0));
+    if (c.pieces.empty())
+        return lowest; // only stars: the empty match
+
+    // Most texts already lack the first piece, so the later ones get a search only when reached.
+    QVarLengthArray<PieceSearch, 8> searches;
+    const auto place = [&](size_t i, qsizetype bound) {
+        while (size_t(searches.size()) <= i)
+            searches.append(PieceSearch(&c.pieces[size_t(searches.size())]));
+        return searches[qsizetype(i)].at(text, bound);
     };
 
     bool tooLong = false;
-    qsizetype lowest = from; // no start before this one remains possible
     for (;;) {
-        const qsizetype first = place(0, lowest);
-        if (first < 0)
+        const Occurrence first = place(0, lowest);
+        if (first.start < 0)
             break;
-        const qsizetype start = c.leadingStar ? lowest : first;
-        qsizetype end = first + c.pieces[0].length();
+        const qsizetype start = c.leadingStar ? lowest : first.start;
+        qsizetype end = first.end;
         bool complete = true;
-        for (size_t i = 1; i < pieceCount; ++i) {
-            const qsizetype at = place(i, end);
-            if (at < 0) {
+        for (size_t i = 1; i < c.pieces.size(); ++i) {
+            const Occurrence next = place(i, end);
+            if (next.start < 0) {
                 complete = false;
                 break;
             }
-            end = at + c.pieces[i].length();
+            end = next.end;
         }
         if (!complete)
             break; // a piece that is missing now is missing for every later start too
@@ -553,9 +294,7 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
         // The shortest match from any later start ends at end or beyond, so
         // starts before end - limit are over-long as well.
         tooLong = true;
-        lowest = std::max(start + 1, end - limit);
-        if (lowest > size)
-            break;
+        lowest = Characters::boundaryAtOrAfter(chars, size, std::max(start + 1, end - limit));
     }
     return tooLong ? OverLength : -1;
 }

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
 
 #include <memory>
 
@@ -18,12 +17,20 @@ int longestStarRun(QStringView pattern);
 // and a leading '^' for negation, every other character itself; case is
 // ignored everywhere and there is no escape character. A pattern matches
 // anywhere in a text; at the leftmost possible start the shortest match wins.
+// Characters are whole: a surrogate pair (an emoji, say) is one character to
+// '?', to a set and to a literal, and no match begins or ends inside one.
+// Positions and lengths, the length limit included, count UTF-16 units.
 //
 // The matcher never backtracks: a pattern is a chain of star-free pieces, and
 // placing each piece at its earliest position after the previous one yields
 // the shortest match from a start. Those earliest positions only move forward
-// as the start moves forward, so one search scans the text about once per
-// piece, whatever the length limit.
+// as the start moves forward, and each piece's search resumes where it
+// stopped, so one search reads the text about once per piece, whatever the
+// length limit. A piece of literals is found in linear time (FoldedNeedle),
+// any other piece bit-parallel (ClassSequence), so that even a pattern of
+// thousands of characters costs little more than a pass over the text per
+// 64 of them. A matcher keeps what it learns about the characters it meets,
+// so one matcher is not for use by two threads at once.
 class WildcardMatcher
 {
 public:
@@ -50,45 +57,5 @@ private:
 
     std::unique_ptr<Compiled> compiled;
 };
-
-// Low-level helpers that the wildcard matcher and the plain search share.
-namespace TextScan {
-
-// The UTF-16 units that count as one character when case is ignored,
-// e.g. 'k', 'K' and the Kelvin sign. Only small classes can be scanned
-// for quickly; larger ones have count > MaxUnits and units unset.
-struct UnitClass
-{
-    static constexpr int MaxUnits = 8;
-    char16_t units[MaxUnits] = {};
-    int count = 0;
-
-    bool scannable() const { return count > 0 && count <= MaxUnits; }
-    bool contains(char16_t unit) const
-    {
-        for (int i = 0; i < count; ++i) {
-            if (units[i] == unit)
-                return true;
-        }
-        return false;
-    }
-};
-
-// The first position p in [begin, end) with text[p] in first and, when
-// second is given, text[p + 1] in second (the caller guarantees that
-// text[end] may be read then). -1 when there is none.
-qsizetype findForward(const char16_t *text, qsizetype begin, qsizetype end,
-                      const UnitClass &first, const UnitClass *second);
-// The same, the last such position.
-qsizetype findBackward(const char16_t *text, qsizetype begin, qsizetype end,
-                       const UnitClass &first, const UnitClass *second);
-
-// Simple case folding of every UTF-16 unit (65536 entries), as
-// QChar::toCaseFolded gives it; surrogates fold to themselves.
-const char16_t *caseFoldTable();
-// Every unit whose folding equals that of unit (unit included).
-UnitClass sameFolding(char16_t unit);
-
-} // namespace TextScan
 
 #endif

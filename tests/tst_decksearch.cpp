@@ -1,6 +1,8 @@
 #include "core/decksearch.h"
 #include "core/wildcard.h"
+#include "wildcardreference.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using DeckSearch::Outcome;
@@ -15,6 +17,9 @@ private slots:
     void plainSearchAgreesWithQString_data();
     void plainSearchAgreesWithQString();
     void plainSearchStaysInsideAView();
+    void plainSearchKeepsCharactersWhole_data();
+    void plainSearchKeepsCharactersWhole();
+    void plainSearchAgreesWithReference();
     void forward_data();
     void forward();
     void forwardVisitsOverlappingHits();
@@ -94,6 +99,86 @@ void TestDeckSearch::plainSearchStaysInsideAView()
     }
     QCOMPARE(lastIndexOfIgnoringCase(QStringView(text).left(4), u"x", 4), 3);
     QCOMPARE(lastIndexOfIgnoringCase(QStringView(), u"x", 0), -1);
+}
+
+void TestDeckSearch::plainSearchKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString high(QChar(0xd83d));
+    const QString low(QChar(0xde00));
+    // A lone surrogate is a character of its own: it finds its like standing
+    // alone, but never half of a pair.
+    QTest::newRow("high half of a pair") << "a" + smile + "b" << high << 0 << -1 << -1;
+    QTest::newRow("low half of a pair") << "a" + smile + "b" << low << 0 << -1 << -1;
+    QTest::newRow("lone high surrogate") << "a" + smile + high + "b" << high << 0 << 3 << 3;
+    QTest::newRow("lone low surrogate") << low + smile << low << 0 << 0 << 0;
+    QTest::newRow("ending inside a pair") << "a" + smile << "a" + high << 0 << -1 << -1;
+    QTest::newRow("beginning inside a pair") << smile + "b" << low + "b" << 0 << -1 << -1;
+    QTest::newRow("whole pair") << "x" + smile + smile << smile << 0 << 1 << 3;
+    QTest::newRow("from inside a pair") << smile + smile << smile << 1 << 2 << 2;
+    QTest::newRow("pair beyond the BMP ignores case")
+            << QStringLiteral("x\U00010400y") << QStringLiteral("\U00010428Y") << 0 << 1 << 1;
+}
+
+void TestDeckSearch::plainSearchKeepsCharactersWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(int, from);
+
+    QTEST(int(indexOfIgnoringCase(text, needle, from)), "first");
+    QTEST(int(lastIndexOfIgnoringCase(text, needle, text.size() - 1)), "last");
+    const QStringList deck = { text };
+    const DeckSearch::Result forward = DeckSearch::forward(deck, 0, from - 1, needle, false);
+    const DeckSearch::Result backward = DeckSearch::backward(deck, 0, -1, needle);
+    QTEST(forward.outcome == Outcome::Hit ? forward.position : -1, "first");
+    QTEST(backward.outcome == Outcome::Hit ? backward.position : -1, "last");
+}
+
+void TestDeckSearch::plainSearchAgreesWithReference()
+{
+    // Needles cut from the text itself hit often, also where their own
+    // beginning recurs inside them, which sends the search back along its
+    // failure links; pieces of pairs and lone surrogates try every edge.
+    const QStringList alphabet = {
+        "a", "a", "A", "b", QStringLiteral("\u00df"), QStringLiteral("\u03c3"), QStringLiteral("\u03c2"),
+        QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), QStringLiteral("\U0001F600"),
+        QString(QChar(0xd83d)), QString(QChar(0xde00)),
+    };
+    QRandomGenerator random(20240613);
+    constexpr int Rounds = 3000;
+    constexpr int MaxTextLength = 40;
+    constexpr int MaxNeedleLength = 12;
+
+    for (int round = 0; round < Rounds; ++round) {
+        QString text;
+        const int textLength = random.bounded(MaxTextLength + 1);
+        for (int i = 0; i < textLength; ++i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        QString needle;
+        if (random.bounded(2) == 0 && !text.isEmpty()) {
+            const int at = random.bounded(int(text.size()));
+            needle = text.mid(at, 1 + random.bounded(MaxNeedleLength));
+        } else {
+            const int needleLength = 1 + random.bounded(MaxNeedleLength / 3);
+            for (int i = 0; i < needleLength; ++i)
+                needle += alphabet[random.bounded(int(alphabet.size()))];
+        }
+        for (qsizetype from = 0; from <= text.size(); ++from) {
+            QCOMPARE(indexOfIgnoringCase(text, needle, from),
+                     WildcardReference::referencePlainIndexOf(text, needle, from));
+            if (from < text.size()) {
+                QCOMPARE(lastIndexOfIgnoringCase(text, needle, from),
+                         WildcardReference::referencePlainLastIndexOf(text, needle, from));
+            }
+        }
+    }
 }
 
 void TestDeckSearch::forward_data()
@@ -267,6 +352,12 @@ void TestDeckSearch::cardTitle_data()
     QTest::newRow("sixty-one cut") << sixty + "y\nrest" << sixty;
     QTest::newRow("long card without line feed") << sixty + "yyy" << sixty;
     QTest::newRow("empty card") << "" << "";
+    // The cut would fall between the two units of the emoji: it is left out whole.
+    const QString fiftyNine(ListTitleLength - 1, u'x');
+    QTest::newRow("emoji across the cut") << fiftyNine + QStringLiteral("\U0001F600tail") << fiftyNine;
+    QTest::newRow("emoji just before the cut")
+            << fiftyNine.left(ListTitleLength - 2) + QStringLiteral("\U0001F600tail")
+            << fiftyNine.left(ListTitleLength - 2) + QStringLiteral("\U0001F600");
 }
 
 void TestDeckSearch::cardTitle()
@@ -311,6 +402,10 @@ void TestDeckSearch::listingText()
              "Anna\n\n" + sixty + "\nBob\n");
     QCOMPARE(DeckSearch::listingText(deck, { 3, 0 }), QStringLiteral("Bob\nAnna\n"));
     QCOMPARE(DeckSearch::listingText(deck, {}), QString());
+
+    const QString fiftyNine(ListTitleLength - 1, u'x');
+    QCOMPARE(DeckSearch::listingText({ fiftyNine + QStringLiteral("\U0001F600tail") }, { 0 }),
+             fiftyNine + "\n");
 }
 
 void TestDeckSearch::matchingAmongNarrowsAListing()

@@ -20,9 +20,12 @@ private slots:
     void longestStarRun_data();
     void longestStarRun();
     void agreesWithReference();
+    void agreesWithReferenceOnLongPieces();
     void overLengthRetryOnLongCard_data();
     void overLengthRetryOnLongCard();
     void copiesMatchAlike();
+    void manySetsOfManyRanges_data();
+    void manySetsOfManyRanges();
 };
 
 void TestWildcard::patterns_data()
@@ -91,6 +94,31 @@ void TestWildcard::patterns_data()
     QTest::newRow("empty text") << "a" << "" << 0 << -1 << 0;
     QTest::newRow("middle pieces placed earliest")
             << "a*b*c" << "a b b c c" << 0 << 0 << 7;
+
+    // Characters outside the BMP are whole: one character, two units.
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString grin = QStringLiteral("\U0001F601");
+    QTest::newRow("question mark takes a whole emoji") << "a?b" << "a" + smile + "b" << 0 << 0 << 4;
+    QTest::newRow("two question marks need two characters") << "??" << smile << 0 << -1 << 0;
+    QTest::newRow("question mark after an emoji") << "?x" << smile + "x" << 0 << 0 << 3;
+    QTest::newRow("set holds an emoji") << "[" + smile + "]" << "x" + grin + smile << 0 << 3 << 2;
+    QTest::newRow("set range beyond the BMP")
+            << QStringLiteral("[\U0001F600-\U0001F602]") << "x" + grin << 0 << 1 << 2;
+    QTest::newRow("negated set takes a whole emoji") << "x[^a]y" << "x" + smile + "y" << 0 << 0 << 4;
+    QTest::newRow("no start inside a pair") << "*" << smile << 1 << 2 << 0;
+    QTest::newRow("no piece inside a pair") << "?" << smile + "x" << 1 << 2 << 1;
+    QTest::newRow("lone surrogate literal keeps pairs whole")
+            << QStringLiteral("\xd83d") << smile + QStringLiteral("\xd83d") << 0 << 2 << 1;
+    QTest::newRow("question mark takes a lone surrogate")
+            << "a?b" << "a" + QString(QChar(0xde00)) + "b" << 0 << 0 << 3;
+    QTest::newRow("literal beyond the BMP ignores case")
+            << QStringLiteral("x\U00010400") << QStringLiteral("X\U00010428") << 0 << 0 << 3;
+    QTest::newRow("set beyond the BMP ignores case")
+            << QStringLiteral("[\U00010400]") << QStringLiteral("\U00010428") << 0 << 0 << 2;
+    QTest::newRow("limit counts units: emoji within")
+            << "a*b" << "a" + smile.repeated(24) + "b" << 0 << 0 << 50;
+    QTest::newRow("limit counts units: one emoji too many")
+            << "a*b" << "a" + smile.repeated(25) + "b" << 0 << -2 << 0;
 }
 
 void TestWildcard::patterns()
@@ -121,6 +149,8 @@ void TestWildcard::invalidPatterns_data()
     QTest::newRow("caret then end") << "x[^" << "x[^";
     QTest::newRow("reversed range") << "[z-a]" << "a z [z-a]";
     QTest::newRow("reversed range after star") << "*[9-0]" << "5";
+    QTest::newRow("reversed range beyond the BMP")
+            << QStringLiteral("[\U0001F602-\U0001F600]") << QStringLiteral("\U0001F601");
 }
 
 void TestWildcard::invalidPatterns()
@@ -165,8 +195,15 @@ void TestWildcard::agreesWithReference()
     const QStringList patternPieces = {
         "a", "A", "b", "k", "s", QStringLiteral("\u212a"), "\\", "-", "^", "]",
         "?", "*", "*", "**", "[ab]", "[^a]", "[]a]", "[a-b]", "[\\]", "[^]b]", "[B-]", "[",
+        QStringLiteral("\U00010400"), QStringLiteral("[\U00010428-\U0001F600]"),
+        QStringLiteral("\xd801"), QStringLiteral("\xdc00"), QStringLiteral("[\xd801]"),
     };
-    const QString textAlphabet = QStringLiteral("aAbBab\n]\\k\u017f");
+    // Surrogate pairs, lone surrogates and halves that pair up by accident.
+    const QStringList textAlphabet = {
+        "a", "A", "b", "B", "a", "b", "\n", "]", "\\", "k", QStringLiteral("\u017f"),
+        QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), QStringLiteral("\U0001F600"),
+        QStringLiteral("\xd801"), QStringLiteral("\xdc00"),
+    };
     QRandomGenerator random(20240611);
     constexpr int Rounds = 10000;
     constexpr int MaxPatternPieces = 4;
@@ -183,8 +220,78 @@ void TestWildcard::agreesWithReference()
         for (int i = 0; i < textLength; ++i)
             text += textAlphabet[random.bounded(int(textAlphabet.size()))];
         // Half the searches start at the beginning, as a listing does.
-        const int from = random.bounded(2) == 0 ? 0 : random.bounded(textLength + 2);
+        const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 2);
         const int limit = random.bounded(MaxLimit + 1);
+
+        const WildcardMatcher matcher(pattern);
+        qsizetype length = -1;
+        qsizetype expectedLength = -1;
+        const qsizetype position = matcher.indexIn(text, from, limit, &length);
+        const qsizetype expected = referenceIndexIn(pattern, text, from, limit, &expectedLength);
+        if (position != expected || length != expectedLength) {
+            qWarning() << "pattern" << pattern << "text" << text << "from" << from
+                       << "limit" << limit;
+        }
+        QCOMPARE(position, expected);
+        QCOMPARE(length, expectedLength);
+    }
+}
+
+void TestWildcard::agreesWithReferenceOnLongPieces()
+{
+    // Pieces longer than one 64-bit state word, in texts that hold them, or
+    // nearly: partial matches carry across words, and the literal search
+    // keeps falling back along its failure links. A piece of literals only
+    // is searched for as text; one with '?' or a set by its classes.
+    struct Element
+    {
+        QString pattern;
+        QStringList instances; // characters it matches
+    };
+    const QString smile = QStringLiteral("\U0001F600");
+    const QList<Element> literals = {
+        { "a", { "a", "A" } }, { "a", { "a", "A" } }, { "A", { "a" } }, { "b", { "b", "B" } },
+    };
+    const QList<Element> classes = {
+        { "a", { "a", "A" } }, { "a", { "A" } }, { "b", { "B" } }, { "?", { "a", "b", smile } },
+        { "[ab]", { "a", "B" } }, { "[^b]", { "a", smile } },
+    };
+    const QStringList filler = { "a", "a", "A", "b", smile };
+    QRandomGenerator random(20240612);
+    constexpr int Rounds = 300;
+    constexpr int MinPieceLength = 60;
+    constexpr int MaxPieceLength = 150;
+    constexpr int MaxFiller = 40;
+    const auto pick = [&random](const QStringList &list) { return list[random.bounded(int(list.size()))]; };
+    const auto fill = [&](int most) {
+        QString text;
+        for (int i = random.bounded(most + 1); i > 0; --i)
+            text += pick(filler);
+        return text;
+    };
+
+    for (int round = 0; round < Rounds; ++round) {
+        const QList<Element> &alphabet = round % 2 == 0 ? literals : classes;
+        QString pattern;
+        QString instance;
+        const int pieceLength = random.bounded(MinPieceLength, MaxPieceLength + 1);
+        for (int i = 0; i < pieceLength; ++i) {
+            const Element &element = alphabet[random.bounded(int(alphabet.size()))];
+            pattern += element.pattern;
+            instance += pick(element.instances);
+            // Now and then a star between two long stretches.
+            if (random.bounded(MaxPieceLength) == 0) {
+                pattern += u'*';
+                instance += fill(3);
+            }
+        }
+        // Every other text holds the piece with one character changed.
+        if (random.bounded(2) == 0)
+            instance[random.bounded(int(instance.size()))] = u'b';
+        const QString text = fill(MaxFiller) + instance.left(random.bounded(int(instance.size()))) + fill(3)
+                + instance + fill(MaxFiller);
+        const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 1);
+        const qsizetype limit = random.bounded(2) == 0 ? 0 : pieceLength + random.bounded(CharsPerStar);
 
         const WildcardMatcher matcher(pattern);
         qsizetype length = -1;
@@ -244,6 +351,37 @@ void TestWildcard::copiesMatchAlike()
         QCOMPARE(matcher->indexIn(text, 0, CharsPerStar, &matched), qsizetype(2));
         QCOMPARE(matched, qsizetype(4));
     }
+}
+
+void TestWildcard::manySetsOfManyRanges_data()
+{
+    QTest::addColumn<QChar>("first");
+    QTest::addColumn<int>("position");
+
+    // Every other CJK ideograph (which have no case) is a member.
+    QTest::newRow("a member") << QChar(0x3400) << 0;
+    QTest::newRow("between two members") << QChar(0x3401) << -1;
+    QTest::newRow("the last member") << QChar(0x9ffe) << 0;
+}
+
+void TestWildcard::manySetsOfManyRanges()
+{
+    QFETCH(QChar, first);
+    QFETCH(int, position);
+
+    // So many ranges and so many sets that a table of which set covers what
+    // would take too much memory: each set answers for itself instead.
+    QString members;
+    for (char16_t member = 0x3400; member < 0xa000; member += 2)
+        members += QChar(member);
+    constexpr int Sets = 10000;
+    const QString pattern = "[" + members + "]" + QStringLiteral("[a]").repeated(Sets);
+    const QString text = first + QString(Sets, u'A');
+
+    const WildcardMatcher matcher(pattern);
+    qsizetype matched = -1;
+    QCOMPARE(matcher.indexIn(text, 0, 0, &matched), qsizetype(position));
+    QCOMPARE(matched, qsizetype(position < 0 ? 0 : Sets + 1));
 }
 
 QTEST_GUILESS_MAIN(TestWildcard)
