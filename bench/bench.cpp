@@ -981,8 +981,6 @@ int main(int argc, char *argv[])
         bench.runDeck(size);
     bench.runAdversarial();
     bench.pagingAway();
-    }
-
     bench.runLongPatterns();
     return EXIT_SUCCESS;
 }

@@ -58,9 +58,12 @@ void TranslationsTest::menusAreGerman_data()
     QTest::newRow("Bearbeiten") << 1 << "&Bearbeiten"
                                 << QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren",
                                                "E&infügen", "-", "Alles &markieren",
-                                               "&Schriftart ändern", "&Platzhalter verwenden"};
+                                               "&Schriftart ändern", "&Platzhalter verwenden",
+                                               "Beim &Tippen filtern"};
     QTest::newRow("Karte") << 2 << "&Karte"
-                           << QStringList{"&Neue Karte", "Karte &löschen", "-", "Karten &auflisten"};
+                           << QStringList{"&Neue Karte", "Karte &löschen",
+                                          "Gelöschte Karte &wiederherstellen", "-",
+                                          "Karten &auflisten"};
     QTest::newRow("Hilfe") << 4 << "&Hilfe" << QStringList{"&Hilfe", "&Über"};
 }
 

@@ -464,6 +464,106 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
         <source>Exported %1 to &quot;%2&quot;</source>
         <translation>%1 nach „%2“ exportiert</translation>
     </message>
+    <message>
+        <source>Filter as &amp;You Type</source>
+        <translation>Beim &amp;Tippen filtern</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+F</source>
+        <translation>Ctrl+Shift+F</translation>
+    </message>
+    <message>
+        <source>List the matching cards at every change of the search text</source>
+        <translation>Die passenden Karten bei jeder Änderung des Suchtextes auflisten</translation>
+    </message>
+    <message>
+        <source>&amp;Restore Deleted Card</source>
+        <translation>Gelöschte Karte &amp;wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Brings back the card deleted last</source>
+        <translation>Holt die zuletzt gelöschte Karte zurück</translation>
+    </message>
+    <message>
+        <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
+Do you want to go back to that version?
+
+Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
+        <translation>Das Speichern von %1 wurde unterbrochen, die Datei ist möglicherweise unvollständig. Zelk hat die Kartei so aufbewahrt, wie sie vor diesem Speichern war.
+Wollen Sie zu dieser Fassung zurückkehren?
+
+Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirft die frühere Fassung, Abbrechen fragt beim nächsten Mal wieder.</translation>
+    </message>
+    <message>
+        <source>Cannot restore file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht wiederhergestellt werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>the untitled deck</source>
+        <translation>die unbenannte Kartei</translation>
+    </message>
+    <message>
+        <source>It could not be moved aside and stays as %1.</source>
+        <translation>Es konnte nicht beiseitegelegt werden und bleibt als %1.</translation>
+    </message>
+    <message>
+        <source>It has been kept as %1.</source>
+        <translation>Es wurde als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The recovery journal of %1 cannot be used: %2.
+%3
+The cardfile opens as it is on disk.</source>
+        <translation>Das Wiederherstellungsprotokoll von %1 kann nicht verwendet werden: %2.
+%3
+Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 Änderung</translation>
+    </message>
+    <message>
+        <source>%1 changes</source>
+        <translation>%1 Änderungen</translation>
+    </message>
+    <message>
+        <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
+        <translation>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %1, die letzte um %2.</translation>
+    </message>
+    <message>
+        <source>Zelk found changes to %1 that were not saved: %2, the last at %3.</source>
+        <translation>Zelk hat nicht gespeicherte Änderungen an %1 gefunden: %2, die letzte um %3.</translation>
+    </message>
+    <message>
+        <source>The file no longer exists.</source>
+        <translation>Die Datei existiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The file has been changed on disk since then.</source>
+        <translation>Die Datei wurde seitdem auf der Festplatte geändert.</translation>
+    </message>
+    <message>
+        <source>The last change was cut short and cannot be recovered.</source>
+        <translation>Die letzte Änderung wurde abgebrochen und kann nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Do you want to recover them?</source>
+        <translation>Wollen Sie sie wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Yes recovers the deck, No discards it, Cancel keeps it for later.</source>
+        <translation>Ja stellt die Kartei wieder her, Nein verwirft sie, Abbrechen bewahrt sie für später auf.</translation>
+    </message>
+    <message>
+        <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
+        <translation>Ja stellt die Änderungen wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderungen für später auf.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
