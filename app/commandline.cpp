@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "core/version.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -75,7 +77,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(versionOption)) {
         result.exits = true;
-        result.output = QStringLiteral("Zelk " ZELK_VERSION "\n");
+        result.output = QStringLiteral("Zelk ") + zelkVersion() + QLatin1Char('\n');
         return result;
     }
 

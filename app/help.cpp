@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "core/legacyencoding.h"
+#include "core/version.h"
 
 #include <QFile>
 #include <QLabel>
@@ -31,11 +32,11 @@ void MainWindow::about()
 {
     commitCard();
 
-    QString text = QStringLiteral("Zelk version " ZELK_VERSION "\n"
+    QString text = QStringLiteral("Zelk version %1\n"
                                   "https://zelk.example.org\n"
                                   "\n"
-                                  "Cardfile: %1\n%2 Cards, %3 bytes")
-                       .arg(cardDeck.fileName(), QString::number(cardDeck.size()),
+                                  "Cardfile: %2\n%3 Cards, %4 bytes")
+                       .arg(zelkVersion(), cardDeck.fileName(), QString::number(cardDeck.size()),
                             QString::number(cardDeck.characterCount()));
     if (cardDeck.format() != FormatNone)
         text += QStringLiteral(" (%1 Format)").arg(Cardfile::formatName(cardDeck.format()));

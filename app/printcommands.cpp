@@ -4,6 +4,8 @@
 #include "app/editors.h"
 #include "app/printing.h"
 
+#include "core/version.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -120,7 +122,7 @@ void MainWindow::exportPdf()
     if (file.open(QIODevice::WriteOnly)) {
         {
             QPdfWriter writer(&file);
-            writer.setCreator(QStringLiteral("Zelk " ZELK_VERSION));
+            writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
             writer.setTitle(fileNameOnly(cardDeck.fileName()));
             writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
             if (printCards(*cards, textEdit->font(), &writer).pageCount == 0)

@@ -11,8 +11,10 @@ scripts/install-deps.sh
 if [ ! -f "$build/CMakeCache.txt" ]; then
     # -O1 keeps the instrumented tests quick without hiding stack frames;
     # Debug keeps the assertions on.
+    werror=OFF
+    [ -n "${CI:-}" ] && werror=ON
     cmake -S . -B "$build" -DZELK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZELK_WERROR="$werror"
 fi
 cmake --build "$build" --parallel "$(nproc)"
 
