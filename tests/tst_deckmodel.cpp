@@ -1,0 +1,267 @@
+// The deck's rules without a window: a deck and a sequence of operations,
+// then the cards, the card on display and the modified mark. This program
+// links QtCore alone, which proves that the rules need no widget.
+#include "core/deck.h"
+
+#include "testfiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Runs one operation, written as the user would do it:
+//   "type TEXT"  the editor's text is stored (the user changed the card)
+//   "new"        New Card
+//   "delete"     Delete Card, answered Yes
+//   "restore"    Restore Deleted Card
+//   "next"/"previous"  Page Down / Page Up
+//   "find TEXT" / "back TEXT" / "wild TEXT"  Enter, Shift+Enter, Enter with wildcards
+QString run(Deck &deck, const QString &operation)
+{
+    const QString argument = operation.section(u' ', 1);
+    if (operation.startsWith(QLatin1String("type "))) {
+        deck.markModified();
+        switch (deck.storeText(argument)) {
+        case Deck::Stored::Nothing:
+            return QStringLiteral("nothing");
+        case Deck::Stored::Updated:
+            return QStringLiteral("updated");
+        case Deck::Stored::Inserted:
+            return QStringLiteral("inserted");
+        }
+    }
+    if (operation == QLatin1String("new")) {
+        deck.beginNewCard();
+        return QString();
+    }
+    if (operation == QLatin1String("delete"))
+        return deck.deleteCurrentCard() ? QStringLiteral("deleted") : QStringLiteral("nothing");
+    if (operation == QLatin1String("restore"))
+        return QString::number(deck.restoreDeletedCard());
+    if (operation == QLatin1String("next") || operation == QLatin1String("previous"))
+        return QString::number(deck.step(operation == QLatin1String("previous")));
+    const bool find = operation.startsWith(QLatin1String("find "));
+    const bool back = operation.startsWith(QLatin1String("back "));
+    const bool wild = operation.startsWith(QLatin1String("wild "));
+    if (find || back || wild) {
+        const DeckSearch::Result result = deck.enter(argument, wild, back);
+        if (result.outcome == DeckSearch::Outcome::Stepped)
+            return QStringLiteral("step %1").arg(result.card);
+        if (result.outcome != DeckSearch::Outcome::Hit)
+            return QStringLiteral("miss");
+        return QStringLiteral("%1:%2+%3").arg(result.card).arg(result.position).arg(result.length);
+    }
+    qFatal("unknown operation %s", qPrintable(operation));
+    return QString();
+}
+
+} // namespace
+
+class DeckModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void operations_data();
+    void operations();
+    void openAndSave();
+    void failedOpenChangesNothing();
+    void needsAName_data();
+    void needsAName();
+    void changedOnDisk();
+    void lossCountsWhatAFormatCannotHold();
+
+private:
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+void DeckModelTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
+}
+
+void DeckModelTest::operations_data()
+{
+    QTest::addColumn<QStringList>("start");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QStringList>("results"); // what each operation answered
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("modified");
+
+    const QStringList abc{"a", "b", "c"};
+    QTest::newRow("paging stores nothing and changes nothing")
+            << abc << QStringList{"next", "next", "next", "previous"}
+            << QStringList{"1", "2", "0", "2"} << abc << 2 << false;
+    QTest::newRow("an edit replaces the card on display")
+            << abc << QStringList{"next", "type bx"} << QStringList{"1", "updated"}
+            << QStringList{"a", "bx", "c"} << 1 << true;
+    QTest::newRow("an emptied card stays in the deck")
+            << abc << QStringList{"type "} << QStringList{"updated"}
+            << QStringList{"", "b", "c"} << 0 << true;
+    QTest::newRow("a new card enters behind the card on display")
+            << abc << QStringList{"next", "new", "type n"} << QStringList{"1", "", "inserted"}
+            << QStringList{"a", "b", "n", "c"} << 2 << true;
+    QTest::newRow("New Card twice puts the card at the front")
+            << abc << QStringList{"new", "new", "type n"} << QStringList{"", "", "inserted"}
+            << QStringList{"n", "a", "b", "c"} << 0 << true;
+    QTest::newRow("an untouched new card never enters")
+            << abc << QStringList{"new", "next"} << QStringList{"", "0"} << abc << 0 << false;
+    QTest::newRow("typing into an empty deck makes card 1")
+            << QStringList{} << QStringList{"type first"} << QStringList{"inserted"}
+            << QStringList{"first"} << 0 << true;
+    QTest::newRow("deleting shows the successor under the same number")
+            << abc << QStringList{"next", "delete"} << QStringList{"1", "deleted"}
+            << QStringList{"a", "c"} << 1 << true;
+    QTest::newRow("deleting the last card shows the new last")
+            << abc << QStringList{"previous", "delete"} << QStringList{"2", "deleted"}
+            << QStringList{"a", "b"} << 1 << true;
+    QTest::newRow("deleting the only card leaves no card on display")
+            << QStringList{"a"} << QStringList{"delete"} << QStringList{"deleted"}
+            << QStringList{} << -1 << true;
+    QTest::newRow("deleting a card being composed removes nothing")
+            << abc << QStringList{"new", "delete"} << QStringList{"", "nothing"} << abc << -1
+            << false;
+    QTest::newRow("restores come back in reverse order at their places")
+            << QStringList{"a", "b", "c", "d"}
+            << QStringList{"next", "delete", "next", "next", "delete", "previous", "delete",
+                           "restore", "restore", "restore", "restore"}
+            << QStringList{"1", "deleted", "2", "0", "deleted", "1", "deleted", "1", "0", "1",
+                           "-1"}
+            << QStringList{"a", "b", "c", "d"} << 1 << true;
+    QTest::newRow("a search continues behind the last hit and wraps round")
+            << QStringList{"xa", "b", "a a"} << QStringList{"find a", "find a", "find a", "find a"}
+            << QStringList{"0:1+1", "2:0+1", "2:2+1", "0:1+1"} << QStringList{"xa", "b", "a a"}
+            << 0 << false;
+    QTest::newRow("a backward search ignores letter case")
+            << QStringList{"Ann", "bob", "ANNA"} << QStringList{"back ann", "back ann"}
+            << QStringList{"2:0+3", "0:0+3"} << QStringList{"Ann", "bob", "ANNA"} << 0 << false;
+    QTest::newRow("an empty search text steps")
+            << abc << QStringList{"find ", "back "} << QStringList{"step 1", "step 0"} << abc << 0
+            << false;
+    QTest::newRow("a wildcard hit selects the whole match")
+            << QStringList{"no", "Main Street 12"} << QStringList{"wild m*t 1?"}
+            << QStringList{"1:0+14"} << QStringList{"no", "Main Street 12"} << 1 << false;
+    QTest::newRow("a miss leaves the card on display")
+            << abc << QStringList{"next", "find zz"} << QStringList{"1", "miss"} << abc << 1
+            << false;
+}
+
+void DeckModelTest::operations()
+{
+    QFETCH(QStringList, start);
+    QFETCH(QStringList, operations);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, cards);
+    QFETCH(int, current);
+    QFETCH(bool, modified);
+
+    Deck deck(start);
+    QStringList answered;
+    for (const QString &operation : std::as_const(operations))
+        answered.append(run(deck, operation));
+    QCOMPARE(answered, results);
+    QCOMPARE(deck.cards(), cards);
+    QCOMPARE(deck.currentCard(), current);
+    QCOMPARE(deck.isModified(), modified);
+}
+
+void DeckModelTest::openAndSave()
+{
+    const QString file = path(QStringLiteral("deck.zlk"));
+    writeBytes(file, "Ann\x7f" "Bob\x7f");
+    Deck deck;
+    const Deck::OpenResult opened = deck.open(file, Deck::Source::Cardfile);
+    QVERIFY(opened.ok);
+    QCOMPARE(deck.cards(), (QStringList{"Ann", "Bob"}));
+    QCOMPARE(deck.currentCard(), 0);
+    QCOMPARE(deck.format(), FormatAscii);
+    QVERIFY(!deck.isModified());
+
+    run(deck, QStringLiteral("type Ann Lee"));
+    // A text export is no save of the deck.
+    QCOMPARE(deck.save(path(QStringLiteral("export.txt")), FormatText), QString());
+    QVERIFY(deck.isModified());
+    QCOMPARE(deck.fileName(), file);
+
+    QCOMPARE(deck.save(path(QStringLiteral("other.zlk")), FormatUtf8), QString());
+    QVERIFY(!deck.isModified());
+    QCOMPARE(deck.fileName(), path(QStringLiteral("other.zlk")));
+    QCOMPARE(deck.format(), FormatUtf8);
+    QVERIFY(!deck.changedOnDisk());
+}
+
+void DeckModelTest::failedOpenChangesNothing()
+{
+    Deck deck(QStringList{"kept"});
+    run(deck, QStringLiteral("type kept and changed"));
+    const Deck::OpenResult opened =
+            deck.open(path(QStringLiteral("missing.zlk")), Deck::Source::Cardfile);
+    QVERIFY(!opened.ok);
+    QVERIFY(!opened.errorString.isEmpty());
+    QCOMPARE(deck.cards(), QStringList{"kept and changed"});
+    QVERIFY(deck.isModified());
+
+    // Nor does a failed save.
+    QVERIFY(!deck.save(path(QStringLiteral("no/such/folder/deck.zlk")), FormatUtf8).isEmpty());
+    QVERIFY(deck.isModified());
+    QCOMPARE(deck.fileName(), QString());
+}
+
+void DeckModelTest::needsAName_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("needsName");
+    QTest::newRow("an opened cardfile saves into itself")
+            << QByteArray("Ann\x7f") << "named.zlk" << int(Deck::Source::Cardfile) << false;
+    QTest::newRow("an imported contacts file is never overwritten")
+            << QByteArray("BEGIN:VCARD\nFN:Ann\nEND:VCARD\n") << "contacts.vcf"
+            << int(Deck::Source::Vcard) << true;
+}
+
+void DeckModelTest::needsAName()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(int, source);
+    QFETCH(bool, needsName);
+
+    QVERIFY(Deck().needsFileName());
+    writeBytes(path(name), bytes);
+    Deck deck;
+    QVERIFY(deck.open(path(name), Deck::Source(source)).ok);
+    QCOMPARE(deck.needsFileName(), needsName);
+}
+
+void DeckModelTest::changedOnDisk()
+{
+    const QString file = path(QStringLiteral("watched.zlk"));
+    writeBytes(file, "Ann\x7f");
+    Deck deck;
+    QVERIFY(deck.open(file, Deck::Source::Cardfile).ok);
+    // Read by its path, the file is exactly what was read.
+    QVERIFY(!deck.changedOnDisk());
+    writeBytes(file, "Ann\x7f" "Eve\x7f");
+    QVERIFY(deck.changedOnDisk());
+    QCOMPARE(deck.save(file, FormatAscii), QString());
+    QVERIFY(!deck.changedOnDisk());
+}
+
+void DeckModelTest::lossCountsWhatAFormatCannotHold()
+{
+    const Deck deck(QStringList{"Ann", "\u0416\u0416 \U0001F600", "Bob", "\u0416"});
+    const Cardfile::Loss ascii = deck.lossIn(FormatAscii);
+    QCOMPARE(ascii.characters, qsizetype(4));
+    QCOMPARE(ascii.cards, qsizetype(2));
+    QCOMPARE(ascii.firstCard, 1);
+    QVERIFY(deck.lossIn(FormatUtf8).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(DeckModelTest)
+#include "tst_deckmodel.moc"
