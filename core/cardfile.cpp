@@ -348,6 +348,15 @@ bool encodedInUtf8(int format)
 
 namespace Cardfile {
 
+QString tooLargeReason(qint64 size)
+{
+    if (size <= LargestCardfileSize)
+        return QString();
+    return QCoreApplication::translate("Cardfile",
+                                       "The file is larger than %1 MB, more than a cardfile holds")
+            .arg(LargestCardfileSize >> 20);
+}
+
 QString formatName(CardFormat format)
 {
     return format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
@@ -373,14 +382,13 @@ ReadResult decode(QByteArrayView bytes)
 
 ReadResult read(QIODevice *device, const CardSink &sink)
 {
-    const auto tooLarge = [] {
+    const auto tooLarge = [](qint64 size) {
         ReadResult failed;
-        failed.errorString = translated("The file is larger than %1 MB, more than a cardfile holds")
-                                     .arg(LargestCardfileSize >> 20);
+        failed.errorString = tooLargeReason(size);
         return failed;
     };
     if (!device->isSequential() && device->size() > LargestCardfileSize)
-        return tooLarge();
+        return tooLarge(device->size());
     QByteArray buffer;
     std::optional<PieceDecoder> decoder;
     ContentHash hash;
@@ -398,7 +406,7 @@ ReadResult read(QIODevice *device, const CardSink &sink)
         hash.addData(QByteArrayView(buffer).sliced(kept));
         size += got;
         if (size > LargestCardfileSize)
-            return tooLarge();
+            return tooLarge(size);
         atEnd = got == 0;
         if (!decoder) {
             const QByteArray head = probeHead(buffer);

@@ -21,6 +21,9 @@ enum CardFormat : int {
 };
 
 namespace Cardfile {
+// Why a file of this many bytes is refused, cardfile and vCard file alike;
+// empty when it is not too large.
+QString tooLargeReason(qint64 size);
 // The format as messages name it: "UTF-8" or "ASCII" (every format that is
 // not UTF-8 is written in the legacy encoding).
 QString formatName(CardFormat format);

@@ -295,13 +295,16 @@ QStringList importVcards(QByteArrayView fileBytes, bool *isUtf8)
 Cardfile::ReadResult importVcardFile(QIODevice *device)
 {
     Cardfile::ReadResult result;
-    if (!device->isSequential() && device->size() > LargestCardfileSize) {
-        result.errorString =
-                QCoreApplication::translate("Cardfile", "The file is larger than %1 MB, more than a cardfile holds")
-                        .arg(LargestCardfileSize >> 20);
-        return result;
+    if (!device->isSequential()) {
+        result.errorString = Cardfile::tooLargeReason(device->size());
+        if (!result.errorString.isEmpty())
+            return result;
     }
-    const QByteArray bytes = device->readAll();
+    // One byte past the limit tells a stream that is too large.
+    const QByteArray bytes = device->read(LargestCardfileSize + 1);
+    result.errorString = Cardfile::tooLargeReason(bytes.size());
+    if (!result.errorString.isEmpty())
+        return result;
     if (auto *file = qobject_cast<QFileDevice *>(device); file && file->error() != QFileDevice::NoError) {
         result.errorString = file->errorString();
         return result;

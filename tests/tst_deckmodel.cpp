@@ -72,6 +72,8 @@ private slots:
     void needsAName();
     void changedOnDisk();
     void lossCountsWhatAFormatCannotHold();
+    void tooLargeFilesAreRefused_data();
+    void tooLargeFilesAreRefused();
 
 private:
     QTemporaryDir dir;
@@ -261,6 +263,33 @@ void DeckModelTest::lossCountsWhatAFormatCannotHold()
     QCOMPARE(ascii.cards, qsizetype(2));
     QCOMPARE(ascii.firstCard, 1);
     QVERIFY(deck.lossIn(FormatUtf8).isEmpty());
+}
+
+void DeckModelTest::tooLargeFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("source");
+    QTest::newRow("cardfile") << "huge.zlk" << int(Deck::Source::Cardfile);
+    QTest::newRow("vCard file") << "huge.vcf" << int(Deck::Source::Vcard);
+}
+
+void DeckModelTest::tooLargeFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, source);
+    // Sparse: the test takes no disk space for it.
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(LargestCardfileSize + 1));
+    file.close();
+
+    Deck deck(QStringList{"kept"});
+    const Deck::OpenResult opened = deck.open(path(name), Deck::Source(source));
+    QVERIFY(!opened.ok);
+    QCOMPARE(opened.errorString,
+             QStringLiteral("The file is larger than 512 MB, more than a cardfile holds"));
+    QCOMPARE(deck.cards(), QStringList{"kept"});
+    QFile::remove(path(name));
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)
