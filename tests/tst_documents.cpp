@@ -57,6 +57,8 @@ private slots:
     void interruptedSaveIsOfferedBack();
     void longPathsAreShortenedInBoxes_data();
     void longPathsAreShortenedInBoxes();
+    void waitCursorIsRestored_data();
+    void waitCursorIsRestored();
 
 private:
     QTemporaryDir files;
@@ -729,6 +731,35 @@ void DocumentsTest::longPathsAreShortenedInBoxes()
     QVERIFY2(text.contains(shown.left(60)), qPrintable(text));
     QVERIFY2(text.contains(shown.right(60)), qPrintable(text));
     QVERIFY2(text.size() < 700, qPrintable(text));
+}
+
+void DocumentsTest::waitCursorIsRestored_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("open") << "open" << "deck.zlk";
+    QTest::newRow("open a file that is missing") << "open" << "missing.zlk";
+    QTest::newRow("open a folder") << "open" << "folder";
+    QTest::newRow("save") << "save as" << "saved.zlk";
+    QTest::newRow("save into a missing folder") << "save as" << "gone/saved.zlk";
+}
+
+// Every read and write shows the wait cursor only while it lasts, and a
+// failure's message box already has the normal one.
+void DocumentsTest::waitCursorIsRestored()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("folder")));
+    start(QByteArray("Ann\x7f"));
+    if (command == QLatin1String("open")) {
+        dialogs.openNames.push_back(path(file));
+        probe->openAction()->trigger();
+    } else {
+        dialogs.saveNames.emplace_back(path(file), AsciiFilter);
+        probe->saveAsAction()->trigger();
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(DocumentsTest)

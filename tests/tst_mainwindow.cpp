@@ -557,6 +557,10 @@ void MainWindowTest::recentFilesKeepTheMostRecentFirst()
     openFile("f.zlk");
     QCOMPARE(menuTexts(),
              (QStringList{"&1 f.zlk", "&2 a.zlk", "&3 e.zlk", "&4 d.zlk", "&5 c.zlk"}));
+    // What is stored is what the menu shows: five paths, the latest first.
+    QCOMPARE(settings.get("recentFileList").toStringList(),
+             (QStringList{filePath("f.zlk"), filePath("a.zlk"), filePath("e.zlk"),
+                          filePath("d.zlk"), filePath("c.zlk")}));
 
     // Choosing an entry opens that path and moves it to the front.
     probe.recentEntry(3)->trigger();

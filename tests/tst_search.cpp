@@ -546,6 +546,11 @@ void SearchTest::listingIsNeverStored()
     probe->listCardsAction()->trigger();
     probe->typeIntoEditor(QStringLiteral("typed"));
     probe->editor()->insertPlainText(QStringLiteral("pasted"));
+    // Keys typed into the list itself edit nothing either.
+    QTest::keyClicks(probe->cardList(), QStringLiteral("typed"));
+    QTest::keyClick(probe->cardList(), Qt::Key_Delete);
+    QTest::keyClick(probe->cardList(), Qt::Key_Backspace);
+    QCOMPARE(probe->listedTitles(), (QStringList{"Ann", "Bob"}));
     probe->aboutAction()->trigger();
     probe->pressInEditor(Qt::Key_Escape);
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob"}));
