@@ -45,6 +45,8 @@ public:
     ~MainWindow() override;
 
     const Deck &deck() const { return cardDeck; }
+    // Says in a box that the file cannot be read, and why.
+    void reportUnreadable(const QString &fileName, const QString &reason);
     // The cards whose titles the card list shows; no value while none is shown.
     const std::optional<QList<int>> &listedCards() const { return listedCardIndexes; }
     // Shows a deck held in memory as if a file holding it had been opened,
@@ -140,7 +142,6 @@ private:
     void loadCardfile(const QString &fileName);
     void offerInterruptedSave(const QString &fileName);
     bool saveCardfile(const QString &fileName, CardFormat format);
-    void reportUnreadable(const QString &fileName, const QString &reason);
 
     // app/documents.cpp
     bool askToSave();

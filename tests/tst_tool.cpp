@@ -118,6 +118,7 @@ private slots:
     void helpAndVersion();
     void failures_data();
     void failures();
+    void nameNotValidInTheSystemEncodingIsRefused();
 
 private:
     QString inDir(const QString &name) const { return dir.filePath(name); }
@@ -462,6 +463,32 @@ void TestTool::failures()
              run.err.constData());
     QVERIFY2(run.err.contains(reasonPart), run.err.constData());
     QVERIFY(!QFile::exists(inDir(QStringLiteral("out.zlk"))));
+}
+
+// The name's bytes are passed as they are, through the shell: a QString
+// argument could not carry them.
+void TestTool::nameNotValidInTheSystemEncodingIsRefused()
+{
+    // What the name would decode to under UTF-8: another file, which must
+    // stay as it is.
+    const QString victim = inDir(QStringLiteral("vict\uFFFD.zlk"));
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("victim\x7f");
+    }
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" convert --to utf8 utf8.zlk \"$(printf 'vict\\377.zlk')\""),
+                   QStringLiteral(ZELK_TOOL_PATH)});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(process.readAllStandardError().contains("not valid in this system's encoding"),
+             "the refusal names its reason");
+    QCOMPARE(fileContent(victim), QByteArray("victim\x7f"));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("vict*")}, QDir::Files).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTool)
