@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTextDocument>
 
 SearchBox::SearchBox(QWidget *parent)
@@ -30,14 +29,6 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
 CardEditor::CardEditor(QWidget *parent)
     : QTextEdit(parent)
 {
-}
-
-void CardEditor::mouseReleaseEvent(QMouseEvent *event)
-{
-    const Qt::MouseButton button = event->button();
-    QTextEdit::mouseReleaseEvent(event);
-    if (button == Qt::LeftButton)
-        emit buttonReleased();
 }
 
 void CardEditor::keyPressEvent(QKeyEvent *event)

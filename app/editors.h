@@ -22,8 +22,7 @@ protected:
 };
 
 // The card editor. Page Up, Page Down and Escape page through the deck
-// instead of scrolling, and a left click is reported when it ends, so that a
-// click can pick a card from the card listing.
+// instead of scrolling.
 class CardEditor : public QTextEdit
 {
     Q_OBJECT
@@ -38,10 +37,8 @@ public:
 
 signals:
     void keyPressed(int key);
-    void buttonReleased();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A clipboard with nothing on it offers data without a single format,
     // which QTextEdit of Qt 6.4 cannot take without crashing: it is refused.
