@@ -4,9 +4,14 @@
 #include "core/foldedsearch.h"
 #include "core/wildcard.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <vector>
 
 QStringView cardTitle(QStringView card)
 {
@@ -119,6 +124,53 @@ bool nothingToSearch(const QStringList &deck, const QString &pattern, Result *re
     return pattern.isEmpty();
 }
 
+// Fewer cards than this are searched on the calling thread alone: handing
+// work to another thread costs more than it saves.
+constexpr qsizetype CardsPerPart = 8192;
+
+// Runs searchPart(begin, end, &overLength) over consecutive parts of
+// [0, count), the parts after the first on the thread pool, and joins their
+// results in order. A keystroke that filters a large deck then waits for
+// its share of the cards, not for all of them.
+template <typename SearchPart>
+QList<int> inParts(qsizetype count, SearchPart searchPart, bool *overLength)
+{
+    const qsizetype parts = std::clamp<qsizetype>(count / CardsPerPart, 1,
+                                                  std::max(QThread::idealThreadCount(), 1));
+    if (parts == 1)
+        return searchPart(0, count, overLength);
+
+    struct Part
+    {
+        QList<int> found;
+        bool overLength = false;
+    };
+    std::vector<Part> results(static_cast<size_t>(parts));
+    const auto boundary = [&](qsizetype part) { return count * part / parts; };
+    QSemaphore finished;
+    for (qsizetype part = 1; part < parts; ++part) {
+        QThreadPool::globalInstance()->start([&, part] {
+            Part &result = results[size_t(part)];
+            result.found = searchPart(boundary(part), boundary(part + 1), &result.overLength);
+            finished.release();
+        });
+    }
+    results[0].found = searchPart(0, boundary(1), &results[0].overLength);
+    finished.acquire(int(parts - 1));
+
+    qsizetype total = 0;
+    for (const Part &result : results)
+        total += result.found.size();
+    QList<int> joined = std::move(results[0].found);
+    joined.reserve(total);
+    *overLength = results[0].overLength;
+    for (size_t part = 1; part < results.size(); ++part) {
+        joined.append(results[part].found);
+        *overLength = *overLength || results[part].overLength;
+    }
+    return joined;
+}
+
 } // namespace
 
 Result forward(const QStringList &deck, int currentCard, int matchPos,
@@ -224,13 +276,17 @@ QList<int> matching(const QStringList &deck, const QString &pattern, bool wildca
         for (int card = 0; card < deck.size(); ++card)
             cards.append(card);
     } else {
-        ForwardMatcher matcher(pattern, wildcard);
-        qsizetype length = 0;
-        for (int card = 0; card < deck.size(); ++card) {
-            if (matcher.indexIn(deck[card], 0, &length) >= 0)
-                cards.append(card);
-        }
-        skippedOverLength = matcher.overLength;
+        cards = inParts(deck.size(), [&](qsizetype begin, qsizetype end, bool *partOverLength) {
+            ForwardMatcher matcher(pattern, wildcard);
+            QList<int> found;
+            qsizetype length = 0;
+            for (qsizetype card = begin; card < end; ++card) {
+                if (matcher.indexIn(deck[card], 0, &length) >= 0)
+                    found.append(int(card));
+            }
+            *partOverLength = matcher.overLength;
+            return found;
+        }, &skippedOverLength);
     }
     if (overLength)
         *overLength = skippedOverLength;
@@ -242,14 +298,18 @@ QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
 {
     if (pattern.isEmpty())
         return candidates;
-    QList<int> cards;
-    ForwardMatcher matcher(pattern, false);
-    qsizetype length = 0;
-    for (int card : candidates) {
-        if (isCardIndex(deck, card) && matcher.indexIn(deck[card], 0, &length) >= 0)
-            cards.append(card);
-    }
-    return cards;
+    bool unused = false;
+    return inParts(candidates.size(), [&](qsizetype begin, qsizetype end, bool *) {
+        ForwardMatcher matcher(pattern, false);
+        QList<int> found;
+        qsizetype length = 0;
+        for (qsizetype i = begin; i < end; ++i) {
+            const int card = candidates[i];
+            if (isCardIndex(deck, card) && matcher.indexIn(deck[card], 0, &length) >= 0)
+                found.append(card);
+        }
+        return found;
+    }, &unused);
 }
 
 QString listingText(const QStringList &deck, const QList<int> &cards)

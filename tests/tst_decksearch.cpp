@@ -31,6 +31,7 @@ private slots:
     void cardTitle();
     void matching_data();
     void matching();
+    void matchingALargeDeck();
     void listingText();
     void matchingAmongNarrowsAListing();
     void hitsIn_data();
@@ -392,6 +393,39 @@ void TestDeckSearch::matching()
     bool skipped = !overLength;
     QCOMPARE(DeckSearch::matching(deck, pattern, wildcard, &skipped), cards);
     QCOMPARE(skipped, overLength);
+}
+
+// A deck large enough that its search is shared among threads: the cards
+// come back once each, in deck order, wherever the work was cut.
+void TestDeckSearch::matchingALargeDeck()
+{
+    constexpr int Size = 100'003;
+    QStringList deck;
+    deck.reserve(Size);
+    QList<int> everySeventh;
+    for (int card = 0; card < Size; ++card) {
+        const bool hit = card % 7 == 0 || card == Size - 1;
+        deck.append(QStringLiteral("card %1\n%2").arg(card).arg(hit ? "Needle" : "hay"));
+        if (hit)
+            everySeventh.append(card);
+    }
+    // Only the last card holds a match that is too long for a wildcard.
+    deck.last() += u'q' + QString(100, u'-') + u'z';
+
+    bool skipped = true;
+    QCOMPARE(DeckSearch::matching(deck, QStringLiteral("NEEDLE"), false, &skipped), everySeventh);
+    QVERIFY(!skipped);
+    QCOMPARE(DeckSearch::matching(deck, QStringLiteral("n??dle"), true, &skipped), everySeventh);
+    QVERIFY(!skipped);
+    QCOMPARE(DeckSearch::matching(deck, QStringLiteral("q*z"), true, &skipped), QList<int>());
+    QVERIFY(skipped);
+
+    // Narrowing a listing keeps the candidates' order, even when it is not the deck's.
+    QList<int> candidates;
+    for (int card = Size - 1; card >= 0; --card)
+        candidates.append(card);
+    QList<int> backwards(everySeventh.rbegin(), everySeventh.rend());
+    QCOMPARE(DeckSearch::matchingAmong(deck, candidates, QStringLiteral("needle")), backwards);
 }
 
 void TestDeckSearch::listingText()
