@@ -104,6 +104,7 @@ const char ShortMiss[] = "ab";
 
 // zelk-bench OPTION CARDFILE: the child whose memory is measured.
 const char ListedWindowOption[] = "--list-in-window";
+const char WriteDeckOption[] = "--write-deck";
 // A star-led pattern whose only match sits at the very end of a long card.
 const char AdversarialPattern[] = "*b";
 // GNU time reports the peak resident set of the program it runs. The peak
@@ -328,6 +329,13 @@ double residentKb()
         }
     }
     fail(QStringLiteral("no VmRSS in /proc/self/status"));
+}
+
+void writeDeck(const QString &path, const QStringList &deck, int format)
+{
+    const QString error = Cardfile::write(path, deck, format);
+    if (!error.isEmpty())
+        fail(QStringLiteral("cannot write %1: %2").arg(path, error));
 }
 
 class Bench
@@ -583,13 +591,6 @@ private:
     }
 
     QString file(const QString &name) const { return workDir.filePath(name); }
-
-    static void writeDeck(const QString &path, const QStringList &deck, int format)
-    {
-        const QString error = Cardfile::write(path, deck, format);
-        if (!error.isEmpty())
-            fail(QStringLiteral("cannot write %1: %2").arg(path, error));
-    }
 
     // A search that hits would stop early and measure less than a walk over the deck.
     static void requireMiss(const QStringList &deck, const QString &pattern, bool wildcard)
@@ -951,6 +952,15 @@ int main(int argc, char *argv[])
         std::printf("%.0f\n", residentKb());
         return EXIT_SUCCESS;
     }
+    // The generated deck as a cardfile, for timing the program from outside.
+    if (arguments.size() == 3 && arguments.first() == QLatin1String(WriteDeckOption)) {
+        bool ok = false;
+        const int count = arguments.at(1).toInt(&ok);
+        if (!ok || count < 0)
+            fail(QStringLiteral("usage: zelk-bench %1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
+        writeDeck(arguments.at(2), BenchDeck::cards(count), FormatUtf8);
+        return EXIT_SUCCESS;
+    }
     QList<int> sizes;
     const bool soak = arguments.removeAll(QStringLiteral("--soak")) > 0;
     const bool longPatternsOnly = arguments.removeAll(QStringLiteral("--long-patterns")) > 0;
@@ -958,7 +968,8 @@ int main(int argc, char *argv[])
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns] [CARDS...]"));
+            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns] [CARDS...] | "
+                                "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
     if (soak) {
         Bench bench;
