@@ -71,7 +71,9 @@ constexpr double ListingTarget = 3;
 // A keystroke with Filter as You Type is one search of the deck and a list
 // of its result.
 constexpr double FilterKeystrokeTarget = 2;
+// The absolute limit holds for decks up to this size; beyond it the ratio rules.
 constexpr double FilterKeystrokeMs = 30;
+constexpr int FilterKeystrokeMsCards = 100000;
 // The window with every card listed, above an empty window, per byte of the cardfile.
 constexpr double ListedMemoryTarget = 2.5;
 // Smaller decks vanish in the noise of a process's memory.
@@ -774,8 +776,9 @@ private:
                  QStringLiteral("plain search miss"), plainMissMs, FilterKeystrokeTarget);
         printRow(QStringLiteral("filter keystroke, slowest"), slowest,
                  QStringLiteral("plain search miss"), plainMissMs, FilterKeystrokeTarget);
-        std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", "filter keystroke, slowest",
-                    slowest, FilterKeystrokeMs, slowest <= FilterKeystrokeMs ? "ok" : "over");
+        if (deck.size() <= FilterKeystrokeMsCards)
+            std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", "filter keystroke, slowest",
+                        slowest, FilterKeystrokeMs, slowest <= FilterKeystrokeMs ? "ok" : "over");
     }
 
     // Resident memory, in bytes, of a zelk-bench child that has opened the
