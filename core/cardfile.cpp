@@ -6,8 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -120,53 +118,6 @@ QByteArray probeHead(QByteArrayView bytes)
             break;
     }
     return head;
-}
-
-// A fast hash of a byte stream that does not depend on how the stream is
-// cut into chunks: whole blocks go through Qt's hardware-assisted qHashBits.
-// Not cryptographic, and only stable within one run of the program, which is
-// all it is for: telling whether a file changed since Zelk read it.
-class ContentHash
-{
-public:
-    void addData(QByteArrayView bytes)
-    {
-        const char *p = bytes.data();
-        qsizetype left = bytes.size();
-        total += quint64(left);
-        if (!pending.isEmpty()) {
-            const qsizetype taken = std::min(BlockSize - pending.size(), left);
-            pending.append(p, taken);
-            p += taken;
-            left -= taken;
-            if (pending.size() < BlockSize)
-                return;
-            mixBlock(pending.constData());
-            pending.clear();
-        }
-        for (; left >= BlockSize; p += BlockSize, left -= BlockSize)
-            mixBlock(p);
-        pending.append(p, left);
-    }
-
-    quint64 result() const
-    {
-        return quint64(qHashBits(pending.constData(), size_t(pending.size()), state)) ^ total;
-    }
-
-private:
-    static constexpr qsizetype BlockSize = 64 * 1024;
-
-    void mixBlock(const char *block) { state = qHashBits(block, size_t(BlockSize), state); }
-
-    size_t state = 0;
-    quint64 total = 0;
-    QByteArray pending;
-};
-
-qint64 modificationTimeMs(const QString &path)
-{
-    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
 }
 
 // Turns the pieces between separators into cards, one piece at a time, so
@@ -391,8 +342,7 @@ ReadResult read(QIODevice *device, const CardSink &sink)
         return tooLarge(device->size());
     QByteArray buffer;
     std::optional<PieceDecoder> decoder;
-    ContentHash hash;
-    qint64 size = 0;
+    FingerprintBuilder fingerprint;
     for (bool atEnd = false; !atEnd;) {
         const qsizetype kept = buffer.size();
         buffer.resize(kept + ReadChunkSize);
@@ -403,10 +353,9 @@ ReadResult read(QIODevice *device, const CardSink &sink)
             return failed;
         }
         buffer.truncate(kept + got);
-        hash.addData(QByteArrayView(buffer).sliced(kept));
-        size += got;
-        if (size > LargestCardfileSize)
-            return tooLarge(size);
+        fingerprint.addData(QByteArrayView(buffer).sliced(kept));
+        if (fingerprint.size() > LargestCardfileSize)
+            return tooLarge(fingerprint.size());
         atEnd = got == 0;
         if (!decoder) {
             const QByteArray head = probeHead(buffer);
@@ -420,11 +369,9 @@ ReadResult read(QIODevice *device, const CardSink &sink)
             buffer.remove(0, decoder->takeEndedPieces(buffer));
     }
     ReadResult result = decoder->finish();
-    result.fingerprint.exists = true;
-    result.fingerprint.size = size;
-    result.fingerprint.contentHash = hash.result();
+    result.fingerprint = fingerprint.result();
     if (const auto *file = qobject_cast<const QFileDevice *>(device))
-        result.fingerprint.modifiedMs = modificationTimeMs(file->fileName());
+        result.fingerprint.modifiedMs = Fingerprint::modificationTimeMs(file->fileName());
     return result;
 }
 
@@ -440,7 +387,7 @@ ReadResult read(const QString &path, const CardSink &sink)
     ReadResult result = read(&file, sink);
     // A file opened by its descriptor no longer knows its name.
     if (result.ok)
-        result.fingerprint.modifiedMs = modificationTimeMs(path);
+        result.fingerprint.modifiedMs = Fingerprint::modificationTimeMs(path);
     return result;
 }
 
@@ -491,34 +438,12 @@ QString write(const QString &path, const QStringList &cards, int format, Fingerp
                           "be lost in the ASCII format; save in the UTF-8 format");
     const QString reason = SafeWrite::writeFile(path, bytes);
     if (reason.isEmpty() && written) {
-        ContentHash hash;
-        hash.addData(bytes);
-        written->exists = true;
-        written->size = bytes.size();
-        written->contentHash = hash.result();
-        written->modifiedMs = modificationTimeMs(path);
+        FingerprintBuilder fingerprint;
+        fingerprint.addData(bytes);
+        *written = fingerprint.result();
+        written->modifiedMs = Fingerprint::modificationTimeMs(path);
     }
     return reason;
-}
-
-Fingerprint fingerprint(const QString &path)
-{
-    Fingerprint result;
-    QFile file(path);
-    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).isEmpty())
-        return result;
-    ContentHash hash;
-    QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
-    for (qint64 got; (got = file.read(chunk.data(), chunk.size())) != 0;) {
-        if (got < 0)
-            return Fingerprint();
-        hash.addData(QByteArrayView(chunk.constData(), got));
-        result.size += got;
-    }
-    result.exists = true;
-    result.contentHash = hash.result();
-    result.modifiedMs = modificationTimeMs(path);
-    return result;
 }
 
 std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)

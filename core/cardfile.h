@@ -1,6 +1,8 @@
 #ifndef ZELK_CARDFILE_H
 #define ZELK_CARDFILE_H
 
+#include "core/fingerprint.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -54,24 +56,6 @@ constexpr LineEnd PlatformLineEnd = LineEnd::CrLf;
 constexpr LineEnd PlatformLineEnd = LineEnd::Lf;
 #endif
 
-// What a cardfile on disk looked like when it was read or written, to tell
-// whether another program has changed it since. Size, time and a hash of the
-// content together, because an edit within the same second may keep the size.
-struct Fingerprint
-{
-    bool exists = false;
-    qint64 size = 0;
-    qint64 modifiedMs = 0; // milliseconds since the epoch
-    quint64 contentHash = 0;
-
-    friend bool operator==(const Fingerprint &a, const Fingerprint &b)
-    {
-        return a.exists == b.exists && a.size == b.size && a.modifiedMs == b.modifiedMs
-                && a.contentHash == b.contentHash;
-    }
-    friend bool operator!=(const Fingerprint &a, const Fingerprint &b) { return !(a == b); }
-};
-
 // What reading a cardfile gives.
 struct ReadResult
 {
@@ -123,10 +107,6 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd = Platfo
 // system's reason. *written, when given, receives the new file's fingerprint.
 QString write(const QString &path, const QStringList &cards, int format,
               Fingerprint *written = nullptr);
-
-// The fingerprint of a file as it is now (exists false when it cannot be
-// read or is no regular file).
-Fingerprint fingerprint(const QString &path);
 
 // The path that a file name given as raw bytes (a command-line argument)
 // stands for. Nothing when the bytes are not valid in this system's encoding

@@ -226,7 +226,7 @@ bool Deck::changedOnDisk() const
 {
     if (!m_fileOnDisk.exists)
         return false;
-    const Cardfile::Fingerprint now = Cardfile::fingerprint(m_fileName);
+    const Fingerprint now = Fingerprint::ofFile(m_fileName);
     return now.exists && now != m_fileOnDisk;
 }
 
@@ -237,7 +237,7 @@ Cardfile::Loss Deck::lossIn(CardFormat format) const
 
 QString Deck::save(const QString &path, CardFormat format)
 {
-    Cardfile::Fingerprint written;
+    Fingerprint written;
     const QString error = Cardfile::write(path, m_cards, format, &written);
     if (!error.isEmpty() || format == FormatText)
         return error;

@@ -3,6 +3,7 @@
 
 #include "core/cardfile.h"
 #include "core/decksearch.h"
+#include "core/fingerprint.h"
 
 #include <QList>
 #include <QString>
@@ -68,7 +69,7 @@ public:
         int newCardPos = -1;
         QString fileName;
         CardFormat format = FormatNone;
-        Cardfile::Fingerprint fileOnDisk;
+        Fingerprint fileOnDisk;
         bool fromVcard = false;
         QList<DeletedCard> deleted;
     };
@@ -98,7 +99,7 @@ public:
     // name, so that the contacts file is never replaced by surprise.
     bool cameFromVcard() const { return m_fromVcard; }
     // The open cardfile as it was last read or written.
-    const Cardfile::Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
+    const Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
 
     // Editing. The user's first change marks the deck modified, before any
     // text is stored.
@@ -173,7 +174,7 @@ private:
     bool m_modified = false;
     QString m_fileName;
     CardFormat m_format = FormatNone;
-    Cardfile::Fingerprint m_fileOnDisk;
+    Fingerprint m_fileOnDisk;
     bool m_fromVcard = false;
     // Deleted cards, for Restore Deleted Card.
     QList<DeletedCard> m_deleted;

@@ -1,4 +1,5 @@
 #include "core/cardfile.h"
+#include "core/fingerprint.h"
 #include "core/legacyencoding.h"
 #include "core/regularfile.h"
 #include "core/vcard.h"
@@ -489,7 +490,7 @@ void TestCardfile::nonRegularFilesAreRefused()
     std::optional<FifoWriter> writer;
     if (isFifo)
         writer.emplace(fifo);
-    QVERIFY(!Cardfile::fingerprint(path).exists);
+    QVERIFY(!Fingerprint::ofFile(path).exists);
 }
 
 void TestCardfile::writeReplacesFile()

@@ -3,6 +3,7 @@
 // cards, which the journal keeps along with the cards.
 
 #include "core/deck.h"
+#include "core/fingerprint.h"
 #include "core/journal.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ void JournalTest::changesComeBack()
     QList<QStringList> decks;
     QList<qint64> sizes;
     writeThreeChanges(&decks, &sizes);
-    const Cardfile::Fingerprint onDisk = Cardfile::fingerprint(cardfile);
+    const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
     // Saving a file changes it: the journal must keep the original's fingerprint.
     writeAll(cardfile, "Something else\x7f");
 
