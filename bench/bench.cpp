@@ -343,7 +343,7 @@ public:
         if (!QFileInfo(toolPath).isExecutable())
             fail(QStringLiteral("zelk-tool not found at %1").arg(toolPath));
         emptyFile = file(QStringLiteral("empty.zlk"));
-        writeDeck(emptyFile, {}, FormatUtf8);
+        writeDeck(emptyFile, {}, CardFormat::Utf8);
     }
 
     void printHeader() const
@@ -364,8 +364,8 @@ public:
         const QStringList deck = BenchDeck::cards(cardCount);
         const QString cardfile = file(QStringLiteral("deck-%1.zlk").arg(cardCount));
         const QString textExport = file(QStringLiteral("deck-%1.txt").arg(cardCount));
-        writeDeck(cardfile, deck, FormatUtf8);
-        writeDeck(textExport, deck, FormatText);
+        writeDeck(cardfile, deck, CardFormat::Utf8);
+        writeDeck(textExport, deck, CardFormat::Text);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         requireMiss(deck, shortWildcard(), true);
         requireMiss(deck, longWildcard(), true);
@@ -404,7 +404,7 @@ public:
     {
         const QStringList deck = BenchDeck::smallCards(SoakCards);
         const QString cardfile = file(QStringLiteral("soak.zlk"));
-        writeDeck(cardfile, deck, FormatUtf8);
+        writeDeck(cardfile, deck, CardFormat::Utf8);
         const double fileMb = QFileInfo(cardfile).size() / BytesPerMegabyte;
         std::printf("\nSoak: %d small cards, cardfile %.1f MB\n", SoakCards, fileMb);
         const double before = peakResidentMb();
@@ -469,7 +469,7 @@ public:
                  QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
 
         const QString cardfile = file(QStringLiteral("adversarial.zlk"));
-        writeDeck(cardfile, deck, FormatUtf8);
+        writeDeck(cardfile, deck, CardFormat::Utf8);
         window.open(cardfile);
         window.prepareSearch(pattern, true);
         WindowDriver::settle();
@@ -484,7 +484,7 @@ public:
                     LongUnbrokenCardLength);
         const QString shortCards = file(QStringLiteral("short.zlk"));
         writeDeck(shortCards, {QStringLiteral("Ann Lee\n12 Main St"), QStringLiteral("Bob")},
-                  FormatUtf8);
+                  CardFormat::Utf8);
         // Each run goes from the first card to the second, Bob.
         window.open(shortCards);
         window.pressPageKey(Qt::Key_PageDown);
@@ -496,7 +496,7 @@ public:
 
         const QString longCard = file(QStringLiteral("unbroken.zlk"));
         writeDeck(longCard, {QString(LongUnbrokenCardLength, u'x'), QStringLiteral("Bob")},
-                  FormatUtf8);
+                  CardFormat::Utf8);
         window.open(longCard);
         window.pressPageKey(Qt::Key_PageDown);
         const double leaveLong = medianOf([&] {
@@ -584,7 +584,7 @@ private:
 
     QString file(const QString &name) const { return workDir.filePath(name); }
 
-    static void writeDeck(const QString &path, const QStringList &deck, int format)
+    static void writeDeck(const QString &path, const QStringList &deck, CardFormat format)
     {
         const QString error = Cardfile::write(path, deck, format);
         if (!error.isEmpty())
@@ -656,11 +656,11 @@ private:
         const double syncedCopyMs = copyMsOf(true);
         const struct
         {
-            int format;
+            CardFormat format;
             const char *name;
-        } formats[] = {{FormatUtf8, "save UTF-8"},
-                       {FormatAscii, "save ASCII"},
-                       {FormatText, "save text export"}};
+        } formats[] = {{CardFormat::Utf8, "save UTF-8"},
+                       {CardFormat::Ascii, "save ASCII"},
+                       {CardFormat::Text, "save text export"}};
         const QString saved = file(QStringLiteral("saved.zlk"));
         for (const auto &format : formats) {
             const double ms = medianOf([&] {

@@ -169,7 +169,7 @@ private:
         }
         if (piece.isEmpty())
             return;
-        if (result.format != FormatUtf8) {
+        if (result.format != CardFormat::Utf8) {
             deliver(LegacyEncoding::decode(piece));
             return;
         }
@@ -290,9 +290,10 @@ QString translated(const char *text)
     return QCoreApplication::translate("Cardfile", text);
 }
 
-bool encodedInUtf8(int format)
+bool encodedInUtf8(CardFormat format)
 {
-    return format == FormatUtf8 || (format == FormatText && Cardfile::textExportIsUtf8());
+    return format == CardFormat::Utf8
+            || (format == CardFormat::Text && Cardfile::textExportIsUtf8());
 }
 
 } // namespace
@@ -310,7 +311,7 @@ QString tooLargeReason(qint64 size)
 
 QString formatName(CardFormat format)
 {
-    return format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
+    return format == CardFormat::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
 }
 
 } // namespace Cardfile
@@ -326,7 +327,8 @@ bool hasUtf8Marker(QByteArrayView head)
 
 ReadResult decode(QByteArrayView bytes)
 {
-    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? FormatUtf8 : FormatAscii, nullptr);
+    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? CardFormat::Utf8 : CardFormat::Ascii,
+                         nullptr);
     decoder.takeAll(bytes);
     return decoder.finish();
 }
@@ -361,7 +363,8 @@ ReadResult read(QIODevice *device, const CardSink &sink)
             const QByteArray head = probeHead(buffer);
             if (head.size() < MarkerProbeLength && !atEnd)
                 continue;
-            decoder.emplace(hasUtf8Marker(head) ? FormatUtf8 : FormatAscii, sink ? &sink : nullptr);
+            decoder.emplace(hasUtf8Marker(head) ? CardFormat::Utf8 : CardFormat::Ascii,
+                            sink ? &sink : nullptr);
         }
         if (atEnd)
             decoder->takeAll(buffer);
@@ -396,18 +399,19 @@ bool textExportIsUtf8()
     return LegacyEncoding::isUtf8Charset(LegacyEncoding::localeCharset());
 }
 
-QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
+QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd)
 {
-    const bool marked = format == FormatUtf8;
+    const bool marked = format == CardFormat::Utf8;
     const QByteArrayView lineEndText = lineEndBytes(lineEnd);
     QByteArray exportSeparator;
-    if (format == FormatText) {
+    if (format == CardFormat::Text) {
         exportSeparator = ExportSeparator;
         exportSeparator.replace(Lf, lineEndText);
     }
-    const QByteArrayView separator =
-            format == FormatText ? QByteArrayView(exportSeparator) : QByteArrayView(&SeparatorByte, 1);
-    const QByteArrayView terminator = format == FormatText ? lineEndText : separator;
+    const QByteArrayView separator = format == CardFormat::Text
+            ? QByteArrayView(exportSeparator)
+            : QByteArrayView(&SeparatorByte, 1);
+    const QByteArrayView terminator = format == CardFormat::Text ? lineEndText : separator;
 
     qsizetype textLength = 0;
     for (const QString &card : cards)
@@ -428,12 +432,13 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
     return out.take();
 }
 
-QString write(const QString &path, const QStringList &cards, int format, Fingerprint *written)
+QString write(const QString &path, const QStringList &cards, CardFormat format,
+              Fingerprint *written)
 {
     const QByteArray bytes = encode(cards, format);
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
-    if (format == FormatAscii && hasUtf8Marker(probeHead(bytes)))
+    if (format == CardFormat::Ascii && hasUtf8Marker(probeHead(bytes)))
         return translated("The first card begins with the marker of the UTF-8 format and would "
                           "be lost in the ASCII format; save in the UTF-8 format");
     const QString reason = SafeWrite::writeFile(path, bytes);
@@ -457,12 +462,12 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
     return std::nullopt;
 }
 
-bool canSaveLosslessly(const QStringList &cards, int format)
+bool canSaveLosslessly(const QStringList &cards, CardFormat format)
 {
     return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
 }
 
-Loss lossIn(const QStringList &cards, int format)
+Loss lossIn(const QStringList &cards, CardFormat format)
 {
     Loss loss;
     if (encodedInUtf8(format))

@@ -219,7 +219,7 @@ Deck::OpenResult Deck::take(Cardfile::ReadResult &&read, const QString &path, So
 
 bool Deck::needsFileName() const
 {
-    return m_fileName.isEmpty() || m_format == FormatNone || m_fromVcard;
+    return m_fileName.isEmpty() || m_format == CardFormat::None || m_fromVcard;
 }
 
 bool Deck::changedOnDisk() const
@@ -239,7 +239,7 @@ QString Deck::save(const QString &path, CardFormat format)
 {
     Fingerprint written;
     const QString error = Cardfile::write(path, m_cards, format, &written);
-    if (!error.isEmpty() || format == FormatText)
+    if (!error.isEmpty() || format == CardFormat::Text)
         return error;
     m_fileName = path;
     m_format = format;

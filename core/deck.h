@@ -68,7 +68,7 @@ public:
         int currentCard = -1;
         int newCardPos = -1;
         QString fileName;
-        CardFormat format = FormatNone;
+        CardFormat format = CardFormat::None;
         Fingerprint fileOnDisk;
         bool fromVcard = false;
         QList<DeletedCard> deleted;
@@ -173,7 +173,7 @@ private:
     int m_matchPos = -1;
     bool m_modified = false;
     QString m_fileName;
-    CardFormat m_format = FormatNone;
+    CardFormat m_format = CardFormat::None;
     Fingerprint m_fileOnDisk;
     bool m_fromVcard = false;
     // Deleted cards, for Restore Deleted Card.

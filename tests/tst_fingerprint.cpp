@@ -92,7 +92,7 @@ void FingerprintTest::readWrittenAndOnDiskAgree()
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
     const QStringList cards{QString::fromLatin1(sampleContent().toHex()), QStringLiteral("Ann")};
     Fingerprint written;
-    QCOMPARE(Cardfile::write(path, cards, FormatUtf8, &written), QString());
+    QCOMPARE(Cardfile::write(path, cards, CardFormat::Utf8, &written), QString());
 
     const Fingerprint onDisk = Fingerprint::ofFile(path);
     QVERIFY(onDisk.exists);

@@ -139,7 +139,7 @@ void JournalTest::changesComeBack()
     QCOMPARE(contents.deck.currentCard(), 2);
     QVERIFY(contents.deck.isModified());
     QCOMPARE(contents.deck.fileName(), cardfile);
-    QCOMPARE(contents.deck.format(), FormatAscii);
+    QCOMPARE(contents.deck.format(), CardFormat::Ascii);
     QVERIFY(contents.deck.fileOnDisk() == onDisk);
     QVERIFY(contents.deck.changedOnDisk());
     QCOMPARE(contents.cardfile, QFileInfo(cardfile).absoluteFilePath());
