@@ -172,13 +172,14 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
         return false;
     }
 
-    if (format != FormatText) {
+    if (format != CardFormat::Text) {
         discardJournal();
         showFileName();
         refreshModifiedMark();
     }
     messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)")
-                              .arg(fileName, format == FormatText ? QStringLiteral("txt")
-                                                                  : Cardfile::formatName(format)));
+                              .arg(fileName, format == CardFormat::Text
+                                                     ? QStringLiteral("txt")
+                                                     : Cardfile::formatName(format)));
     return true;
 }

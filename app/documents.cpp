@@ -159,11 +159,11 @@ MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
     const QString where = tr("%1 in %2 cannot be stored in the %3. The first is in card %4, "
                              "\"%5\".")
             .arg(characters, cards,
-                 format == FormatText ? tr("text file") : tr("ASCII format"),
+                 format == CardFormat::Text ? tr("text file") : tr("ASCII format"),
                  QString::number(loss.firstCard + 1),
                  cardTitle(cardDeck.cards().at(loss.firstCard)).toString());
 
-    if (format == FormatText) {
+    if (format == CardFormat::Text) {
         return dialogs().confirm(this, tr("Zelk"),
                                  where + QLatin1Char('\n')
                                          + tr("Each of them will be written as \"?\"."))
@@ -193,7 +193,7 @@ bool MainWindow::saveKeepingWhatUserChose(const QString &fileName, CardFormat fo
     case LossChoice::Accept:
         return saveCardfile(fileName, format);
     case LossChoice::SaveUtf8:
-        return saveCardfile(fileName, FormatUtf8);
+        return saveCardfile(fileName, CardFormat::Utf8);
     case LossChoice::Cancel:
         break;
     }
@@ -215,30 +215,30 @@ bool MainWindow::saveAs()
         directory = QFileInfo(cardDeck.fileName()).absoluteFilePath();
     }
 
-    if (cardDeck.format() == FormatNone)
+    if (cardDeck.format() == CardFormat::None)
         dialogs().message(this, QMessageBox::Information, tr("Zelk"), tr(FormatExplanation),
                           QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 
-    const QString filters = cardDeck.format() == FormatAscii ? tr(AsciiFirstFilters)
-                                                             : tr(Utf8FirstFilters);
+    const QString filters = cardDeck.format() == CardFormat::Ascii ? tr(AsciiFirstFilters)
+                                                                    : tr(Utf8FirstFilters);
     QString selectedFilter;
     const QString fileName = dialogs().saveFileName(this, directory, filters, &selectedFilter);
     if (fileName.isEmpty())
         return false;
 
     if (selectedFilter.contains(QLatin1String("Text")))
-        return saveKeepingWhatUserChose(fileName, FormatText, "Save As");
+        return saveKeepingWhatUserChose(fileName, CardFormat::Text, "Save As");
 
     if (selectedFilter.contains(QLatin1String("UTF-8"))) {
-        if (cardDeck.format() == FormatAscii
+        if (cardDeck.format() == CardFormat::Ascii
             && !dialogs().confirm(this, tr("Zelk"), tr(AsciiToUtf8Warning))) {
             messageLabel->setText(QStringLiteral("Save As operation cancelled"));
             return false;
         }
-        return saveCardfile(fileName, FormatUtf8);
+        return saveCardfile(fileName, CardFormat::Utf8);
     }
 
-    return saveKeepingWhatUserChose(fileName, FormatAscii, "Save As");
+    return saveKeepingWhatUserChose(fileName, CardFormat::Ascii, "Save As");
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -38,7 +38,7 @@ void MainWindow::about()
                                   "Cardfile: %2\n%3 Cards, %4 bytes")
                        .arg(zelkVersion(), cardDeck.fileName(), QString::number(cardDeck.size()),
                             QString::number(cardDeck.characterCount()));
-    if (cardDeck.format() != FormatNone)
+    if (cardDeck.format() != CardFormat::None)
         text += QStringLiteral(" (%1 Format)").arg(Cardfile::formatName(cardDeck.format()));
 
     dialogs().about(this, QStringLiteral("About Zelk"), text);

@@ -333,7 +333,7 @@ double residentKb()
     fail(QStringLiteral("no VmRSS in /proc/self/status"));
 }
 
-void writeDeck(const QString &path, const QStringList &deck, int format)
+void writeDeck(const QString &path, const QStringList &deck, CardFormat format)
 {
     const QString error = Cardfile::write(path, deck, format);
     if (!error.isEmpty())
@@ -353,7 +353,7 @@ public:
         if (!QFileInfo(toolPath).isExecutable())
             fail(QStringLiteral("zelk-tool not found at %1").arg(toolPath));
         emptyFile = file(QStringLiteral("empty.zlk"));
-        writeDeck(emptyFile, {}, FormatUtf8);
+        writeDeck(emptyFile, {}, CardFormat::Utf8);
     }
 
     void printHeader() const
@@ -374,8 +374,8 @@ public:
         const QStringList deck = BenchDeck::cards(cardCount);
         const QString cardfile = file(QStringLiteral("deck-%1.zlk").arg(cardCount));
         const QString textExport = file(QStringLiteral("deck-%1.txt").arg(cardCount));
-        writeDeck(cardfile, deck, FormatUtf8);
-        writeDeck(textExport, deck, FormatText);
+        writeDeck(cardfile, deck, CardFormat::Utf8);
+        writeDeck(textExport, deck, CardFormat::Text);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         requireMiss(deck, shortWildcard(), true);
         requireMiss(deck, longWildcard(), true);
@@ -414,7 +414,7 @@ public:
     {
         const QStringList deck = BenchDeck::smallCards(SoakCards);
         const QString cardfile = file(QStringLiteral("soak.zlk"));
-        writeDeck(cardfile, deck, FormatUtf8);
+        writeDeck(cardfile, deck, CardFormat::Utf8);
         const double fileMb = QFileInfo(cardfile).size() / BytesPerMegabyte;
         std::printf("\nSoak: %d small cards, cardfile %.1f MB\n", SoakCards, fileMb);
         const double before = peakResidentMb();
@@ -479,7 +479,7 @@ public:
                  QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
 
         const QString cardfile = file(QStringLiteral("adversarial.zlk"));
-        writeDeck(cardfile, deck, FormatUtf8);
+        writeDeck(cardfile, deck, CardFormat::Utf8);
         window.open(cardfile);
         window.prepareSearch(pattern, true);
         WindowDriver::settle();
@@ -494,7 +494,7 @@ public:
                     LongUnbrokenCardLength);
         const QString shortCards = file(QStringLiteral("short.zlk"));
         writeDeck(shortCards, {QStringLiteral("Ann Lee\n12 Main St"), QStringLiteral("Bob")},
-                  FormatUtf8);
+                  CardFormat::Utf8);
         // Each run goes from the first card to the second, Bob.
         window.open(shortCards);
         window.pressPageKey(Qt::Key_PageDown);
@@ -506,7 +506,7 @@ public:
 
         const QString longCard = file(QStringLiteral("unbroken.zlk"));
         writeDeck(longCard, {QString(LongUnbrokenCardLength, u'x'), QStringLiteral("Bob")},
-                  FormatUtf8);
+                  CardFormat::Utf8);
         window.open(longCard);
         window.pressPageKey(Qt::Key_PageDown);
         const double leaveLong = medianOf([&] {
@@ -659,11 +659,11 @@ private:
         const double syncedCopyMs = copyMsOf(true);
         const struct
         {
-            int format;
+            CardFormat format;
             const char *name;
-        } formats[] = {{FormatUtf8, "save UTF-8"},
-                       {FormatAscii, "save ASCII"},
-                       {FormatText, "save text export"}};
+        } formats[] = {{CardFormat::Utf8, "save UTF-8"},
+                       {CardFormat::Ascii, "save ASCII"},
+                       {CardFormat::Text, "save text export"}};
         const QString saved = file(QStringLiteral("saved.zlk"));
         for (const auto &format : formats) {
             const double ms = medianOf([&] {
@@ -961,7 +961,7 @@ int main(int argc, char *argv[])
         const int count = arguments.at(1).toInt(&ok);
         if (!ok || count < 0)
             fail(QStringLiteral("usage: zelk-bench %1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
-        writeDeck(arguments.at(2), BenchDeck::cards(count), FormatUtf8);
+        writeDeck(arguments.at(2), BenchDeck::cards(count), CardFormat::Utf8);
         return EXIT_SUCCESS;
     }
     QList<int> sizes;

@@ -6,8 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -122,53 +120,6 @@ QByteArray probeHead(QByteArrayView bytes)
     return head;
 }
 
-// A fast hash of a byte stream that does not depend on how the stream is
-// cut into chunks: whole blocks go through Qt's hardware-assisted qHashBits.
-// Not cryptographic, and only stable within one run of the program, which is
-// all it is for: telling whether a file changed since Zelk read it.
-class ContentHash
-{
-public:
-    void addData(QByteArrayView bytes)
-    {
-        const char *p = bytes.data();
-        qsizetype left = bytes.size();
-        total += quint64(left);
-        if (!pending.isEmpty()) {
-            const qsizetype taken = std::min(BlockSize - pending.size(), left);
-            pending.append(p, taken);
-            p += taken;
-            left -= taken;
-            if (pending.size() < BlockSize)
-                return;
-            mixBlock(pending.constData());
-            pending.clear();
-        }
-        for (; left >= BlockSize; p += BlockSize, left -= BlockSize)
-            mixBlock(p);
-        pending.append(p, left);
-    }
-
-    quint64 result() const
-    {
-        return quint64(qHashBits(pending.constData(), size_t(pending.size()), state)) ^ total;
-    }
-
-private:
-    static constexpr qsizetype BlockSize = 64 * 1024;
-
-    void mixBlock(const char *block) { state = qHashBits(block, size_t(BlockSize), state); }
-
-    size_t state = 0;
-    quint64 total = 0;
-    QByteArray pending;
-};
-
-qint64 modificationTimeMs(const QString &path)
-{
-    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
-}
-
 // Turns the pieces between separators into cards, one piece at a time, so
 // that no decoded copy of the whole file is ever made.
 class PieceDecoder
@@ -218,7 +169,7 @@ private:
         }
         if (piece.isEmpty())
             return;
-        if (result.format != FormatUtf8) {
+        if (result.format != CardFormat::Utf8) {
             deliver(LegacyEncoding::decode(piece));
             return;
         }
@@ -339,9 +290,10 @@ QString translated(const char *text)
     return QCoreApplication::translate("Cardfile", text);
 }
 
-bool encodedInUtf8(int format)
+bool encodedInUtf8(CardFormat format)
 {
-    return format == FormatUtf8 || (format == FormatText && Cardfile::textExportIsUtf8());
+    return format == CardFormat::Utf8
+            || (format == CardFormat::Text && Cardfile::textExportIsUtf8());
 }
 
 } // namespace
@@ -359,7 +311,7 @@ QString tooLargeReason(qint64 size)
 
 QString formatName(CardFormat format)
 {
-    return format == FormatUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
+    return format == CardFormat::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
 }
 
 } // namespace Cardfile
@@ -375,7 +327,8 @@ bool hasUtf8Marker(QByteArrayView head)
 
 ReadResult decode(QByteArrayView bytes)
 {
-    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? FormatUtf8 : FormatAscii, nullptr);
+    PieceDecoder decoder(hasUtf8Marker(probeHead(bytes)) ? CardFormat::Utf8 : CardFormat::Ascii,
+                         nullptr);
     decoder.takeAll(bytes);
     return decoder.finish();
 }
@@ -391,8 +344,7 @@ ReadResult read(QIODevice *device, const CardSink &sink)
         return tooLarge(device->size());
     QByteArray buffer;
     std::optional<PieceDecoder> decoder;
-    ContentHash hash;
-    qint64 size = 0;
+    FingerprintBuilder fingerprint;
     for (bool atEnd = false; !atEnd;) {
         const qsizetype kept = buffer.size();
         buffer.resize(kept + ReadChunkSize);
@@ -403,16 +355,16 @@ ReadResult read(QIODevice *device, const CardSink &sink)
             return failed;
         }
         buffer.truncate(kept + got);
-        hash.addData(QByteArrayView(buffer).sliced(kept));
-        size += got;
-        if (size > LargestCardfileSize)
-            return tooLarge(size);
+        fingerprint.addData(QByteArrayView(buffer).sliced(kept));
+        if (fingerprint.size() > LargestCardfileSize)
+            return tooLarge(fingerprint.size());
         atEnd = got == 0;
         if (!decoder) {
             const QByteArray head = probeHead(buffer);
             if (head.size() < MarkerProbeLength && !atEnd)
                 continue;
-            decoder.emplace(hasUtf8Marker(head) ? FormatUtf8 : FormatAscii, sink ? &sink : nullptr);
+            decoder.emplace(hasUtf8Marker(head) ? CardFormat::Utf8 : CardFormat::Ascii,
+                            sink ? &sink : nullptr);
         }
         if (atEnd)
             decoder->takeAll(buffer);
@@ -420,11 +372,9 @@ ReadResult read(QIODevice *device, const CardSink &sink)
             buffer.remove(0, decoder->takeEndedPieces(buffer));
     }
     ReadResult result = decoder->finish();
-    result.fingerprint.exists = true;
-    result.fingerprint.size = size;
-    result.fingerprint.contentHash = hash.result();
+    result.fingerprint = fingerprint.result();
     if (const auto *file = qobject_cast<const QFileDevice *>(device))
-        result.fingerprint.modifiedMs = modificationTimeMs(file->fileName());
+        result.fingerprint.modifiedMs = Fingerprint::modificationTimeMs(file->fileName());
     return result;
 }
 
@@ -440,7 +390,7 @@ ReadResult read(const QString &path, const CardSink &sink)
     ReadResult result = read(&file, sink);
     // A file opened by its descriptor no longer knows its name.
     if (result.ok)
-        result.fingerprint.modifiedMs = modificationTimeMs(path);
+        result.fingerprint.modifiedMs = Fingerprint::modificationTimeMs(path);
     return result;
 }
 
@@ -449,18 +399,19 @@ bool textExportIsUtf8()
     return LegacyEncoding::isUtf8Charset(LegacyEncoding::localeCharset());
 }
 
-QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
+QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd)
 {
-    const bool marked = format == FormatUtf8;
+    const bool marked = format == CardFormat::Utf8;
     const QByteArrayView lineEndText = lineEndBytes(lineEnd);
     QByteArray exportSeparator;
-    if (format == FormatText) {
+    if (format == CardFormat::Text) {
         exportSeparator = ExportSeparator;
         exportSeparator.replace(Lf, lineEndText);
     }
-    const QByteArrayView separator =
-            format == FormatText ? QByteArrayView(exportSeparator) : QByteArrayView(&SeparatorByte, 1);
-    const QByteArrayView terminator = format == FormatText ? lineEndText : separator;
+    const QByteArrayView separator = format == CardFormat::Text
+            ? QByteArrayView(exportSeparator)
+            : QByteArrayView(&SeparatorByte, 1);
+    const QByteArrayView terminator = format == CardFormat::Text ? lineEndText : separator;
 
     qsizetype textLength = 0;
     for (const QString &card : cards)
@@ -481,44 +432,23 @@ QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd)
     return out.take();
 }
 
-QString write(const QString &path, const QStringList &cards, int format, Fingerprint *written)
+QString write(const QString &path, const QStringList &cards, CardFormat format,
+              Fingerprint *written)
 {
     const QByteArray bytes = encode(cards, format);
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
-    if (format == FormatAscii && hasUtf8Marker(probeHead(bytes)))
+    if (format == CardFormat::Ascii && hasUtf8Marker(probeHead(bytes)))
         return translated("The first card begins with the marker of the UTF-8 format and would "
                           "be lost in the ASCII format; save in the UTF-8 format");
     const QString reason = SafeWrite::writeFile(path, bytes);
     if (reason.isEmpty() && written) {
-        ContentHash hash;
-        hash.addData(bytes);
-        written->exists = true;
-        written->size = bytes.size();
-        written->contentHash = hash.result();
-        written->modifiedMs = modificationTimeMs(path);
+        FingerprintBuilder fingerprint;
+        fingerprint.addData(bytes);
+        *written = fingerprint.result();
+        written->modifiedMs = Fingerprint::modificationTimeMs(path);
     }
     return reason;
-}
-
-Fingerprint fingerprint(const QString &path)
-{
-    Fingerprint result;
-    QFile file(path);
-    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).isEmpty())
-        return result;
-    ContentHash hash;
-    QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
-    for (qint64 got; (got = file.read(chunk.data(), chunk.size())) != 0;) {
-        if (got < 0)
-            return Fingerprint();
-        hash.addData(QByteArrayView(chunk.constData(), got));
-        result.size += got;
-    }
-    result.exists = true;
-    result.contentHash = hash.result();
-    result.modifiedMs = modificationTimeMs(path);
-    return result;
 }
 
 std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
@@ -532,12 +462,12 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
     return std::nullopt;
 }
 
-bool canSaveLosslessly(const QStringList &cards, int format)
+bool canSaveLosslessly(const QStringList &cards, CardFormat format)
 {
     return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
 }
 
-Loss lossIn(const QStringList &cards, int format)
+Loss lossIn(const QStringList &cards, CardFormat format)
 {
     Loss loss;
     if (encodedInUtf8(format))

@@ -1,6 +1,8 @@
 #ifndef ZELK_CARDFILE_H
 #define ZELK_CARDFILE_H
 
+#include "core/fingerprint.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -11,13 +13,14 @@
 
 class QIODevice;
 
-// The format of a cardfile. The values are stored in settings-free ints by
-// the window (fileFormat), so they keep these numbers.
-enum CardFormat : int {
-    FormatNone = 0,  // no cardfile read or written yet
-    FormatAscii = 1, // legacy 8-bit encoding, no marker
-    FormatUtf8 = 2,  // UTF-8 with the marker element first
-    FormatText = 3,  // plain text export; never a cardfile
+// The format of a cardfile. The recovery journal stores a deck's format by
+// its number, and a journal written before an update must read the same, so
+// each keeps the number it has.
+enum class CardFormat : int {
+    None = 0,  // no cardfile read or written yet
+    Ascii = 1, // legacy 8-bit encoding, no marker
+    Utf8 = 2,  // UTF-8 with the marker element first
+    Text = 3,  // plain text export; never a cardfile
 };
 
 namespace Cardfile {
@@ -54,30 +57,12 @@ constexpr LineEnd PlatformLineEnd = LineEnd::CrLf;
 constexpr LineEnd PlatformLineEnd = LineEnd::Lf;
 #endif
 
-// What a cardfile on disk looked like when it was read or written, to tell
-// whether another program has changed it since. Size, time and a hash of the
-// content together, because an edit within the same second may keep the size.
-struct Fingerprint
-{
-    bool exists = false;
-    qint64 size = 0;
-    qint64 modifiedMs = 0; // milliseconds since the epoch
-    quint64 contentHash = 0;
-
-    friend bool operator==(const Fingerprint &a, const Fingerprint &b)
-    {
-        return a.exists == b.exists && a.size == b.size && a.modifiedMs == b.modifiedMs
-                && a.contentHash == b.contentHash;
-    }
-    friend bool operator!=(const Fingerprint &a, const Fingerprint &b) { return !(a == b); }
-};
-
 // What reading a cardfile gives.
 struct ReadResult
 {
     bool ok = false;             // false: the file could not be read; see errorString
     QString errorString;         // the file layer's reason when !ok
-    CardFormat format = FormatAscii;
+    CardFormat format = CardFormat::Ascii;
     QStringList cards;
     // Bytes of the cards of a UTF-8 cardfile that are not valid UTF-8 (a
     // sequence cut off by the end of the file included). They read as U+FFFD,
@@ -114,19 +99,15 @@ ReadResult read(const QString &path, const CardSink &sink = CardSink());
 // ASCII format. Asked anew each time, so it follows the environment.
 bool textExportIsUtf8();
 
-// The bytes of the deck in a format (FormatUtf8, FormatText, anything else
-// ASCII), by default with this platform's line ends.
-QByteArray encode(const QStringList &cards, int format, LineEnd lineEnd = PlatformLineEnd);
+// The bytes of the deck in a format (CardFormat::Utf8, CardFormat::Text,
+// anything else ASCII), by default with this platform's line ends.
+QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd = PlatformLineEnd);
 
 // Writes the deck so that the old file stays intact unless the whole new
 // content reached it. Returns an empty string on success, otherwise the
 // system's reason. *written, when given, receives the new file's fingerprint.
-QString write(const QString &path, const QStringList &cards, int format,
+QString write(const QString &path, const QStringList &cards, CardFormat format,
               Fingerprint *written = nullptr);
-
-// The fingerprint of a file as it is now (exists false when it cannot be
-// read or is no regular file).
-Fingerprint fingerprint(const QString &path);
 
 // The path that a file name given as raw bytes (a command-line argument)
 // stands for. Nothing when the bytes are not valid in this system's encoding
@@ -138,7 +119,7 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason = 
 // True when saving in a format loses no character: UTF-8 keeps everything,
 // the ASCII format keeps what the legacy encoding holds, and the text export
 // whatever its encoding (see textExportIsUtf8()) holds.
-bool canSaveLosslessly(const QStringList &cards, int format);
+bool canSaveLosslessly(const QStringList &cards, CardFormat format);
 
 // What saving a deck in a format would lose, for telling the user how much
 // and where before a lossy save.
@@ -154,7 +135,7 @@ struct Loss
     bool isEmpty() const { return characters == 0; }
 };
 
-Loss lossIn(const QStringList &cards, int format);
+Loss lossIn(const QStringList &cards, CardFormat format);
 
 } // namespace Cardfile
 

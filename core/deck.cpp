@@ -219,14 +219,14 @@ Deck::OpenResult Deck::take(Cardfile::ReadResult &&read, const QString &path, So
 
 bool Deck::needsFileName() const
 {
-    return m_fileName.isEmpty() || m_format == FormatNone || m_fromVcard;
+    return m_fileName.isEmpty() || m_format == CardFormat::None || m_fromVcard;
 }
 
 bool Deck::changedOnDisk() const
 {
     if (!m_fileOnDisk.exists)
         return false;
-    const Cardfile::Fingerprint now = Cardfile::fingerprint(m_fileName);
+    const Fingerprint now = Fingerprint::ofFile(m_fileName);
     return now.exists && now != m_fileOnDisk;
 }
 
@@ -237,9 +237,9 @@ Cardfile::Loss Deck::lossIn(CardFormat format) const
 
 QString Deck::save(const QString &path, CardFormat format)
 {
-    Cardfile::Fingerprint written;
+    Fingerprint written;
     const QString error = Cardfile::write(path, m_cards, format, &written);
-    if (!error.isEmpty() || format == FormatText)
+    if (!error.isEmpty() || format == CardFormat::Text)
         return error;
     m_fileName = path;
     m_format = format;

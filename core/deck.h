@@ -3,6 +3,7 @@
 
 #include "core/cardfile.h"
 #include "core/decksearch.h"
+#include "core/fingerprint.h"
 
 #include <QList>
 #include <QString>
@@ -67,8 +68,8 @@ public:
         int currentCard = -1;
         int newCardPos = -1;
         QString fileName;
-        CardFormat format = FormatNone;
-        Cardfile::Fingerprint fileOnDisk;
+        CardFormat format = CardFormat::None;
+        Fingerprint fileOnDisk;
         bool fromVcard = false;
         QList<DeletedCard> deleted;
     };
@@ -98,7 +99,7 @@ public:
     // name, so that the contacts file is never replaced by surprise.
     bool cameFromVcard() const { return m_fromVcard; }
     // The open cardfile as it was last read or written.
-    const Cardfile::Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
+    const Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
 
     // Editing. The user's first change marks the deck modified, before any
     // text is stored.
@@ -172,8 +173,8 @@ private:
     int m_matchPos = -1;
     bool m_modified = false;
     QString m_fileName;
-    CardFormat m_format = FormatNone;
-    Cardfile::Fingerprint m_fileOnDisk;
+    CardFormat m_format = CardFormat::None;
+    Fingerprint m_fileOnDisk;
     bool m_fromVcard = false;
     // Deleted cards, for Restore Deleted Card.
     QList<DeletedCard> m_deleted;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -163,6 +164,25 @@ QByteArray headerLine()
     return QByteArray(HeaderPrefix) + QByteArray::number(Journal::FormatVersion) + '\n';
 }
 
+// A snapshot holds a deck's format as its number, which CardFormat keeps
+// fixed for journals written by earlier builds.
+qint32 formatNumber(CardFormat format)
+{
+    return static_cast<qint32>(format);
+}
+
+// The format a snapshot's number stands for. A deck is never in the text
+// export format, so that number is as sure a sign of damage as one that no
+// format has.
+std::optional<CardFormat> deckFormatNumbered(qint32 number)
+{
+    for (const CardFormat format : {CardFormat::None, CardFormat::Ascii, CardFormat::Utf8}) {
+        if (number == formatNumber(format))
+            return format;
+    }
+    return std::nullopt;
+}
+
 QByteArray snapshotPayload(const Deck &deck, int changes)
 {
     const Deck::Snapshot s = deck.snapshot();
@@ -175,7 +195,7 @@ QByteArray snapshotPayload(const Deck &deck, int changes)
     w.add(s.fileName.isEmpty() ? QString() : QFileInfo(s.fileName).absoluteFilePath());
     w.add(quint8(s.fileOnDisk.exists)).add(s.fileOnDisk.size).add(s.fileOnDisk.modifiedMs);
     w.add(s.fileOnDisk.contentHash);
-    w.add(qint32(s.format)).add(quint8(s.fromVcard));
+    w.add(formatNumber(s.format)).add(quint8(s.fromVcard));
     w.add(qint32(s.currentCard)).add(qint32(s.newCardPos));
     w.add(qint32(s.cards.size()));
     for (const QString &card : s.cards)
@@ -196,7 +216,7 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     s.fileOnDisk.size = r.take<qint64>();
     s.fileOnDisk.modifiedMs = r.take<qint64>();
     s.fileOnDisk.contentHash = r.take<quint64>();
-    const qint32 format = r.take<qint32>();
+    const std::optional<CardFormat> format = deckFormatNumbered(r.take<qint32>());
     s.fromVcard = r.take<quint8>() != 0;
     s.currentCard = r.take<qint32>();
     s.newCardPos = r.take<qint32>();
@@ -208,9 +228,9 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
         const qint32 index = r.take<qint32>();
         s.deleted.append(DeletedCard{index, r.text()});
     }
-    if (!r.ok() || !r.atEnd() || changes < 0 || format < FormatNone || format > FormatUtf8)
+    if (!r.ok() || !r.atEnd() || changes < 0 || !format)
         return false;
-    s.format = CardFormat(format);
+    s.format = *format;
     contents->deck = Deck::fromSnapshot(std::move(s));
     contents->cardfile = absolutePath;
     contents->changes = changes;

@@ -311,7 +311,7 @@ Cardfile::ReadResult importVcardFile(QIODevice *device)
     }
     bool isUtf8 = false;
     result.cards = importVcards(bytes, &isUtf8);
-    result.format = isUtf8 ? FormatUtf8 : FormatAscii;
+    result.format = isUtf8 ? CardFormat::Utf8 : CardFormat::Ascii;
     result.ok = true;
     return result;
 }

@@ -88,9 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Cardfile::ReadResult result = Cardfile::decode(bytes);
     require(result.ok, "decoding failed");
-    require(result.format == FormatAscii || result.format == FormatUtf8, "decoding gave no cardfile format");
+    require(result.format == CardFormat::Ascii || result.format == CardFormat::Utf8,
+            "decoding gave no cardfile format");
     require(result.invalidBytes >= 0 && result.invalidBytes <= bytes.size(), "invalid byte count out of range");
-    require(result.format == FormatUtf8 || result.invalidBytes == 0, "an ASCII cardfile counted invalid UTF-8");
+    require(result.format == CardFormat::Utf8 || result.invalidBytes == 0,
+            "an ASCII cardfile counted invalid UTF-8");
     require(std::all_of(result.cards.begin(), result.cards.end(), isCleanCard),
             "a card read is empty or holds DEL or CR");
 
@@ -110,23 +112,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(streamed.fingerprint.size == bytes.size(), "streaming read lost bytes");
     }
 
-    checkRoundTrip(result.cards, FormatUtf8, Cardfile::LineEnd::Lf);
-    checkRoundTrip(result.cards, FormatUtf8, Cardfile::LineEnd::CrLf);
+    checkRoundTrip(result.cards, CardFormat::Utf8, Cardfile::LineEnd::Lf);
+    checkRoundTrip(result.cards, CardFormat::Utf8, Cardfile::LineEnd::CrLf);
 
     const bool legacyCards = LegacyEncoding::canEncodeAll(result.cards);
-    require(legacyCards == Cardfile::canSaveLosslessly(result.cards, FormatAscii),
+    require(legacyCards == Cardfile::canSaveLosslessly(result.cards, CardFormat::Ascii),
             "lossless ASCII save disagrees with the legacy encoding");
     // An ASCII cardfile has no marker of its own, so a deck whose first card
     // begins with the UTF-8 marker (or holds it after three characters) reads
     // back as a UTF-8 cardfile: the format cannot tell them apart.
     const bool looksLikeUtf8 = Cardfile::hasUtf8Marker(
-            Cardfile::encode(result.cards, FormatAscii).left(MarkerProbeLength));
+            Cardfile::encode(result.cards, CardFormat::Ascii).left(MarkerProbeLength));
     if (legacyCards && !looksLikeUtf8) {
-        checkRoundTrip(result.cards, FormatAscii, Cardfile::LineEnd::Lf);
-        checkRoundTrip(result.cards, FormatAscii, Cardfile::LineEnd::CrLf);
+        checkRoundTrip(result.cards, CardFormat::Ascii, Cardfile::LineEnd::Lf);
+        checkRoundTrip(result.cards, CardFormat::Ascii, Cardfile::LineEnd::CrLf);
     }
 
-    const QByteArray exported = Cardfile::encode(result.cards, FormatText);
+    const QByteArray exported = Cardfile::encode(result.cards, CardFormat::Text);
     require(!exported.contains(char(CardSeparator)), "the text export holds a DEL byte");
     return 0;
 }

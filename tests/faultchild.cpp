@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     for (const auto &asked : std::as_const(dialogs.asked))
         print(QStringLiteral("dialog"), asked.text);
     print(QStringLiteral("cards"), QString::number(probe.cards().size()));
-    print(QStringLiteral("format"), QString::number(probe.fileFormat()));
+    print(QStringLiteral("format"), QString::number(static_cast<int>(probe.fileFormat())));
     print(QStringLiteral("title"), window.windowTitle());
     print(QStringLiteral("modified"), window.isWindowModified() ? QStringLiteral("yes") : QStringLiteral("no"));
     print(QStringLiteral("message"), probe.message());

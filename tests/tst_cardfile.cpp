@@ -1,4 +1,5 @@
 #include "core/cardfile.h"
+#include "core/fingerprint.h"
 #include "core/legacyencoding.h"
 #include "core/regularfile.h"
 #include "core/vcard.h"
@@ -98,7 +99,7 @@ QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rl
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QByteArray reason = Cardfile::write(path, cards, FormatUtf8).toUtf8();
+        const QByteArray reason = Cardfile::write(path, cards, CardFormat::Utf8).toUtf8();
         const bool sent = ::write(pipeEnds[1], reason.constData(), size_t(reason.size()))
                 == reason.size();
         _exit(sent ? 0 : 1);
@@ -197,20 +198,20 @@ void TestCardfile::initTestCase()
 
 void TestCardfile::workedExamples_data()
 {
-    QTest::addColumn<int>("format");
+    QTest::addColumn<CardFormat>("format");
     QTest::addColumn<QByteArray>("windowsBytes");
 
     QTest::newRow("ASCII format, 16 bytes")
-            << int(FormatAscii) << QByteArray::fromHex("436166E90D0A50617269737F426F627F");
+            << CardFormat::Ascii << QByteArray::fromHex("436166E90D0A50617269737F426F627F");
     QTest::newRow("UTF-8 format, 43 bytes")
-            << int(FormatUtf8)
+            << CardFormat::Utf8
             << QByteArray::fromHex("08070720 5A656C6B 20555446 2D382046 6F726D61 74200707 08"
                                    "7F 436166C3A90D0A50617269737F426F627F");
 }
 
 void TestCardfile::workedExamples()
 {
-    QFETCH(int, format);
+    QFETCH(CardFormat, format);
     QFETCH(QByteArray, windowsBytes);
     if (!legacyIsWindows1252())
         QSKIP("the examples are in Windows-1252; the locale chose another encoding");
@@ -220,39 +221,40 @@ void TestCardfile::workedExamples()
 
     const Cardfile::ReadResult read = Cardfile::decode(windowsBytes);
     QVERIFY(read.ok);
-    QCOMPARE(int(read.format), format);
+    QCOMPARE(read.format, format);
     QCOMPARE(read.cards, ExampleDeck);
 }
 
 void TestCardfile::emptyDeck_data()
 {
-    QTest::addColumn<int>("format");
+    QTest::addColumn<CardFormat>("format");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("readFormat");
+    QTest::addColumn<CardFormat>("readFormat");
 
-    QTest::newRow("ASCII: one separator") << int(FormatAscii) << QByteArray("\x7f") << int(FormatAscii);
+    QTest::newRow("ASCII: one separator") << CardFormat::Ascii << QByteArray("\x7f")
+            << CardFormat::Ascii;
     QTest::newRow("UTF-8: marker and two separators, 27 bytes")
-            << int(FormatUtf8) << Marker + "\x7f\x7f" << int(FormatUtf8);
+            << CardFormat::Utf8 << Marker + "\x7f\x7f" << CardFormat::Utf8;
     QTest::newRow("text export: one line end")
-            << int(FormatText) << withPlatformLineEnds("\r\n") << int(FormatAscii);
+            << CardFormat::Text << withPlatformLineEnds("\r\n") << CardFormat::Ascii;
 }
 
 void TestCardfile::emptyDeck()
 {
-    QFETCH(int, format);
+    QFETCH(CardFormat, format);
     QFETCH(QByteArray, bytes);
-    QFETCH(int, readFormat);
+    QFETCH(CardFormat, readFormat);
 
     QCOMPARE(Cardfile::encode({}, format), bytes);
     const Cardfile::ReadResult read = Cardfile::decode(bytes);
-    QCOMPARE(int(read.format), readFormat);
+    QCOMPARE(read.format, readFormat);
     // A line end alone is a card holding an empty line.
-    QCOMPARE(read.cards.isEmpty(), format != FormatText);
+    QCOMPARE(read.cards.isEmpty(), format != CardFormat::Text);
 }
 
 void TestCardfile::roundTrip_data()
 {
-    QTest::addColumn<int>("format");
+    QTest::addColumn<CardFormat>("format");
     QTest::addColumn<QStringList>("cards");
 
     const QStringList latin{QStringLiteral("Müller\nStraße 5\n10115 Berlin"), QStringLiteral("€ 5,–"),
@@ -260,17 +262,17 @@ void TestCardfile::roundTrip_data()
     const QStringList anyText{QStringLiteral("Жуков\nМосква"), QStringLiteral("😀 and ✓"),
                               QStringLiteral("\uFEFFstarts with a byte-order mark"),
                               QStringLiteral("U+FFFD \uFFFD as text")};
-    QTest::newRow("ASCII, Windows-1252 text") << int(FormatAscii) << latin;
-    QTest::newRow("UTF-8, Windows-1252 text") << int(FormatUtf8) << latin;
-    QTest::newRow("UTF-8, any text") << int(FormatUtf8) << anyText;
-    QTest::newRow("UTF-8, one card") << int(FormatUtf8) << QStringList{QStringLiteral("x")};
+    QTest::newRow("ASCII, Windows-1252 text") << CardFormat::Ascii << latin;
+    QTest::newRow("UTF-8, Windows-1252 text") << CardFormat::Utf8 << latin;
+    QTest::newRow("UTF-8, any text") << CardFormat::Utf8 << anyText;
+    QTest::newRow("UTF-8, one card") << CardFormat::Utf8 << QStringList{QStringLiteral("x")};
 }
 
 void TestCardfile::roundTrip()
 {
-    QFETCH(int, format);
+    QFETCH(CardFormat, format);
     QFETCH(QStringList, cards);
-    if (format == FormatAscii && !LegacyEncoding::canEncodeAll(cards))
+    if (format == CardFormat::Ascii && !LegacyEncoding::canEncodeAll(cards))
         QSKIP("the locale's encoding cannot hold these cards");
 
     const QTemporaryDir dir;
@@ -278,7 +280,7 @@ void TestCardfile::roundTrip()
     QCOMPARE(Cardfile::write(path, cards, format), QString());
     const Cardfile::ReadResult read = Cardfile::read(path);
     QVERIFY(read.ok);
-    QCOMPARE(int(read.format), format);
+    QCOMPARE(read.format, format);
     QCOMPARE(read.cards, cards);
     QCOMPARE(read.invalidBytes, 0);
     // Saving again what was read changes no byte.
@@ -288,65 +290,69 @@ void TestCardfile::roundTrip()
 void TestCardfile::reading_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("format");
+    QTest::addColumn<CardFormat>("format");
     QTest::addColumn<QStringList>("cards");
 
     const QString markerText = QString::fromLatin1(Marker);
-    QTest::newRow("zero-byte file") << QByteArray() << int(FormatAscii) << QStringList();
-    QTest::newRow("empty card is lost") << QByteArray("a\x7f\x7f" "b\x7f") << int(FormatAscii)
+    QTest::newRow("zero-byte file") << QByteArray() << CardFormat::Ascii << QStringList();
+    QTest::newRow("empty card is lost") << QByteArray("a\x7f\x7f" "b\x7f") << CardFormat::Ascii
                                         << QStringList{"a", "b"};
     QTest::newRow("separator inside a card splits it")
-            << Cardfile::encode({QStringLiteral("a\x7f" "b")}, FormatUtf8) << int(FormatUtf8)
+            << Cardfile::encode({QStringLiteral("a\x7f" "b")}, CardFormat::Utf8) << CardFormat::Utf8
             << QStringList{"a", "b"};
-    QTest::newRow("lone CR is lost") << QByteArray("a\rb\x7f") << int(FormatAscii) << QStringList{"ab"};
-    QTest::newRow("CR LF reads as LF") << QByteArray("a\r\nb\x7f" "c\n\x7f") << int(FormatAscii)
+    QTest::newRow("lone CR is lost") << QByteArray("a\rb\x7f") << CardFormat::Ascii
+            << QStringList{"ab"};
+    QTest::newRow("CR LF reads as LF") << QByteArray("a\r\nb\x7f" "c\n\x7f") << CardFormat::Ascii
                                        << QStringList{"a\nb", "c\n"};
-    QTest::newRow("piece of CRs only is empty") << QByteArray("a\x7f\r\r\x7f") << int(FormatAscii)
+    QTest::newRow("piece of CRs only is empty") << QByteArray("a\x7f\r\r\x7f") << CardFormat::Ascii
                                                 << QStringList{"a"};
-    QTest::newRow("no separator: one card") << QByteArray("hello\nworld") << int(FormatAscii)
+    QTest::newRow("no separator: one card") << QByteArray("hello\nworld") << CardFormat::Ascii
                                             << QStringList{"hello\nworld"};
-    QTest::newRow("last card without separator") << QByteArray("a\x7f" "b") << int(FormatAscii)
+    QTest::newRow("last card without separator") << QByteArray("a\x7f" "b") << CardFormat::Ascii
                                                  << QStringList{"a", "b"};
     QTest::newRow("marker directly followed by text loses the first card")
-            << Marker + "first\x7fsecond\x7f" << int(FormatUtf8) << QStringList{"second"};
-    QTest::newRow("marker alone") << Marker << int(FormatUtf8) << QStringList();
+            << Marker + "first\x7fsecond\x7f" << CardFormat::Utf8 << QStringList{"second"};
+    QTest::newRow("marker alone") << Marker << CardFormat::Utf8 << QStringList();
     QTest::newRow("byte-order mark before the marker")
-            << "\xef\xbb\xbf" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+            << "\xef\xbb\xbf" + Marker + "\x7fx\x7f" << CardFormat::Utf8 << QStringList{"x"};
     QTest::newRow("any three bytes before the marker")
-            << "abc" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+            << "abc" + Marker + "\x7fx\x7f" << CardFormat::Utf8 << QStringList{"x"};
     QTest::newRow("two bytes before the marker")
-            << "ab" + Marker + "\x7fx\x7f" << int(FormatAscii) << QStringList{"ab" + markerText, "x"};
+            << "ab" + Marker + "\x7fx\x7f" << CardFormat::Ascii
+            << QStringList{"ab" + markerText, "x"};
     QTest::newRow("four bytes before the marker")
-            << "abcd" + Marker + "\x7fx\x7f" << int(FormatAscii)
+            << "abcd" + Marker + "\x7fx\x7f" << CardFormat::Ascii
             << QStringList{"abcd" + markerText, "x"};
     QTest::newRow("marker after the first card has no effect")
-            << "a\x7f" + Marker + "\x7f" << int(FormatAscii) << QStringList{"a", markerText};
+            << "a\x7f" + Marker + "\x7f" << CardFormat::Ascii << QStringList{"a", markerText};
     QTest::newRow("CR ahead of the marker is dropped before probing")
-            << "\r" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+            << "\r" + Marker + "\x7fx\x7f" << CardFormat::Utf8 << QStringList{"x"};
     QTest::newRow("separators ahead of the marker")
-            << "\x7f\x7f\x7f" + Marker + "\x7fx\x7f" << int(FormatUtf8) << QStringList{"x"};
+            << "\x7f\x7f\x7f" + Marker + "\x7fx\x7f" << CardFormat::Utf8 << QStringList{"x"};
     QTest::newRow("byte-order mark opening a later card is kept")
-            << Marker + "\x7f\xef\xbb\xbfx\x7f" << int(FormatUtf8) << QStringList{QStringLiteral("\uFEFFx")};
+            << Marker + "\x7f\xef\xbb\xbfx\x7f" << CardFormat::Utf8
+            << QStringList{QStringLiteral("\uFEFFx")};
     QTest::newRow("ASCII byte above 7F")
-            << QByteArray("caf\xe9\x7f") << int(FormatAscii) << QStringList{LegacyEncoding::decode("caf\xe9")};
+            << QByteArray("caf\xe9\x7f") << CardFormat::Ascii
+            << QStringList{LegacyEncoding::decode("caf\xe9")};
 }
 
 void TestCardfile::reading()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, format);
+    QFETCH(CardFormat, format);
     QFETCH(QStringList, cards);
 
     const Cardfile::ReadResult decoded = Cardfile::decode(bytes);
     QVERIFY(decoded.ok);
-    QCOMPARE(int(decoded.format), format);
+    QCOMPARE(decoded.format, format);
     QCOMPARE(decoded.cards, cards);
 
     QBuffer device(&bytes);
     QVERIFY(device.open(QIODevice::ReadOnly));
     const Cardfile::ReadResult read = Cardfile::read(&device);
     QVERIFY(read.ok);
-    QCOMPARE(int(read.format), format);
+    QCOMPARE(read.format, format);
     QCOMPARE(read.cards, cards);
 }
 
@@ -360,11 +366,12 @@ void TestCardfile::readingInSlices_data()
     QStringList cards;
     for (int i = 0; i < 30000; ++i)
         cards << QStringLiteral("Card %1\nMüller ✓ 😀\nline three of card %1").arg(i);
-    QTest::newRow("UTF-8, 30000 cards") << Cardfile::encode(cards, FormatUtf8) << cards;
+    QTest::newRow("UTF-8, 30000 cards") << Cardfile::encode(cards, CardFormat::Utf8) << cards;
     QTest::newRow("UTF-8 with CR LF line ends")
-            << Cardfile::encode(cards, FormatUtf8, Cardfile::LineEnd::CrLf) << cards;
+            << Cardfile::encode(cards, CardFormat::Utf8, Cardfile::LineEnd::CrLf) << cards;
     QTest::newRow("one card of 3 MB")
-            << Cardfile::encode({QString(3 << 20, u'x')}, FormatUtf8) << QStringList{QString(3 << 20, u'x')};
+            << Cardfile::encode({QString(3 << 20, u'x')}, CardFormat::Utf8)
+            << QStringList{QString(3 << 20, u'x')};
     QTest::newRow("marker behind 2 MB of CR bytes")
             << QByteArray(2 << 20, '\r') + Marker + "\x7fx\x7f" << QStringList{"x"};
 }
@@ -379,7 +386,7 @@ void TestCardfile::readingInSlices()
     QVERIFY(writeFile(path, bytes));
     const Cardfile::ReadResult read = Cardfile::read(path);
     QVERIFY(read.ok);
-    QCOMPARE(read.format, FormatUtf8);
+    QCOMPARE(read.format, CardFormat::Utf8);
     QCOMPARE(read.invalidBytes, 0);
     QCOMPARE(read.cards.size(), cards.size());
     QVERIFY(read.cards == cards);
@@ -419,7 +426,7 @@ void TestCardfile::invalidUtf8Counted()
     QCOMPARE(read.invalidBytes, invalidBytes);
     // Invalid bytes read as U+FFFD; valid text never does.
     const bool hasReplacement = read.cards.join(QString()).contains(QChar::ReplacementCharacter);
-    QCOMPARE(hasReplacement, read.format == FormatUtf8 && invalidBytes > 0);
+    QCOMPARE(hasReplacement, read.format == CardFormat::Utf8 && invalidBytes > 0);
 }
 
 void TestCardfile::readFailures_data()
@@ -489,7 +496,7 @@ void TestCardfile::nonRegularFilesAreRefused()
     std::optional<FifoWriter> writer;
     if (isFifo)
         writer.emplace(fifo);
-    QVERIFY(!Cardfile::fingerprint(path).exists);
+    QVERIFY(!Fingerprint::ofFile(path).exists);
 }
 
 void TestCardfile::writeReplacesFile()
@@ -499,8 +506,8 @@ void TestCardfile::writeReplacesFile()
     QVERIFY(writeFile(path, QByteArray(100000, 'o')));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
-    QCOMPARE(Cardfile::write(path, ExampleDeck, FormatUtf8), QString());
-    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, FormatUtf8));
+    QCOMPARE(Cardfile::write(path, ExampleDeck, CardFormat::Utf8), QString());
+    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, CardFormat::Utf8));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
     constexpr int OwnerGroupOther = 0x7077;
@@ -528,7 +535,7 @@ void TestCardfile::writeFailuresLeaveNothing()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
     QFETCH(QStringList, deck);
-    const QString reason = Cardfile::write(dir.filePath(relativePath), deck, FormatAscii);
+    const QString reason = Cardfile::write(dir.filePath(relativePath), deck, CardFormat::Ascii);
     QVERIFY(!reason.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"folder"});
@@ -547,10 +554,10 @@ void TestCardfile::fullDiskKeepsOldFile()
     QFETCH(rlim_t, fileSizeLimit);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
-    const QByteArray oldContent = Cardfile::encode(ExampleDeck, FormatAscii);
+    const QByteArray oldContent = Cardfile::encode(ExampleDeck, CardFormat::Ascii);
     QVERIFY(writeFile(path, oldContent));
     const QStringList bigDeck(2000, QStringLiteral("a card of some sixty characters, repeated many times"));
-    QVERIFY(Cardfile::encode(bigDeck, FormatUtf8).size() > qsizetype(fileSizeLimit) * 2);
+    QVERIFY(Cardfile::encode(bigDeck, CardFormat::Utf8).size() > qsizetype(fileSizeLimit) * 2);
 
     const QString reason = writeWithFileSizeLimit(path, bigDeck, fileSizeLimit);
     QVERIFY2(!reason.isEmpty() && !reason.startsWith(u'<'), qPrintable(reason));
@@ -584,7 +591,7 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
 
     const QString reason = writeWithFileSizeLimit(path, newDeck, fileSizeLimit);
     QVERIFY2(reason.isEmpty() == saved && !reason.startsWith(u'<'), qPrintable(reason));
-    QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, FormatUtf8) : oldContent);
+    QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, CardFormat::Utf8) : oldContent);
     // The backup of the old content went once the outcome was on disk.
     QCOMPARE(QDir(stateHome.filePath(QStringLiteral("zelk"))).entryList(QDir::Files | QDir::Hidden),
              QStringList());
@@ -600,7 +607,7 @@ void TestCardfile::readOnlyFolderAndFileRefused()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 
-    const QString reason = Cardfile::write(path, ExampleDeck, FormatUtf8);
+    const QString reason = Cardfile::write(path, ExampleDeck, CardFormat::Utf8);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!reason.isEmpty());
     QCOMPARE(fileContent(path), QByteArray("old\x7f"));
@@ -641,12 +648,12 @@ void TestCardfile::textExport()
     const PinnedLocale pinned(locale);
 
     QCOMPARE(Cardfile::textExportIsUtf8(), utf8);
-    QCOMPARE(Cardfile::encode(cards, FormatText, Cardfile::LineEnd::CrLf), windowsBytes);
+    QCOMPARE(Cardfile::encode(cards, CardFormat::Text, Cardfile::LineEnd::CrLf), windowsBytes);
     const QByteArray platformBytes = withPlatformLineEnds(windowsBytes);
-    QCOMPARE(Cardfile::encode(cards, FormatText), platformBytes);
+    QCOMPARE(Cardfile::encode(cards, CardFormat::Text), platformBytes);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("export.txt"));
-    QCOMPARE(Cardfile::write(path, cards, FormatText), QString());
+    QCOMPARE(Cardfile::write(path, cards, CardFormat::Text), QString());
     QCOMPARE(fileContent(path), platformBytes);
     // The export is no cardfile: read back, everything is one card.
     QCOMPARE(Cardfile::decode(platformBytes).cards.size(), 1);
@@ -656,7 +663,7 @@ void TestCardfile::loss_data()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QStringList>("cards");
-    QTest::addColumn<int>("format");
+    QTest::addColumn<CardFormat>("format");
     QTest::addColumn<qsizetype>("characters");
     QTest::addColumn<qsizetype>("lossyCards");
     QTest::addColumn<int>("firstCard");
@@ -669,26 +676,26 @@ void TestCardfile::loss_data()
     const QStringList greek{QStringLiteral("Σίσυφος")};
     const auto row = [](const char *name, const QByteArray &locale, const QStringList &cards,
                         CardFormat format, qsizetype characters, qsizetype lossyCards, int firstCard) {
-        QTest::newRow(name) << locale << cards << int(format) << characters << lossyCards << firstCard;
+        QTest::newRow(name) << locale << cards << format << characters << lossyCards << firstCard;
     };
-    row("empty deck in ASCII", Utf8Locale, {}, FormatAscii, 0, 0, -1);
-    row("Latin cards in ASCII", Utf8Locale, latin, FormatAscii, 0, 0, -1);
-    row("Cyrillic card in ASCII", Utf8Locale, cyrillic, FormatAscii, 5, 1, 1);
-    row("a surrogate pair counts once", Utf8Locale, mixed, FormatAscii, 7, 2, 1);
-    row("lone surrogates count one each", Utf8Locale, loneSurrogates, FormatAscii, 2, 1, 0);
-    row("no format yet saves as ASCII", Utf8Locale, cyrillic, FormatNone, 5, 1, 1);
-    row("Cyrillic card in UTF-8", SingleByteLocale, cyrillic, FormatUtf8, 0, 0, -1);
-    row("any card in UTF-8", Utf8Locale, mixed, FormatUtf8, 0, 0, -1);
-    row("Greek in a text export, single-byte locale", SingleByteLocale, greek, FormatText, 7, 1, 0);
-    row("Greek in a text export, UTF-8 locale", Utf8Locale, greek, FormatText, 0, 0, -1);
-    row("ASCII format under a UTF-8 locale stays legacy", Utf8Locale, greek, FormatAscii, 7, 1, 0);
+    row("empty deck in ASCII", Utf8Locale, {}, CardFormat::Ascii, 0, 0, -1);
+    row("Latin cards in ASCII", Utf8Locale, latin, CardFormat::Ascii, 0, 0, -1);
+    row("Cyrillic card in ASCII", Utf8Locale, cyrillic, CardFormat::Ascii, 5, 1, 1);
+    row("a surrogate pair counts once", Utf8Locale, mixed, CardFormat::Ascii, 7, 2, 1);
+    row("lone surrogates count one each", Utf8Locale, loneSurrogates, CardFormat::Ascii, 2, 1, 0);
+    row("no format yet saves as ASCII", Utf8Locale, cyrillic, CardFormat::None, 5, 1, 1);
+    row("Cyrillic card in UTF-8", SingleByteLocale, cyrillic, CardFormat::Utf8, 0, 0, -1);
+    row("any card in UTF-8", Utf8Locale, mixed, CardFormat::Utf8, 0, 0, -1);
+    row("Greek in a text export, single-byte locale", SingleByteLocale, greek, CardFormat::Text, 7, 1, 0);
+    row("Greek in a text export, UTF-8 locale", Utf8Locale, greek, CardFormat::Text, 0, 0, -1);
+    row("ASCII format under a UTF-8 locale stays legacy", Utf8Locale, greek, CardFormat::Ascii, 7, 1, 0);
 }
 
 void TestCardfile::loss()
 {
     QFETCH(QByteArray, locale);
     QFETCH(QStringList, cards);
-    QFETCH(int, format);
+    QFETCH(CardFormat, format);
     QFETCH(qsizetype, characters);
     QFETCH(qsizetype, lossyCards);
     QFETCH(int, firstCard);
@@ -705,7 +712,7 @@ void TestCardfile::loss()
     // Each lost character is written as one replacement byte.
     const QByteArray bytes = Cardfile::encode(cards, format);
     QCOMPARE(bytes.count('?') - cards.join(QString()).count(u'?'), characters);
-    if (format != FormatText)
+    if (format != CardFormat::Text)
         QCOMPARE(Cardfile::decode(bytes).cards == cards, characters == 0);
 }
 

@@ -181,19 +181,19 @@ void DeckModelTest::openAndSave()
     QVERIFY(opened.ok);
     QCOMPARE(deck.cards(), (QStringList{"Ann", "Bob"}));
     QCOMPARE(deck.currentCard(), 0);
-    QCOMPARE(deck.format(), FormatAscii);
+    QCOMPARE(deck.format(), CardFormat::Ascii);
     QVERIFY(!deck.isModified());
 
     run(deck, QStringLiteral("type Ann Lee"));
     // A text export is no save of the deck.
-    QCOMPARE(deck.save(path(QStringLiteral("export.txt")), FormatText), QString());
+    QCOMPARE(deck.save(path(QStringLiteral("export.txt")), CardFormat::Text), QString());
     QVERIFY(deck.isModified());
     QCOMPARE(deck.fileName(), file);
 
-    QCOMPARE(deck.save(path(QStringLiteral("other.zlk")), FormatUtf8), QString());
+    QCOMPARE(deck.save(path(QStringLiteral("other.zlk")), CardFormat::Utf8), QString());
     QVERIFY(!deck.isModified());
     QCOMPARE(deck.fileName(), path(QStringLiteral("other.zlk")));
-    QCOMPARE(deck.format(), FormatUtf8);
+    QCOMPARE(deck.format(), CardFormat::Utf8);
     QVERIFY(!deck.changedOnDisk());
 }
 
@@ -209,7 +209,7 @@ void DeckModelTest::failedOpenChangesNothing()
     QVERIFY(deck.isModified());
 
     // Nor does a failed save.
-    QVERIFY(!deck.save(path(QStringLiteral("no/such/folder/deck.zlk")), FormatUtf8).isEmpty());
+    QVERIFY(!deck.save(path(QStringLiteral("no/such/folder/deck.zlk")), CardFormat::Utf8).isEmpty());
     QVERIFY(deck.isModified());
     QCOMPARE(deck.fileName(), QString());
 }
@@ -251,18 +251,18 @@ void DeckModelTest::changedOnDisk()
     QVERIFY(!deck.changedOnDisk());
     writeBytes(file, "Ann\x7f" "Eve\x7f");
     QVERIFY(deck.changedOnDisk());
-    QCOMPARE(deck.save(file, FormatAscii), QString());
+    QCOMPARE(deck.save(file, CardFormat::Ascii), QString());
     QVERIFY(!deck.changedOnDisk());
 }
 
 void DeckModelTest::lossCountsWhatAFormatCannotHold()
 {
     const Deck deck(QStringList{"Ann", "\u0416\u0416 \U0001F600", "Bob", "\u0416"});
-    const Cardfile::Loss ascii = deck.lossIn(FormatAscii);
+    const Cardfile::Loss ascii = deck.lossIn(CardFormat::Ascii);
     QCOMPARE(ascii.characters, qsizetype(4));
     QCOMPARE(ascii.cards, qsizetype(2));
     QCOMPARE(ascii.firstCard, 1);
-    QVERIFY(deck.lossIn(FormatUtf8).isEmpty());
+    QVERIFY(deck.lossIn(CardFormat::Utf8).isEmpty());
 }
 
 void DeckModelTest::tooLargeFilesAreRefused_data()

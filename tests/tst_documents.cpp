@@ -87,48 +87,52 @@ void DocumentsTest::saveAsFormats_data()
     QTest::addColumn<QStringList>("expectedBoxes"); // first words of each box
     QTest::addColumn<int>("answer");                // for the conversion box
     QTest::addColumn<QByteArray>("expectedBytes");  // null: nothing written
-    QTest::addColumn<int>("expectedFormat");
+    QTest::addColumn<CardFormat>("expectedFormat");
 
     const QByteArray ascii("Caf\xe9\x7f" "Bob\x7f");
     const QByteArray utf8 = Marker + "\x7f" "Caf\xc3\xa9\x7f" "Bob\x7f";
 
     QTest::newRow("new deck as UTF-8: explanation only")
         << QByteArray() << "Bob" << Utf8Filter << Utf8First << QStringList{"Two Zelk"}
-        << int(QMessageBox::Ok) << QByteArray(Marker + "\x7f" "Bob\x7f") << 2;
+        << int(QMessageBox::Ok) << QByteArray(Marker + "\x7f" "Bob\x7f") << CardFormat::Utf8;
     QTest::newRow("new deck as ASCII: explanation only")
         << QByteArray() << "Bob" << AsciiFilter << Utf8First << QStringList{"Two Zelk"}
-        << int(QMessageBox::Ok) << QByteArray("Bob\x7f") << 1;
+        << int(QMessageBox::Ok) << QByteArray("Bob\x7f") << CardFormat::Ascii;
     QTest::newRow("ASCII to UTF-8 always warns")
         << ascii << QString() << Utf8Filter << AsciiFirst
         << QStringList{"This operation will convert the cardfile from the local default"}
-        << int(QMessageBox::Ok) << utf8 << 2;
+        << int(QMessageBox::Ok) << utf8 << CardFormat::Utf8;
     QTest::newRow("ASCII to UTF-8 cancelled")
         << ascii << QString() << Utf8Filter << AsciiFirst
         << QStringList{"This operation will convert the cardfile from the local default"}
-        << int(QMessageBox::Cancel) << QByteArray() << 1;
+        << int(QMessageBox::Cancel) << QByteArray() << CardFormat::Ascii;
     QTest::newRow("UTF-8 to ASCII of encodable cards asks nothing")
-        << utf8 << QString() << AsciiFilter << Utf8First << QStringList{} << 0 << ascii << 1;
+        << utf8 << QString() << AsciiFilter << Utf8First << QStringList{} << 0 << ascii
+        << CardFormat::Ascii;
     const QString cyrillicLoss = QStringLiteral(
             "1 character in 1 card cannot be stored in the ASCII format. The first is in card 3, "
             "\"\u0416\".\nDo you want to save in the ASCII format anyway?\n\nYes writes each of "
             "them as \"?\", No saves the cardfile in the UTF-8 format instead.");
     QTest::newRow("UTF-8 to ASCII of a Cyrillic card warns")
         << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
-        << QStringList{cyrillicLoss} << int(QMessageBox::Yes) << QByteArray(ascii + "?\x7f") << 1;
+        << QStringList{cyrillicLoss} << int(QMessageBox::Yes) << QByteArray(ascii + "?\x7f")
+        << CardFormat::Ascii;
     QTest::newRow("UTF-8 to ASCII, or UTF-8 instead")
         << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
         << QStringList{cyrillicLoss} << int(QMessageBox::No)
-        << QByteArray(utf8 + "\xd0\x96\x7f") << 2;
+        << QByteArray(utf8 + "\xd0\x96\x7f") << CardFormat::Utf8;
     QTest::newRow("UTF-8 to ASCII cancelled")
         << QByteArray(utf8 + "\xd0\x96\x7f") << QString() << AsciiFilter << Utf8First
-        << QStringList{cyrillicLoss} << int(QMessageBox::Cancel) << QByteArray() << 2;
+        << QStringList{cyrillicLoss} << int(QMessageBox::Cancel) << QByteArray()
+        << CardFormat::Utf8;
     QTest::newRow("new deck as ASCII with a Cyrillic card warns")
         << QByteArray() << "\u0416" << AsciiFilter << Utf8First
         << QStringList{"Two Zelk", "1 character in 1 card cannot be stored in the ASCII format. "
                                    "The first is in card 1, \"\u0416\"."}
-        << int(QMessageBox::Cancel) << QByteArray() << 0;
+        << int(QMessageBox::Cancel) << QByteArray() << CardFormat::None;
     QTest::newRow("keeping UTF-8 asks nothing")
-        << utf8 << QString() << Utf8Filter << Utf8First << QStringList{} << 0 << utf8 << 2;
+        << utf8 << QString() << Utf8Filter << Utf8First << QStringList{} << 0 << utf8
+        << CardFormat::Utf8;
 }
 
 void DocumentsTest::saveAsFormats()
@@ -140,7 +144,7 @@ void DocumentsTest::saveAsFormats()
     QFETCH(QStringList, expectedBoxes);
     QFETCH(int, answer);
     QFETCH(QByteArray, expectedBytes);
-    QFETCH(int, expectedFormat);
+    QFETCH(CardFormat, expectedFormat);
 
     start(cardfile);
     if (!extraCard.isEmpty()) {
@@ -182,7 +186,7 @@ void DocumentsTest::saveAsFormats()
         QVERIFY(!window->isWindowModified());
         QCOMPARE(probe->message(),
                  QStringLiteral("Saved \"%1\" (%2 format)")
-                     .arg(target, expectedFormat == 2 ? "UTF-8" : "ASCII"));
+                     .arg(target, expectedFormat == CardFormat::Utf8 ? "UTF-8" : "ASCII"));
     }
 }
 
@@ -220,7 +224,7 @@ void DocumentsTest::saveKeepsTheFormatAndAsksBeforeLosingCharacters()
     QCOMPARE(readBytes(path("deck.zlk")), QByteArray("Ann ?\x7f"));
     QCOMPARE(probe->message(), QStringLiteral("Saved \"%1\" (ASCII format)").arg(path("deck.zlk")));
     QVERIFY(!window->isWindowModified());
-    QCOMPARE(probe->fileFormat(), 1);
+    QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
 }
 
 void DocumentsTest::textExportLeavesTheCardfileAlone()
@@ -238,7 +242,7 @@ void DocumentsTest::textExportLeavesTheCardfileAlone()
     QCOMPARE(probe->message(), QStringLiteral("Saved \"%1\" (txt format)").arg(path("export.txt")));
     QCOMPARE(window->windowTitle(), title);
     QVERIFY(window->isWindowModified());
-    QCOMPARE(probe->fileFormat(), 2);
+    QCOMPARE(probe->fileFormat(), CardFormat::Utf8);
     QCOMPARE(probe->currentFileName(), path("deck.zlk"));
     QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{path("deck.zlk")});
 
@@ -347,7 +351,7 @@ void DocumentsTest::newCardfile()
     if (newAnswer == QMessageBox::Ok) {
         QVERIFY(probe->cards().isEmpty());
         QCOMPARE(probe->editorText(), QString());
-        QCOMPARE(probe->fileFormat(), 0);
+        QCOMPARE(probe->fileFormat(), CardFormat::None);
         QCOMPARE(probe->currentCard(), -1);
         QCOMPARE(window->windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
         QVERIFY(!window->isWindowModified());
@@ -430,7 +434,7 @@ void DocumentsTest::failedWriteChangesNothing()
     QVERIFY2(dialogs.asked.last().text.startsWith(
                  QStringLiteral("Cannot write file %1:\n").arg(path(target))),
              qPrintable(dialogs.asked.last().text));
-    QCOMPARE(probe->fileFormat(), 1);
+    QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
     QCOMPARE(probe->currentFileName(), path("sub/deck.zlk"));
     QCOMPARE(window->windowTitle(), title);
     QVERIFY(window->isWindowModified());
@@ -535,7 +539,7 @@ void DocumentsTest::failedReadChangesNothing()
         QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
         QCOMPARE(probe->currentFileName(), path("deck.zlk"));
         QCOMPARE(probe->editorText(), QStringLiteral("Ann"));
-        QCOMPARE(probe->fileFormat(), 1);
+        QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
     }
 }
 
@@ -547,7 +551,7 @@ void DocumentsTest::invalidUtf8IsReported()
     QVERIFY2(warning.contains(path("deck.zlk")), qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("4 bytes")), qPrintable(warning));
     QCOMPARE(probe->cards().size(), 3);
-    QCOMPARE(probe->fileFormat(), 2);
+    QCOMPARE(probe->fileFormat(), CardFormat::Utf8);
 }
 
 void DocumentsTest::hugeFileIsRefused()
@@ -579,7 +583,7 @@ void DocumentsTest::binaryFileReadsAsCards()
         binary += i % 100 == 0 ? '\0' : char(0x21 + (i * 7919) % 94);
     start(binary, QStringLiteral("blob.bin"));
     QVERIFY(!probe->cards().isEmpty());
-    QCOMPARE(probe->fileFormat(), 1);
+    QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
     QVERIFY(!window->isWindowModified());
     QCOMPARE(readBytes(path("blob.bin")), binary);
     // Long runs with nothing to wrap at are wrapped anywhere, which Qt lays
@@ -655,7 +659,7 @@ void DocumentsTest::interruptedSaveIsOfferedBack()
     QCOMPARE(::link(QFile::encodeName(deck).constData(), QFile::encodeName(otherName).constData()), 0);
     keptBackupCopy = deck;
     SafeWrite::setStageHook(keepBackup);
-    const QString written = Cardfile::write(deck, {QStringLiteral("new card")}, FormatAscii);
+    const QString written = Cardfile::write(deck, {QStringLiteral("new card")}, CardFormat::Ascii);
     SafeWrite::setStageHook(nullptr);
     QCOMPARE(written, QString());
     QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());

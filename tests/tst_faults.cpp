@@ -125,7 +125,8 @@ void FaultsTest::failedSaveKeepsEverything()
              qPrintable(dialogs.first()));
     // The window kept the deck with the new card, its format, title and mark.
     QCOMPARE(run.report.value(QStringLiteral("cards")), QStringLiteral("401"));
-    QCOMPARE(run.report.value(QStringLiteral("format")), QStringLiteral("1"));
+    QCOMPARE(run.report.value(QStringLiteral("format")),
+             QString::number(static_cast<int>(CardFormat::Ascii)));
     QCOMPARE(run.report.value(QStringLiteral("title")), QStringLiteral("Zelk - deck.zlk[*]"));
     QCOMPARE(run.report.value(QStringLiteral("modified")), QStringLiteral("yes"));
     QCOMPARE(readBytes(deck), original);

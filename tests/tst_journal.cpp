@@ -3,6 +3,7 @@
 // cards, which the journal keeps along with the cards.
 
 #include "core/deck.h"
+#include "core/fingerprint.h"
 #include "core/journal.h"
 
 #include <QDir>
@@ -44,6 +45,24 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A CRC-32 of its own, bit by bit, to seal a record that a test has changed.
+quint32 crc32Of(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putLittleEndian(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
 // A deck opened from a file, so that it has a name and a fingerprint.
 Deck openedDeck(const QString &path, const QByteArray &bytes)
 {
@@ -79,6 +98,8 @@ private slots:
     void tornLastRecordIsDropped();
     void damagedJournal_data();
     void damagedJournal();
+    void formatNumberInASnapshot_data();
+    void formatNumberInASnapshot();
     void unusableJournalIsSetAside();
     void journalIsPrivateAndNamedFromThePath();
     void discardRemovesTheJournal();
@@ -128,7 +149,7 @@ void JournalTest::changesComeBack()
     QList<QStringList> decks;
     QList<qint64> sizes;
     writeThreeChanges(&decks, &sizes);
-    const Cardfile::Fingerprint onDisk = Cardfile::fingerprint(cardfile);
+    const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
     // Saving a file changes it: the journal must keep the original's fingerprint.
     writeAll(cardfile, "Something else\x7f");
 
@@ -138,7 +159,7 @@ void JournalTest::changesComeBack()
     QCOMPARE(contents.deck.currentCard(), 2);
     QVERIFY(contents.deck.isModified());
     QCOMPARE(contents.deck.fileName(), cardfile);
-    QCOMPARE(contents.deck.format(), FormatAscii);
+    QCOMPARE(contents.deck.format(), CardFormat::Ascii);
     QVERIFY(contents.deck.fileOnDisk() == onDisk);
     QVERIFY(contents.deck.changedOnDisk());
     QCOMPARE(contents.cardfile, QFileInfo(cardfile).absoluteFilePath());
@@ -261,6 +282,55 @@ void JournalTest::damagedJournal()
     QCOMPARE(contents.deck.size(), cards);
     if (contents.status != Journal::Contents::Status::Recoverable)
         QVERIFY(!contents.errorString.isEmpty());
+}
+
+void JournalTest::formatNumberInASnapshot_data()
+{
+    QTest::addColumn<qint32>("number");     // stored for the deck's format
+    QTest::addColumn<bool>("recoverable");
+    QTest::addColumn<CardFormat>("format"); // the recovered deck's
+
+    QTest::newRow("0: no format yet") << 0 << true << CardFormat::None;
+    QTest::newRow("1: ASCII") << 1 << true << CardFormat::Ascii;
+    QTest::newRow("2: UTF-8") << 2 << true << CardFormat::Utf8;
+    QTest::newRow("3: the text export, which no deck is in") << 3 << false << CardFormat::None;
+    QTest::newRow("past the last format") << 4 << false << CardFormat::None;
+    QTest::newRow("negative") << -1 << false << CardFormat::None;
+}
+
+// Journals written by earlier builds hold formats by these numbers, and a
+// number that no deck can have means the snapshot is not to be trusted.
+void JournalTest::formatNumberInASnapshot()
+{
+    QFETCH(qint32, number);
+    QFETCH(bool, recoverable);
+    QFETCH(CardFormat, format);
+
+    Deck::Snapshot snapshot;
+    snapshot.cards = QStringList{QStringLiteral("A")};
+    snapshot.currentCard = 0;
+    snapshot.format = CardFormat::Utf8;
+    JournalWriter writer;
+    QCOMPARE(writer.resume(Deck::fromSnapshot(snapshot), 1), QString());
+    writer.close();
+    QByteArray bytes = readAll(Journal::pathFor(QString()));
+
+    // The only record is the snapshot of an untitled deck: its type, time,
+    // change count, two empty names, the fingerprint and then the format.
+    const qsizetype payload = bytes.indexOf('\n') + 1 + 8;
+    constexpr qsizetype FormatAt = 1 + 8 + 4 + 4 + 4 + 1 + 8 + 8 + 8;
+    QCOMPARE(bytes.mid(payload + FormatAt, 4), QByteArray("\x02\0\0\0", 4));
+    putLittleEndian(bytes, payload + FormatAt, quint32(number));
+    putLittleEndian(bytes, payload - 4, crc32Of(QByteArrayView(bytes).sliced(payload)));
+
+    const Journal::Contents contents = Journal::decode(bytes);
+    QCOMPARE(contents.status == Journal::Contents::Status::Recoverable, recoverable);
+    if (recoverable) {
+        QCOMPARE(contents.deck.format(), format);
+        QCOMPARE(contents.deck.cards(), snapshot.cards);
+    } else {
+        QVERIFY(!contents.errorString.isEmpty());
+    }
 }
 
 void JournalTest::unusableJournalIsSetAside()

@@ -102,7 +102,7 @@ void MainWindowTest::startWithoutCardfileShowsHelp()
     QVERIFY(probe.editorText().contains(QStringLiteral("KEYBOARD SHORTCUTS")));
     QCOMPARE(probe.currentCard(), -1);
     QVERIFY(probe.cards().isEmpty());
-    QCOMPARE(probe.fileFormat(), int(FormatNone));
+    QCOMPARE(probe.fileFormat(), CardFormat::None);
     QCOMPARE(window.windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
     QVERIFY(!window.isWindowModified());
     QCOMPARE(probe.cardLabel(), QString());

@@ -358,7 +358,7 @@ void SearchTest::everyTitleTakesOneRow()
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("separators.zlk"));
-    QCOMPARE(Cardfile::write(path, deck, FormatUtf8), QString());
+    QCOMPARE(Cardfile::write(path, deck, CardFormat::Utf8), QString());
     startWith({path});
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

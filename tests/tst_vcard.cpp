@@ -267,28 +267,31 @@ void TestVcard::importing()
 void TestVcard::importedFormat_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("format");
+    QTest::addColumn<CardFormat>("format");
 
-    QTest::newRow("plain ASCII") << ContactA + "\n" + ContactB << int(FormatAscii);
-    QTest::newRow("empty file") << QByteArray() << int(FormatAscii);
+    QTest::newRow("plain ASCII") << ContactA + "\n" + ContactB << CardFormat::Ascii;
+    QTest::newRow("empty file") << QByteArray() << CardFormat::Ascii;
     QTest::newRow("UTF-8 beyond ASCII")
-            << QByteArray("BEGIN:VCARD\nFN:Ren\xc3\xa9\nEND:VCARD\n") << int(FormatUtf8);
+            << QByteArray("BEGIN:VCARD\nFN:Ren\xc3\xa9\nEND:VCARD\n") << CardFormat::Utf8;
     QTest::newRow("UTF-8 only in a line the converter keeps")
-            << QByteArray("BEGIN:VCARD\nFN:Ann\nADR:;;Stra\xc3\x9f" "e 1\nEND:VCARD\n") << int(FormatUtf8);
-    QTest::newRow("byte-order mark ahead of plain ASCII") << "\xef\xbb\xbf" + ContactA << int(FormatUtf8);
-    QTest::newRow("legacy bytes") << QByteArray("BEGIN:VCARD\nFN:Ren\xe9\nEND:VCARD\n") << int(FormatAscii);
+            << QByteArray("BEGIN:VCARD\nFN:Ann\nADR:;;Stra\xc3\x9f" "e 1\nEND:VCARD\n")
+            << CardFormat::Utf8;
+    QTest::newRow("byte-order mark ahead of plain ASCII") << "\xef\xbb\xbf" + ContactA
+            << CardFormat::Utf8;
+    QTest::newRow("legacy bytes") << QByteArray("BEGIN:VCARD\nFN:Ren\xe9\nEND:VCARD\n")
+            << CardFormat::Ascii;
 }
 
 void TestVcard::importedFormat()
 {
     QFETCH(QByteArray, file);
-    QFETCH(int, format);
+    QFETCH(CardFormat, format);
 
     QBuffer device(&file);
     QVERIFY(device.open(QIODevice::ReadOnly));
     const Cardfile::ReadResult imported = Vcard::importVcardFile(&device);
     QVERIFY(imported.ok);
-    QCOMPARE(int(imported.format), format);
+    QCOMPARE(imported.format, format);
     // The format chosen holds every character imported.
     QVERIFY(Cardfile::canSaveLosslessly(imported.cards, format));
 }

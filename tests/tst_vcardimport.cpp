@@ -86,7 +86,7 @@ void VcardImportTest::answers()
     QVERIFY(!window->isWindowModified());
     if (answer == QMessageBox::Yes) {
         // A UTF-8 contacts file makes a UTF-8 deck.
-        QCOMPARE(probe->fileFormat(), 2);
+        QCOMPARE(probe->fileFormat(), CardFormat::Utf8);
         QCOMPARE(probe->editorText(), expectedCards.first());
         probe->aboutAction()->trigger();
         QVERIFY(dialogs.asked.last().text.endsWith(
@@ -101,14 +101,14 @@ void VcardImportTest::upperCaseSuffixAsksNothing()
     openAfterADeck("CONTACTS.VCF", Contacts, QMessageBox::NoButton);
     QCOMPARE(dialogs.asked.size(), 1); // the open dialog only
     QCOMPARE(probe->cards().size(), 1);
-    QCOMPARE(probe->fileFormat(), 1);
+    QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
 }
 
 void VcardImportTest::legacyEncodedFileCountsAsAscii()
 {
     openAfterADeck("old.vcf", "BEGIN:VCARD\nFN:Jos\xe9\nEND:VCARD\n", QMessageBox::Yes);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("Jos\u00e9\n\n")});
-    QCOMPARE(probe->fileFormat(), 1);
+    QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
 }
 
 void VcardImportTest::firstSaveAfterImportAsksForAName()

@@ -211,7 +211,7 @@ struct MainWindowProbe
     const QStringList &cards() const { return w.deck().cards(); }
     int currentCard() const { return w.deck().currentCard(); }
     int matchPos() const { return w.deck().matchPos(); }
-    int fileFormat() const { return int(w.deck().format()); }
+    CardFormat fileFormat() const { return w.deck().format(); }
     bool deckModified() const { return w.deck().isModified(); }
     QString currentFileName() const { return w.deck().fileName(); }
     const QList<int> *listedCards() const

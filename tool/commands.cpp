@@ -94,8 +94,8 @@ CommandResult refuseLoss(const Deck &deck, CardFormat format, const CommandLine 
                           "nothing was written (--lossy writes them as ?)")
                                .arg(counted(loss.characters, tr("character"), tr("characters")),
                                     counted(loss.cards, tr("card"), tr("cards")),
-                                    format == FormatText ? tr("the text export")
-                                                         : tr("the ASCII format"),
+                                    format == CardFormat::Text ? tr("the text export")
+                                                               : tr("the ASCII format"),
                                     QString::number(loss.firstCard + 1))};
     }
     return std::nullopt;
@@ -151,25 +151,25 @@ CommandResult runExport(const CommandLine &line)
     if (!deck)
         return failure;
     if (line.positional.size() > 1)
-        return saveDeck(*deck, line.positional.at(1), FormatText, line);
-    if (CommandResult refused = refuseLoss(*deck, FormatText, line))
+        return saveDeck(*deck, line.positional.at(1), CardFormat::Text, line);
+    if (CommandResult refused = refuseLoss(*deck, CardFormat::Text, line))
         return refused;
 #ifdef Q_OS_WIN
     // The export already carries the platform's line ends.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    writeOut(Cardfile::encode(deck->cards(), FormatText));
+    writeOut(Cardfile::encode(deck->cards(), CardFormat::Text));
     return std::nullopt;
 }
 
 std::optional<CardFormat> formatNamed(const QString &name)
 {
     if (name == QLatin1String("utf8"))
-        return FormatUtf8;
+        return CardFormat::Utf8;
     if (name == QLatin1String("ascii"))
-        return FormatAscii;
+        return CardFormat::Ascii;
     if (name == QLatin1String("text"))
-        return FormatText;
+        return CardFormat::Text;
     return std::nullopt;
 }
 
@@ -196,7 +196,7 @@ CommandResult runImportVcard(const CommandLine &line)
     if (line.parser.isSet(QStringLiteral("to"))) {
         const std::optional<CardFormat> chosen =
                 formatNamed(line.parser.value(QStringLiteral("to")));
-        if (!chosen || *chosen == FormatText)
+        if (!chosen || *chosen == CardFormat::Text)
             return Failure{tr("import-vcard takes --to utf8 or --to ascii")};
         format = *chosen;
     }

@@ -1,0 +1,57 @@
+#ifndef ZELK_FINGERPRINT_H
+#define ZELK_FINGERPRINT_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// What a file on disk looked like when it was read or written, to tell
+// whether another program has changed it since. Size, time and a hash of the
+// content together, because an edit within the same second may keep the size.
+struct Fingerprint
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedMs = 0; // milliseconds since the epoch
+    quint64 contentHash = 0;
+
+    // The file as it is now; exists is false when it cannot be read or is no
+    // regular file.
+    static Fingerprint ofFile(const QString &path);
+    // When the file was last modified, as modifiedMs holds it.
+    static qint64 modificationTimeMs(const QString &path);
+
+    friend bool operator==(const Fingerprint &a, const Fingerprint &b)
+    {
+        return a.exists == b.exists && a.size == b.size && a.modifiedMs == b.modifiedMs
+                && a.contentHash == b.contentHash;
+    }
+    friend bool operator!=(const Fingerprint &a, const Fingerprint &b) { return !(a == b); }
+};
+
+// Takes a file's content as it goes past, cut into pieces of any size, so
+// that a reader or a writer fingerprints the bytes it handles anyway instead
+// of reading the file a second time. The hash is fast but not cryptographic,
+// and only stable within one run of the program, which is all it is for.
+class FingerprintBuilder
+{
+public:
+    void addData(QByteArrayView bytes);
+    qint64 size() const { return qint64(m_total); }
+    // The content added so far as an existing file's. The modification time
+    // stays 0: only the caller knows which file on disk the bytes are.
+    Fingerprint result() const;
+
+private:
+    // Whole blocks go through Qt's hardware-assisted qHashBits, so that the
+    // hash does not depend on where the pieces were cut.
+    static constexpr qsizetype BlockSize = 64 * 1024;
+
+    void mixBlock(const char *block);
+
+    size_t m_state = 0;
+    quint64 m_total = 0;
+    QByteArray m_pending;
+};
+
+#endif
