@@ -9,6 +9,60 @@
     </message>
 </context>
 <context>
+    <name>Cardfile</name>
+    <message>
+        <source>The file is larger than %1 MB, more than a cardfile holds</source>
+        <translation>Die Datei ist größer als %1 MB, mehr als eine Kartei fasst</translation>
+    </message>
+    <message>
+        <source>The first card begins with the marker of the UTF-8 format and would be lost in the ASCII format; save in the UTF-8 format</source>
+        <translation>Die erste Karte beginnt mit der Markierung des UTF-8-Formats und ginge im ASCII-Format verloren; speichern Sie im UTF-8-Format</translation>
+    </message>
+    <message>
+        <source>the file name is not valid in this system&apos;s encoding</source>
+        <translation>der Dateiname ist in der Kodierung dieses Systems ungültig</translation>
+    </message>
+</context>
+<context>
+    <name>Journal</name>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>it is not a Zelk journal</source>
+        <translation>es ist kein Zelk-Protokoll</translation>
+    </message>
+    <message>
+        <source>it was written by another version of Zelk (journal format %1, this Zelk reads format %2)</source>
+        <translation>es wurde von einer anderen Zelk-Version geschrieben (Protokollformat %1, dieses Zelk liest Format %2)</translation>
+    </message>
+    <message>
+        <source>its first record is damaged</source>
+        <translation>sein erster Eintrag ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it is too large</source>
+        <translation>es ist zu groß</translation>
+    </message>
+    <message>
+        <source>another Zelk window keeps the journal of this deck</source>
+        <translation>ein anderes Zelk-Fenster führt das Protokoll dieser Kartei</translation>
+    </message>
+    <message>
+        <source>cannot write in the folder %1</source>
+        <translation>im Ordner %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>an earlier journal of this deck is kept for recovery</source>
+        <translation>ein früheres Protokoll dieser Kartei wird für die Wiederherstellung aufbewahrt</translation>
+    </message>
+    <message>
+        <source>Cannot rename %1</source>
+        <translation>%1 kann nicht umbenannt werden</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>&amp;New Cardfile</source>
@@ -586,6 +640,40 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     <message>
         <source>Cards &amp;matching &quot;%1&quot;</source>
         <translation>&amp;Karten, die zu „%1“ passen</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+</context>
+<context>
+    <name>SafeWrite</name>
+    <message>
+        <source>The written data did not read back</source>
+        <translation>Die geschriebenen Daten ließen sich nicht zurücklesen</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>der Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>No backup of the file could be kept in %1: %2</source>
+        <translation>In %1 konnte keine Sicherungskopie der Datei aufbewahrt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1; the previous content is kept in %2</source>
+        <translation>%1; der vorige Inhalt ist in %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>An earlier save of this file was cut short; its backup %1 must first be restored or discarded</source>
+        <translation>Ein früheres Speichern dieser Datei wurde abgebrochen; seine Sicherungskopie %1 muss zuerst wiederhergestellt oder verworfen werden</translation>
+    </message>
+    <message>
+        <source>A new file cannot take the owner and mode of the old one</source>
+        <translation>Eine neue Datei kann Eigentümer und Zugriffsrechte der alten nicht übernehmen</translation>
     </message>
 </context>
 </TS>
