@@ -24,6 +24,25 @@
     </message>
 </context>
 <context>
+    <name>DeckSearch</name>
+    <message>
+        <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
+        <translation>Suchtext „%1“ nicht gefunden. (Platzhalter ausgeschaltet)</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; wildcard match exceeds max length.</source>
+        <translation>Suchtext „%1“: Die Treffer mit Platzhaltern überschreiten die Höchstlänge.</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; not found. (Wildcards enabled)</source>
+        <translation>Suchtext „%1“ nicht gefunden. (Platzhalter eingeschaltet)</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; not found.</source>
+        <translation>Suchtext „%1“ nicht gefunden.</translation>
+    </message>
+</context>
+<context>
     <name>Journal</name>
     <message>
         <source>Cannot create the folder %1</source>
