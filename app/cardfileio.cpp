@@ -89,9 +89,9 @@ void MainWindow::loadCardfile(const QString &fileName)
 
     showDeck(opened);
     if (source == Deck::Source::Vcard) {
-        messageLabel->setText(QStringLiteral("Imported Vcard file \"%1\"").arg(fileName));
+        messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
     } else {
-        messageLabel->setText(QStringLiteral("Opened \"%1\" (%2 Format)")
+        messageLabel->setText(tr("Opened \"%1\" (%2 Format)")
                                   .arg(fileName, Cardfile::formatName(cardDeck.format())));
     }
 
@@ -177,7 +177,7 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
         showFileName();
         refreshModifiedMark();
     }
-    messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)")
+    messageLabel->setText(tr("Saved \"%1\" (%2 format)")
                               .arg(fileName, format == FormatText ? QStringLiteral("txt")
                                                                   : Cardfile::formatName(format)));
     return true;

@@ -637,6 +637,147 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
         <translation>Ja stellt die Änderungen wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderungen für später auf.</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Imported Vcard file &quot;%1&quot;</source>
+        <translation>VCard-Datei „%1“ importiert</translation>
+    </message>
+    <message>
+        <source>Opened &quot;%1&quot; (%2 Format)</source>
+        <translation>„%1“ geöffnet (%2-Format)</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>„%1“ gespeichert (%2-Format)</translation>
+    </message>
+    <message>
+        <source>Card List</source>
+        <translation>Kartenliste</translation>
+    </message>
+    <message>
+        <source>Select a card.</source>
+        <translation>Wählen Sie eine Karte.</translation>
+    </message>
+    <message>
+        <source>New Database operation cancelled</source>
+        <translation>Anlegen einer neuen Kartei abgebrochen</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Neue Kartei</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Speichern abgebrochen</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>„Speichern unter“ abgebrochen</translation>
+    </message>
+    <message>
+        <source>paragraph separators (U+2029)</source>
+        <translation>Absatztrenner (U+2029)</translation>
+    </message>
+    <message>
+        <source>carriage returns (U+000D)</source>
+        <translation>Wagenrückläufe (U+000D)</translation>
+    </message>
+    <message>
+        <source>frame marks (U+FDD0, U+FDD1)</source>
+        <translation>Rahmenmarken (U+FDD0, U+FDD1)</translation>
+    </message>
+    <message>
+        <source>Card %1 updated.</source>
+        <translation>Karte %1 aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Card %1</source>
+        <translation>Karte %1</translation>
+    </message>
+    <message>
+        <source>Card %1 appended.</source>
+        <translation>Karte %1 angefügt.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
+        <translation>Karte %1 enthält %2; beim Bearbeiten werden daraus Zeilenumbrüche.</translation>
+    </message>
+    <message>
+        <source>New Card</source>
+        <translation>Neue Karte</translation>
+    </message>
+    <message>
+        <source>Card deleted.</source>
+        <translation>Karte gelöscht.</translation>
+    </message>
+    <message>
+        <source>Help info. (Press Esc to continue)</source>
+        <translation>Hilfe. (Weiter mit Esc)</translation>
+    </message>
+    <message>
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%3 Cards, %4 bytes</source>
+        <translation>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%3 Karten, %4 Bytes</translation>
+    </message>
+    <message>
+        <source> (%1 Format)</source>
+        <translation> (%1-Format)</translation>
+    </message>
+    <message>
+        <source>About Zelk</source>
+        <translation>Über Zelk</translation>
+    </message>
+    <message>
+        <source>Changes are not being kept for recovery: %1.</source>
+        <translation>Änderungen werden nicht für eine Wiederherstellung aufbewahrt: %1.</translation>
+    </message>
+    <message>
+        <source>Recovered %1 of &quot;%2&quot;</source>
+        <translation>%1 an „%2“ wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Card %1 restored.</source>
+        <translation>Karte %1 wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Wildcard search enabled</source>
+        <translation>Suche mit Platzhaltern eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Wildcard search disabled</source>
+        <translation>Suche mit Platzhaltern ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold italic</source>
+        <translation>Schriftart geändert in %1 %2 Punkt fett kursiv</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold</source>
+        <translation>Schriftart geändert in %1 %2 Punkt fett</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point italic</source>
+        <translation>Schriftart geändert in %1 %2 Punkt kursiv</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point</source>
+        <translation>Schriftart geändert in %1 %2 Punkt</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
