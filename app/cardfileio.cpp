@@ -98,7 +98,7 @@ void MainWindow::loadCardfile(const QString &fileName)
     if (result.invalidBytes > 0) {
         const QString count = result.invalidBytes == 1
             ? tr("1 byte")
-            : tr("%1 bytes").arg(result.invalidBytes);
+            : tr("%n bytes", nullptr, int(result.invalidBytes));
         dialogs().warning(this, tr("Zelk"),
                           tr("The file %1 is not valid UTF-8: %2 could not be read and were "
                              "replaced by the character \uFFFD.\nSaving the cardfile will store "

@@ -155,8 +155,8 @@ MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
 
     const QString characters = loss.characters == 1
             ? tr("1 character")
-            : tr("%1 characters").arg(loss.characters);
-    const QString cards = loss.cards == 1 ? tr("1 card") : tr("%1 cards").arg(loss.cards);
+            : tr("%n characters", nullptr, int(loss.characters));
+    const QString cards = cardCountText(loss.cards);
     const QString where = tr("%1 in %2 cannot be stored in the %3. The first is in card %4, "
                              "\"%5\".")
             .arg(characters, cards,

@@ -32,11 +32,15 @@ void MainWindow::about()
 {
     commitCard();
 
+    // The card count is %n, so that a translation can word it for the number
+    // (the English says "Cards" for any). The file name may hold "%": it goes
+    // in by the one arg() after it, which reads no place markers in it.
     QString text = tr("Zelk version %1\n"
                       "https://zelk.example.org\n"
                       "\n"
-                      "Cardfile: %2\n%3 Cards, %4 bytes")
-                       .arg(zelkVersion(), cardDeck.fileName(), QString::number(cardDeck.size()),
+                      "Cardfile: %2\n%n Cards, %3 bytes",
+                      nullptr, cardDeck.size())
+                       .arg(zelkVersion(), cardDeck.fileName(),
                             QString::number(cardDeck.characterCount()));
     if (cardDeck.format() != FormatNone)
         text += tr(" (%1 Format)").arg(Cardfile::formatName(cardDeck.format()));

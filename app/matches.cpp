@@ -90,7 +90,7 @@ void MainWindow::countMatches()
 
 void MainWindow::showMatchCount(qsizetype count)
 {
-    matchCountLabel->setText(count == 1 ? tr("1 card") : tr("%1 cards").arg(count));
+    matchCountLabel->setText(cardCountText(count));
 }
 
 void MainWindow::refreshHighlights()

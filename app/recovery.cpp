@@ -115,7 +115,7 @@ bool MainWindow::offerRecovery(const QString &fileName)
 
     const QString when = QLocale().toString(contents.lastChange, QLocale::ShortFormat);
     const QString changes = contents.changes == 1 ? tr("1 change")
-                                                  : tr("%1 changes").arg(contents.changes);
+                                                  : tr("%n changes", nullptr, contents.changes);
     QString text = fileName.isEmpty()
             ? tr("Zelk found an untitled deck that was not saved: %1, the last at %2.")
                       .arg(changes, when)

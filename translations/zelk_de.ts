@@ -322,10 +322,6 @@ Wollen Sie sie als Zelk-Datei (.zlk) importieren?</translation>
         <translation>1 Byte</translation>
     </message>
     <message>
-        <source>%1 bytes</source>
-        <translation>%1 Bytes</translation>
-    </message>
-    <message>
         <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
 Saving the cardfile will store the replacements in place of the original bytes.</source>
         <translation>Die Datei %1 ist kein gültiges UTF-8: %2 konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
@@ -398,16 +394,8 @@ Ja ersetzt sie durch die hier gezeigten Karten, Nein speichert diese unter einem
         <translation>1 Zeichen</translation>
     </message>
     <message>
-        <source>%1 characters</source>
-        <translation>%1 Zeichen</translation>
-    </message>
-    <message>
         <source>1 card</source>
         <translation>1 Karte</translation>
-    </message>
-    <message>
-        <source>%1 cards</source>
-        <translation>%1 Karten</translation>
     </message>
     <message>
         <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
@@ -602,10 +590,6 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <translation>1 Änderung</translation>
     </message>
     <message>
-        <source>%1 changes</source>
-        <translation>%1 Änderungen</translation>
-    </message>
-    <message>
         <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
         <translation>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %1, die letzte um %2.</translation>
     </message>
@@ -723,18 +707,6 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <translation>Hilfe. (Weiter mit Esc)</translation>
     </message>
     <message>
-        <source>Zelk version %1
-https://zelk.example.org
-
-Cardfile: %2
-%3 Cards, %4 bytes</source>
-        <translation>Zelk Version %1
-https://zelk.example.org
-
-Kartei: %2
-%3 Karten, %4 Bytes</translation>
-    </message>
-    <message>
         <source> (%1 Format)</source>
         <translation> (%1-Format)</translation>
     </message>
@@ -777,6 +749,53 @@ Kartei: %2
     <message>
         <source>Changed font to %1 %2 point</source>
         <translation>Schriftart geändert in %1 %2 Punkt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%n Cards, %3 bytes</source>
+        <translation>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karte, %3 Bytes</numerusform>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karten, %3 Bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards</source>
+        <translation>
+            <numerusform>%n Karte</numerusform>
+            <numerusform>%n Karten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n Änderung</numerusform>
+            <numerusform>%n Änderungen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
