@@ -24,6 +24,49 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: zelk [options] [CARDFILE]
+Zelk keeps a deck of free-text cards in one cardfile. Without a CARDFILE it
+reopens the most recent cardfile, or shows its help.
+
+Options:
+  -h, --help     Show this help and exit.
+  -v, --version  Show the version and exit.
+
+Put -- before a CARDFILE whose name begins with &quot;-&quot;. Qt&apos;s own options,
+such as -style NAME, are accepted too.
+</source>
+        <translation>Aufruf: zelk [Optionen] [KARTEI]
+Zelk bewahrt Karten mit freiem Text in einer Kartei auf. Ohne KARTEI öffnet es
+die zuletzt verwendete Kartei wieder oder zeigt seine Hilfe.
+
+Optionen:
+  -h, --help     Diese Hilfe zeigen und beenden.
+  -v, --version  Die Version zeigen und beenden.
+
+Setzen Sie -- vor eine KARTEI, deren Name mit „-“ beginnt. Auch Qts eigene
+Optionen wie -style NAME werden angenommen.
+</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Die Version zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>%1: %2
+Weitere Informationen gibt »%1 --help«.
+</translation>
+    </message>
+</context>
+<context>
     <name>DeckSearch</name>
     <message>
         <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
