@@ -203,6 +203,6 @@ void MainWindow::buildStatusBar()
     };
     cardLabel = makeLabel(QString(), 12);
     cardLabel->setObjectName(QStringLiteral("cardLabel"));
-    messageLabel = makeLabel(QStringLiteral("Ready"), 100);
+    messageLabel = makeLabel(tr("Ready"), 100);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
 }

@@ -89,16 +89,16 @@ void MainWindow::loadCardfile(const QString &fileName)
 
     showDeck(opened);
     if (source == Deck::Source::Vcard) {
-        messageLabel->setText(QStringLiteral("Imported Vcard file \"%1\"").arg(fileName));
+        messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
     } else {
-        messageLabel->setText(QStringLiteral("Opened \"%1\" (%2 Format)")
+        messageLabel->setText(tr("Opened \"%1\" (%2 Format)")
                                   .arg(fileName, Cardfile::formatName(cardDeck.format())));
     }
 
     if (result.invalidBytes > 0) {
         const QString count = result.invalidBytes == 1
             ? tr("1 byte")
-            : tr("%1 bytes").arg(result.invalidBytes);
+            : tr("%n bytes", nullptr, int(result.invalidBytes));
         dialogs().warning(this, tr("Zelk"),
                           tr("The file %1 is not valid UTF-8: %2 could not be read and were "
                              "replaced by the character \uFFFD.\nSaving the cardfile will store "
@@ -177,9 +177,8 @@ bool MainWindow::saveCardfile(const QString &fileName, CardFormat format)
         showFileName();
         refreshModifiedMark();
     }
-    messageLabel->setText(QStringLiteral("Saved \"%1\" (%2 format)")
-                              .arg(fileName, format == CardFormat::Text
-                                                     ? QStringLiteral("txt")
-                                                     : Cardfile::formatName(format)));
+    messageLabel->setText(tr("Saved \"%1\" (%2 format)")
+                              .arg(fileName, format == CardFormat::Text ? QStringLiteral("txt")
+                                                                  : Cardfile::formatName(format)));
     return true;
 }

@@ -76,10 +76,10 @@ bool MainWindow::showListing(const QString &pattern, bool keepEmptyList)
     if (!listedCardIndexes->isEmpty())
         cardListView->setCurrentIndex(cardListModel->index(0));
     cardListView->scrollToTop();
-    cardLabel->setText(QStringLiteral("Card List"));
+    cardLabel->setText(tr("Card List"));
     messageLabel->setText(listedCardIndexes->isEmpty()
                                   ? DeckSearch::listMissMessage(pattern, overLength)
-                                  : QStringLiteral("Select a card."));
+                                  : tr("Select a card."));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace {
 
@@ -27,9 +28,13 @@ const QtOwnOption QtOwnOptions[] = {
     {"testability", false}, {"nograb", false},          {"dograb", false},
 };
 
+// The command line is read before any translator is installed: its texts
+// come out in another language only when main() installs one to answer
+// --help, --version or a usage error.
 QString helpText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "Usage: zelk [options] [CARDFILE]\n"
         "Zelk keeps a deck of free-text cards in one cardfile. Without a CARDFILE it\n"
         "reopens the most recent cardfile, or shows its help.\n"
@@ -50,9 +55,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     // Qt's options are written with one dash: -style fusion, not -s -t -y...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help and exit."));
+                                        QCoreApplication::translate("CommandLine",
+                                                                    "Show this help and exit."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Show the version and exit."));
+                                           QCoreApplication::translate("CommandLine",
+                                                                       "Show the version and exit."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     for (const QtOwnOption &qtOption : QtOwnOptions) {
@@ -66,7 +73,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments)) {
         result.exits = true;
         result.exitCode = UsageErrorExitCode;
-        result.errors = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+        result.errors = QCoreApplication::translate("CommandLine",
+                                                    "%1: %2\nTry '%1 --help' for more information.\n")
                             .arg(QLatin1String(ProgramName), parser.errorText());
         return result;
     }

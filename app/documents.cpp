@@ -67,18 +67,18 @@ void MainWindow::newFile()
     // Cancel, or a save that did not happen, must not lead on to a box
     // whose Ok would drop the unsaved cards.
     if (!askToSave()) {
-        messageLabel->setText(QStringLiteral("New Database operation cancelled"));
+        messageLabel->setText(tr("New Database operation cancelled"));
         return;
     }
     if (!dialogs().confirm(this, tr("Zelk"),
                            tr("This will create a new empty database.\nBe sure to hit "
                               "\"Save\" after you have entered some data."))) {
-        messageLabel->setText(QStringLiteral("New Database operation cancelled"));
+        messageLabel->setText(tr("New Database operation cancelled"));
         return;
     }
 
     showDeck(Deck());
-    messageLabel->setText(QStringLiteral("New Database"));
+    messageLabel->setText(tr("New Database"));
 }
 
 void MainWindow::open()
@@ -117,10 +117,11 @@ bool MainWindow::save()
     case OverwriteChoice::SaveElsewhere:
         return saveAs();
     case OverwriteChoice::Cancel:
-        messageLabel->setText(QStringLiteral("Save operation cancelled"));
+        messageLabel->setText(tr("Save operation cancelled"));
         return false;
     }
-    return saveKeepingWhatUserChose(cardDeck.fileName(), cardDeck.format(), "Save");
+    return saveKeepingWhatUserChose(cardDeck.fileName(), cardDeck.format(),
+                                    tr("Save operation cancelled"));
 }
 
 // Another program may have changed or replaced the cardfile since Zelk read
@@ -154,8 +155,8 @@ MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
 
     const QString characters = loss.characters == 1
             ? tr("1 character")
-            : tr("%1 characters").arg(loss.characters);
-    const QString cards = loss.cards == 1 ? tr("1 card") : tr("%1 cards").arg(loss.cards);
+            : tr("%n characters", nullptr, int(loss.characters));
+    const QString cards = cardCountText(loss.cards);
     const QString where = tr("%1 in %2 cannot be stored in the %3. The first is in card %4, "
                              "\"%5\".")
             .arg(characters, cards,
@@ -185,9 +186,9 @@ MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
 }
 
 // Saves in the format, or in UTF-8 when the user would rather keep every
-// character; operationName words the cancellation.
+// character; cancelledMessage tells that the user stopped the command.
 bool MainWindow::saveKeepingWhatUserChose(const QString &fileName, CardFormat format,
-                                          const char *operationName)
+                                          const QString &cancelledMessage)
 {
     switch (askAboutLoss(format)) {
     case LossChoice::Accept:
@@ -197,7 +198,7 @@ bool MainWindow::saveKeepingWhatUserChose(const QString &fileName, CardFormat fo
     case LossChoice::Cancel:
         break;
     }
-    messageLabel->setText(QStringLiteral("%1 operation cancelled").arg(QLatin1String(operationName)));
+    messageLabel->setText(cancelledMessage);
     return false;
 }
 
@@ -227,18 +228,18 @@ bool MainWindow::saveAs()
         return false;
 
     if (selectedFilter.contains(QLatin1String("Text")))
-        return saveKeepingWhatUserChose(fileName, CardFormat::Text, "Save As");
+        return saveKeepingWhatUserChose(fileName, CardFormat::Text, tr("Save As operation cancelled"));
 
     if (selectedFilter.contains(QLatin1String("UTF-8"))) {
         if (cardDeck.format() == CardFormat::Ascii
             && !dialogs().confirm(this, tr("Zelk"), tr(AsciiToUtf8Warning))) {
-            messageLabel->setText(QStringLiteral("Save As operation cancelled"));
+            messageLabel->setText(tr("Save As operation cancelled"));
             return false;
         }
         return saveCardfile(fileName, CardFormat::Utf8);
     }
 
-    return saveKeepingWhatUserChose(fileName, CardFormat::Ascii, "Save As");
+    return saveKeepingWhatUserChose(fileName, CardFormat::Ascii, tr("Save As operation cancelled"));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -32,15 +32,15 @@ bool hasLongUnbreakableRun(QStringView text)
 struct EditorLineBreak
 {
     QStringView characters;
-    const char *name;
+    const char *name; // in the catalogue of MainWindow
 };
 
 // The characters that QTextEdit stores as a break between blocks, so that
 // they come back from the editor as line feeds.
 constexpr EditorLineBreak EditorLineBreaks[] = {
-    {u"\u2029", "paragraph separators (U+2029)"},
-    {u"\r", "carriage returns (U+000D)"},
-    {u"\ufdd0\ufdd1", "frame marks (U+FDD0, U+FDD1)"},
+    {u"\u2029", QT_TRANSLATE_NOOP("MainWindow", "paragraph separators (U+2029)")},
+    {u"\r", QT_TRANSLATE_NOOP("MainWindow", "carriage returns (U+000D)")},
+    {u"\ufdd0\ufdd1", QT_TRANSLATE_NOOP("MainWindow", "frame marks (U+FDD0, U+FDD1)")},
 };
 
 } // namespace
@@ -108,12 +108,12 @@ void MainWindow::commitCard()
     case Deck::Stored::Nothing:
         return;
     case Deck::Stored::Updated:
-        messageLabel->setText(QStringLiteral("Card %1 updated.").arg(cardDeck.currentCard() + 1));
+        messageLabel->setText(tr("Card %1 updated.").arg(cardDeck.currentCard() + 1));
         break;
     case Deck::Stored::Inserted:
         editorContent = EditorContent::Card;
-        cardLabel->setText(QStringLiteral("Card %1").arg(cardDeck.currentCard() + 1));
-        messageLabel->setText(QStringLiteral("Card %1 appended.").arg(cardDeck.currentCard() + 1));
+        cardLabel->setText(tr("Card %1").arg(cardDeck.currentCard() + 1));
+        messageLabel->setText(tr("Card %1 appended.").arg(cardDeck.currentCard() + 1));
         break;
     }
     textEdit->document()->setModified(false);
@@ -145,7 +145,7 @@ void MainWindow::showCard(int selectionLength)
     if (selectionLength > 0)
         cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
     textEdit->setTextCursor(cursor);
-    cardLabel->setText(QStringLiteral("Card %1").arg(card + 1));
+    cardLabel->setText(tr("Card %1").arg(card + 1));
     messageLabel->setText(lineBreakWarning(card));
     refreshHighlights();
 }
@@ -160,13 +160,14 @@ QString MainWindow::lineBreakWarning(int card) const
         const bool holds = std::any_of(lineBreak.characters.begin(), lineBreak.characters.end(),
                                        [&](QChar c) { return text.contains(c); });
         if (holds)
-            held.append(QLatin1String(lineBreak.name));
+            held.append(tr(lineBreak.name));
     }
     if (held.isEmpty())
         return QString();
-    return QStringLiteral("Card %1 holds %2; editing it turns them into line breaks.")
-            .arg(card + 1)
-            .arg(held.join(QStringLiteral(" and ")));
+    //: Joins the names of the kinds of line-break characters that a card holds.
+    const QString joiner = tr(" and ");
+    return tr("Card %1 holds %2; editing it turns them into line breaks.")
+            .arg(QString::number(card + 1), held.join(joiner));
 }
 
 void MainWindow::newCard()
@@ -175,7 +176,7 @@ void MainWindow::newCard()
     cardDeck.beginNewCard();
     setEditorContent(EditorContent::NewCard, QString());
     textEdit->setFocus(Qt::OtherFocusReason);
-    cardLabel->setText(QStringLiteral("New Card"));
+    cardLabel->setText(tr("New Card"));
     messageLabel->setText(QString());
 }
 
@@ -204,7 +205,7 @@ void MainWindow::delCard()
                                                                  : EditorContent::Nothing,
                          QString());
     }
-    messageLabel->setText(QStringLiteral("Card deleted."));
+    messageLabel->setText(tr("Card deleted."));
 }
 
 void MainWindow::documentWasModified(bool changed)

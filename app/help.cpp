@@ -25,21 +25,25 @@ void MainWindow::showHelpText()
 
     setEditorContent(EditorContent::Help, text);
     cardLabel->setText(QString());
-    messageLabel->setText(QStringLiteral("Help info. (Press Esc to continue)"));
+    messageLabel->setText(tr("Help info. (Press Esc to continue)"));
 }
 
 void MainWindow::about()
 {
     commitCard();
 
-    QString text = QStringLiteral("Zelk version %1\n"
-                                  "https://zelk.example.org\n"
-                                  "\n"
-                                  "Cardfile: %2\n%3 Cards, %4 bytes")
-                       .arg(zelkVersion(), cardDeck.fileName(), QString::number(cardDeck.size()),
+    // The card count is %n, so that a translation can word it for the number
+    // (the English says "Cards" for any). The file name may hold "%": it goes
+    // in by the one arg() after it, which reads no place markers in it.
+    QString text = tr("Zelk version %1\n"
+                      "https://zelk.example.org\n"
+                      "\n"
+                      "Cardfile: %2\n%n Cards, %3 bytes",
+                      nullptr, cardDeck.size())
+                       .arg(zelkVersion(), cardDeck.fileName(),
                             QString::number(cardDeck.characterCount()));
     if (cardDeck.format() != CardFormat::None)
-        text += QStringLiteral(" (%1 Format)").arg(Cardfile::formatName(cardDeck.format()));
+        text += tr(" (%1 Format)").arg(Cardfile::formatName(cardDeck.format()));
 
-    dialogs().about(this, QStringLiteral("About Zelk"), text);
+    dialogs().about(this, tr("About Zelk"), text);
 }

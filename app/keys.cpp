@@ -61,7 +61,7 @@ void MainWindow::showCurrentCard()
         // being composed, or for the first card of an empty deck.
         const bool composing = !cardDeck.isEmpty();
         setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing, QString());
-        cardLabel->setText(composing ? QStringLiteral("New Card") : QString());
+        cardLabel->setText(composing ? tr("New Card") : QString());
         messageLabel->clear();
         textEdit->setFocus(Qt::OtherFocusReason);
         return;

@@ -15,21 +15,28 @@ int main(int argc, char *argv[])
     // A name whose bytes do not survive decoding would open, and later save,
     // a different file from the one named.
     QString unusableName;
-    QString unusableReason;
+    QByteArray unusableBytes;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
         if (i > 0 && unusableName.isEmpty()
-            && !Cardfile::pathFromLocalBytes(QByteArrayView(argv[i]), &unusableReason))
+            && !Cardfile::pathFromLocalBytes(QByteArrayView(argv[i]))) {
             unusableName = arguments.constLast();
+            unusableBytes = argv[i];
+        }
     }
+    Q_INIT_RESOURCE(zelk);
     CommandLine commandLine = parseCommandLine(arguments);
     if (commandLine.exits) {
+        // Answered in the user's language: the translator needs an
+        // application object, and QCoreApplication's needs no display.
+        QCoreApplication terminalApp(argc, argv);
+        installTranslations(terminalApp, QLocale::system());
+        commandLine = parseCommandLine(arguments);
         std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
         std::fputs(commandLine.errors.toLocal8Bit().constData(), stderr);
         return commandLine.exitCode;
     }
 
-    Q_INIT_RESOURCE(zelk);
     QApplication app(argc, argv);
     installTranslations(app, QLocale::system());
     const bool refuseCardfile = !unusableName.isEmpty()
@@ -37,8 +44,12 @@ int main(int argc, char *argv[])
     if (refuseCardfile)
         commandLine.windowArguments = commandLine.windowArguments.mid(0, 1);
     MainWindow window(nullptr, commandLine.windowArguments);
-    if (refuseCardfile)
+    if (refuseCardfile) {
+        // Asked again now that the translator is there to word the reason.
+        QString unusableReason;
+        Cardfile::pathFromLocalBytes(unusableBytes, &unusableReason);
         window.reportUnreadable(unusableName, unusableReason);
+    }
     window.show();
     return app.exec();
 }

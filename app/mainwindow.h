@@ -150,7 +150,7 @@ private:
     enum class LossChoice { Accept, SaveUtf8, Cancel };
     LossChoice askAboutLoss(CardFormat format);
     bool saveKeepingWhatUserChose(const QString &fileName, CardFormat format,
-                                  const char *operationName);
+                                  const QString &cancelledMessage);
 
     // app/recovery.cpp
     void startJournal();

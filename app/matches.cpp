@@ -90,8 +90,7 @@ void MainWindow::countMatches()
 
 void MainWindow::showMatchCount(qsizetype count)
 {
-    matchCountLabel->setText(count == 1 ? QStringLiteral("1 card")
-                                        : QStringLiteral("%1 cards").arg(count));
+    matchCountLabel->setText(cardCountText(count));
 }
 
 void MainWindow::refreshHighlights()

@@ -66,9 +66,11 @@ std::optional<QStringList> MainWindow::cardsToPrint(const QString &commandTitle,
     return std::nullopt;
 }
 
+// The English of a count has one form per text: "1 card" stands apart, and
+// every other count takes the plural forms that a translation gives for %n.
 QString MainWindow::cardCountText(qsizetype count)
 {
-    return count == 1 ? tr("1 card") : tr("%1 cards").arg(count);
+    return count == 1 ? tr("1 card") : tr("%n cards", nullptr, int(count));
 }
 
 void MainWindow::printDeck()

@@ -60,7 +60,7 @@ void MainWindow::reportJournalProblem(const QString &reason)
     // After the command that changed the deck has put its own message up.
     QTimer::singleShot(0, this, [this, reason] {
         messageLabel->setText(
-            QStringLiteral("Changes are not being kept for recovery: %1.").arg(reason));
+            tr("Changes are not being kept for recovery: %1.").arg(reason));
     });
 }
 
@@ -115,7 +115,7 @@ bool MainWindow::offerRecovery(const QString &fileName)
 
     const QString when = QLocale().toString(contents.lastChange, QLocale::ShortFormat);
     const QString changes = contents.changes == 1 ? tr("1 change")
-                                                  : tr("%1 changes").arg(contents.changes);
+                                                  : tr("%n changes", nullptr, contents.changes);
     QString text = fileName.isEmpty()
             ? tr("Zelk found an untitled deck that was not saved: %1, the last at %2.")
                       .arg(changes, when)
@@ -151,7 +151,7 @@ bool MainWindow::offerRecovery(const QString &fileName)
         snapshot.fileName = fileName;
     showDeck(Deck::fromSnapshot(std::move(snapshot)));
     reportJournalProblem(journal.resume(cardDeck, contents.changes));
-    messageLabel->setText(QStringLiteral("Recovered %1 of \"%2\"").arg(changes, deckName));
+    messageLabel->setText(tr("Recovered %1 of \"%2\"").arg(changes, deckName));
     return true;
 }
 
@@ -165,5 +165,5 @@ void MainWindow::restoreCard()
     cardInEditor = -1;
     showCard(0);
     refreshModifiedMark();
-    messageLabel->setText(QStringLiteral("Card %1 restored.").arg(restored + 1));
+    messageLabel->setText(tr("Card %1 restored.").arg(restored + 1));
 }

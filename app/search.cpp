@@ -37,6 +37,6 @@ void MainWindow::stepCard(bool backward)
 void MainWindow::selectWildcard()
 {
     messageLabel->setText(wildcardAction->isChecked()
-                              ? QStringLiteral("Wildcard search enabled")
-                              : QStringLiteral("Wildcard search disabled"));
+                              ? tr("Wildcard search enabled")
+                              : tr("Wildcard search disabled"));
 }

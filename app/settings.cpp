@@ -152,14 +152,15 @@ void MainWindow::selectFont()
     textEdit->setFont(font);
     const bool bold = legacyWeight(font) > NormalWeight;
     const bool italic = font.style() != QFont::StyleNormal;
-    QString message = QStringLiteral("Changed font to %1 %2 point")
-                          .arg(font.family())
-                          .arg(font.pointSize());
-    if (bold)
-        message += QStringLiteral(" bold");
-    if (italic)
-        message += QStringLiteral(" italic");
-    messageLabel->setText(message);
+    // Whole sentences, as a language may not add "bold" at the end. A font's
+    // family name may hold "%": both values go in by one arg(), which reads
+    // no place markers in what it inserts.
+    const char *sentence = bold ? (italic ? QT_TR_NOOP("Changed font to %1 %2 point bold italic")
+                                          : QT_TR_NOOP("Changed font to %1 %2 point bold"))
+                                : (italic ? QT_TR_NOOP("Changed font to %1 %2 point italic")
+                                          : QT_TR_NOOP("Changed font to %1 %2 point"));
+    messageLabel->setText(
+        tr(sentence).arg(font.family(), QString::number(font.pointSize())));
 
     ZelkSettings settings;
     settings.setValue(FontFamilyKey, font.family());

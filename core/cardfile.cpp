@@ -285,11 +285,6 @@ private:
     QStringEncoder utf8Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("Cardfile", text);
-}
-
 bool encodedInUtf8(CardFormat format)
 {
     return format == CardFormat::Utf8
@@ -439,8 +434,9 @@ QString write(const QString &path, const QStringList &cards, CardFormat format,
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
     if (format == CardFormat::Ascii && hasUtf8Marker(probeHead(bytes)))
-        return translated("The first card begins with the marker of the UTF-8 format and would "
-                          "be lost in the ASCII format; save in the UTF-8 format");
+        return QCoreApplication::translate(
+            "Cardfile", "The first card begins with the marker of the UTF-8 format and would "
+                        "be lost in the ASCII format; save in the UTF-8 format");
     const QString reason = SafeWrite::writeFile(path, bytes);
     if (reason.isEmpty() && written) {
         FingerprintBuilder fingerprint;
@@ -458,7 +454,8 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
     if (QFile::encodeName(path) == bytes)
         return path;
     if (reason)
-        *reason = translated("the file name is not valid in this system's encoding");
+        *reason = QCoreApplication::translate(
+            "Cardfile", "the file name is not valid in this system's encoding");
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "core/foldedsearch.h"
 #include "core/wildcard.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -357,24 +358,35 @@ QList<Hit> hitsIn(QStringView card, const QString &pattern, bool wildcard, qsize
     return hits;
 }
 
+// The pattern is what the user typed. It goes into the sentence by one arg()
+// of its own, which never looks for place markers in what it inserts: a
+// search for "%1" or "%2" is quoted as typed, not expanded.
 QString forwardMissMessage(const QString &pattern, bool wildcard, bool overLength)
 {
     if (!wildcard)
-        return QStringLiteral("String \"") + pattern + QStringLiteral("\" not found. (Wildcards disabled)");
+        return QCoreApplication::translate("DeckSearch",
+                                           "String \"%1\" not found. (Wildcards disabled)")
+                .arg(pattern);
     if (overLength)
-        return QStringLiteral("String \"") + pattern + QStringLiteral("\" wildcard match exceeds max length.");
-    return QStringLiteral("String \"") + pattern + QStringLiteral("\" not found. (Wildcards enabled)");
+        return QCoreApplication::translate("DeckSearch",
+                                           "String \"%1\" wildcard match exceeds max length.")
+                .arg(pattern);
+    return QCoreApplication::translate("DeckSearch",
+                                       "String \"%1\" not found. (Wildcards enabled)")
+            .arg(pattern);
 }
 
 QString backwardMissMessage(const QString &pattern)
 {
-    return QStringLiteral("String \"") + pattern + QStringLiteral("\" not found.");
+    return QCoreApplication::translate("DeckSearch", "String \"%1\" not found.").arg(pattern);
 }
 
 QString listMissMessage(const QString &pattern, bool overLength)
 {
     if (overLength)
-        return QStringLiteral("String \"") + pattern + QStringLiteral("\" wildcard match exceeds max length.");
+        return QCoreApplication::translate("DeckSearch",
+                                           "String \"%1\" wildcard match exceeds max length.")
+                .arg(pattern);
     return backwardMissMessage(pattern);
 }
 

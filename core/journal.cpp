@@ -36,11 +36,6 @@ enum class RecordType : quint8 {
     TypingDropped = 7,
 };
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("Journal", text);
-}
-
 quint32 crc32(QByteArrayView bytes)
 {
     static const std::array<quint32, 256> table = [] {
@@ -352,7 +347,8 @@ QString makeFolder()
     if (QFileInfo(folder).isDir())
         return QString();
     if (!QDir().mkpath(folder))
-        return translated("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+        return QCoreApplication::translate("Journal", "Cannot create the folder %1")
+                .arg(QDir::toNativeSeparators(folder));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                   | QFileDevice::ExeOwner);
     return QString();
@@ -382,19 +378,20 @@ Contents decode(QByteArrayView bytes)
     const qsizetype lineEnd = bytes.first(std::min(bytes.size(), LongestHeader)).indexOf('\n');
     const QByteArrayView prefix(HeaderPrefix);
     if (lineEnd < 0 || !bytes.startsWith(prefix)) {
-        contents.errorString = translated("it is not a Zelk journal");
+        contents.errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
         return contents;
     }
     bool numeric = false;
     contents.version = bytes.sliced(prefix.size(), lineEnd - prefix.size()).toInt(&numeric);
     if (!numeric) {
-        contents.errorString = translated("it is not a Zelk journal");
+        contents.errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
         return contents;
     }
     if (contents.version != FormatVersion) {
         contents.status = Contents::Status::OtherVersion;
-        contents.errorString = translated("it was written by another version of Zelk "
-                                          "(journal format %1, this Zelk reads format %2)")
+        contents.errorString = QCoreApplication::translate(
+            "Journal", "it was written by another version of Zelk "
+                       "(journal format %1, this Zelk reads format %2)")
                 .arg(contents.version)
                 .arg(FormatVersion);
         return contents;
@@ -433,7 +430,8 @@ Contents decode(QByteArrayView bytes)
     }
 
     if (!haveSnapshot) {
-        contents.errorString = translated("its first record is damaged");
+        contents.errorString =
+                QCoreApplication::translate("Journal", "its first record is damaged");
         return contents;
     }
     if (typing.present)
@@ -460,7 +458,7 @@ Contents read(const QString &journalPath)
     if (file.size() > 3 * LargestCardfileSize) {
         Contents contents;
         contents.status = Contents::Status::Unreadable;
-        contents.errorString = translated("it is too large");
+        contents.errorString = QCoreApplication::translate("Journal", "it is too large");
         return contents;
     }
     return decode(file.readAll());
@@ -514,13 +512,15 @@ QString JournalWriter::begin(const Deck &deck, bool replaceExisting)
         const QLockFile::LockError error = m_lock->error();
         m_lock.reset();
         if (error == QLockFile::LockFailedError)
-            return translated("another Zelk window keeps the journal of this deck");
-        return translated("cannot write in the folder %1")
+            return QCoreApplication::translate(
+                "Journal", "another Zelk window keeps the journal of this deck");
+        return QCoreApplication::translate("Journal", "cannot write in the folder %1")
                 .arg(QDir::toNativeSeparators(Journal::folder()));
     }
     if (!replaceExisting && QFile::exists(m_path)) {
         m_lock.reset();
-        return translated("an earlier journal of this deck is kept for recovery");
+        return QCoreApplication::translate(
+            "Journal", "an earlier journal of this deck is kept for recovery");
     }
     return writeSnapshot(deck);
 }
@@ -559,7 +559,7 @@ QString JournalWriter::writeSnapshot(const Deck &deck)
 #else
     QFile::remove(m_path);
     if (!QFile::rename(fresh, m_path))
-        return translated("Cannot rename %1").arg(fresh);
+        return QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh);
 #endif
     syncFolder(Journal::folder());
     m_snapshotBytes = pieces[0].size() + pieces[1].size() + snapshot.size();

@@ -18,11 +18,6 @@
 
 namespace {
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("SafeWrite", text);
-}
-
 QString systemReason()
 {
     return qt_error_string(errno);
@@ -96,8 +91,9 @@ bool readsBack(QFile &file, QByteArrayView bytes, QString *reason)
 {
     if (file.seek(0) && file.readAll() == bytes)
         return true;
-    *reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                   : translated("The written data did not read back");
+    *reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QCoreApplication::translate("SafeWrite", "The written data did not read back");
     return false;
 }
 
@@ -194,7 +190,7 @@ QString keepBackup(const QString &backupPath, QByteArrayView content)
     const QString folder = QFileInfo(backupPath).absolutePath();
     QString reason;
     if (!makeBackupFolder(folder)) {
-        reason = translated("the folder cannot be made");
+        reason = QCoreApplication::translate("SafeWrite", "the folder cannot be made");
     } else {
         reason = writeBackup(backupPath, content);
         if (reason.isEmpty() && !syncFolder(folder, &reason))
@@ -202,7 +198,8 @@ QString keepBackup(const QString &backupPath, QByteArrayView content)
     }
     if (reason.isEmpty())
         return QString();
-    return translated("No backup of the file could be kept in %1: %2").arg(nativePath(folder), reason);
+    return QCoreApplication::translate("SafeWrite", "No backup of the file could be kept in %1: %2")
+            .arg(nativePath(folder), reason);
 }
 
 // ---- Rewriting a file in place
@@ -245,7 +242,8 @@ QString putBack(QFile &file, QByteArrayView previous, const QString &backupPath,
 {
     QString putBackReason;
     if (!overwrite(file, previous, Stages::Quiet, &putBackReason))
-        return translated("%1; the previous content is kept in %2").arg(reason, nativePath(backupPath));
+        return QCoreApplication::translate("SafeWrite", "%1; the previous content is kept in %2")
+                .arg(reason, nativePath(backupPath));
     if (backup == Backup::Make)
         QFile::remove(backupPath);
     return reason;
@@ -273,8 +271,9 @@ QString writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
     const QString backupPath = backupPathFor(target);
     // It may hold the only complete copy of what the file was.
     if (backup == Backup::Make && QFileInfo::exists(backupPath))
-        return translated("An earlier save of this file was cut short; its backup %1 must first be "
-                          "restored or discarded")
+        return QCoreApplication::translate(
+                   "SafeWrite", "An earlier save of this file was cut short; its backup %1 "
+                                "must first be restored or discarded")
                 .arg(nativePath(backupPath));
     struct stat before;
     if (::fstat(file.handle(), &before) != 0)
@@ -340,7 +339,8 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes,
     // Only now: a write by anyone but root clears the setuid and setgid bits.
     if (old && !takeOwnerAndMode(file.handle(), *old)) {
         file.cancelWriting();
-        *reason = translated("A new file cannot take the owner and mode of the old one");
+        *reason = QCoreApplication::translate(
+            "SafeWrite", "A new file cannot take the owner and mode of the old one");
         return Replacement::NotPossible;
     }
     if (!file.commit()) {

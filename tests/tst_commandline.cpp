@@ -17,6 +17,8 @@ private slots:
     void parsing();
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
+    void answersInTheUsersLanguage_data();
+    void answersInTheUsersLanguage();
     void dashNameAfterDoubleDashOpens();
 
 private:
@@ -132,6 +134,54 @@ void CommandLineTest::answersWithoutADisplay()
     QCOMPARE(output.isEmpty(), outputStart.isEmpty());
     QVERIFY2(errors.startsWith(errorsStart), qPrintable(errors));
     QCOMPARE(errors.isEmpty(), errorsStart.isEmpty());
+}
+
+void CommandLineTest::answersInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outputStart");
+    QTest::addColumn<QString>("errorsEnd");
+    QTest::newRow("--help") << QStringLiteral("--help") << 0
+                            << QStringLiteral("Aufruf: zelk [Optionen] [KARTEI]\n") << QString();
+    // The first line is Qt's own, in German only where its catalogue is installed.
+    QTest::newRow("unknown option") << QStringLiteral("--bogus") << 2 << QString()
+                                    << QStringLiteral("\nWeitere Informationen gibt »zelk --help«.\n");
+    QTest::newRow("--version") << QStringLiteral("--version") << 0
+                               << QStringLiteral("Zelk " ZELK_VERSION "\n") << QString();
+}
+
+// The language comes from the environment, as a terminal sets it; the
+// system need not have a German locale installed for that.
+void CommandLineTest::answersInTheUsersLanguage()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outputStart);
+    QFETCH(QString, errorsEnd);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL",
+                             "LC_MESSAGES"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    QProcess zelk;
+    zelk.setProcessEnvironment(environment);
+    zelk.setWorkingDirectory(files.path());
+    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH), {argument});
+    QVERIFY2(zelk.waitForFinished(60000), qPrintable(zelk.errorString()));
+    const QString output = QString::fromUtf8(zelk.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(zelk.readAllStandardError());
+    QCOMPARE(zelk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zelk.exitCode(), exitCode);
+    QVERIFY2(output.startsWith(outputStart), qPrintable(output));
+    QCOMPARE(output.isEmpty(), outputStart.isEmpty());
+    QCOMPARE(errors.isEmpty(), errorsEnd.isEmpty());
+    if (!errorsEnd.isEmpty()) {
+        QVERIFY2(errors.startsWith(QStringLiteral("zelk: ")), qPrintable(errors));
+        QVERIFY2(errors.endsWith(errorsEnd), qPrintable(errors));
+    }
 }
 
 void CommandLineTest::dashNameAfterDoubleDashOpens()

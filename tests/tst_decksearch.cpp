@@ -585,6 +585,24 @@ void TestDeckSearch::missMessages_data()
                              << "String \"zed\" not found.";
     QTest::newRow("listing, over-length") << DeckSearch::listMissMessage("a*b", true)
                                           << "String \"a*b\" wildcard match exceeds max length.";
+    // Search texts that look like place markers are quoted as typed.
+    QTest::newRow("forward, pattern %1")
+            << DeckSearch::forwardMissMessage("%1", false, false)
+            << "String \"%1\" not found. (Wildcards disabled)";
+    QTest::newRow("forward, pattern %2 with wildcards")
+            << DeckSearch::forwardMissMessage("%2", true, false)
+            << "String \"%2\" not found. (Wildcards enabled)";
+    QTest::newRow("forward, over-length, pattern %1*%2")
+            << DeckSearch::forwardMissMessage("%1*%2", true, true)
+            << "String \"%1*%2\" wildcard match exceeds max length.";
+    QTest::newRow("backward, pattern %L1 %%1 100%")
+            << DeckSearch::backwardMissMessage("%L1 %%1 100%")
+            << "String \"%L1 %%1 100%\" not found.";
+    QTest::newRow("listing, pattern %2%1") << DeckSearch::listMissMessage("%2%1", false)
+                                           << "String \"%2%1\" not found.";
+    QTest::newRow("listing, over-length, pattern %99")
+            << DeckSearch::listMissMessage("%99", true)
+            << "String \"%99\" wildcard match exceeds max length.";
 }
 
 void TestDeckSearch::missMessages()

@@ -64,6 +64,7 @@ private slots:
     void brokenSettingsGiveDefaults();
     void fontChoice_data();
     void fontChoice();
+    void fontMessageNamesTheFamilyAsItIs();
     void cancelledFontDialogChangesNothing();
     void recentFilesKeepTheMostRecentFirst();
     void recentFilesCompareExactly();
@@ -514,6 +515,20 @@ void MainWindowTest::fontChoice()
         QCOMPARE(restored.family(), QStringLiteral("Courier New"));
         QCOMPARE(restored.weight(), QFont::Normal);
     }
+}
+
+// A family name is the font's own: what looks like a place marker in it is
+// shown as it is, and the size still lands in its place.
+void MainWindowTest::fontMessageNamesTheFamilyAsItIs()
+{
+    QFont chosen(QStringLiteral("Ali %2 %1"), 11);
+    chosen.setItalic(true);
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    dialogs.fonts.push_back(chosen);
+    probe.fontAction()->trigger();
+    QCOMPARE(probe.editor()->font().family(), QStringLiteral("Ali %2 %1"));
+    QCOMPARE(probe.message(), QStringLiteral("Changed font to Ali %2 %1 11 point italic"));
 }
 
 void MainWindowTest::cancelledFontDialogChangesNothing()

@@ -226,6 +226,9 @@ void TestTool::find_data()
     QTest::newRow("backward search takes wildcard characters literally")
             << QStringList{"find", "--backward", "--wildcard", "j?hn", "deck.zlk"} << QByteArray() << 1
             << QStringLiteral("String \"j?hn\" not found.");
+    QTest::newRow("a miss quotes a search text that looks like place markers")
+            << QStringList{"find", "%2 %1", "deck.zlk"} << QByteArray() << 1
+            << QStringLiteral("String \"%2 %1\" not found. (Wildcards disabled)");
 }
 
 void TestTool::list_data()

@@ -4,6 +4,7 @@
 #include "windowtest.h"
 
 #include "app/translations.h"
+#include "core/cardfile.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -37,6 +38,11 @@ private slots:
     void toolBarsAndLabelsAreGerman();
     void qtDialogsAreGerman();
     void germanFilterStillChoosesTheFormat();
+    void cardMessagesAreGerman();
+    void matchCountTakesGermanPlurals();
+    void searchMessagesAreGerman();
+    void fileMessagesAreGerman();
+    void reasonsOfTheLibraryAreGerman();
 };
 
 void TranslationsTest::initTestCase()
@@ -130,6 +136,134 @@ void TranslationsTest::germanFilterStillChoosesTheFormat()
     QVERIFY(!bytes.contains('\x7f'));
     // A text export leaves the deck without a cardfile.
     QVERIFY(probe->currentFileName().isEmpty());
+}
+
+void TranslationsTest::cardMessagesAreGerman()
+{
+    startWith({});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(probe->message(), QStringLiteral("Hilfe. (Weiter mit Esc)"));
+
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Neue Karte"));
+    QTest::keyClicks(probe->editor(), QStringLiteral("Anna"));
+    // About stores the card first, and its message stays on the status bar.
+    probe->aboutAction()->trigger();
+    QCOMPARE(probe->message(), QStringLiteral("Karte 1 angefügt."));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Karte 1"));
+    QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Zelk Version ")),
+             qPrintable(dialogs.asked.last().text));
+    QVERIFY2(dialogs.asked.last().text.endsWith(QStringLiteral("\n1 Karte, 4 Bytes")),
+             qPrintable(dialogs.asked.last().text));
+
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(probe->editor(), QStringLiteral("Bernd"));
+    probe->aboutAction()->trigger();
+    QCOMPARE(probe->message(), QStringLiteral("Karte 2 angefügt."));
+    QVERIFY2(dialogs.asked.last().text.endsWith(QStringLiteral("\n2 Karten, 9 Bytes")),
+             qPrintable(dialogs.asked.last().text));
+
+    QTest::keyClicks(probe->editor(), QStringLiteral("!"));
+    probe->aboutAction()->trigger();
+    QCOMPARE(probe->message(), QStringLiteral("Karte 2 aktualisiert."));
+
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    probe->trigger(probe->deleteCardAction());
+    QCOMPARE(probe->message(), QStringLiteral("Karte gelöscht."));
+    probe->trigger(probe->child<QAction>("restoreCardAction"));
+    QCOMPARE(probe->message(), QStringLiteral("Karte 2 wiederhergestellt."));
+
+    // A card that holds characters the editor turns into line breaks.
+    probe->setDeck({QStringLiteral("Anna\rBerlin\u2029Mitte")});
+    QCOMPARE(probe->message(),
+             QStringLiteral("Karte 1 enthält Absatztrenner (U+2029) und Wagenrückläufe "
+                            "(U+000D); beim Bearbeiten werden daraus Zeilenumbrüche."));
+}
+
+// German has one form for one and another for every other number: the
+// count of matches, taken when typing pauses, uses both.
+void TranslationsTest::matchCountTakesGermanPlurals()
+{
+    startWith({});
+    probe->setDeck({QStringLiteral("Anna\nBerlin"), QStringLiteral("Bernd\nBonn"),
+                    QStringLiteral("Carla\nBerlin")});
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("berlin"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("2 Karten"));
+    probe->searchBox()->setText(QStringLiteral("bonn"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("1 Karte"));
+    probe->searchBox()->setText(QStringLiteral("Hamburg"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("0 Karten"));
+    probe->searchBox()->setText(QStringLiteral("n"));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("3 Karten"));
+}
+
+void TranslationsTest::searchMessagesAreGerman()
+{
+    startWith({});
+    probe->setDeck({QStringLiteral("Anna\nBerlin"), QStringLiteral("Bernd\nBonn")});
+
+    // The search text goes in as typed, even where it looks like a place marker.
+    probe->search(QStringLiteral("%1 und %2"));
+    QCOMPARE(probe->message(),
+             QStringLiteral("Suchtext „%1 und %2“ nicht gefunden. (Platzhalter ausgeschaltet)"));
+    probe->search(QStringLiteral("%2"), Qt::ShiftModifier);
+    QCOMPARE(probe->message(), QStringLiteral("Suchtext „%2“ nicht gefunden."));
+
+    probe->trigger(probe->wildcardAction());
+    QCOMPARE(probe->message(), QStringLiteral("Suche mit Platzhaltern eingeschaltet"));
+    probe->search(QStringLiteral("x?z"));
+    QCOMPARE(probe->message(),
+             QStringLiteral("Suchtext „x?z“ nicht gefunden. (Platzhalter eingeschaltet)"));
+    probe->trigger(probe->wildcardAction());
+    QCOMPARE(probe->message(), QStringLiteral("Suche mit Platzhaltern ausgeschaltet"));
+
+    probe->search(QStringLiteral("b"), Qt::ControlModifier);
+    QVERIFY(probe->listedCards());
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Kartenliste"));
+    QCOMPARE(probe->message(), QStringLiteral("Wählen Sie eine Karte."));
+}
+
+void TranslationsTest::fileMessagesAreGerman()
+{
+    QTemporaryDir files;
+    const QString cardfile = files.filePath(QStringLiteral("karten.zlk"));
+    writeBytes(cardfile, Cardfile::encode({QStringLiteral("Anna")}, CardFormat::Utf8));
+    startWith({cardfile});
+    QCOMPARE(probe->message(), QStringLiteral("„%1“ geöffnet (UTF-8-Format)").arg(cardfile));
+
+    probe->typeIntoEditor(QStringLiteral("x"));
+    probe->trigger(probe->saveAction());
+    QCOMPARE(probe->message(), QStringLiteral("„%1“ gespeichert (UTF-8-Format)").arg(cardfile));
+
+    // Each cancelled command names itself in a sentence of its own.
+    probe->typeIntoEditor(QStringLiteral("y"));
+    dialogs.buttons.push_back(QMessageBox::Cancel);
+    probe->trigger(probe->newCardfileAction());
+    QCOMPARE(probe->message(), QStringLiteral("Anlegen einer neuen Kartei abgebrochen"));
+    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.buttons.push_back(QMessageBox::Ok);
+    probe->trigger(probe->newCardfileAction());
+    QCOMPARE(probe->message(), QStringLiteral("Neue Kartei"));
+
+    probe->setDeck({QStringLiteral("Haken ✓")});
+    dialogs.buttons.push_back(QMessageBox::Ok); // the explanation of the formats
+    dialogs.saveNames.push_back({files.filePath(QStringLiteral("neu.zlk")),
+                                 QStringLiteral("Zelk-ASCII-Format (*.zlk)")});
+    dialogs.buttons.push_back(QMessageBox::Cancel); // "✓" cannot be stored in ASCII
+    probe->trigger(probe->saveAsAction());
+    QCOMPARE(probe->message(), QStringLiteral("„Speichern unter“ abgebrochen"));
+}
+
+// The window quotes the reasons that the core library gives.
+void TranslationsTest::reasonsOfTheLibraryAreGerman()
+{
+    QTemporaryDir files;
+    startWith({files.path()});
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().text,
+             QStringLiteral("Die Datei %1 kann nicht gelesen werden:\nkeine gewöhnliche Datei.")
+                     .arg(files.path()));
 }
 
 QTEST_MAIN(TranslationsTest)

@@ -3,18 +3,20 @@
 # that a new text nobody translated yet shows up as unfinished, as does one
 # the catalogue itself marks so.
 #
-# cmake -DLUPDATE=... -DTS_FILE=... -DSOURCE_DIR=... -DINCLUDE_DIR=... -DWORK_DIR=...
-#       -P check-complete.cmake
+# cmake -DLUPDATE=... -DTS_FILE=... -DSOURCE_DIR=... -DCORE_SOURCE_DIR=... -DINCLUDE_DIR=...
+#       -DWORK_DIR=... -P check-complete.cmake
+# SOURCE_DIR holds the window's sources, CORE_SOURCE_DIR those of the library
+# whose texts the window shows as well.
 get_filename_component(name ${TS_FILE} NAME)
 set(copy ${WORK_DIR}/${name})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(COPY_FILE ${TS_FILE} ${copy})
 execute_process(
     COMMAND ${LUPDATE} -silent -locations none -no-obsolete -I ${INCLUDE_DIR} ${SOURCE_DIR}
-            -ts ${copy}
+            ${CORE_SOURCE_DIR} -ts ${copy}
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "lupdate failed on ${SOURCE_DIR}")
+    message(FATAL_ERROR "lupdate failed on ${SOURCE_DIR} ${CORE_SOURCE_DIR}")
 endif()
 
 file(READ ${copy} catalogue)

@@ -9,6 +9,122 @@
     </message>
 </context>
 <context>
+    <name>Cardfile</name>
+    <message>
+        <source>The file is larger than %1 MB, more than a cardfile holds</source>
+        <translation>Die Datei ist größer als %1 MB, mehr als eine Kartei fasst</translation>
+    </message>
+    <message>
+        <source>The first card begins with the marker of the UTF-8 format and would be lost in the ASCII format; save in the UTF-8 format</source>
+        <translation>Die erste Karte beginnt mit der Markierung des UTF-8-Formats und ginge im ASCII-Format verloren; speichern Sie im UTF-8-Format</translation>
+    </message>
+    <message>
+        <source>the file name is not valid in this system&apos;s encoding</source>
+        <translation>der Dateiname ist in der Kodierung dieses Systems ungültig</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: zelk [options] [CARDFILE]
+Zelk keeps a deck of free-text cards in one cardfile. Without a CARDFILE it
+reopens the most recent cardfile, or shows its help.
+
+Options:
+  -h, --help     Show this help and exit.
+  -v, --version  Show the version and exit.
+
+Put -- before a CARDFILE whose name begins with &quot;-&quot;. Qt&apos;s own options,
+such as -style NAME, are accepted too.
+</source>
+        <translation>Aufruf: zelk [Optionen] [KARTEI]
+Zelk bewahrt Karten mit freiem Text in einer Kartei auf. Ohne KARTEI öffnet es
+die zuletzt verwendete Kartei wieder oder zeigt seine Hilfe.
+
+Optionen:
+  -h, --help     Diese Hilfe zeigen und beenden.
+  -v, --version  Die Version zeigen und beenden.
+
+Setzen Sie -- vor eine KARTEI, deren Name mit „-“ beginnt. Auch Qts eigene
+Optionen wie -style NAME werden angenommen.
+</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Die Version zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>%1: %2
+Weitere Informationen gibt »%1 --help«.
+</translation>
+    </message>
+</context>
+<context>
+    <name>DeckSearch</name>
+    <message>
+        <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
+        <translation>Suchtext „%1“ nicht gefunden. (Platzhalter ausgeschaltet)</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; wildcard match exceeds max length.</source>
+        <translation>Suchtext „%1“: Die Treffer mit Platzhaltern überschreiten die Höchstlänge.</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; not found. (Wildcards enabled)</source>
+        <translation>Suchtext „%1“ nicht gefunden. (Platzhalter eingeschaltet)</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; not found.</source>
+        <translation>Suchtext „%1“ nicht gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>Journal</name>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>it is not a Zelk journal</source>
+        <translation>es ist kein Zelk-Protokoll</translation>
+    </message>
+    <message>
+        <source>it was written by another version of Zelk (journal format %1, this Zelk reads format %2)</source>
+        <translation>es wurde von einer anderen Zelk-Version geschrieben (Protokollformat %1, dieses Zelk liest Format %2)</translation>
+    </message>
+    <message>
+        <source>its first record is damaged</source>
+        <translation>sein erster Eintrag ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it is too large</source>
+        <translation>es ist zu groß</translation>
+    </message>
+    <message>
+        <source>another Zelk window keeps the journal of this deck</source>
+        <translation>ein anderes Zelk-Fenster führt das Protokoll dieser Kartei</translation>
+    </message>
+    <message>
+        <source>cannot write in the folder %1</source>
+        <translation>im Ordner %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>an earlier journal of this deck is kept for recovery</source>
+        <translation>ein früheres Protokoll dieser Kartei wird für die Wiederherstellung aufbewahrt</translation>
+    </message>
+    <message>
+        <source>Cannot rename %1</source>
+        <translation>%1 kann nicht umbenannt werden</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>&amp;New Cardfile</source>
@@ -249,10 +365,6 @@ Wollen Sie sie als Zelk-Datei (.zlk) importieren?</translation>
         <translation>1 Byte</translation>
     </message>
     <message>
-        <source>%1 bytes</source>
-        <translation>%1 Bytes</translation>
-    </message>
-    <message>
         <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
 Saving the cardfile will store the replacements in place of the original bytes.</source>
         <translation>Die Datei %1 ist kein gültiges UTF-8: %2 konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
@@ -325,16 +437,8 @@ Ja ersetzt sie durch die hier gezeigten Karten, Nein speichert diese unter einem
         <translation>1 Zeichen</translation>
     </message>
     <message>
-        <source>%1 characters</source>
-        <translation>%1 Zeichen</translation>
-    </message>
-    <message>
         <source>1 card</source>
         <translation>1 Karte</translation>
-    </message>
-    <message>
-        <source>%1 cards</source>
-        <translation>%1 Karten</translation>
     </message>
     <message>
         <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
@@ -529,10 +633,6 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <translation>1 Änderung</translation>
     </message>
     <message>
-        <source>%1 changes</source>
-        <translation>%1 Änderungen</translation>
-    </message>
-    <message>
         <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
         <translation>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %1, die letzte um %2.</translation>
     </message>
@@ -564,6 +664,182 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
         <translation>Ja stellt die Änderungen wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderungen für später auf.</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Imported Vcard file &quot;%1&quot;</source>
+        <translation>VCard-Datei „%1“ importiert</translation>
+    </message>
+    <message>
+        <source>Opened &quot;%1&quot; (%2 Format)</source>
+        <translation>„%1“ geöffnet (%2-Format)</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>„%1“ gespeichert (%2-Format)</translation>
+    </message>
+    <message>
+        <source>Card List</source>
+        <translation>Kartenliste</translation>
+    </message>
+    <message>
+        <source>Select a card.</source>
+        <translation>Wählen Sie eine Karte.</translation>
+    </message>
+    <message>
+        <source>New Database operation cancelled</source>
+        <translation>Anlegen einer neuen Kartei abgebrochen</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Neue Kartei</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Speichern abgebrochen</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>„Speichern unter“ abgebrochen</translation>
+    </message>
+    <message>
+        <source>paragraph separators (U+2029)</source>
+        <translation>Absatztrenner (U+2029)</translation>
+    </message>
+    <message>
+        <source>carriage returns (U+000D)</source>
+        <translation>Wagenrückläufe (U+000D)</translation>
+    </message>
+    <message>
+        <source>frame marks (U+FDD0, U+FDD1)</source>
+        <translation>Rahmenmarken (U+FDD0, U+FDD1)</translation>
+    </message>
+    <message>
+        <source>Card %1 updated.</source>
+        <translation>Karte %1 aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Card %1</source>
+        <translation>Karte %1</translation>
+    </message>
+    <message>
+        <source>Card %1 appended.</source>
+        <translation>Karte %1 angefügt.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
+        <translation>Karte %1 enthält %2; beim Bearbeiten werden daraus Zeilenumbrüche.</translation>
+    </message>
+    <message>
+        <source>New Card</source>
+        <translation>Neue Karte</translation>
+    </message>
+    <message>
+        <source>Card deleted.</source>
+        <translation>Karte gelöscht.</translation>
+    </message>
+    <message>
+        <source>Help info. (Press Esc to continue)</source>
+        <translation>Hilfe. (Weiter mit Esc)</translation>
+    </message>
+    <message>
+        <source> (%1 Format)</source>
+        <translation> (%1-Format)</translation>
+    </message>
+    <message>
+        <source>About Zelk</source>
+        <translation>Über Zelk</translation>
+    </message>
+    <message>
+        <source>Changes are not being kept for recovery: %1.</source>
+        <translation>Änderungen werden nicht für eine Wiederherstellung aufbewahrt: %1.</translation>
+    </message>
+    <message>
+        <source>Recovered %1 of &quot;%2&quot;</source>
+        <translation>%1 an „%2“ wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Card %1 restored.</source>
+        <translation>Karte %1 wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Wildcard search enabled</source>
+        <translation>Suche mit Platzhaltern eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Wildcard search disabled</source>
+        <translation>Suche mit Platzhaltern ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold italic</source>
+        <translation>Schriftart geändert in %1 %2 Punkt fett kursiv</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold</source>
+        <translation>Schriftart geändert in %1 %2 Punkt fett</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point italic</source>
+        <translation>Schriftart geändert in %1 %2 Punkt kursiv</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point</source>
+        <translation>Schriftart geändert in %1 %2 Punkt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%n Cards, %3 bytes</source>
+        <translation>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karte, %3 Bytes</numerusform>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karten, %3 Bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards</source>
+        <translation>
+            <numerusform>%n Karte</numerusform>
+            <numerusform>%n Karten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n Änderung</numerusform>
+            <numerusform>%n Änderungen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
@@ -586,6 +862,40 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     <message>
         <source>Cards &amp;matching &quot;%1&quot;</source>
         <translation>&amp;Karten, die zu „%1“ passen</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+</context>
+<context>
+    <name>SafeWrite</name>
+    <message>
+        <source>The written data did not read back</source>
+        <translation>Die geschriebenen Daten ließen sich nicht zurücklesen</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>der Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>No backup of the file could be kept in %1: %2</source>
+        <translation>In %1 konnte keine Sicherungskopie der Datei aufbewahrt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1; the previous content is kept in %2</source>
+        <translation>%1; der vorige Inhalt ist in %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>An earlier save of this file was cut short; its backup %1 must first be restored or discarded</source>
+        <translation>Ein früheres Speichern dieser Datei wurde abgebrochen; seine Sicherungskopie %1 muss zuerst wiederhergestellt oder verworfen werden</translation>
+    </message>
+    <message>
+        <source>A new file cannot take the owner and mode of the old one</source>
+        <translation>Eine neue Datei kann Eigentümer und Zugriffsrechte der alten nicht übernehmen</translation>
     </message>
 </context>
 </TS>
