@@ -347,7 +347,8 @@ void TestTool::writesFiles()
 
 void TestTool::invalidUtf8Warns()
 {
-    const QString path = inDir(QStringLiteral("invalid.zlk"));
+    // A name with a place marker of its own is printed as it is.
+    const QString path = inDir(QStringLiteral("invalid %1.zlk"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write(Marker + "\x7f" "ok\xff\x7f\xc3\xa9\xff") > 0);
@@ -357,7 +358,7 @@ void TestTool::invalidUtf8Warns()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("format: UTF-8\ncards: 2\ncharacters: 5\n"));
     QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY2(run.err.contains(" 2 bytes"), run.err.constData());
+    QVERIFY2(run.err.contains(QFile::encodeName(path) + " holds 2 bytes"), run.err.constData());
 }
 
 void TestTool::helpAndVersion_data()

@@ -57,8 +57,7 @@ void warnAboutInvalidBytes(const QString &path, qsizetype invalidBytes)
 {
     if (invalidBytes > 0) {
         printMessage(tr("warning: %1 holds %2 bytes that are not valid UTF-8; they read as U+FFFD")
-                             .arg(path)
-                             .arg(invalidBytes));
+                             .arg(path, QString::number(invalidBytes)));
     }
 }
 
