@@ -108,9 +108,17 @@ qsizetype LegacyCodec::encodeInto(char *out, QStringView text, qsizetype *lost) 
     char *start = out;
     const char16_t *in = text.utf16();
     const qsizetype length = text.size();
+    // Held in a local, the table need not be fetched again after every byte
+    // written, which the compiler must assume may change it.
+    const qint16 *table = fromUnicodeTable.data();
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = in[i];
-        const int byte = fromUnicodeTable[c];
+        // Every charset used here keeps ASCII as it is.
+        if (c < FirstNonAscii) {
+            *out++ = char(c);
+            continue;
+        }
+        const int byte = table[c];
         if (byte != NotEncodable) {
             *out++ = char(byte);
             continue;
