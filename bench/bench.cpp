@@ -459,6 +459,30 @@ public:
                     "%.1f bytes per byte\n",
                     peak, before, fileMb, (peak - before) / fileMb);
         listedMemory(cardfile);
+        soakCardList();
+    }
+
+    // The card list's figures at a million cards of the ordinary generator:
+    // listing every title against a search that misses, typing with Filter
+    // as You Type, and the window's memory with every card listed.
+    void soakCardList()
+    {
+        const QStringList deck = BenchDeck::cards(SoakCards);
+        const QString cardfile = file(QStringLiteral("soak-cards.zlk"));
+        writeDeck(cardfile, deck, CardFormat::Utf8);
+        requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
+        std::printf("\nSoak: %d cards of about %d bytes, cardfile %.1f MB\n", SoakCards,
+                    BenchDeck::CardBytes, QFileInfo(cardfile).size() / BytesPerMegabyte);
+        window.open(cardfile);
+        grepMs = medianOf([&] {
+            return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
+                              QLatin1String(BenchDeck::MissingWord), cardfile});
+        });
+        plainMissMs = windowSearch(QStringLiteral("plain search miss"),
+                                   QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
+        listing(deck);
+        filterKeystrokes(deck);
+        listedMemory(cardfile);
     }
 
     void runAdversarial()
