@@ -106,12 +106,6 @@ qsizetype FoldedNeedle::next(QStringView text, qsizetype bound, Cursor *cursor) 
     return -1;
 }
 
-qsizetype FoldedNeedle::indexIn(QStringView text, qsizetype from) const
-{
-    Cursor cursor;
-    return next(text, from, &cursor);
-}
-
 qsizetype FoldedNeedle::lastIndexIn(QStringView text, qsizetype from) const
 {
     const char16_t *chars = text.utf16();

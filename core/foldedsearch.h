@@ -37,7 +37,11 @@ public:
     qsizetype next(QStringView text, qsizetype bound, Cursor *cursor) const;
 
     // The first hit at or after from (from >= 0).
-    qsizetype indexIn(QStringView text, qsizetype from) const;
+    qsizetype indexIn(QStringView text, qsizetype from) const
+    {
+        Cursor cursor;
+        return next(text, from, &cursor);
+    }
     // The last hit that begins at or before from (from >= 0).
     qsizetype lastIndexIn(QStringView text, qsizetype from) const;
 

@@ -73,6 +73,14 @@ qsizetype findForward(const char16_t *text, qsizetype begin, qsizetype end,
             if (mask)
                 return p + qCountTrailingZeroBits(uint(mask)) / 2;
         }
+        // The rest in one last block that ends at end: the units it shares
+        // with the block before matched nothing there and match nothing now.
+        if (p < end) {
+            p = end - BlockUnits;
+            const int mask = blockMask(text + p, firstValues, secondOrNull);
+            return mask ? p + qCountTrailingZeroBits(uint(mask)) / 2 : -1;
+        }
+        return -1;
     }
 #endif
     for (; p < end; ++p) {
@@ -96,6 +104,12 @@ qsizetype findBackward(const char16_t *text, qsizetype begin, qsizetype end,
             if (mask)
                 return p - BlockUnits + (31 - qCountLeadingZeroBits(quint32(mask))) / 2;
         }
+        // The rest in one last block that begins at begin, as above.
+        if (p > begin) {
+            const int mask = blockMask(text + begin, firstValues, secondOrNull);
+            return mask ? begin + (31 - qCountLeadingZeroBits(quint32(mask))) / 2 : -1;
+        }
+        return -1;
     }
 #endif
     while (p > begin) {
