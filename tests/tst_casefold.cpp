@@ -1,4 +1,5 @@
 #include "core/casefold.h"
+#include "core/unitscan.h"
 
 #include <QTest>
 
@@ -55,6 +56,7 @@ private slots:
     void alike();
     void keysOfSurrogates_data();
     void keysOfSurrogates();
+    void scanFindsTheFirstAndLastPlace();
 };
 
 void TestCaseFold::formsOfACharacter()
@@ -153,6 +155,66 @@ void TestCaseFold::keysOfSurrogates()
     for (qsizetype i = 0; i < text.size(); ++i)
         keys.push_back(CaseFold::keyAt(QStringView(text).utf16(), text.size(), i, CaseFold::folding()));
     QTEST(units(keys), "keys");
+}
+
+// The vectorised scan against a unit-by-unit one, for every length of text
+// around its block size and every place of one or two hits, with one class
+// and with two (the second read one unit further on).
+void TestCaseFold::scanFindsTheFirstAndLastPlace()
+{
+    TextScan::UnitClass first;
+    first.units[0] = u'k';
+    first.units[1] = u'K';
+    first.count = 2;
+    TextScan::UnitClass second;
+    second.units[0] = u'x';
+    second.count = 1;
+
+    const TextScan::UnitClass *const secondClasses[] = {nullptr, &second};
+    for (const TextScan::UnitClass *secondClass : secondClasses) {
+        const auto holds = [&](const std::u16string &text, qsizetype p) {
+            return first.contains(text[size_t(p)])
+                    && (!secondClass || secondClass->contains(text[size_t(p + 1)]));
+        };
+        for (qsizetype length = 0; length <= 40; ++length) {
+            for (qsizetype a = -1; a < length; ++a) {
+                for (qsizetype b = a; b < length; ++b) {
+                    // A hit just past the range, which no scan may report.
+                    std::u16string text(size_t(length + 2), u'.');
+                    text[size_t(length)] = u'k';
+                    text[size_t(length + 1)] = u'x';
+                    for (qsizetype hit : {a, b}) {
+                        if (hit >= 0) {
+                            text[size_t(hit)] = hit % 2 ? u'K' : u'k';
+                            text[size_t(hit + 1)] = u'x';
+                        }
+                    }
+                    for (qsizetype begin : {qsizetype(0), qsizetype(3)}) {
+                        qsizetype firstHit = -1;
+                        qsizetype lastHit = -1;
+                        for (qsizetype p = begin; p < length; ++p) {
+                            if (holds(text, p)) {
+                                lastHit = p;
+                                if (firstHit < 0)
+                                    firstHit = p;
+                            }
+                        }
+                        const auto where = [&] {
+                            return QByteArray::number(length) + " units, hits at "
+                                    + QByteArray::number(a) + " and " + QByteArray::number(b)
+                                    + " from " + QByteArray::number(begin);
+                        };
+                        QVERIFY2(TextScan::findForward(text.data(), begin, length, first,
+                                                       secondClass) == firstHit,
+                                 where().constData());
+                        QVERIFY2(TextScan::findBackward(text.data(), begin, length, first,
+                                                        secondClass) == lastHit,
+                                 where().constData());
+                    }
+                }
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCaseFold)
