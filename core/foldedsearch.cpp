@@ -16,6 +16,8 @@ FoldedNeedle::FoldedNeedle(QStringView needle, const CaseFold::UnitKeys &keys)
         forward.keys.push_back(keyAt(units, size, i, keys));
     backward.keys.assign(forward.keys.rbegin(), forward.keys.rend());
     const auto unitOr = [&](qsizetype i) { return i >= 0 && i < size ? units[i] : char16_t(); };
+    endsMayBeSurrogates = size > 0
+            && (QChar::isSurrogate(forward.keys.front()) || QChar::isSurrogate(forward.keys.back()));
     forward.prepare(keys, unitOr(0), unitOr(1));
     backward.prepare(keys, unitOr(size - 1), unitOr(size - 2));
 }
@@ -52,7 +54,7 @@ qsizetype FoldedNeedle::Direction::advance(qsizetype matched, char16_t key) cons
     return keys[size_t(matched)] == key ? matched + 1 : 0;
 }
 
-bool FoldedNeedle::isWhole(const char16_t *text, qsizetype size, qsizetype start) const
+bool FoldedNeedle::cutsNoPair(const char16_t *text, qsizetype size, qsizetype start) const
 {
     return !Characters::splitsPair(text, size, start)
             && !Characters::splitsPair(text, size, start + this->size());

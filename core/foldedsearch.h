@@ -64,9 +64,16 @@ private:
         qsizetype advance(qsizetype matched, char16_t key) const;
     };
 
-    bool isWhole(const char16_t *text, qsizetype size, qsizetype start) const;
+    bool isWhole(const char16_t *text, qsizetype size, qsizetype start) const
+    {
+        return !endsMayBeSurrogates || cutsNoPair(text, size, start);
+    }
+    bool cutsNoPair(const char16_t *text, qsizetype size, qsizetype start) const;
 
     const CaseFold::UnitKeys *unitKeys;
+    // Only a hit that begins or ends with a surrogate can cut a pair: a unit
+    // that is not one never shares a key with one.
+    bool endsMayBeSurrogates = false;
     Direction forward;  // the needle's keys
     Direction backward; // the same, last unit first
 };

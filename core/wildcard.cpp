@@ -262,7 +262,7 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
     QVarLengthArray<PieceSearch, 8> searches;
     const auto place = [&](size_t i, qsizetype bound) {
         while (size_t(searches.size()) <= i)
-            searches.append(PieceSearch(&c.pieces[size_t(searches.size())]));
+            searches.emplace_back(&c.pieces[size_t(searches.size())]);
         return searches[qsizetype(i)].at(text, bound);
     };
 
