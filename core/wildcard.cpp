@@ -156,6 +156,8 @@ struct WildcardMatcher::Compiled
     bool valid = true;
     bool leadingStar = false;
     std::vector<Piece> pieces;
+    // The longest literal piece of a pattern of several pieces, else -1.
+    int anchor = -1;
 };
 
 namespace {
@@ -222,6 +224,16 @@ WildcardMatcher::WildcardMatcher(QStringView pattern)
             c.pieces.emplace_back(std::in_place_type<ClassSequence>, piece.classes, cacheBytes);
         }
     }
+    if (c.pieces.size() < 2)
+        return;
+    qsizetype longest = 0;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+        const auto *needle = std::get_if<FoldedNeedle>(&c.pieces[i]);
+        if (needle && needle->size() > longest) {
+            longest = needle->size();
+            c.anchor = int(i);
+        }
+    }
 }
 
 WildcardMatcher::~WildcardMatcher() = default;
@@ -257,6 +269,11 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
     qsizetype lowest = Characters::boundaryAtOrAfter(chars, size, std::max<qsizetype>(from, 0));
     if (c.pieces.empty())
         return lowest; // only stars: the empty match
+    // Every match holds every piece, so a text that lacks one of them after
+    // lowest holds none. One scan for the longest literal piece tells most
+    // texts that miss so, where the pieces in turn would be searched up to it.
+    if (c.anchor >= 0 && std::get<FoldedNeedle>(c.pieces[size_t(c.anchor)]).indexIn(text, lowest) < 0)
+        return -1;
 
     // Most texts already lack the first piece, so the later ones get a search only when reached.
     QVarLengthArray<PieceSearch, 8> searches;

@@ -54,6 +54,11 @@ void TestWildcard::patterns_data()
     QTest::newRow("match one over the limit") << "a*b" << "a" + fortyNine + "b" << 0 << -2 << 0;
     QTest::newRow("over-long first, short later")
             << "a*b" << "a" + fortyNine + "b a-b" << 0 << 52 << 3;
+    QTest::newRow("longest piece only before from") << "a*bcd" << "a bcd a" << 3 << -1 << 0;
+    QTest::newRow("longest piece present, match over-long")
+            << "a*bcd" << "a" + fortyNine + "bcd" << 0 << -2 << 0;
+    QTest::newRow("longest piece first, shorter ones after it")
+            << "abc*d*e" << "xd abc d e" << 0 << 3 << 7;
     QTest::newRow("star alone is empty at from") << "*" << "abc" << 1 << 1 << 0;
     QTest::newRow("star alone at the end") << "*" << "abc" << 3 << 3 << 0;
     QTest::newRow("star alone beyond the end") << "*" << "abc" << 4 << -1 << 0;
