@@ -22,22 +22,51 @@ bool inClasses(const char16_t *text, qsizetype p, const UnitClass &first, const 
 #if defined(__SSE2__)
 struct Broadcast
 {
+    // How a block is compared: a single unit needs one comparison, and a
+    // letter with its other case (units 0x20 apart) one after setting that bit.
+    enum class Kind { One, CasePair, Several };
+
+    Kind kind;
     __m128i values[UnitClass::MaxUnits];
+    __m128i caseBit;
     int count;
 
     explicit Broadcast(const UnitClass &unitClass)
     {
-        // Comparing against four registers costs hardly more than one, so
-        // small classes are padded to four and larger ones to eight.
+        const char16_t *units = unitClass.units;
+        if (unitClass.count == 1) {
+            kind = Kind::One;
+            count = 1;
+            values[0] = _mm_set1_epi16(short(units[0]));
+            return;
+        }
+        if (unitClass.count == 2 && (units[0] ^ units[1]) == 0x20) {
+            kind = Kind::CasePair;
+            count = 1;
+            caseBit = _mm_set1_epi16(0x20);
+            values[0] = _mm_set1_epi16(short(units[0] | 0x20));
+            return;
+        }
+        // Comparing against four registers costs hardly more than two, so
+        // other small classes are padded to four and larger ones to eight.
+        kind = Kind::Several;
         count = unitClass.count <= 4 ? 4 : UnitClass::MaxUnits;
         for (int i = 0; i < count; ++i) {
-            const char16_t unit = unitClass.units[std::min(i, unitClass.count - 1)];
+            const char16_t unit = units[std::min(i, unitClass.count - 1)];
             values[i] = _mm_set1_epi16(short(unit));
         }
     }
 
     __m128i matches(__m128i block) const
     {
+        switch (kind) {
+        case Kind::One:
+            return _mm_cmpeq_epi16(block, values[0]);
+        case Kind::CasePair:
+            return _mm_cmpeq_epi16(_mm_or_si128(block, caseBit), values[0]);
+        case Kind::Several:
+            break;
+        }
         __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, values[0]),
                                    _mm_cmpeq_epi16(block, values[1]));
         hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi16(block, values[2]),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 using CaseFold::UnitKeys;
@@ -162,16 +163,23 @@ void TestCaseFold::keysOfSurrogates()
 // and with two (the second read one unit further on).
 void TestCaseFold::scanFindsTheFirstAndLastPlace()
 {
-    TextScan::UnitClass first;
-    first.units[0] = u'k';
-    first.units[1] = u'K';
-    first.count = 2;
+    // A letter and its other case, the same with the Kelvin sign, one unit.
+    TextScan::UnitClass casePair;
+    casePair.units[0] = u'k';
+    casePair.units[1] = u'K';
+    casePair.count = 2;
+    TextScan::UnitClass withKelvin = casePair;
+    withKelvin.units[2] = u'\u212a';
+    withKelvin.count = 3;
     TextScan::UnitClass second;
     second.units[0] = u'x';
     second.count = 1;
 
-    const TextScan::UnitClass *const secondClasses[] = {nullptr, &second};
-    for (const TextScan::UnitClass *secondClass : secondClasses) {
+    const std::pair<const TextScan::UnitClass *, const TextScan::UnitClass *> classes[] = {
+        {&casePair, nullptr}, {&casePair, &second}, {&withKelvin, nullptr}, {&withKelvin, &second},
+    };
+    for (const auto &[firstClass, secondClass] : classes) {
+        const TextScan::UnitClass &first = *firstClass;
         const auto holds = [&](const std::u16string &text, qsizetype p) {
             return first.contains(text[size_t(p)])
                     && (!secondClass || secondClass->contains(text[size_t(p + 1)]));
@@ -185,7 +193,7 @@ void TestCaseFold::scanFindsTheFirstAndLastPlace()
                     text[size_t(length + 1)] = u'x';
                     for (qsizetype hit : {a, b}) {
                         if (hit >= 0) {
-                            text[size_t(hit)] = hit % 2 ? u'K' : u'k';
+                            text[size_t(hit)] = first.units[size_t(hit % first.count)];
                             text[size_t(hit + 1)] = u'x';
                         }
                     }
@@ -200,7 +208,8 @@ void TestCaseFold::scanFindsTheFirstAndLastPlace()
                             }
                         }
                         const auto where = [&] {
-                            return QByteArray::number(length) + " units, hits at "
+                            return QByteArray::number(first.count) + " units alike, "
+                                    + QByteArray::number(length) + " units, hits at "
                                     + QByteArray::number(a) + " and " + QByteArray::number(b)
                                     + " from " + QByteArray::number(begin);
                         };
