@@ -8,6 +8,38 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+namespace {
+
+// What zelk printed when run as a process, with no display to reach.
+struct Answer
+{
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+Answer runZelk(const QString &argument, const QString &workingDirectory,
+               QProcessEnvironment environment)
+{
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    QProcess zelk;
+    zelk.setProcessEnvironment(environment);
+    zelk.setWorkingDirectory(workingDirectory);
+    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH), {argument});
+    Answer answer;
+    if (!zelk.waitForFinished(60000))
+        return answer;
+    answer.exitStatus = zelk.exitStatus();
+    answer.exitCode = zelk.exitCode();
+    answer.output = QString::fromUtf8(zelk.readAllStandardOutput());
+    answer.errors = QString::fromUtf8(zelk.readAllStandardError());
+    return answer;
+}
+
+} // namespace
+
 class CommandLineTest : public WindowTestCase
 {
     Q_OBJECT
@@ -118,18 +150,12 @@ void CommandLineTest::answersWithoutADisplay()
     QFETCH(QString, outputStart);
     QFETCH(QString, errorsStart);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QLatin1String(name));
-    QProcess zelk;
-    zelk.setProcessEnvironment(environment);
-    zelk.setWorkingDirectory(files.path());
-    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH), {argument});
-    QVERIFY2(zelk.waitForFinished(60000), qPrintable(zelk.errorString()));
-    const QString output = QString::fromLocal8Bit(zelk.readAllStandardOutput());
-    const QString errors = QString::fromLocal8Bit(zelk.readAllStandardError());
-    QCOMPARE(zelk.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(zelk.exitCode(), exitCode);
+    const Answer answer =
+            runZelk(argument, files.path(), QProcessEnvironment::systemEnvironment());
+    const QString &output = answer.output;
+    const QString &errors = answer.errors;
+    QCOMPARE(answer.exitStatus, QProcess::NormalExit);
+    QCOMPARE(answer.exitCode, exitCode);
     QVERIFY2(output.startsWith(outputStart), qPrintable(output));
     QCOMPARE(output.isEmpty(), outputStart.isEmpty());
     QVERIFY2(errors.startsWith(errorsStart), qPrintable(errors));
@@ -161,20 +187,15 @@ void CommandLineTest::answersInTheUsersLanguage()
     QFETCH(QString, errorsEnd);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL",
-                             "LC_MESSAGES"})
+    for (const char *name : {"LC_ALL", "LC_MESSAGES"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
-    QProcess zelk;
-    zelk.setProcessEnvironment(environment);
-    zelk.setWorkingDirectory(files.path());
-    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH), {argument});
-    QVERIFY2(zelk.waitForFinished(60000), qPrintable(zelk.errorString()));
-    const QString output = QString::fromUtf8(zelk.readAllStandardOutput());
-    const QString errors = QString::fromUtf8(zelk.readAllStandardError());
-    QCOMPARE(zelk.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(zelk.exitCode(), exitCode);
+    const Answer answer = runZelk(argument, files.path(), environment);
+    const QString &output = answer.output;
+    const QString &errors = answer.errors;
+    QCOMPARE(answer.exitStatus, QProcess::NormalExit);
+    QCOMPARE(answer.exitCode, exitCode);
     QVERIFY2(output.startsWith(outputStart), qPrintable(output));
     QCOMPARE(output.isEmpty(), outputStart.isEmpty());
     QCOMPARE(errors.isEmpty(), errorsEnd.isEmpty());
