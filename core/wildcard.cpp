@@ -156,7 +156,8 @@ struct WildcardMatcher::Compiled
     bool valid = true;
     bool leadingStar = false;
     std::vector<Piece> pieces;
-    // The longest literal piece of a pattern of several pieces, else -1.
+    // The longest literal piece of a pattern of several pieces, when it is
+    // not the first (whose search comes first anyway), else -1.
     int anchor = -1;
 };
 
@@ -227,13 +228,16 @@ WildcardMatcher::WildcardMatcher(QStringView pattern)
     if (c.pieces.size() < 2)
         return;
     qsizetype longest = 0;
+    int longestAt = -1;
     for (size_t i = 0; i < c.pieces.size(); ++i) {
         const auto *needle = std::get_if<FoldedNeedle>(&c.pieces[i]);
         if (needle && needle->size() > longest) {
             longest = needle->size();
-            c.anchor = int(i);
+            longestAt = int(i);
         }
     }
+    if (longestAt > 0)
+        c.anchor = longestAt;
 }
 
 WildcardMatcher::~WildcardMatcher() = default;
