@@ -31,11 +31,14 @@ struct Fingerprint
 
 // Takes a file's content as it goes past, cut into pieces of any size, so
 // that a reader or a writer fingerprints the bytes it handles anyway instead
-// of reading the file a second time. The hash is fast but not cryptographic,
-// and only stable within one run of the program, which is all it is for.
+// of reading the file a second time. The hash is XXH64 with seed 0: fast,
+// not cryptographic, and the same in every run and on every machine, so that
+// a fingerprint kept in a recovery journal still tells after a restart
+// whether the file changed.
 class FingerprintBuilder
 {
 public:
+    FingerprintBuilder();
     void addData(QByteArrayView bytes);
     qint64 size() const { return qint64(m_total); }
     // The content added so far as an existing file's. The modification time
@@ -43,15 +46,15 @@ public:
     Fingerprint result() const;
 
 private:
-    // Whole blocks go through Qt's hardware-assisted qHashBits, so that the
-    // hash does not depend on where the pieces were cut.
-    static constexpr qsizetype BlockSize = 64 * 1024;
+    static constexpr int StripeSize = 32;
 
-    void mixBlock(const char *block);
+    void consumeStripe(const uchar *stripe);
 
-    size_t m_state = 0;
+    quint64 m_lanes[4];
     quint64 m_total = 0;
-    QByteArray m_pending;
+    // The start of a stripe that the pieces so far did not complete.
+    uchar m_pending[StripeSize];
+    int m_pendingSize = 0;
 };
 
 #endif

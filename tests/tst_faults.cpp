@@ -18,10 +18,10 @@
 namespace {
 
 // A deck large enough that half of it is a real part of a write.
-QByteArray sampleDeck()
+QByteArray sampleDeck(int cards = 400)
 {
     QByteArray bytes;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < cards; ++i)
         bytes += "Card " + QByteArray::number(i) + "\nSome street " + QByteArray::number(i * 7)
                 + "\nphone 555 " + QByteArray::number(1000 + i) + "\x7f";
     return bytes;
@@ -190,14 +190,18 @@ void FaultsTest::killedWindowLosesNothingTyped_data()
 }
 
 // A window edits a card and is killed with SIGKILL once the journal holds
-// the text; a second window recovers the deck with that text in it.
+// the text; a second window recovers the deck with that text in it. The
+// deck is larger than 64 KiB, so that the file's fingerprint taken by the
+// first process must match the one the second process takes.
 void FaultsTest::killedWindowLosesNothingTyped()
 {
     QFETCH(QString, how);
     QTemporaryDir dir;
     const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
     const QString journalStateHome = dir.filePath(QStringLiteral("state"));
-    const QByteArray original = sampleDeck();
+    constexpr int Cards = 2000;
+    const QByteArray original = sampleDeck(Cards);
+    QVERIFY(original.size() > 64 * 1024);
     {
         QFile file(deck);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -229,9 +233,10 @@ void FaultsTest::killedWindowLosesNothingTyped()
     QVERIFY2(dialogs.first().startsWith(
                      QStringLiteral("Zelk found changes to %1 that were not saved: 1 change").arg(deck)),
              qPrintable(dialogs.first()));
+    QVERIFY2(!dialogs.first().contains(QStringLiteral("changed on disk")), qPrintable(dialogs.first()));
     QStringList cards = run.report.values(QStringLiteral("card"));
     std::reverse(cards.begin(), cards.end());
-    QCOMPARE(cards.size(), 401);
+    QCOMPARE(cards.size(), Cards + 1);
     // The new card was begun behind card 1.
     QCOMPARE(cards.at(1), typed);
     QCOMPARE(cards.at(0), QStringLiteral("Card 0\nSome street 0\nphone 555 1000"));

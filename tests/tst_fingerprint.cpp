@@ -51,17 +51,42 @@ class FingerprintTest : public QObject
     Q_OBJECT
 
 private slots:
+    void hashIsTheSameInEveryRun_data();
+    void hashIsTheSameInEveryRun();
     void piecesDoNotMatter_data();
     void piecesDoNotMatter();
     void readWrittenAndOnDiskAgree();
     void sameSizeAndTimeEditIsNoticed();
 };
 
+// The hash is XXH64 with seed 0, checked against the algorithm's published
+// values: a fingerprint kept in a recovery journal is compared with one
+// taken by another process, after a restart or on another machine.
+void FingerprintTest::hashIsTheSameInEveryRun_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<quint64>("hash");
+    QTest::newRow("empty") << QByteArray() << quint64(0xEF46DB3751D8E999ULL);
+    QTest::newRow("one byte") << QByteArray("a") << quint64(0xD24EC4F1A98C6E5BULL);
+    QTest::newRow("three bytes") << QByteArray("abc") << quint64(0x44BC2CF5AD770999ULL);
+    QTest::newRow("longer than a stripe")
+            << QByteArray("Nobody inspects the spammish repetition") << quint64(0xFBCEA83C8A378BF1ULL);
+}
+
+void FingerprintTest::hashIsTheSameInEveryRun()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(quint64, hash);
+    QCOMPARE(fingerprintInPieces(content, {}).contentHash, hash);
+    QCOMPARE(fingerprintInPieces(content, {1}).contentHash, hash);
+}
+
 void FingerprintTest::piecesDoNotMatter_data()
 {
     QTest::addColumn<QList<int>>("pieceSizes"); // taken in turn; none: the content whole
 
     QTest::newRow("one byte at a time") << QList<int>{1};
+    QTest::newRow("pieces across stripe borders") << QList<int>{31, 2, 33, 7};
     QTest::newRow("pieces across block borders") << QList<int>{65535, 2, 65537, 13};
     QTest::newRow("whole blocks") << QList<int>{65536};
     QTest::newRow("the reader's chunks") << QList<int>{1 << 20};
