@@ -1,6 +1,7 @@
 #include "core/safewrite.h"
 
 #include "core/regularfile.h"
+#include "core/statefolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -74,19 +75,6 @@ bool syncToDisk(const QFileDevice &file, QString *reason)
     return false;
 }
 
-// A file that was just named is only sure to keep its name once its folder
-// is synced as well.
-bool syncFolder(const QString &folder, QString *reason)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (!synced)
-        *reason = systemReason();
-    if (fd >= 0)
-        ::close(fd);
-    return synced;
-}
-
 bool readsBack(QFile &file, QByteArrayView bytes, QString *reason)
 {
     if (file.seek(0) && file.readAll() == bytes)
@@ -133,15 +121,6 @@ std::optional<struct stat> fileStatus(const QString &path, QString *reason)
 
 // ---- The backup of a file rewritten in place
 
-QString backupFolder()
-{
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative value is to be ignored, as if it were not set.
-    if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
-        stateHome = QDir::homePath() + QLatin1String("/.local/state");
-    return stateHome + QLatin1String("/zelk");
-}
-
 // Named after the file's absolute path with its folder's links resolved, so
 // that the file's own name and a symbolic link to it find the same backup.
 QString backupPathFor(const QString &target)
@@ -152,19 +131,7 @@ QString backupPathFor(const QString &target)
         folder = file.absolutePath();
     const QByteArray key = QFile::encodeName(QDir(folder).filePath(file.fileName()));
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return backupFolder() + QLatin1String("/backup-") + QString::fromLatin1(hash) + QLatin1String(".zlk");
-}
-
-// Backups hold whole cardfiles, so only their owner may enter the folder.
-bool makeBackupFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return true;
-    const QString parent = info.absolutePath();
-    constexpr auto OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    return (QDir().mkpath(parent) && QDir(parent).mkdir(info.fileName(), OwnerOnly))
-            || QFileInfo(folder).isDir();
+    return StateFolder::path() + QLatin1String("/backup-") + QString::fromLatin1(hash) + QLatin1String(".zlk");
 }
 
 // The backup takes its name only once it is whole and on disk, so a backup
@@ -188,13 +155,15 @@ QString writeBackup(const QString &backupPath, QByteArrayView content)
 QString keepBackup(const QString &backupPath, QByteArrayView content)
 {
     const QString folder = QFileInfo(backupPath).absolutePath();
-    QString reason;
-    if (!makeBackupFolder(folder)) {
-        reason = QCoreApplication::translate("SafeWrite", "the folder cannot be made");
-    } else {
+    // Backups hold whole cardfiles, so only their owner may enter the folder.
+    QString reason = StateFolder::make();
+    if (reason.isEmpty()) {
         reason = writeBackup(backupPath, content);
-        if (reason.isEmpty() && !syncFolder(folder, &reason))
-            QFile::remove(backupPath);
+        if (reason.isEmpty()) {
+            reason = StateFolder::syncFolder(folder);
+            if (!reason.isEmpty())
+                QFile::remove(backupPath);
+        }
     }
     if (reason.isEmpty())
         return QString();
@@ -398,8 +367,9 @@ QString leftoverBackup(const QString &cardfilePath)
     const QString target = followLinks(cardfilePath, &reason);
     if (target.isEmpty())
         return QString();
+    // A backup that someone else could have put there is no backup of ours.
     const QString backupPath = backupPathFor(target);
-    return QFileInfo::exists(backupPath) ? backupPath : QString();
+    return StateFolder::isUsableFile(backupPath) ? backupPath : QString();
 }
 
 QString restoreBackup(const QString &cardfilePath)
@@ -409,7 +379,7 @@ QString restoreBackup(const QString &cardfilePath)
     if (target.isEmpty())
         return reason;
     QFile backup(backupPathFor(target));
-    reason = RegularFile::open(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    reason = StateFolder::openFile(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (!reason.isEmpty())
         return reason;
     const QByteArray content = backup.readAll();

@@ -1,0 +1,132 @@
+#include "core/statefolder.h"
+
+#include "core/regularfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+#ifdef Q_OS_UNIX
+// Why something with this status is not the user's own, or an empty string
+// when it is. The folder is named in the reason; a file in it is not.
+QString foreignReason(const struct stat &status, const QString &folder)
+{
+    if (status.st_uid != ::geteuid()) {
+        return folder.isEmpty()
+                ? QCoreApplication::translate("StateFolder", "it belongs to another user")
+                : QCoreApplication::translate("StateFolder", "the folder %1 belongs to another user")
+                          .arg(nativePath(folder));
+    }
+    if (status.st_mode & (S_IWGRP | S_IWOTH)) {
+        return folder.isEmpty()
+                ? QCoreApplication::translate("StateFolder", "other users may change it")
+                : QCoreApplication::translate("StateFolder",
+                                              "other users may write in the folder %1")
+                          .arg(nativePath(folder));
+    }
+    return QString();
+}
+#endif
+
+} // namespace
+
+namespace StateFolder {
+
+QString path()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative value is to be ignored, as if it were not set.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/zelk");
+}
+
+QString distrustReason()
+{
+#ifdef Q_OS_UNIX
+    const QString folder = path();
+    struct stat status;
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return QString();
+    if (!S_ISDIR(status.st_mode))
+        return QCoreApplication::translate("StateFolder", "%1 is not a folder").arg(nativePath(folder));
+    return foreignReason(status, folder);
+#else
+    return QString();
+#endif
+}
+
+QString make()
+{
+    const QString folder = path();
+    if (!QFileInfo::exists(folder)) {
+        const QFileInfo info(folder);
+        const QString parent = info.absolutePath();
+        constexpr auto OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        // Another process may make it at the same moment; what counts is
+        // what stands there afterwards.
+        if (!(QDir().mkpath(parent) && QDir(parent).mkdir(info.fileName(), OwnerOnly))
+            && !QFileInfo::exists(folder))
+            return QCoreApplication::translate("StateFolder", "the folder %1 cannot be made")
+                    .arg(nativePath(folder));
+    }
+    return distrustReason();
+}
+
+QString openFile(QFile &file, QIODevice::OpenMode mode)
+{
+    QString reason = distrustReason();
+    if (!reason.isEmpty())
+        return reason;
+    reason = RegularFile::open(file, mode);
+    if (!reason.isEmpty())
+        return reason;
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::fstat(file.handle(), &status) != 0)
+        reason = qt_error_string(errno);
+    else
+        reason = foreignReason(status, QString());
+    if (!reason.isEmpty())
+        file.close();
+#endif
+    return reason;
+}
+
+bool isUsableFile(const QString &filePath)
+{
+    QFile file(filePath);
+    return openFile(file, QIODevice::ReadOnly).isEmpty();
+}
+
+QString syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const QString reason = synced ? QString() : qt_error_string(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return reason;
+#else
+    Q_UNUSED(folder);
+    return QString();
+#endif
+}
+
+} // namespace StateFolder
