@@ -90,14 +90,19 @@ bool Deck::deleteCurrentCard()
     return true;
 }
 
+// Cards deleted later went back first, so the old place is free again;
+// only a deck loaded anew could be shorter.
+int Deck::restoredPlace(const DeletedCard &card) const
+{
+    return std::clamp(card.index, 0, size());
+}
+
 int Deck::restoreDeletedCard()
 {
     if (m_deleted.isEmpty())
         return -1;
     DeletedCard card = m_deleted.takeLast();
-    // Cards deleted later went back first, so the old place is free again;
-    // only a deck loaded anew could be shorter.
-    const int index = std::min(card.index, size());
+    const int index = restoredPlace(card);
     m_cards.insert(index, std::move(card.text));
     m_currentCard = index;
     m_newCardPos = -1;
@@ -138,7 +143,7 @@ bool Deck::applyQuietly(const DeckChange &change)
         deleteCurrentCard();
         break;
     case DeckChange::Kind::Restored:
-        if (m_deleted.isEmpty() || std::min(m_deleted.last().index, size()) != change.index)
+        if (m_deleted.isEmpty() || restoredPlace(m_deleted.last()) != change.index)
             return false;
         restoreDeletedCard();
         break;

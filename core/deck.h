@@ -164,6 +164,7 @@ private:
     // Makes what was read the deck; a failed read leaves it as it was.
     OpenResult take(Cardfile::ReadResult &&read, const QString &path, Source source);
     bool applyQuietly(const DeckChange &change);
+    int restoredPlace(const DeletedCard &card) const;
     void tell(DeckChange::Kind kind, int index, const QString &text = QString()) const;
 
     QStringList m_cards;

@@ -1,10 +1,13 @@
 #include "core/journal.h"
 
+#include "core/statefolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +15,7 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -225,6 +228,17 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     }
     if (!r.ok() || !r.atEnd() || changes < 0 || !format)
         return false;
+    // Every index within what the deck can have been: a card on display or
+    // none, a new card's place at most behind the last card, and a deleted
+    // card's place in the deck as it was before the deletions that are
+    // still to restore.
+    const int size = int(s.cards.size());
+    if (s.currentCard < -1 || s.currentCard >= size || s.newCardPos < -1 || s.newCardPos > size)
+        return false;
+    for (const DeletedCard &card : std::as_const(s.deleted)) {
+        if (card.index < 0 || card.index >= size + int(s.deleted.size()))
+            return false;
+    }
     s.format = *format;
     contents->deck = Deck::fromSnapshot(std::move(s));
     contents->cardfile = absolutePath;
@@ -244,16 +258,11 @@ struct PendingTyping
 void storeTyped(const PendingTyping &typed, Journal::Contents *contents)
 {
     Deck &deck = contents->deck;
-    DeckChange change;
-    if (typed.card >= 0) {
-        if (typed.card >= deck.size())
-            return;
-        change = DeckChange{DeckChange::Kind::Updated, typed.card, typed.text};
-    } else {
-        const bool inRange = typed.newCardPos >= 0 && typed.newCardPos <= deck.size();
-        change = DeckChange{DeckChange::Kind::Inserted, inRange ? typed.newCardPos : deck.size(),
-                            typed.text};
-    }
+    // The record was checked against the deck when it was read.
+    const DeckChange change = typed.card >= 0
+            ? DeckChange{DeckChange::Kind::Updated, typed.card, typed.text}
+            : DeckChange{DeckChange::Kind::Inserted,
+                         typed.newCardPos >= 0 ? typed.newCardPos : deck.size(), typed.text};
     if (deck.apply(change))
         ++contents->changes;
 }
@@ -285,7 +294,9 @@ bool replay(RecordType type, PayloadReader &r, Journal::Contents *contents, Pend
         typed.card = r.take<qint32>();
         typed.newCardPos = r.take<qint32>();
         typed.text = r.text();
-        if (!r.ok() || !r.atEnd())
+        const int size = contents->deck.size();
+        if (!r.ok() || !r.atEnd() || typed.card < -1 || typed.card >= size
+            || typed.newCardPos < -1 || typed.newCardPos > size)
             return false;
         *typing = std::move(typed);
         return true;
@@ -325,50 +336,95 @@ bool syncData(QFile &file)
 #endif
 }
 
-bool syncFolder(const QString &folder)
+// Whether the process that holds a lock is still running. A lock whose
+// holder died is stale; it may still be there when it could not be removed
+// (a full disk), and must then neither hide a journal nor pass for another
+// window's.
+bool holderIsAlive(const QLockFile &lock)
 {
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    // A lock being written has no holder to read yet: it counts as held.
+    if (!lock.getLockInfo(&pid, &hostName, &appName))
+        return true;
+    if (!hostName.isEmpty() && hostName != QSysInfo::machineHostName())
+        return true;
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 #else
-    Q_UNUSED(folder);
     return true;
 #endif
 }
 
-// The journal folder, made private to the user when Zelk creates it.
-QString makeFolder()
+// The journals kept for later by a Cancel at the recovery question carry
+// this behind the journal's own name, and then the time they were kept.
+const char KeptInfix[] = ".kept-";
+
+QString timeStamp()
 {
-    const QString folder = Journal::folder();
-    if (QFileInfo(folder).isDir())
-        return QString();
-    if (!QDir().mkpath(folder))
-        return QCoreApplication::translate("Journal", "Cannot create the folder %1")
-                .arg(QDir::toNativeSeparators(folder));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// Renames a journal to the first free name made of its own, the infix and
+// the time; the new path, or an empty string when it could not be renamed.
+QString renameWithStamp(const QString &journalPath, const QString &infix)
+{
+    const QString stamped = journalPath + infix + timeStamp();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString aside = stamped;
+        if (attempt > 0)
+            aside += QLatin1Char('-') + QString::number(attempt);
+        if (QFileInfo::exists(aside))
+            continue;
+        if (!QFile::rename(journalPath, aside))
+            return QString();
+        (void)StateFolder::syncFolder(StateFolder::path());
+        return aside;
+    }
     return QString();
+}
+
+// Journals before format 2 hold a content hash that was only valid within
+// the run that wrote it. When the cardfile still has the size and time
+// recorded, it is taken as unchanged and today's hash stands in.
+void adoptTodaysContentHash(Journal::Contents *contents)
+{
+    Deck::Snapshot snapshot = contents->deck.snapshot();
+    if (!snapshot.fileOnDisk.exists || contents->cardfile.isEmpty())
+        return;
+    const Fingerprint now = Fingerprint::ofFile(contents->cardfile);
+    if (now.exists && now.size == snapshot.fileOnDisk.size
+        && now.modifiedMs == snapshot.fileOnDisk.modifiedMs) {
+        snapshot.fileOnDisk.contentHash = now.contentHash;
+        contents->deck = Deck::fromSnapshot(std::move(snapshot));
+    }
 }
 
 } // namespace
 
 namespace Journal {
 
-QString folder()
-{
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/zelk");
-}
-
 QString pathFor(const QString &cardfile)
 {
-    return folder() + QLatin1Char('/') + journalFileName(cardfile);
+    return StateFolder::path() + QLatin1Char('/') + journalFileName(cardfile);
+}
+
+QStringList keptFor(const QString &cardfile)
+{
+    const QString prefix = journalFileName(cardfile) + QLatin1String(KeptInfix);
+    const QDir folder(StateFolder::path());
+    QStringList kept;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed)) {
+        if (name.startsWith(prefix))
+            kept.append(folder.filePath(name));
+    }
+    return kept;
+}
+
+QString keep(const QString &journalPath)
+{
+    return renameWithStamp(journalPath, QLatin1String(KeptInfix));
 }
 
 Contents decode(QByteArrayView bytes)
@@ -387,7 +443,7 @@ Contents decode(QByteArrayView bytes)
         contents.errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
         return contents;
     }
-    if (contents.version != FormatVersion) {
+    if (contents.version < FirstReadableVersion || contents.version > FormatVersion) {
         contents.status = Contents::Status::OtherVersion;
         contents.errorString = QCoreApplication::translate(
             "Journal", "it was written by another version of Zelk "
@@ -413,17 +469,23 @@ Contents decode(QByteArrayView bytes)
         const QByteArrayView payload = bytes.sliced(pos + RecordFrameBytes, length);
         if (crc32(payload) != checksum)
             break;
+        // A whole record with the right checksum was written as it reads:
+        // one that does not fit the deck means the journal is not what
+        // Zelk wrote, and no part of it is replayed.
         PayloadReader r(payload);
         const auto type = RecordType(r.take<quint8>());
         const qint64 whenMs = r.take<qint64>();
-        if (!r.ok())
-            break;
         if (!haveSnapshot) {
-            if (type != RecordType::Snapshot || !readSnapshot(r, &contents))
+            if (!r.ok() || type != RecordType::Snapshot || !readSnapshot(r, &contents))
                 break;
             haveSnapshot = true;
-        } else if (!replay(type, r, &contents, &typing)) {
-            break;
+        } else if (!r.ok() || !replay(type, r, &contents, &typing)) {
+            Contents unfit;
+            unfit.status = Contents::Status::Unreadable;
+            unfit.version = contents.version;
+            unfit.errorString = QCoreApplication::translate(
+                "Journal", "a change it records does not fit the deck");
+            return unfit;
         }
         lastChangeMs = whenMs;
         pos += RecordFrameBytes + length;
@@ -445,12 +507,15 @@ Contents decode(QByteArrayView bytes)
 Contents read(const QString &journalPath)
 {
     QFile file(journalPath);
-    if (!file.exists())
+    if (!QFileInfo(journalPath).exists() && !QFileInfo(journalPath).isSymLink())
         return Contents();
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Never waits on a FIFO, and never trusts what another user could have
+    // put there.
+    const QString refused = StateFolder::openFile(file, QIODevice::ReadOnly);
+    if (!refused.isEmpty()) {
         Contents contents;
         contents.status = Contents::Status::Unreadable;
-        contents.errorString = file.errorString();
+        contents.errorString = refused;
         return contents;
     }
     // A journal holds the deck about twice at most, and the deck is never
@@ -461,21 +526,15 @@ Contents read(const QString &journalPath)
         contents.errorString = QCoreApplication::translate("Journal", "it is too large");
         return contents;
     }
-    return decode(file.readAll());
+    Contents contents = decode(file.readAll());
+    if (contents.status == Contents::Status::Recoverable && contents.version < FormatVersion)
+        adoptTodaysContentHash(&contents);
+    return contents;
 }
 
 QString setAside(const QString &journalPath)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString aside = journalPath + QStringLiteral(".unreadable-") + stamp;
-        if (attempt > 0)
-            aside += QLatin1Char('-') + QString::number(attempt);
-        if (QFile::exists(aside))
-            continue;
-        return QFile::rename(journalPath, aside) ? aside : QString();
-    }
-    return QString();
+    return renameWithStamp(journalPath, QStringLiteral(".unreadable-"));
 }
 
 bool isInUse(const QString &journalPath)
@@ -485,7 +544,7 @@ bool isInUse(const QString &journalPath)
         lock.unlock();
         return false;
     }
-    return lock.error() == QLockFile::LockFailedError;
+    return lock.error() == QLockFile::LockFailedError && holderIsAlive(lock);
 }
 
 } // namespace Journal
@@ -503,25 +562,24 @@ QString JournalWriter::begin(const Deck &deck, bool replaceExisting)
     // and a fresh snapshot makes it whole again.
     if (m_lock)
         return writeSnapshot(deck);
-    QString reason = makeFolder();
+    QString reason = StateFolder::make();
     if (!reason.isEmpty())
         return reason;
-    m_path = Journal::pathFor(deck.fileName());
-    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    if (!m_lock->tryLock(0)) {
-        const QLockFile::LockError error = m_lock->error();
-        m_lock.reset();
-        if (error == QLockFile::LockFailedError)
+    const QString path = Journal::pathFor(deck.fileName());
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError && holderIsAlive(*lock))
             return QCoreApplication::translate(
                 "Journal", "another Zelk window keeps the journal of this deck");
         return QCoreApplication::translate("Journal", "cannot write in the folder %1")
-                .arg(QDir::toNativeSeparators(Journal::folder()));
+                .arg(QDir::toNativeSeparators(StateFolder::path()));
     }
-    if (!replaceExisting && QFile::exists(m_path)) {
-        m_lock.reset();
+    if (!replaceExisting && QFileInfo::exists(path))
         return QCoreApplication::translate(
             "Journal", "an earlier journal of this deck is kept for recovery");
-    }
+    // Only a journal whose lock this writer holds is ever touched by it.
+    m_lock = std::move(lock);
+    m_path = path;
     return writeSnapshot(deck);
 }
 
@@ -561,7 +619,7 @@ QString JournalWriter::writeSnapshot(const Deck &deck)
     if (!QFile::rename(fresh, m_path))
         return QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh);
 #endif
-    syncFolder(Journal::folder());
+    (void)StateFolder::syncFolder(StateFolder::path());
     m_snapshotBytes = pieces[0].size() + pieces[1].size() + snapshot.size();
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -657,15 +715,12 @@ QString JournalWriter::resume(const Deck &deck, int changes)
 
 void JournalWriter::discard()
 {
-    if (m_path.isEmpty())
-        return;
-    m_file.close();
-    QFile::remove(m_path);
-    syncFolder(Journal::folder());
-    m_lock.reset();
-    m_path.clear();
-    m_changes = 0;
-    m_pendingTyping.clear();
+    if (m_lock) {
+        m_file.close();
+        QFile::remove(m_path);
+        (void)StateFolder::syncFolder(StateFolder::path());
+    }
+    close();
 }
 
 void JournalWriter::close()

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,13 +27,20 @@ class QLockFile;
 // rewritten as a single new snapshot.
 namespace Journal {
 
-constexpr int FormatVersion = 1;
+// Format 2 keeps a file's content hash that is the same in every run.
+constexpr int FormatVersion = 2;
+constexpr int FirstReadableVersion = 1;
 
-// Where journals live: $XDG_STATE_HOME/zelk, by default ~/.local/state/zelk.
-QString folder();
-// The journal of a cardfile, named from its absolute path; an empty name
-// gives the journal of the untitled deck.
+// The journal of a cardfile, in the state folder, named from its absolute
+// path; an empty name gives the journal of the untitled deck.
 QString pathFor(const QString &cardfile);
+// The journals of the cardfile that were kept for later, the latest first.
+QStringList keptFor(const QString &cardfile);
+// Keeps a journal for later under a name of its own beside it, so that a
+// new journal can begin; it is offered again whenever its cardfile is
+// opened, until the user recovers or discards it. Returns the new path, or
+// an empty string when it could not be renamed.
+QString keep(const QString &journalPath);
 
 // What a journal on disk holds.
 struct Contents
@@ -67,7 +75,7 @@ Contents decode(QByteArrayView bytes);
 // string when it could not be moved.
 QString setAside(const QString &journalPath);
 
-// True while another live process keeps the journal.
+// True while another process that is still running keeps the journal.
 bool isInUse(const QString &journalPath);
 
 } // namespace Journal

@@ -2,6 +2,7 @@
 // then the cards, the card on display and the modified mark. This program
 // links QtCore alone, which proves that the rules need no widget.
 #include "core/deck.h"
+#include "core/journal.h"
 
 #include "testfiles.h"
 
@@ -55,6 +56,21 @@ QString run(Deck &deck, const QString &operation)
     qFatal("unknown operation %s", qPrintable(operation));
     return QString();
 }
+
+// Hands each change of a deck to a recovery journal, as the window does.
+class JournalingListener : public DeckListener
+{
+public:
+    JournalWriter writer;
+    QStringList errors;
+
+    void deckChanged(const Deck &deck, const DeckChange &change) override
+    {
+        const QString error = writer.recordChange(deck, change);
+        if (!error.isEmpty())
+            errors.append(error);
+    }
+};
 
 } // namespace
 
@@ -163,6 +179,8 @@ void DeckModelTest::operations()
     QFETCH(bool, modified);
 
     Deck deck(start);
+    JournalingListener journaling;
+    deck.setListener(&journaling);
     QStringList answered;
     for (const QString &operation : std::as_const(operations))
         answered.append(run(deck, operation));
@@ -170,6 +188,16 @@ void DeckModelTest::operations()
     QCOMPARE(deck.cards(), cards);
     QCOMPARE(deck.currentCard(), current);
     QCOMPARE(deck.isModified(), modified);
+
+    // Every change reached the journal, and replaying it gives the same deck.
+    QCOMPARE(journaling.errors, QStringList());
+    const Journal::Contents replayed = Journal::read(Journal::pathFor(QString()));
+    journaling.writer.discard();
+    QCOMPARE(replayed.status == Journal::Contents::Status::Recoverable, modified);
+    if (modified) {
+        QCOMPARE(replayed.deck.cards(), deck.cards());
+        QCOMPARE(replayed.deck.deletedCards(), deck.deletedCards());
+    }
 }
 
 void DeckModelTest::openAndSave()

@@ -5,15 +5,19 @@
 #include "core/deck.h"
 #include "core/fingerprint.h"
 #include "core/journal.h"
+#include "core/statefolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +67,60 @@ void putLittleEndian(QByteArray &bytes, qsizetype at, quint32 value)
         bytes[at + i] = char((value >> (8 * i)) & 0xFF);
 }
 
+// Record payloads as the journal format lays them out, written here
+// independently of the program's own writer, for journals the program
+// would never write.
+class Payload
+{
+public:
+    enum Type : quint8 { Snapshot = 1, Updated = 2, Inserted = 3, Deleted = 4, Restored = 5, Typed = 6 };
+    explicit Payload(Type type) { add(quint8(type)).add(qint64(0)); }
+    template<typename T>
+    Payload &add(T value)
+    {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            bytes.append(char((quint64(value) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Payload &add(const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        add(quint32(utf8.size()));
+        bytes.append(utf8);
+        return *this;
+    }
+    QByteArray bytes;
+};
+
+// The snapshot of an untitled UTF-8 deck.
+Payload snapshotOf(const QStringList &cards, int currentCard, int newCardPos,
+                   const QList<DeletedCard> &deleted)
+{
+    Payload p(Payload::Snapshot);
+    p.add(qint32(1)).add(QString()).add(QString());
+    p.add(quint8(0)).add(qint64(0)).add(qint64(0)).add(quint64(0));
+    p.add(qint32(2)).add(quint8(0)).add(qint32(currentCard)).add(qint32(newCardPos));
+    p.add(qint32(cards.size()));
+    for (const QString &card : cards)
+        p.add(card);
+    p.add(qint32(deleted.size()));
+    for (const DeletedCard &card : deleted)
+        p.add(qint32(card.index)).add(card.text);
+    return p;
+}
+
+QByteArray sealedJournal(const QList<Payload> &records)
+{
+    QByteArray bytes("ZELK-JOURNAL 2\n");
+    for (const Payload &record : records) {
+        QByteArray frame(8, '\0');
+        putLittleEndian(frame, 0, quint32(record.bytes.size()));
+        putLittleEndian(frame, 4, crc32Of(record.bytes));
+        bytes += frame + record.bytes;
+    }
+    return bytes;
+}
+
 // A deck opened from a file, so that it has a name and a fingerprint.
 Deck openedDeck(const QString &path, const QByteArray &bytes)
 {
@@ -98,13 +156,20 @@ private slots:
     void tornLastRecordIsDropped();
     void damagedJournal_data();
     void damagedJournal();
+    void recordsThatDoNotFit_data();
+    void recordsThatDoNotFit();
+    void journalOfAnEarlierFormat();
     void formatNumberInASnapshot_data();
     void formatNumberInASnapshot();
     void unusableJournalIsSetAside();
     void journalIsPrivateAndNamedFromThePath();
     void discardRemovesTheJournal();
     void secondWriterNeverTakesTheJournal();
+    void deadWindowsLockHidesNothing();
     void keptJournalIsNotOverwritten();
+    void journalKeptForLater();
+    void foreignStateFolderIsNeverUsed_data();
+    void foreignStateFolderIsNeverUsed();
     void largeJournalIsCompacted();
     void restoreBringsBackTheLatestDeletionFirst();
     void nothingToRestoreAfterOpening();
@@ -119,7 +184,7 @@ void JournalTest::initTestCase()
 
 void JournalTest::init()
 {
-    QDir(Journal::folder()).removeRecursively();
+    QDir(StateFolder::path()).removeRecursively();
 }
 
 void JournalTest::writeThreeChanges(QList<QStringList> *decks, QList<qint64> *sizes)
@@ -284,6 +349,105 @@ void JournalTest::damagedJournal()
         QVERIFY(!contents.errorString.isEmpty());
 }
 
+void JournalTest::recordsThatDoNotFit_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QStringList>("cards"); // recovered; none when it is not to be used
+
+    const QStringList ab{"A", "B"};
+    QTest::newRow("a deleted card restored to its place (the fixture is sound)")
+            << sealedJournal({snapshotOf(ab, 0, -1, {{1, "X"}}), Payload(Payload::Restored).add(qint32(1))})
+            << QStringList{"A", "X", "B"};
+    QTest::newRow("a deleted card far before the deck, then restored")
+            << sealedJournal({snapshotOf(ab, 0, -1, {{-100000000, "X"}}),
+                              Payload(Payload::Restored).add(qint32(-100000000))})
+            << QStringList();
+    QTest::newRow("a deleted card far behind the deck")
+            << sealedJournal({snapshotOf(ab, 0, -1, {{100000000, "X"}})}) << QStringList();
+    QTest::newRow("the card on display past the end")
+            << sealedJournal({snapshotOf(ab, 7, -1, {})}) << QStringList();
+    QTest::newRow("a new card's place past the end")
+            << sealedJournal({snapshotOf(ab, -1, 3, {})}) << QStringList();
+    QTest::newRow("a restore at another place than the card's")
+            << sealedJournal({snapshotOf(ab, 0, -1, {{1, "X"}}), Payload(Payload::Restored).add(qint32(0))})
+            << QStringList();
+    QTest::newRow("an update past the end")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}),
+                              Payload(Payload::Updated).add(qint32(2)).add(QStringLiteral("C"))})
+            << QStringList();
+    QTest::newRow("an insertion before the first card")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}),
+                              Payload(Payload::Inserted).add(qint32(-1)).add(QStringLiteral("C"))})
+            << QStringList();
+    QTest::newRow("a deletion of a card that is not there")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), Payload(Payload::Deleted).add(qint32(5))})
+            << QStringList();
+    QTest::newRow("typing into a card past the end")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}),
+                              Payload(Payload::Typed).add(qint32(4)).add(qint32(-1)).add(QStringLiteral("t"))})
+            << QStringList();
+    QTest::newRow("a later good change does not make up for a bad one")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}),
+                              Payload(Payload::Updated).add(qint32(0)).add(QStringLiteral("A1")),
+                              Payload(Payload::Deleted).add(qint32(9)),
+                              Payload(Payload::Updated).add(qint32(0)).add(QStringLiteral("A2"))})
+            << QStringList();
+}
+
+// A whole record with the right checksum that does not fit the deck means
+// the journal is not what Zelk wrote: it is refused as a whole, never
+// replayed half-way, and never crashes the reader.
+void JournalTest::recordsThatDoNotFit()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QStringList, cards);
+    const Journal::Contents contents = Journal::decode(journal);
+    if (cards.isEmpty()) {
+        QCOMPARE(contents.status, Journal::Contents::Status::Unreadable);
+        QVERIFY(!contents.errorString.isEmpty());
+        QCOMPARE(contents.deck.size(), 0);
+    } else {
+        QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+        QCOMPARE(contents.deck.cards(), cards);
+    }
+}
+
+// A journal of format 1 kept a content hash that held only within its run:
+// it is still read, and the file counts as unchanged when its size and time
+// are as recorded.
+void JournalTest::journalOfAnEarlierFormat()
+{
+    writeAll(cardfile, "One\x7f");
+    const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
+    Payload snapshot(Payload::Snapshot);
+    const QString absolute = QFileInfo(cardfile).absoluteFilePath();
+    snapshot.add(qint32(1)).add(absolute).add(absolute);
+    snapshot.add(quint8(1)).add(onDisk.size).add(onDisk.modifiedMs).add(quint64(12345));
+    snapshot.add(qint32(2)).add(quint8(0)).add(qint32(0)).add(qint32(-1));
+    snapshot.add(qint32(1)).add(QStringLiteral("One, changed")).add(qint32(0));
+    QByteArray journal = sealedJournal({snapshot});
+    journal.replace("ZELK-JOURNAL 2", "ZELK-JOURNAL 1");
+    QVERIFY(QDir().mkpath(StateFolder::path()));
+    const QString path = Journal::pathFor(cardfile);
+    writeAll(path, journal);
+
+    Journal::Contents contents = Journal::read(path);
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), QStringList{QStringLiteral("One, changed")});
+    QVERIFY(!contents.deck.changedOnDisk());
+
+    // Changed since, at the same size: the recorded time no longer matches.
+    writeAll(cardfile, "Two\x7f");
+    QFile file(cardfile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(onDisk.modifiedMs + 5000),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    contents = Journal::read(path);
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QVERIFY(contents.deck.changedOnDisk());
+}
+
 void JournalTest::formatNumberInASnapshot_data()
 {
     QTest::addColumn<qint32>("number");     // stored for the deck's format
@@ -335,7 +499,7 @@ void JournalTest::formatNumberInASnapshot()
 
 void JournalTest::unusableJournalIsSetAside()
 {
-    QVERIFY(QDir().mkpath(Journal::folder()));
+    QVERIFY(QDir().mkpath(StateFolder::path()));
     const QString path = Journal::pathFor(cardfile);
     writeAll(path, "ZELK-JOURNAL 1\ngarbage");
     const QString aside = Journal::setAside(path);
@@ -360,7 +524,7 @@ void JournalTest::journalIsPrivateAndNamedFromThePath()
     struct stat info{};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
-    QCOMPARE(::stat(QFile::encodeName(Journal::folder()).constData(), &info), 0);
+    QCOMPARE(::stat(QFile::encodeName(StateFolder::path()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0700));
 
     // Another file of the same name elsewhere has a journal of its own, and
@@ -382,7 +546,7 @@ void JournalTest::discardRemovesTheJournal()
     recorder.writer.discard();
     QVERIFY(!QFile::exists(path));
     QCOMPARE(Journal::read(path).status, Journal::Contents::Status::Missing);
-    QCOMPARE(QDir(Journal::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void JournalTest::secondWriterNeverTakesTheJournal()
@@ -400,9 +564,51 @@ void JournalTest::secondWriterNeverTakesTheJournal()
     QCOMPARE(first.errors, QStringList());
     QCOMPARE(second.errors.size(), 1);
     QVERIFY(!second.writer.isOpen());
+    QCOMPARE(second.writer.path(), QString());
+    // The second writer's discard (its deck saved, or its changes thrown
+    // away) leaves the first one's journal and lock alone.
+    second.writer.discard();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(Journal::isInUse(path));
     one.storeText(QStringLiteral("first again"));
+    QCOMPARE(first.errors, QStringList());
     first.writer.close();
     QCOMPARE(Journal::read(path).deck.cards(), QStringList{QStringLiteral("first again")});
+}
+
+// A window killed on a full disk leaves its lock behind, and the lock of a
+// dead process may then not be removable: the journal is offered all the
+// same, and a new writer does not blame another window.
+void JournalTest::deadWindowsLockHidesNothing()
+{
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const QString path = Journal::pathFor(cardfile);
+
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    writeAll(path + QStringLiteral(".lock"),
+             QByteArray::number(deadPid) + '\n' + QCoreApplication::applicationName().toUtf8()
+                     + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+    // Where Qt would take the right to remove a stale lock, something stands.
+    QVERIFY(QDir().mkpath(path + QStringLiteral(".lock.rmlock")));
+
+    QVERIFY(!Journal::isInUse(path));
+    QCOMPARE(Journal::read(path).deck.cards(), decks.last());
+    JournalWriter writer;
+    const QString refused = writer.resume(Journal::read(path).deck, 3);
+    QVERIFY2(refused.startsWith(QStringLiteral("cannot write in the folder")), qPrintable(refused));
+
+    // The lock of a live process does hide it.
+    writeAll(path + QStringLiteral(".lock"),
+             QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                     + QCoreApplication::applicationName().toUtf8() + '\n'
+                     + QSysInfo::machineHostName().toUtf8() + '\n');
+    QVERIFY(Journal::isInUse(path));
 }
 
 void JournalTest::keptJournalIsNotOverwritten()
@@ -419,6 +625,95 @@ void JournalTest::keptJournalIsNotOverwritten()
     deck.storeText(QStringLiteral("Fresh, changed"));
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(readAll(path), kept);
+}
+
+// A journal kept for later moves out of the way under a name of its own:
+// a new journal of the same cardfile begins beside it, and a discard of
+// that one leaves it alone.
+void JournalTest::journalKeptForLater()
+{
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const QString path = Journal::pathFor(cardfile);
+    const QByteArray earlier = readAll(path);
+    QCOMPARE(Journal::keptFor(cardfile), QStringList());
+
+    const QString kept = Journal::keep(path);
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(Journal::keptFor(cardfile), QStringList{kept});
+    QCOMPARE(Journal::keptFor(QString()), QStringList());
+
+    Recorder recorder;
+    Deck deck = openedDeck(cardfile, "One\x7fTwo\x7fThree\x7f");
+    deck.setListener(&recorder);
+    deck.storeText(QStringLiteral("New session"));
+    QCOMPARE(recorder.errors, QStringList());
+    QVERIFY(QFile::exists(path));
+    recorder.writer.discard();
+    QCOMPARE(readAll(kept), earlier);
+
+    // Several kept journals come latest first.
+    writeThreeChanges(&decks, &sizes);
+    const QString second = Journal::keep(path);
+    QVERIFY(!second.isEmpty() && second != kept);
+    QCOMPARE(Journal::keptFor(cardfile), (QStringList{second, kept}));
+}
+
+void JournalTest::foreignStateFolderIsNeverUsed_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the folder may be written by others") << "folder mode";
+    QTest::newRow("the journal may be written by others") << "file mode";
+    QTest::newRow("the folder belongs to another user") << "folder owner";
+    QTest::newRow("the journal belongs to another user") << "file owner";
+    QTest::newRow("a FIFO stands in the journal's place") << "fifo";
+}
+
+// What another user could have put into the state folder is never read:
+// neither a planted journal nor one in a folder others may write. A FIFO is
+// refused without waiting for a writer.
+void JournalTest::foreignStateFolderIsNeverUsed()
+{
+    QFETCH(QString, what);
+    QList<QStringList> decks;
+    QList<qint64> sizes;
+    writeThreeChanges(&decks, &sizes);
+    const QString folder = StateFolder::path();
+    const QString path = Journal::pathFor(cardfile);
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray fileName = QFile::encodeName(path);
+    constexpr uid_t Nobody = 65534;
+    if (what.endsWith(QLatin1String("owner")) && ::geteuid() != 0)
+        QSKIP("Giving a file to another user needs root");
+
+    if (what == QLatin1String("folder mode"))
+        QCOMPARE(::chmod(folderName.constData(), 0777), 0);
+    else if (what == QLatin1String("file mode"))
+        QCOMPARE(::chmod(fileName.constData(), 0666), 0);
+    else if (what == QLatin1String("folder owner"))
+        QCOMPARE(::chown(folderName.constData(), Nobody, Nobody), 0);
+    else if (what == QLatin1String("file owner"))
+        QCOMPARE(::chown(fileName.constData(), Nobody, Nobody), 0);
+    else
+        QVERIFY(QFile::remove(path) && ::mkfifo(fileName.constData(), 0600) == 0);
+
+    const Journal::Contents contents = Journal::read(path);
+    QCOMPARE(contents.status, Journal::Contents::Status::Unreadable);
+    QVERIFY(!contents.errorString.isEmpty());
+    QCOMPARE(contents.deck.size(), 0);
+    const bool folderForeign = what.startsWith(QLatin1String("folder"));
+    QCOMPARE(StateFolder::distrustReason().isEmpty(), !folderForeign);
+
+    // Nor is a journal begun in a foreign folder.
+    if (folderForeign) {
+        JournalWriter writer;
+        QVERIFY(!writer.resume(Deck(QStringList{QStringLiteral("A")}), 1).isEmpty());
+        QVERIFY(!writer.isOpen());
+    }
+    QCOMPARE(::chmod(folderName.constData(), 0700), 0);
+    QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
 }
 
 void JournalTest::largeJournalIsCompacted()
@@ -441,7 +736,7 @@ void JournalTest::largeJournalIsCompacted()
     const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
     QCOMPARE(contents.deck.cards(), (QStringList{filler + "298", "typed"}));
     QCOMPARE(contents.changes, 301);
-    QCOMPARE(QDir(Journal::folder()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(StateFolder::path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
 }
 
 void JournalTest::restoreBringsBackTheLatestDeletionFirst()
