@@ -1,4 +1,6 @@
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -114,6 +116,8 @@ private slots:
     void writesFiles_data();
     void writesFiles();
     void invalidUtf8Warns();
+    void interruptedSaveWarns_data();
+    void interruptedSaveWarns();
     void helpAndVersion_data();
     void helpAndVersion();
     void failures_data();
@@ -128,6 +132,7 @@ private:
 void TestTool::initTestCase()
 {
     QVERIFY(dir.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(inDir(QStringLiteral("state"))));
     const QList<QPair<QString, QByteArray>> fixtures{
         {QStringLiteral("ascii.zlk"), AsciiDeck},
         {QStringLiteral("utf8.zlk"), Utf8Deck},
@@ -359,6 +364,50 @@ void TestTool::invalidUtf8Warns()
     QCOMPARE(run.out, QByteArray("format: UTF-8\ncards: 2\ncharacters: 5\n"));
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.err.contains(QFile::encodeName(path) + " holds 2 bytes"), run.err.constData());
+}
+
+void TestTool::interruptedSaveWarns_data()
+{
+    QTest::addColumn<QStringList>("command"); // the cardfile follows
+    QTest::newRow("info") << QStringList{"info"};
+    QTest::newRow("list") << QStringList{"list"};
+    QTest::newRow("find") << QStringList{"find", "Bob"};
+    QTest::newRow("export") << QStringList{"export"};
+}
+
+// A save that rewrote the cardfile in place and was cut short left the
+// file's previous content as a backup in the state folder: the tool reads
+// the file as it is, and says where the backup is, as the window would.
+void TestTool::interruptedSaveWarns()
+{
+    QFETCH(QStringList, command);
+    const QString path = inDir(QStringLiteral("interrupted.zlk"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(AsciiDeck) > 0);
+    file.close();
+    const QString folder = inDir(QStringLiteral("state/zelk"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray key = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    const QString backup = folder + QStringLiteral("/backup-")
+            + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex())
+            + QStringLiteral(".zlk");
+    QFile backupFile(backup);
+    QVERIFY(backupFile.open(QIODevice::WriteOnly));
+    QVERIFY(backupFile.write("Before the save\x7f") > 0);
+    backupFile.close();
+    QVERIFY(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner));
+
+    const Run run = runTool(command + QStringList{path});
+    QVERIFY(QFile::remove(backup));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.startsWith("zelk-tool: warning: a save of " + QFile::encodeName(path)
+                                + " was interrupted"),
+             run.err.constData());
+    QVERIFY2(run.err.contains(QFile::encodeName(backup)), run.err.constData());
+    if (command.first() == QLatin1String("info"))
+        QCOMPARE(run.out, QByteArray("format: ASCII\ncards: 2\ncharacters: 13\n"));
 }
 
 void TestTool::helpAndVersion_data()

@@ -2,6 +2,7 @@
 
 #include "core/cardfile.h"
 #include "core/deck.h"
+#include "core/safewrite.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,6 +62,19 @@ void warnAboutInvalidBytes(const QString &path, qsizetype invalidBytes)
     }
 }
 
+// A save that rewrote the file in place and was cut short left its previous
+// content in the state folder; the window offers it back, and a script must
+// at least hear of it.
+void warnAboutInterruptedSave(const QString &path)
+{
+    const QString backup = SafeWrite::leftoverBackup(path);
+    if (!backup.isEmpty()) {
+        printMessage(tr("warning: a save of %1 was interrupted and the file may be incomplete; "
+                        "the cardfile as it was before that save is kept in %2")
+                             .arg(path, backup));
+    }
+}
+
 // The deck of a file, opened as the window opens it.
 std::optional<Deck> openDeck(const QString &path, Failure *failure,
                              Deck::Source source = Deck::Source::Cardfile)
@@ -71,6 +85,8 @@ std::optional<Deck> openDeck(const QString &path, Failure *failure,
         failure->message = tr("cannot read %1: %2").arg(path, opened.errorString);
         return std::nullopt;
     }
+    if (source == Deck::Source::Cardfile)
+        warnAboutInterruptedSave(path);
     warnAboutInvalidBytes(path, opened.invalidBytes);
     return deck;
 }
@@ -136,6 +152,7 @@ CommandResult runInfo(const CommandLine &line)
     const Cardfile::ReadResult read = Cardfile::read(path, countCard);
     if (!read.ok)
         return Failure{tr("cannot read %1: %2").arg(path, read.errorString)};
+    warnAboutInterruptedSave(path);
     warnAboutInvalidBytes(path, read.invalidBytes);
     printLine(QStringLiteral("format: %1").arg(Cardfile::formatName(read.format)));
     printLine(QStringLiteral("cards: %1").arg(cards));
