@@ -111,7 +111,7 @@ void MainWindow::loadCardfile(const QString &fileName)
 // previous content behind; the file itself may be part old, part new.
 void MainWindow::offerInterruptedSave(const QString &fileName)
 {
-    if (SafeWrite::leftoverBackup(fileName).isEmpty())
+    if (!stateFolderIsTrusted() || SafeWrite::leftoverBackup(fileName).isEmpty())
         return;
     QString failure;
     switch (dialogs().askYesNoCancel(

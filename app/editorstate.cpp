@@ -200,7 +200,7 @@ void MainWindow::delCard()
         restoreCardAction->setEnabled(true);
     } else {
         // Only a card being composed: nothing of the deck goes.
-        reportJournalProblem(journal.recordTypingDropped());
+        showJournalOutcome(journal.recordTypingDropped());
         setEditorContent(editorContent == EditorContent::NewCard ? EditorContent::NewCard
                                                                  : EditorContent::Nothing,
                          QString());

@@ -157,12 +157,16 @@ private:
     void deckChanged(const Deck &deck, const DeckChange &change) override;
     void scheduleTypingJournal();
     void journalTypedText();
-    void reportJournalProblem(const QString &reason);
+    void showJournalOutcome(const QString &reason);
     void discardJournal();
     void journalNewDeck();
+    bool stateFolderIsTrusted();
     // Offers the deck that the journal of the file (or of the untitled deck)
-    // holds; true when it was recovered and is on display.
+    // holds, then each one kept for later; true when one was recovered and
+    // is on display.
     bool offerRecovery(const QString &fileName);
+    enum class JournalAnswer { Recovered, Discarded, KeptForLater };
+    JournalAnswer offerJournal(const QString &fileName, const QString &journalPath, bool live);
 
     // app/search.cpp
     void runSearch(bool backward);
@@ -197,10 +201,13 @@ private:
     // The cards whose titles the card list shows, row by row.
     std::optional<QList<int>> listedCardIndexes;
     // The recovery journal of the deck, the timer that journals typed text,
-    // and whether a failure to journal has been reported for this deck.
+    // why the journal could not be written last, and the lasting warning
+    // that says so.
     JournalWriter journal;
     QTimer *typingJournalTimer = nullptr;
-    bool journalProblemShown = false;
+    QString journalProblem;
+    QLabel *journalWarningLabel = nullptr;
+    bool stateFolderDistrustShown = false;
     // The user answered No to saving, and nothing changed since: the journal
     // goes with the deck, unless the command that asked is cancelled after all.
     bool changesDiscarded = false;

@@ -357,6 +357,14 @@ bool holderIsAlive(const QLockFile &lock)
 #endif
 }
 
+// QLockFile reads a lock it finds with a plain open, which would wait for
+// ever on a FIFO: anything but a regular file there is no lock of Zelk's.
+bool isLockPathSafe(const QString &lockPath)
+{
+    const QFileInfo info(lockPath);
+    return !info.exists() || info.isFile();
+}
+
 // The journals kept for later by a Cancel at the recovery question carry
 // this behind the journal's own name, and then the time they were kept.
 const char KeptInfix[] = ".kept-";
@@ -539,7 +547,10 @@ QString setAside(const QString &journalPath)
 
 bool isInUse(const QString &journalPath)
 {
-    QLockFile lock(journalPath + QStringLiteral(".lock"));
+    const QString lockPath = journalPath + QStringLiteral(".lock");
+    if (!isLockPathSafe(lockPath))
+        return false;
+    QLockFile lock(lockPath);
     if (lock.tryLock(0)) {
         lock.unlock();
         return false;
@@ -566,7 +577,11 @@ QString JournalWriter::begin(const Deck &deck, bool replaceExisting)
     if (!reason.isEmpty())
         return reason;
     const QString path = Journal::pathFor(deck.fileName());
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    if (!isLockPathSafe(lockPath))
+        return QCoreApplication::translate("Journal", "the lock %1 is not a regular file")
+                .arg(QDir::toNativeSeparators(lockPath));
+    auto lock = std::make_unique<QLockFile>(lockPath);
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError && holderIsAlive(*lock))
             return QCoreApplication::translate(

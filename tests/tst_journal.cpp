@@ -669,6 +669,7 @@ void JournalTest::foreignStateFolderIsNeverUsed_data()
     QTest::newRow("the folder belongs to another user") << "folder owner";
     QTest::newRow("the journal belongs to another user") << "file owner";
     QTest::newRow("a FIFO stands in the journal's place") << "fifo";
+    QTest::newRow("a FIFO stands in the lock's place") << "lock fifo";
 }
 
 // What another user could have put into the state folder is never read:
@@ -696,8 +697,20 @@ void JournalTest::foreignStateFolderIsNeverUsed()
         QCOMPARE(::chown(folderName.constData(), Nobody, Nobody), 0);
     else if (what == QLatin1String("file owner"))
         QCOMPARE(::chown(fileName.constData(), Nobody, Nobody), 0);
-    else
+    else if (what == QLatin1String("fifo"))
         QVERIFY(QFile::remove(path) && ::mkfifo(fileName.constData(), 0600) == 0);
+    else
+        QCOMPARE(::mkfifo((fileName + ".lock").constData(), 0600), 0);
+
+    if (what == QLatin1String("lock fifo")) {
+        // The journal itself is sound and offered; no writer waits on the lock.
+        QVERIFY(!Journal::isInUse(path));
+        QCOMPARE(Journal::read(path).deck.cards(), decks.last());
+        JournalWriter writer;
+        QVERIFY(!writer.resume(Journal::read(path).deck, 3).isEmpty());
+        QVERIFY(QFile::remove(path + QStringLiteral(".lock")));
+        return;
+    }
 
     const Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Unreadable);

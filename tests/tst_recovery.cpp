@@ -3,13 +3,19 @@
 // Restore Deleted Card.
 
 #include "core/journal.h"
+#include "core/safewrite.h"
+#include "core/statefolder.h"
 #include "windowtest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +59,8 @@ private slots:
     void unusableJournalIsSetAside();
     void unwritableStateFolderNeverBlocks();
     void twoWindowsKeepOneJournal();
+    void foreignStateFolderIsNeverUsed();
+    void fullDiskStopsAndResumesTheJournal();
 
     void restoreDeletedCards();
     void nothingToRestoreAfterOpeningAnotherDeck_data();
@@ -162,7 +170,7 @@ void RecoveryTest::journalEnds()
     }
     QCOMPARE(exists(journalPath()), kept);
     if (!kept)
-        QCOMPARE(QDir(Journal::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void RecoveryTest::recoveryAnswers_data()
@@ -177,7 +185,7 @@ void RecoveryTest::recoveryAnswers_data()
     QTest::newRow("No") << int(QMessageBox::No) << QStringList{"One", "Two", "Three"} << false
                         << false;
     QTest::newRow("Cancel") << int(QMessageBox::Cancel) << QStringList{"One", "Two", "Three"}
-                            << false << true;
+                            << false << false;
 }
 
 void RecoveryTest::recoveryAnswers()
@@ -216,12 +224,33 @@ void RecoveryTest::recoveryAnswers()
         QVERIFY(!exists(journalPath()));
         QCOMPARE(readBytes(cardfile), QByteArray("One\x7f" "Again Changed Two\x7fThree\x7f"));
     } else if (answer == QMessageBox::Cancel) {
-        // Kept for later: this window's own changes never replace it.
+        // Kept for later under a name of its own; this session's changes
+        // have a journal of their own, which a save ends.
+        const QStringList kept = Journal::keptFor(cardfile);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readBytes(kept.first()), journalBefore);
         probe->typeIntoEditor(QStringLiteral("Other "));
         probe->pressInEditor(Qt::Key_PageDown);
-        QCOMPARE(readBytes(journalPath()), journalBefore);
-        QTRY_VERIFY2(probe->message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
-                     qPrintable(probe->message()));
+        QCOMPARE(probe->journalWarning(), QString());
+        QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"Other One", "Two", "Three"}));
+        probe->trigger(probe->saveAction());
+        QVERIFY(!exists(journalPath()));
+        QCOMPARE(readBytes(kept.first()), journalBefore);
+
+        // Offered again at the next opening, until a Yes or a No.
+        for (const auto button : {QMessageBox::Cancel, QMessageBox::Yes}) {
+            dialogs.reset();
+            dialogs.buttons.push_back(button);
+            startWith({cardfile});
+            QCOMPARE(dialogs.asked.size(), 1);
+            QVERIFY(dialogs.texts().first().startsWith(RecoveryQuestionStart.arg(cardfile)));
+        }
+        // The kept deck as it was, from the file before this session's save.
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("changed on disk")));
+        QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+        QVERIFY(probe->deckModified());
+        QCOMPARE(Journal::keptFor(cardfile), QStringList());
+        QCOMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
     }
 }
 
@@ -330,7 +359,7 @@ void RecoveryTest::unusableJournalIsSetAside()
     QFETCH(QByteArray, journal);
     QFETCH(QString, reason);
     writeBytes(cardfile, "One\x7f");
-    QVERIFY(QDir().mkpath(Journal::folder()));
+    QVERIFY(QDir().mkpath(StateFolder::path()));
     writeBytes(journalPath(), journal);
     startWith({cardfile});
 
@@ -341,10 +370,10 @@ void RecoveryTest::unusableJournalIsSetAside()
              qPrintable(warning));
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("One")});
     QVERIFY(!exists(journalPath()));
-    const QStringList aside = QDir(Journal::folder()).entryList({QStringLiteral("*.unreadable-*")});
+    const QStringList aside = QDir(StateFolder::path()).entryList({QStringLiteral("*.unreadable-*")});
     QCOMPARE(aside.size(), 1);
     QVERIFY(warning.contains(aside.first()));
-    QCOMPARE(readBytes(Journal::folder() + QLatin1Char('/') + aside.first()), journal);
+    QCOMPARE(readBytes(StateFolder::path() + QLatin1Char('/') + aside.first()), journal);
 }
 
 void RecoveryTest::unwritableStateFolderNeverBlocks()
@@ -360,16 +389,16 @@ void RecoveryTest::unwritableStateFolderNeverBlocks()
     probe->typeIntoEditor(QStringLiteral("New "));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), (QStringList{"New One", "Two"}));
-    QTRY_VERIFY2(probe->message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
-                 qPrintable(probe->message()));
-    // Said once only.
+    QVERIFY2(probe->journalWarning().startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
+             qPrintable(probe->journalWarning()));
+    // The warning outlasts the messages of the commands that follow.
     probe->typeIntoEditor(QStringLiteral("More "));
     probe->pressInEditor(Qt::Key_PageDown);
-    QCoreApplication::processEvents();
-    QCOMPARE(probe->message(), QString());
+    QVERIFY(!probe->journalWarning().isEmpty());
     probe->trigger(probe->saveAction());
     QCOMPARE(readBytes(cardfile), QByteArray("New One\x7fMore Two\x7f"));
     QVERIFY(!probe->deckModified());
+    QCOMPARE(probe->journalWarning(), QString());
 }
 
 void RecoveryTest::twoWindowsKeepOneJournal()
@@ -385,12 +414,118 @@ void RecoveryTest::twoWindowsKeepOneJournal()
     QCOMPARE(dialogs.asked.size(), 0);
     secondProbe.typeIntoEditor(QStringLiteral("Second "));
     secondProbe.pressInEditor(Qt::Key_PageDown);
-    QTRY_VERIFY(secondProbe.message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")));
+    QVERIFY(secondProbe.journalWarning().contains(QStringLiteral("another Zelk window keeps the journal")));
     QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Two"}));
+
+    // Saving in the second window ends only its own (absent) journal.
+    secondProbe.trigger(secondProbe.saveAction());
+    QCOMPARE(readBytes(cardfile), QByteArray("Second One\x7fTwo\x7f"));
+    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Two"}));
+    QVERIFY(Journal::isInUse(journalPath()));
 
     probe->typeIntoEditor(QStringLiteral("Again "));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Again Two"}));
+
+    // A No at closing the second window, with unsaved changes, likewise.
+    secondProbe.typeIntoEditor(QStringLiteral("Unsaved "));
+    secondProbe.pressInEditor(Qt::Key_PageDown);
+    dialogs.buttons.push_back(QMessageBox::No);
+    QVERIFY(second.close());
+    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Again Two"}));
+}
+
+// Another user's state folder, or one that others may write, is never
+// used: a backup planted there is not offered, no journal is read or
+// written there, and the window says so once.
+void RecoveryTest::foreignStateFolderIsNeverUsed()
+{
+    writeBytes(cardfile, "One\x7fTwo\x7f");
+    startWith({cardfile});
+    probe->typeIntoEditor(QStringLiteral("Mine "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QVERIFY(exists(journalPath()));
+    probe.reset();
+    window.reset();
+    // A backup by the name an interrupted in-place save would give it.
+    const QString canonical = QFileInfo(cardfile).canonicalFilePath();
+    const QString planted = StateFolder::path() + QStringLiteral("/backup-")
+            + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(canonical),
+                                                           QCryptographicHash::Sha256)
+                                          .toHex())
+            + QStringLiteral(".zlk");
+    writeBytes(planted, "Planted\x7f");
+    QCOMPARE(::chmod(QFile::encodeName(planted).constData(), 0600), 0);
+    QCOMPARE(SafeWrite::leftoverBackup(cardfile), planted);
+    const QByteArray folder = QFile::encodeName(StateFolder::path());
+    QCOMPARE(::chmod(folder.constData(), 0777), 0);
+    QCOMPARE(SafeWrite::leftoverBackup(cardfile), QString());
+    const auto restoreMode = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+
+    dialogs.reset();
+    startWith({cardfile});
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().icon, QMessageBox::Warning);
+    QVERIFY2(dialogs.texts().first().startsWith(
+                     QStringLiteral("Zelk does not use %1 for recovery: other users may write in the folder")
+                             .arg(StateFolder::path())),
+             qPrintable(dialogs.texts().first()));
+    QCOMPARE(probe->cards(), (QStringList{"One", "Two"}));
+    QVERIFY(!probe->deckModified());
+
+    const QByteArray journalBefore = readBytes(journalPath());
+    probe->typeIntoEditor(QStringLiteral("Other "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(readBytes(journalPath()), journalBefore);
+    QVERIFY2(probe->journalWarning().contains(QStringLiteral("other users may write in the folder")),
+             qPrintable(probe->journalWarning()));
+    // Said once: opening again asks nothing.
+    dialogs.reset();
+    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.openNames.push_back(cardfile);
+    probe->trigger(probe->openAction());
+    QVERIFY(dialogs.texts().first().contains(QStringLiteral("Do you want to save")));
+    for (const QString &text : dialogs.texts())
+        QVERIFY2(!text.startsWith(QStringLiteral("Zelk does not use")), qPrintable(text));
+    QCOMPARE(probe->cards(), (QStringList{"One", "Two"}));
+}
+
+// A full disk: the journal cannot be written, a lasting warning says so
+// for as long as that lasts, and once there is room again the next change
+// writes a fresh journal that holds everything.
+void RecoveryTest::fullDiskStopsAndResumesTheJournal()
+{
+    writeBytes(cardfile, "One\x7fTwo\x7fThree\x7f");
+    startWith({cardfile});
+    const QString large(20000, QLatin1Char('x'));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit full = before;
+    full.rlim_cur = 4096; // no file may grow past this: a disk that filled up
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const auto room = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &before); });
+
+    probe->typeIntoEditor(large);
+    probe->pressInEditor(Qt::Key_PageDown);
+    const QString warning = probe->journalWarning();
+    QVERIFY2(warning.startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
+             qPrintable(warning));
+    for (int page = 0; page < 3; ++page) {
+        probe->pressInEditor(Qt::Key_PageDown);
+        QCOMPARE(probe->journalWarning(), warning);
+    }
+    probe->typeIntoEditor(QStringLiteral("Still full "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QVERIFY(!probe->journalWarning().isEmpty());
+
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    probe->typeIntoEditor(QStringLiteral("Room again "));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->journalWarning(), QString());
+    QCOMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
+    QVERIFY(probe->cards().first().endsWith(large + QStringLiteral("One")));
 }
 
 void RecoveryTest::restoreDeletedCards()

@@ -243,6 +243,12 @@ struct MainWindowProbe
     QString editorText() const { return editor()->toPlainText(); }
     QString cardLabel() const { return child<QLabel>("cardLabel")->text(); }
     QString message() const { return child<QLabel>("messageLabel")->text(); }
+    // The lasting warning that changes are not being journaled; empty while none is shown.
+    QString journalWarning() const
+    {
+        const QLabel *label = child<QLabel>("journalWarningLabel");
+        return label->isHidden() ? QString() : label->text();
+    }
     QAction *newCardfileAction() const { return child<QAction>("newCardfileAction"); }
     QAction *openAction() const { return child<QAction>("openAction"); }
     QAction *saveAction() const { return child<QAction>("saveAction"); }

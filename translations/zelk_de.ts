@@ -88,10 +88,6 @@ Weitere Informationen gibt »%1 --help«.
 <context>
     <name>Journal</name>
     <message>
-        <source>Cannot create the folder %1</source>
-        <translation>Der Ordner %1 kann nicht angelegt werden</translation>
-    </message>
-    <message>
         <source>it is not a Zelk journal</source>
         <translation>es ist kein Zelk-Protokoll</translation>
     </message>
@@ -122,6 +118,14 @@ Weitere Informationen gibt »%1 --help«.
     <message>
         <source>Cannot rename %1</source>
         <translation>%1 kann nicht umbenannt werden</translation>
+    </message>
+    <message>
+        <source>a change it records does not fit the deck</source>
+        <translation>eine darin verzeichnete Änderung passt nicht zur Kartei</translation>
+    </message>
+    <message>
+        <source>the lock %1 is not a regular file</source>
+        <translation>die Sperrdatei %1 ist keine reguläre Datei</translation>
     </message>
 </context>
 <context>
@@ -840,6 +844,32 @@ Kartei: %2
             <numerusform>%n Änderungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Recovery warning</source>
+        <translation>Wiederherstellungswarnung</translation>
+    </message>
+    <message>
+        <source>Zelk does not use %1 for recovery: %2.
+Until only you may write there, changes are not kept for recovery and no earlier version of a cardfile is offered from there.</source>
+        <translation>Zelk verwendet %1 nicht für die Wiederherstellung: %2.
+Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine Wiederherstellung aufbewahrt, und keine frühere Fassung einer Kartei wird von dort angeboten.</translation>
+    </message>
+    <message>
+        <source>Do you want to recover this deck?</source>
+        <translation>Wollen Sie diese Kartei wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Do you want to recover it?</source>
+        <translation>Wollen Sie sie wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Yes recovers the change, No discards it and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the change for later.</source>
+        <translation>Ja stellt die Änderung wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderung für später auf.</translation>
+    </message>
+    <message>
+        <source>Recovered %1 of the untitled deck</source>
+        <translation>%1 an der unbenannten Kartei wiederhergestellt</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
@@ -878,10 +908,6 @@ Kartei: %2
         <translation>Die geschriebenen Daten ließen sich nicht zurücklesen</translation>
     </message>
     <message>
-        <source>the folder cannot be made</source>
-        <translation>der Ordner kann nicht angelegt werden</translation>
-    </message>
-    <message>
         <source>No backup of the file could be kept in %1: %2</source>
         <translation>In %1 konnte keine Sicherungskopie der Datei aufbewahrt werden: %2</translation>
     </message>
@@ -896,6 +922,33 @@ Kartei: %2
     <message>
         <source>A new file cannot take the owner and mode of the old one</source>
         <translation>Eine neue Datei kann Eigentümer und Zugriffsrechte der alten nicht übernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>StateFolder</name>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>sie gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>der Ordner %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>other users may change it</source>
+        <translation>andere Benutzer dürfen sie ändern</translation>
+    </message>
+    <message>
+        <source>other users may write in the folder %1</source>
+        <translation>andere Benutzer dürfen in den Ordner %1 schreiben</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
     </message>
 </context>
 </TS>
