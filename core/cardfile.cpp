@@ -309,6 +309,14 @@ QString formatName(CardFormat format)
     return format == CardFormat::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
 }
 
+qsizetype replaceCardSeparators(QString &text)
+{
+    const qsizetype separators = text.count(QChar(CardSeparator));
+    if (separators > 0)
+        text.replace(QChar(CardSeparator), QChar(CardSeparatorStandIn));
+    return separators;
+}
+
 } // namespace Cardfile
 
 namespace Cardfile {

@@ -30,10 +30,16 @@ QString tooLargeReason(qint64 size);
 // The format as messages name it: "UTF-8" or "ASCII" (every format that is
 // not UTF-8 is written in the legacy encoding).
 QString formatName(CardFormat format);
+// Makes a text fit for a card: every CardSeparator in it becomes
+// CardSeparatorStandIn. Returns how many were replaced.
+qsizetype replaceCardSeparators(QString &text);
 } // namespace Cardfile
 
 // Ends every element of a cardfile, the last one included.
 constexpr char16_t CardSeparator = u'\x7f';
+// Takes the place of a CardSeparator that a text brings into a card: the
+// card cannot hold one, as reading the cardfile back would split it there.
+constexpr char16_t CardSeparatorStandIn = u' ';
 // First element of a UTF-8 cardfile: BS BEL BEL " Zelk UTF-8 Format " BEL BEL BS.
 extern const char Utf8Marker[];
 constexpr int Utf8MarkerLength = 25;

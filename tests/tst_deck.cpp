@@ -258,7 +258,7 @@ void DeckTest::editKeepsEveryCharacterItDidNotTouch_data()
                                      << "Ann\u00a0Lee\n12\u00a0Main\u00a0St x" << noNote;
     QTest::newRow("line separators") << "Ann\u2028Lee\u2028" << "Ann\u2028Lee\u2028 x" << noNote;
     QTest::newRow("tabs") << "\tName:\tAnn\n\t\t" << "\tName:\tAnn\n\t\t x" << noNote;
-    const QString controls = QStringLiteral("a\x01" "b\x08" "c\x0b\x0c" "d\x1b" "e\x1f\x7f" "f\u0085");
+    const QString controls = QStringLiteral("a\x01" "b\x08" "c\x0b\x0c" "d\x1b" "e\x1f\x07" "f\u0085");
     QTest::newRow("control characters") << controls << controls + QStringLiteral(" x") << noNote;
     QTest::newRow("all together, with line breaks")
         << "\u00a0\n\u2028\n\t\n\x01\n" << "\u00a0\n\u2028\n\t\n\x01\n x" << noNote;

@@ -136,6 +136,7 @@ void TestTool::initTestCase()
          QByteArray("BEGIN:VCARD\r\nFN:Zo\xc3\xab\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Jos\xc3\xa9\r\n"
                     "END:VCARD\r\n")},
         {QStringLiteral("legacy.vcf"), QByteArray("BEGIN:VCARD\nFN:Jos\xe9\nEND:VCARD\n")},
+        {QStringLiteral("del.vcf"), QByteArray("BEGIN:VCARD\nFN:Alice\x7f" "Bob\nEND:VCARD\n")},
         {QStringLiteral("empty.zlk"), QByteArray()},
         {QStringLiteral("deck.zlk"), utf8Cardfile(SearchDeck)},
         {QStringLiteral("greek.zlk"), utf8Cardfile(GreekDeck)},
@@ -322,6 +323,9 @@ void TestTool::writesFiles_data()
     QTest::newRow("import a legacy vCard file")
             << QStringList{"import-vcard", "legacy.vcf", "out.zlk"} << "out.zlk"
             << QByteArray("Jos\xe9\n\n\x7f");
+    QTest::newRow("import a DEL as a space, one contact staying one card")
+            << QStringList{"import-vcard", "del.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray("Alice Bob\n\n\x7f");
     QTest::newRow("import into the ASCII format")
             << QStringList{"import-vcard", "--to", "ascii", "accents.vcf", "out.zlk"} << "out.zlk"
             << QByteArray("Zo\xeb\n\n\x7fJos\xe9\n\n\x7f");
