@@ -840,6 +840,17 @@ Kartei: %2
             <numerusform>%n Änderungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
+        <translation>1 DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
+        <translation>
+            <numerusform>%n DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</numerusform>
+            <numerusform>%n DEL-Zeichen (U+007F) durch Leerzeichen ersetzt: Eine Karte kann sie nicht enthalten.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
