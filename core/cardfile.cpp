@@ -276,7 +276,10 @@ private:
             char *start = out.room(worstCase);
             out.advanceTo(utf8Encoder.appendToBuffer(start, text));
         } else {
-            out.append(text.toUtf8());
+            // The same encoder, so that a lone surrogate becomes U+FFFD
+            // wherever it stands (toUtf8() would write '?').
+            const QByteArray encoded = utf8Encoder.encode(text);
+            out.append(encoded);
         }
     }
 

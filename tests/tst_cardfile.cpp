@@ -184,6 +184,8 @@ private slots:
     void loss();
     void pathFromLocalBytes_data();
     void pathFromLocalBytes();
+    void loneSurrogateIsWrittenAsReplacement_data();
+    void loneSurrogateIsWrittenAsReplacement();
 
 private:
     QTemporaryDir stateHome;
@@ -744,6 +746,28 @@ void TestCardfile::pathFromLocalBytes()
     } else {
         QCOMPARE(reason, QStringLiteral("the file name is not valid in this system's encoding"));
     }
+}
+
+void TestCardfile::loneSurrogateIsWrittenAsReplacement_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString lone = QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b");
+    const QByteArray replaced("a\xef\xbf\xbd" "b\x7f");
+    // Alone, the card is longer than the room left for it; ahead of a long
+    // card it is encoded in place. Either way it comes out the same.
+    QTest::newRow("alone in the deck") << QStringList{lone} << Marker + '\x7f' + replaced;
+    QTest::newRow("ahead of a long card")
+            << QStringList{lone, QString(100, u'x')}
+            << Marker + '\x7f' + replaced + QByteArray(100, 'x') + '\x7f';
+}
+
+void TestCardfile::loneSurrogateIsWrittenAsReplacement()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cardfile::encode(cards, CardFormat::Utf8, Cardfile::LineEnd::Lf), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)
