@@ -109,9 +109,20 @@ bool textExportIsUtf8();
 // anything else ASCII), by default with this platform's line ends.
 QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd = PlatformLineEnd);
 
+// How many bytes encode() gives for the deck, counted without making them.
+qint64 encodedSize(const QStringList &cards, CardFormat format,
+                   LineEnd lineEnd = PlatformLineEnd);
+
+// Why the deck cannot be saved in a cardfile format: the file would be larger
+// than LargestCardfileSize, so that no reader would take it back. The
+// reason names the size. Empty when it fits, and always for the text export.
+QString tooLargeToSave(const QStringList &cards, CardFormat format);
+
 // Writes the deck so that the old file stays intact unless the whole new
 // content reached it. Returns an empty string on success, otherwise the
 // system's reason. *written, when given, receives the new file's fingerprint.
+// A cardfile too large to be read back is refused before anything is
+// written (see tooLargeToSave()).
 QString write(const QString &path, const QStringList &cards, CardFormat format,
               Fingerprint *written = nullptr);
 

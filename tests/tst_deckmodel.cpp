@@ -76,6 +76,7 @@ private slots:
     void tooLargeFilesAreRefused();
     void noCardHoldsTheSeparator_data();
     void noCardHoldsTheSeparator();
+    void tooLargeSaveChangesNothing();
 
 private:
     QTemporaryDir dir;
@@ -380,6 +381,31 @@ void DeckModelTest::noCardHoldsTheSeparator()
     // A change is told as the deck holds it, so the journal records no separator either.
     for (const QString &told : std::as_const(recorder.texts))
         QVERIFY(!told.contains(CardSeparator));
+}
+
+void DeckModelTest::tooLargeSaveChangesNothing()
+{
+    const QString file = path(QStringLiteral("legacy.zlk"));
+    const QByteArray oldContent("Old card\x7f");
+    writeBytes(file, oldContent);
+    // Read from a legacy cardfile of 200 MB, three bytes a character in UTF-8.
+    Deck::Snapshot snapshot;
+    snapshot.cards = QStringList(200, QString(qsizetype(1) << 20, u'\u20ac'));
+    snapshot.currentCard = 0;
+    snapshot.fileName = file;
+    snapshot.format = CardFormat::Ascii;
+    Deck deck = Deck::fromSnapshot(snapshot);
+    QVERIFY(deck.isModified());
+
+    const QString reason = deck.save(file, CardFormat::Utf8);
+    QCOMPARE(reason, QStringLiteral("Saved in the UTF-8 format, the cardfile would take 601 MB, "
+                                    "more than the 512 MB that Zelk can open; nothing was "
+                                    "written"));
+    QCOMPARE(readBytes(file), oldContent);
+    QVERIFY(deck.cards() == snapshot.cards);
+    QVERIFY(deck.isModified());
+    QCOMPARE(deck.fileName(), file);
+    QCOMPARE(deck.format(), CardFormat::Ascii);
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)

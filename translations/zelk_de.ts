@@ -22,6 +22,10 @@
         <source>the file name is not valid in this system&apos;s encoding</source>
         <translation>der Dateiname ist in der Kodierung dieses Systems ungültig</translation>
     </message>
+    <message>
+        <source>Saved in the %1 format, the cardfile would take %2 MB, more than the %3 MB that Zelk can open; nothing was written</source>
+        <translation>Im %1-Format gespeichert, wäre die Kartei %2 MB groß, mehr als die %3 MB, die Zelk öffnen kann; es wurde nichts geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
