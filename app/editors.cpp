@@ -1,5 +1,8 @@
 #include "app/editors.h"
 
+#include "core/cardfile.h"
+
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocument>
@@ -29,6 +32,8 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
 CardEditor::CardEditor(QWidget *parent)
     : QTextEdit(parent)
 {
+    // A card is plain text: pasted or dropped text arrives without its formatting.
+    setAcceptRichText(false);
 }
 
 void CardEditor::keyPressEvent(QKeyEvent *event)
@@ -54,8 +59,38 @@ void CardEditor::keyPressEvent(QKeyEvent *event)
         QTextEdit::keyPressEvent(event);
         return;
     default:
+        // A lone DEL is what the Delete key reports; within a longer text
+        // it is a character that would be typed into the card.
+        if (event->text().size() > 1 && event->text().contains(QChar(CardSeparator))) {
+            QString text = event->text();
+            const qsizetype replaced = Cardfile::replaceCardSeparators(text);
+            QKeyEvent kept(event->type(), key, event->modifiers(), text, event->isAutoRepeat(),
+                           ushort(event->count()));
+            QTextEdit::keyPressEvent(&kept);
+            event->setAccepted(kept.isAccepted());
+            if (kept.isAccepted())
+                emit cardSeparatorsReplaced(int(replaced));
+            return;
+        }
         QTextEdit::keyPressEvent(event);
     }
+}
+
+// An input method hands over whole words or phrases at once.
+void CardEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    QString text = event->commitString();
+    const qsizetype replaced = Cardfile::replaceCardSeparators(text);
+    if (replaced == 0) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(text, event->replacementStart(), event->replacementLength());
+    QTextEdit::inputMethodEvent(&kept);
+    event->setAccepted(kept.isAccepted());
+    if (kept.isAccepted())
+        emit cardSeparatorsReplaced(int(replaced));
 }
 
 namespace {
@@ -74,8 +109,20 @@ bool CardEditor::canInsertFromMimeData(const QMimeData *source) const
 
 void CardEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (holdsAnything(source))
+    if (!holdsAnything(source))
+        return;
+    QString text = source->text();
+    const qsizetype replaced = Cardfile::replaceCardSeparators(text);
+    if (replaced == 0) {
         QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // The editor takes the plain text alone (no rich text), so that is all
+    // the cleaned data needs.
+    QMimeData kept;
+    kept.setText(text);
+    QTextEdit::insertFromMimeData(&kept);
+    emit cardSeparatorsReplaced(int(replaced));
 }
 
 QString CardEditor::cardText() const

@@ -22,7 +22,9 @@ protected:
 };
 
 // The card editor. Page Up, Page Down and Escape page through the deck
-// instead of scrolling.
+// instead of scrolling. Text typed, pasted or dropped into it never brings
+// the card separator along: each one becomes a space, and the editor says
+// how many it replaced.
 class CardEditor : public QTextEdit
 {
     Q_OBJECT
@@ -37,9 +39,13 @@ public:
 
 signals:
     void keyPressed(int key);
+    // Text that arrived just now held this many card separators, each of
+    // which was inserted as a space.
+    void cardSeparatorsReplaced(int count);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     // A clipboard with nothing on it offers data without a single format,
     // which QTextEdit of Qt 6.4 cannot take without crashing: it is refused.
     bool canInsertFromMimeData(const QMimeData *source) const override;

@@ -170,6 +170,17 @@ QString MainWindow::lineBreakWarning(int card) const
             .arg(QString::number(card + 1), held.join(joiner));
 }
 
+// The editor put a space in place of each DEL that came into the card: the
+// user should know why the text is not quite what was typed or pasted.
+void MainWindow::reportReplacedSeparators(int count)
+{
+    messageLabel->setText(
+            count == 1 ? tr("Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.")
+                       : tr("Replaced %n DEL characters (U+007F) with spaces: a card cannot hold "
+                            "them.",
+                            nullptr, count));
+}
+
 void MainWindow::newCard()
 {
     commitCard();

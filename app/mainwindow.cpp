@@ -36,7 +36,6 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
                      QBrush(palette.color(QPalette::Active, QPalette::Highlight)));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
     textEdit->setPalette(palette);
-    textEdit->setAcceptRichText(false);
 
     buildActions();
     buildPrintActions();
@@ -59,6 +58,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
             &MainWindow::documentWasModified);
     connect(searchEdit, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
     connect(textEdit, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
+    connect(textEdit, &CardEditor::cardSeparatorsReplaced, this,
+            &MainWindow::reportReplacedSeparators);
     connect(textEdit->document(), &QTextDocument::contentsChanged, this,
             &MainWindow::scheduleTypingJournal);
     connect(cardListView, &CardListView::keyPressed, this, &MainWindow::keyPressed);

@@ -136,6 +136,7 @@ private:
     void refreshModifiedMark();
     bool editorHoldsCardText() const;
     QString lineBreakWarning(int card) const;
+    void reportReplacedSeparators(int count);
     void leaveCardList();
 
     // app/cardfileio.cpp

@@ -276,7 +276,10 @@ private:
             char *start = out.room(worstCase);
             out.advanceTo(utf8Encoder.appendToBuffer(start, text));
         } else {
-            out.append(text.toUtf8());
+            // The same encoder, so that a lone surrogate becomes U+FFFD
+            // wherever it stands (toUtf8() would write '?').
+            const QByteArray encoded = utf8Encoder.encode(text);
+            out.append(encoded);
         }
     }
 
@@ -290,6 +293,79 @@ bool encodedInUtf8(CardFormat format)
     return format == CardFormat::Utf8
             || (format == CardFormat::Text && Cardfile::textExportIsUtf8());
 }
+
+// What a format writes around and between the cards.
+struct Framing
+{
+    QByteArray head;       // before the first card
+    QByteArray separator;  // between two cards
+    QByteArray terminator; // after the last card, or alone for an empty deck
+
+    qint64 size(qsizetype cards) const
+    {
+        return head.size() + std::max<qsizetype>(cards - 1, 0) * separator.size()
+                + terminator.size();
+    }
+};
+
+Framing framingOf(CardFormat format, Cardfile::LineEnd lineEnd)
+{
+    Framing framing;
+    if (format == CardFormat::Text) {
+        const QByteArrayView lineEndText = lineEndBytes(lineEnd);
+        framing.separator = ExportSeparator;
+        framing.separator.replace(Lf, lineEndText);
+        framing.terminator = lineEndText.toByteArray();
+        return framing;
+    }
+    if (format == CardFormat::Utf8)
+        framing.head = QByteArray(Utf8Marker, Utf8MarkerLength) + SeparatorByte;
+    framing.separator = QByteArray(1, SeparatorByte);
+    framing.terminator = framing.separator;
+    return framing;
+}
+
+// Bytes that TextEncoder writes for the text in UTF-8, each LF counted as one.
+qint64 utf8Length(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    qint64 bytes = text.size();
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80)
+            continue;
+        if (c < 0x800) {
+            bytes += 1;
+        } else if (QChar::isHighSurrogate(c) && end - p > 1 && QChar::isLowSurrogate(p[1])) {
+            bytes += 2; // four bytes for the two units
+            ++p;
+        } else {
+            bytes += 2; // three bytes, also for a lone surrogate's U+FFFD
+        }
+    }
+    return bytes;
+}
+
+// Bytes that TextEncoder writes for the text in the legacy encoding: one per
+// character, a surrogate pair being one character that becomes one '?'.
+qint64 legacyLength(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    qint64 bytes = text.size();
+    for (; p < end; ++p) {
+        if (QChar::isHighSurrogate(*p) && end - p > 1 && QChar::isLowSurrogate(p[1])) {
+            --bytes;
+            ++p;
+        }
+    }
+    return bytes;
+}
+
+// No character takes more bytes than this for each of its UTF-16 units, in
+// any format or line end: three in UTF-8, a line feed two as CR LF.
+constexpr qint64 MostBytesPerUnit = 3;
 
 } // namespace
 
@@ -307,6 +383,14 @@ QString tooLargeReason(qint64 size)
 QString formatName(CardFormat format)
 {
     return format == CardFormat::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("ASCII");
+}
+
+qsizetype replaceCardSeparators(QString &text)
+{
+    const qsizetype separators = text.count(QChar(CardSeparator));
+    if (separators > 0)
+        text.replace(QChar(CardSeparator), QChar(CardSeparatorStandIn));
+    return separators;
 }
 
 } // namespace Cardfile
@@ -396,40 +480,69 @@ bool textExportIsUtf8()
 
 QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd)
 {
-    const bool marked = format == CardFormat::Utf8;
-    const QByteArrayView lineEndText = lineEndBytes(lineEnd);
-    QByteArray exportSeparator;
-    if (format == CardFormat::Text) {
-        exportSeparator = ExportSeparator;
-        exportSeparator.replace(Lf, lineEndText);
-    }
-    const QByteArrayView separator = format == CardFormat::Text
-            ? QByteArrayView(exportSeparator)
-            : QByteArrayView(&SeparatorByte, 1);
-    const QByteArrayView terminator = format == CardFormat::Text ? lineEndText : separator;
-
+    const Framing framing = framingOf(format, lineEnd);
     qsizetype textLength = 0;
     for (const QString &card : cards)
         textLength += card.size();
-    ByteWriter out(Utf8MarkerLength + 1 + textLength + cards.size() * separator.size()
-                   + terminator.size());
-    if (marked) {
-        out.append(QByteArrayView(Utf8Marker, Utf8MarkerLength));
-        out.append(separator);
-    }
+    ByteWriter out(framing.size(cards.size()) + textLength);
+    out.append(framing.head);
     TextEncoder encoder(encodedInUtf8(format), lineEnd);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (i > 0)
-            out.append(separator);
+            out.append(framing.separator);
         encoder.append(out, cards.at(i));
     }
-    out.append(terminator);
+    out.append(framing.terminator);
     return out.take();
+}
+
+qint64 encodedSize(const QStringList &cards, CardFormat format, LineEnd lineEnd)
+{
+    const bool utf8 = encodedInUtf8(format);
+    qint64 size = framingOf(format, lineEnd).size(cards.size());
+    for (const QString &card : cards) {
+        size += utf8 ? utf8Length(card) : legacyLength(card);
+        if (lineEnd == LineEnd::CrLf)
+            size += card.count(QChar(Lf));
+    }
+    return size;
+}
+
+QString tooLargeToSave(const QStringList &cards, CardFormat format)
+{
+    // The text export is never read back as cards; it stays the way out for
+    // a deck that has outgrown the cardfile formats.
+    if (format == CardFormat::Text)
+        return QString();
+    // Counting every byte takes a pass over the deck; for all but the
+    // largest decks even the most each character could take fits.
+    qint64 units = 0;
+    for (const QString &card : cards)
+        units += card.size();
+    const qint64 framingSize = framingOf(format, PlatformLineEnd).size(cards.size());
+    if (MostBytesPerUnit * units + framingSize <= LargestCardfileSize)
+        return QString();
+    const qint64 size = encodedSize(cards, format);
+    if (size <= LargestCardfileSize)
+        return QString();
+    constexpr qint64 Megabyte = qint64(1) << 20;
+    // Rounded up, so that the size named is never the limit itself.
+    const qint64 megabytes = (size + Megabyte - 1) / Megabyte;
+    return QCoreApplication::translate("Cardfile",
+                                       "Saved in the %1 format, the cardfile would take %2 MB, "
+                                       "more than the %3 MB that Zelk can open; nothing was "
+                                       "written")
+            .arg(formatName(format), QString::number(megabytes),
+                 QString::number(LargestCardfileSize / Megabyte));
 }
 
 QString write(const QString &path, const QStringList &cards, CardFormat format,
               Fingerprint *written)
 {
+    // Nothing that no reader would take back replaces the file.
+    const QString tooLarge = tooLargeToSave(cards, format);
+    if (!tooLarge.isEmpty())
+        return tooLarge;
     const QByteArray bytes = encode(cards, format);
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.

@@ -30,10 +30,16 @@ QString tooLargeReason(qint64 size);
 // The format as messages name it: "UTF-8" or "ASCII" (every format that is
 // not UTF-8 is written in the legacy encoding).
 QString formatName(CardFormat format);
+// Makes a text fit for a card: every CardSeparator in it becomes
+// CardSeparatorStandIn. Returns how many were replaced.
+qsizetype replaceCardSeparators(QString &text);
 } // namespace Cardfile
 
 // Ends every element of a cardfile, the last one included.
 constexpr char16_t CardSeparator = u'\x7f';
+// Takes the place of a CardSeparator that a text brings into a card: the
+// card cannot hold one, as reading the cardfile back would split it there.
+constexpr char16_t CardSeparatorStandIn = u' ';
 // First element of a UTF-8 cardfile: BS BEL BEL " Zelk UTF-8 Format " BEL BEL BS.
 extern const char Utf8Marker[];
 constexpr int Utf8MarkerLength = 25;
@@ -103,9 +109,20 @@ bool textExportIsUtf8();
 // anything else ASCII), by default with this platform's line ends.
 QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd = PlatformLineEnd);
 
+// How many bytes encode() gives for the deck, counted without making them.
+qint64 encodedSize(const QStringList &cards, CardFormat format,
+                   LineEnd lineEnd = PlatformLineEnd);
+
+// Why the deck cannot be saved in a cardfile format: the file would be larger
+// than LargestCardfileSize, so that no reader would take it back. The
+// reason names the size. Empty when it fits, and always for the text export.
+QString tooLargeToSave(const QStringList &cards, CardFormat format);
+
 // Writes the deck so that the old file stays intact unless the whole new
 // content reached it. Returns an empty string on success, otherwise the
 // system's reason. *written, when given, receives the new file's fingerprint.
+// A cardfile too large to be read back is refused before anything is
+// written (see tooLargeToSave()).
 QString write(const QString &path, const QStringList &cards, CardFormat format,
               Fingerprint *written = nullptr);
 

@@ -5,11 +5,34 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Whatever a card is made from, the separator that ends it in a cardfile
+// must not stand inside it: the card would come back as two.
+QString cardFrom(const QString &text)
+{
+    QString card = text;
+    Cardfile::replaceCardSeparators(card);
+    return card;
+}
+
+void keepSeparatorsOut(QStringList &cards)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        // Looked at first, so that a list shared with the caller is copied
+        // only when a card must change.
+        if (std::as_const(cards).at(i).contains(QChar(CardSeparator)))
+            Cardfile::replaceCardSeparators(cards[i]);
+    }
+}
+
+} // namespace
 
 Deck::Deck(QStringList cards)
     : m_cards(std::move(cards))
     , m_currentCard(m_cards.isEmpty() ? -1 : 0)
 {
+    keepSeparatorsOut(m_cards);
 }
 
 Deck Deck::fromSnapshot(Snapshot snapshot)
@@ -22,6 +45,8 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
     deck.m_fileOnDisk = snapshot.fileOnDisk;
     deck.m_fromVcard = snapshot.fromVcard;
     deck.m_deleted = std::move(snapshot.deleted);
+    for (DeletedCard &card : deck.m_deleted)
+        Cardfile::replaceCardSeparators(card.text);
     deck.m_modified = true;
     return deck;
 }
@@ -50,19 +75,20 @@ Deck::Stored Deck::storeText(const QString &text)
 {
     if (m_currentCard >= size())
         return Stored::Nothing;
+    const QString card = cardFrom(text);
     if (m_currentCard >= 0) {
-        m_cards[m_currentCard] = text;
-        tell(DeckChange::Kind::Updated, m_currentCard, text);
+        m_cards[m_currentCard] = card;
+        tell(DeckChange::Kind::Updated, m_currentCard, card);
         return Stored::Updated;
     }
     if (m_newCardPos < 0 || m_newCardPos > size()) {
-        m_cards.append(text);
+        m_cards.append(card);
         m_currentCard = size() - 1;
     } else {
-        m_cards.insert(m_newCardPos, text);
+        m_cards.insert(m_newCardPos, card);
         m_currentCard = m_newCardPos;
     }
-    tell(DeckChange::Kind::Inserted, m_currentCard, text);
+    tell(DeckChange::Kind::Inserted, m_currentCard, card);
     return Stored::Inserted;
 }
 
@@ -127,13 +153,13 @@ bool Deck::applyQuietly(const DeckChange &change)
     case DeckChange::Kind::Updated:
         if (change.index < 0 || change.index >= size())
             return false;
-        m_cards[change.index] = change.text;
+        m_cards[change.index] = cardFrom(change.text);
         m_currentCard = change.index;
         break;
     case DeckChange::Kind::Inserted:
         if (change.index < 0 || change.index > size())
             return false;
-        m_cards.insert(change.index, change.text);
+        m_cards.insert(change.index, cardFrom(change.text));
         m_currentCard = change.index;
         break;
     case DeckChange::Kind::Deleted:

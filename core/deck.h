@@ -46,6 +46,10 @@ public:
 // display, where the last search hit stands, whether anything is unsaved and
 // which file the cards belong to. The window turns a key or a command into a
 // call here and shows what changed; zelk-tool makes the same calls.
+//
+// No card ever holds the CardSeparator: every text that enters the deck
+// (made, stored, replayed or recovered) has each one replaced by
+// CardSeparatorStandIn, so that a saved card reads back as one card.
 class Deck
 {
 public:

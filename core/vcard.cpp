@@ -274,6 +274,9 @@ void vcardToCard(QStringList &deck, qsizetype index)
     // be megabytes long (a photo, a pasted document), so neither is copied
     // more than once.
     record = surrounded(std::move(record), header, {noteSeparator, note, noteEnd});
+    // A contact may carry the cardfile's separator in any line; on the card
+    // it would split the contact in two.
+    Cardfile::replaceCardSeparators(record);
 }
 
 void convertVcards(QStringList &deck)

@@ -40,7 +40,8 @@ QStringList splitVcardRecords(const QString &text);
 // alone when the property is absent or its line has no line end.
 QString takeVcardValue(QString &record, QStringView property);
 
-// Replaces the record at index of the deck by its card.
+// Replaces the record at index of the deck by its card. A DEL anywhere in
+// the record becomes a space on the card, as in any other card.
 void vcardToCard(QStringList &deck, qsizetype index);
 
 // Replaces every record of the deck by its card.

@@ -184,6 +184,13 @@ private slots:
     void loss();
     void pathFromLocalBytes_data();
     void pathFromLocalBytes();
+    void encodedSizeIsWhatEncodeGives_data();
+    void encodedSizeIsWhatEncodeGives();
+    void loneSurrogateIsWrittenAsReplacement_data();
+    void loneSurrogateIsWrittenAsReplacement();
+    void tooLargeToSave_data();
+    void tooLargeToSave();
+    void tooLargeWriteLeavesTheOldFile();
 
 private:
     QTemporaryDir stateHome;
@@ -744,6 +751,123 @@ void TestCardfile::pathFromLocalBytes()
     } else {
         QCOMPARE(reason, QStringLiteral("the file name is not valid in this system's encoding"));
     }
+}
+
+void TestCardfile::encodedSizeIsWhatEncodeGives_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<CardFormat>("format");
+    QTest::addColumn<Cardfile::LineEnd>("lineEnd");
+
+    const QChar high(0xd800);
+    const QChar low(0xdc00);
+    const QList<std::pair<const char *, QStringList>> decks{
+        {"empty deck", {}},
+        {"worked example", ExampleDeck},
+        {"one to four bytes a character",
+         {QStringLiteral("a\u00e9\u20ac\U0001F600\n\n"), QStringLiteral("\U0001F600")}},
+        // A lone surrogate is written as U+FFFD in UTF-8, as '?' in the legacy encoding.
+        {"lone surrogates", {QString(high) + QStringLiteral("x\n") + low, QStringLiteral("y") + high}},
+        {"lone surrogate before a line feed", {QStringLiteral("a") + high + QStringLiteral("\nb")}},
+        {"characters the legacy encoding lacks", {QStringLiteral("\u0416\u0416\n\U0001F680")}},
+    };
+    const QList<std::pair<const char *, CardFormat>> formats{
+        {"ASCII", CardFormat::Ascii}, {"UTF-8", CardFormat::Utf8}, {"text", CardFormat::Text}};
+    for (const auto &[deckName, cards] : decks) {
+        for (const auto &[formatName, format] : formats) {
+            QTest::addRow("%s, %s, LF", deckName, formatName)
+                    << cards << format << Cardfile::LineEnd::Lf;
+            QTest::addRow("%s, %s, CR LF", deckName, formatName)
+                    << cards << format << Cardfile::LineEnd::CrLf;
+        }
+    }
+}
+
+void TestCardfile::encodedSizeIsWhatEncodeGives()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(CardFormat, format);
+    QFETCH(Cardfile::LineEnd, lineEnd);
+    QCOMPARE(Cardfile::encodedSize(cards, format, lineEnd),
+             qint64(Cardfile::encode(cards, format, lineEnd).size()));
+}
+
+void TestCardfile::loneSurrogateIsWrittenAsReplacement_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString lone = QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b");
+    const QByteArray replaced("a\xef\xbf\xbd" "b\x7f");
+    // Alone, the card is longer than the room left for it; ahead of a long
+    // card it is encoded in place. Either way it comes out the same.
+    QTest::newRow("alone in the deck") << QStringList{lone} << Marker + '\x7f' + replaced;
+    QTest::newRow("ahead of a long card")
+            << QStringList{lone, QString(100, u'x')}
+            << Marker + '\x7f' + replaced + QByteArray(100, 'x') + '\x7f';
+}
+
+void TestCardfile::loneSurrogateIsWrittenAsReplacement()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cardfile::encode(cards, CardFormat::Utf8, Cardfile::LineEnd::Lf), bytes);
+}
+
+void TestCardfile::tooLargeToSave_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<CardFormat>("format");
+    QTest::addColumn<QString>("reason"); // empty: the cardfile may be saved
+
+    // Every card of a deck shares one string: the deck is large, its memory small.
+    constexpr qsizetype Megabyte = qsizetype(1) << 20;
+    // Each card and its separator take one megabyte in the ASCII format.
+    const QStringList atTheLimit(LargestCardfileSize / Megabyte, QString(Megabyte - 1, u'a'));
+    const QStringList euros(200, QString(Megabyte, u'\u20ac'));
+    const auto tooLarge = [](const char *format, int megabytes) {
+        return QStringLiteral("Saved in the %1 format, the cardfile would take %2 MB, more than "
+                              "the 512 MB that Zelk can open; nothing was written")
+                .arg(QLatin1String(format))
+                .arg(megabytes);
+    };
+
+    QTest::newRow("ASCII, exactly at the limit") << atTheLimit << CardFormat::Ascii << QString();
+    QTest::newRow("ASCII, two bytes over the limit")
+            << atTheLimit + QStringList{"b"} << CardFormat::Ascii << tooLarge("ASCII", 513);
+    QTest::newRow("legacy text in ASCII, 200 MB") << euros << CardFormat::Ascii << QString();
+    QTest::newRow("the same in UTF-8, three bytes a character")
+            << euros << CardFormat::Utf8 << tooLarge("UTF-8", 601);
+    QTest::newRow("text export, never read back")
+            << atTheLimit + QStringList{"b"} << CardFormat::Text << QString();
+    QTest::newRow("small deck") << ExampleDeck << CardFormat::Utf8 << QString();
+}
+
+void TestCardfile::tooLargeToSave()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(CardFormat, format);
+    QFETCH(QString, reason);
+    if (!legacyIsWindows1252())
+        QSKIP("the rows assume Windows-1252 as the legacy encoding");
+    const PinnedLocale pinned(Utf8Locale);
+    QCOMPARE(Cardfile::tooLargeToSave(cards, format), reason);
+}
+
+void TestCardfile::tooLargeWriteLeavesTheOldFile()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    const QByteArray oldContent = Cardfile::encode(ExampleDeck, CardFormat::Ascii);
+    QVERIFY(writeFile(path, oldContent));
+    const QStringList euros(200, QString(qsizetype(1) << 20, u'\u20ac'));
+
+    const QString reason = Cardfile::write(path, euros, CardFormat::Utf8);
+    QCOMPARE(reason, Cardfile::tooLargeToSave(euros, CardFormat::Utf8));
+    QVERIFY(reason.contains(QLatin1String("601 MB")));
+    QCOMPARE(fileContent(path), oldContent);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"deck.zlk"});
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)

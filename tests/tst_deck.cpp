@@ -4,6 +4,9 @@
 #include "windowtest.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTextOption>
 
 class DeckTest : public WindowTestCase
@@ -29,6 +32,8 @@ private slots:
     void editKeepsEveryCharacterItDidNotTouch_data();
     void editKeepsEveryCharacterItDidNotTouch();
     void shiftEnterBreaksTheLine();
+    void delArrivesAsASpace_data();
+    void delArrivesAsASpace();
     void leavingALongUnbrokenCardDoesNotLayItOutAgain();
 };
 
@@ -258,7 +263,7 @@ void DeckTest::editKeepsEveryCharacterItDidNotTouch_data()
                                      << "Ann\u00a0Lee\n12\u00a0Main\u00a0St x" << noNote;
     QTest::newRow("line separators") << "Ann\u2028Lee\u2028" << "Ann\u2028Lee\u2028 x" << noNote;
     QTest::newRow("tabs") << "\tName:\tAnn\n\t\t" << "\tName:\tAnn\n\t\t x" << noNote;
-    const QString controls = QStringLiteral("a\x01" "b\x08" "c\x0b\x0c" "d\x1b" "e\x1f\x7f" "f\u0085");
+    const QString controls = QStringLiteral("a\x01" "b\x08" "c\x0b\x0c" "d\x1b" "e\x1f\x07" "f\u0085");
     QTest::newRow("control characters") << controls << controls + QStringLiteral(" x") << noNote;
     QTest::newRow("all together, with line breaks")
         << "\u00a0\n\u2028\n\t\n\x01\n" << "\u00a0\n\u2028\n\t\n\x01\n x" << noNote;
@@ -302,6 +307,65 @@ void DeckTest::shiftEnterBreaksTheLine()
     probe->typeIntoEditor(QStringLiteral("Jr"));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards().first(), QStringLiteral("Ann\nLee\nJr"));
+}
+
+void DeckTest::delArrivesAsASpace_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text"); // what arrives at the end of card 1, "Ann"
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");
+
+    const QString del{QChar(CardSeparator)};
+    const QString one = QStringLiteral(
+        "Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.");
+    const QString two = QStringLiteral(
+        "Replaced 2 DEL characters (U+007F) with spaces: a card cannot hold them.");
+    QTest::newRow("pasted with Ctrl+V") << "Ctrl+V" << " Alice" + del + "Bob" << "Ann Alice Bob" << one;
+    QTest::newRow("pasted with the Paste command")
+        << "Paste" << del + "Bob" + del << "Ann Bob " << two;
+    QTest::newRow("typed through an input method")
+        << "input method" << "x" + del + del + "y" << "Annx  y" << two;
+    QTest::newRow("typed as the text of a key") << "key" << "x" + del << "Annx " << one;
+    QTest::newRow("pasted without a DEL") << "Paste" << " Lee" << "Ann Lee" << QString();
+    // The Delete key reports a lone DEL as its text: it deletes, as ever.
+    QTest::newRow("the Delete key") << "Delete" << del << "An" << QString();
+}
+
+void DeckTest::delArrivesAsASpace()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+
+    startShowing({QStringLiteral("Ann"), QStringLiteral("Other")});
+    CardEditor *editor = probe->editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    if (way == "Ctrl+V" || way == "Paste") {
+        QApplication::clipboard()->setText(text);
+        if (way == "Ctrl+V")
+            probe->pressInEditor(Qt::Key_V, Qt::ControlModifier);
+        else
+            editor->paste();
+    } else if (way == "input method") {
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(editor, &typed);
+    } else {
+        // A key press with its text, as the keyboard reports it.
+        const bool deleteKey = way == "Delete";
+        if (deleteKey)
+            editor->moveCursor(QTextCursor::Left);
+        QKeyEvent press(QEvent::KeyPress, deleteKey ? Qt::Key_Delete : Qt::Key_X, Qt::NoModifier,
+                        text);
+        QApplication::sendEvent(editor, &press);
+    }
+    QCOMPARE(probe->editorText(), card);
+    QCOMPARE(probe->message(), message);
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{card, QStringLiteral("Other")}));
 }
 
 void DeckTest::leavingALongUnbrokenCardDoesNotLayItOutAgain()

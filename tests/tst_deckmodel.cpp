@@ -90,6 +90,9 @@ private slots:
     void lossCountsWhatAFormatCannotHold();
     void tooLargeFilesAreRefused_data();
     void tooLargeFilesAreRefused();
+    void noCardHoldsTheSeparator_data();
+    void noCardHoldsTheSeparator();
+    void tooLargeSaveChangesNothing();
 
 private:
     QTemporaryDir dir;
@@ -318,6 +321,119 @@ void DeckModelTest::tooLargeFilesAreRefused()
              QStringLiteral("The file is larger than 512 MB, more than a cardfile holds"));
     QCOMPARE(deck.cards(), QStringList{"kept"});
     QFile::remove(path(name));
+}
+
+namespace {
+
+// Keeps the texts a deck reports, as the journal would record them.
+class TextRecorder : public DeckListener
+{
+public:
+    QStringList texts;
+    void deckChanged(const Deck &, const DeckChange &change) override
+    {
+        texts.append(change.text);
+    }
+};
+
+} // namespace
+
+void DeckModelTest::noCardHoldsTheSeparator_data()
+{
+    QTest::addColumn<QString>("way");  // how the text enters the deck
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("card"); // the card it becomes
+
+    const QString del{QChar(CardSeparator)};
+    struct Text
+    {
+        const char *name;
+        QString text;
+        QString card;
+    };
+    const QList<Text> texts{
+        {"one DEL", "Alice" + del + "Bob", "Alice Bob"},
+        {"DELs doubled and at both ends", del + del + "Ann\n" + del, "  Ann\n "},
+        {"other controls stay", "Ann\tLee\u2028\x7e\x1f", "Ann\tLee\u2028\x7e\x1f"},
+    };
+    for (const char *way : {"stored into the card on display", "stored as a new card",
+                            "replayed as an update", "replayed as an insertion",
+                            "made into a deck", "recovered from a snapshot",
+                            "restored after a recovery"}) {
+        for (const Text &text : texts)
+            QTest::addRow("%s, %s", way, text.name) << way << text.text << text.card;
+    }
+}
+
+void DeckModelTest::noCardHoldsTheSeparator()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QString, card);
+
+    Deck deck(QStringList{"first", "second"});
+    TextRecorder recorder;
+    deck.setListener(&recorder);
+    int index = -1;
+    if (way == "stored into the card on display") {
+        deck.showCard(1);
+        QCOMPARE(deck.storeText(text), Deck::Stored::Updated);
+        index = 1;
+    } else if (way == "stored as a new card") {
+        deck.beginNewCard();
+        QCOMPARE(deck.storeText(text), Deck::Stored::Inserted);
+        index = 1;
+    } else if (way == "replayed as an update") {
+        QVERIFY(deck.apply(DeckChange{DeckChange::Kind::Updated, 0, text}));
+        index = 0;
+    } else if (way == "replayed as an insertion") {
+        QVERIFY(deck.apply(DeckChange{DeckChange::Kind::Inserted, 2, text}));
+        index = 2;
+    } else if (way == "made into a deck") {
+        deck = Deck(QStringList{"first", text});
+        index = 1;
+    } else if (way == "recovered from a snapshot") {
+        Deck::Snapshot snapshot;
+        snapshot.cards = QStringList{text, "second"};
+        deck = Deck::fromSnapshot(snapshot);
+        index = 0;
+    } else if (way == "restored after a recovery") {
+        Deck::Snapshot snapshot;
+        snapshot.cards = QStringList{"first"};
+        snapshot.deleted = {DeletedCard{1, text}};
+        deck = Deck::fromSnapshot(snapshot);
+        QCOMPARE(deck.restoreDeletedCard(), 1);
+        index = 1;
+    }
+    QCOMPARE(deck.cards().at(index), card);
+    // A change is told as the deck holds it, so the journal records no separator either.
+    for (const QString &told : std::as_const(recorder.texts))
+        QVERIFY(!told.contains(CardSeparator));
+}
+
+void DeckModelTest::tooLargeSaveChangesNothing()
+{
+    const QString file = path(QStringLiteral("legacy.zlk"));
+    const QByteArray oldContent("Old card\x7f");
+    writeBytes(file, oldContent);
+    // Read from a legacy cardfile of 200 MB, three bytes a character in UTF-8.
+    Deck::Snapshot snapshot;
+    snapshot.cards = QStringList(200, QString(qsizetype(1) << 20, u'\u20ac'));
+    snapshot.currentCard = 0;
+    snapshot.fileName = file;
+    snapshot.format = CardFormat::Ascii;
+    Deck deck = Deck::fromSnapshot(snapshot);
+    QVERIFY(deck.isModified());
+
+    const QString reason = deck.save(file, CardFormat::Utf8);
+    QCOMPARE(reason, QStringLiteral("Saved in the UTF-8 format, the cardfile would take 601 MB, "
+                                    "more than the 512 MB that Zelk can open; nothing was "
+                                    "written"));
+    QCOMPARE(readBytes(file), oldContent);
+    QVERIFY(deck.cards() == snapshot.cards);
+    QVERIFY(deck.isModified());
+    QCOMPARE(deck.fileName(), file);
+    QCOMPARE(deck.format(), CardFormat::Ascii);
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)

@@ -46,6 +46,7 @@ private slots:
     void closeAsksAboutUnsavedChanges();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
+    void saveTooLargeToOpenIsRefused();
     void fileChangedOnDisk_data();
     void fileChangedOnDisk();
     void failedReadChangesNothing();
@@ -446,6 +447,37 @@ void DocumentsTest::failedWriteChangesNothing()
     dialogs.buttons.push_back(QMessageBox::Yes);
     QVERIFY(!window->close());
     QVERIFY(dialogs.asked.last().text.startsWith(QStringLiteral("Cannot write file ")));
+    QVERIFY(window->isWindowModified());
+}
+
+void DocumentsTest::saveTooLargeToOpenIsRefused()
+{
+    start(QByteArray("Old card\x7f"));
+    // Read from a legacy cardfile of 200 MB and edited; each card shares one
+    // string, so that the test holds little memory. In UTF-8 each character
+    // takes three bytes.
+    Deck::Snapshot edited;
+    edited.cards = QStringList(3200, QString(qsizetype(1) << 16, u'\u20ac'));
+    edited.currentCard = 0;
+    edited.fileName = path("deck.zlk");
+    edited.format = CardFormat::Ascii;
+    window->showDeck(Deck::fromSnapshot(edited));
+    const QString title = window->windowTitle();
+
+    dialogs.saveNames.emplace_back(path("deck.zlk"), Utf8Filter);
+    dialogs.buttons.push_back(QMessageBox::Ok); // ASCII to UTF-8
+    probe->saveAsAction()->trigger();
+    QCOMPARE(dialogs.asked.last().icon, QMessageBox::Warning);
+    QCOMPARE(dialogs.asked.last().text,
+             QStringLiteral("Cannot write file %1:\nSaved in the UTF-8 format, the cardfile "
+                            "would take 601 MB, more than the 512 MB that Zelk can open; nothing "
+                            "was written.")
+                     .arg(path("deck.zlk")));
+    QCOMPARE(readBytes(path("deck.zlk")), QByteArray("Old card\x7f"));
+    QVERIFY(probe->cards() == edited.cards);
+    QCOMPARE(probe->fileFormat(), CardFormat::Ascii);
+    QCOMPARE(probe->currentFileName(), path("deck.zlk"));
+    QCOMPARE(window->windowTitle(), title);
     QVERIFY(window->isWindowModified());
 }
 

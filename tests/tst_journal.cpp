@@ -152,6 +152,7 @@ private slots:
     void changesComeBack();
     void typedTextComesBack_data();
     void typedTextComesBack();
+    void separatorInARecordBecomesASpace();
     void tornLastRecordIsDropped_data();
     void tornLastRecordIsDropped();
     void damagedJournal_data();
@@ -232,6 +233,28 @@ void JournalTest::changesComeBack()
     QCOMPARE(contents.droppedBytes, 0);
     QVERIFY(qAbs(contents.lastChange.secsTo(QDateTime::currentDateTime())) < 60);
     QCOMPARE(contents.deck.deletedCards(), (QList<DeletedCard>{{0, "One"}}));
+}
+
+// A journal written by an earlier version may hold a DEL in a card's text;
+// replayed, it would split the card in two at the next save.
+void JournalTest::separatorInARecordBecomesASpace()
+{
+    const QString del{QChar(CardSeparator)};
+    JournalWriter writer;
+    const Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    // The first change begins the journal with a snapshot of the deck; the
+    // later records carry their text as given.
+    QCOMPARE(writer.recordChange(deck, DeckChange{DeckChange::Kind::Updated, 0, "A"}), QString());
+    QCOMPARE(writer.recordChange(deck, DeckChange{DeckChange::Kind::Inserted, 2,
+                                                  "Alice" + del + "Bob"}),
+             QString());
+    QCOMPARE(writer.recordTyping(deck, "typed into card 1" + del), QString());
+    writer.close();
+
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(),
+             (QStringList{"typed into card 1 ", "B", "Alice Bob"}));
 }
 
 void JournalTest::typedTextComesBack_data()

@@ -123,6 +123,7 @@ private slots:
     void failures_data();
     void failures();
     void nameNotValidInTheSystemEncodingIsRefused();
+    void conversionTooLargeToOpenIsRefused();
 
 private:
     QString inDir(const QString &name) const { return dir.filePath(name); }
@@ -141,6 +142,7 @@ void TestTool::initTestCase()
          QByteArray("BEGIN:VCARD\r\nFN:Zo\xc3\xab\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Jos\xc3\xa9\r\n"
                     "END:VCARD\r\n")},
         {QStringLiteral("legacy.vcf"), QByteArray("BEGIN:VCARD\nFN:Jos\xe9\nEND:VCARD\n")},
+        {QStringLiteral("del.vcf"), QByteArray("BEGIN:VCARD\nFN:Alice\x7f" "Bob\nEND:VCARD\n")},
         {QStringLiteral("empty.zlk"), QByteArray()},
         {QStringLiteral("deck.zlk"), utf8Cardfile(SearchDeck)},
         {QStringLiteral("greek.zlk"), utf8Cardfile(GreekDeck)},
@@ -327,6 +329,9 @@ void TestTool::writesFiles_data()
     QTest::newRow("import a legacy vCard file")
             << QStringList{"import-vcard", "legacy.vcf", "out.zlk"} << "out.zlk"
             << QByteArray("Jos\xe9\n\n\x7f");
+    QTest::newRow("import a DEL as a space, one contact staying one card")
+            << QStringList{"import-vcard", "del.vcf", "out.zlk"} << "out.zlk"
+            << QByteArray("Alice Bob\n\n\x7f");
     QTest::newRow("import into the ASCII format")
             << QStringList{"import-vcard", "--to", "ascii", "accents.vcf", "out.zlk"} << "out.zlk"
             << QByteArray("Zo\xeb\n\n\x7fJos\xe9\n\n\x7f");
@@ -542,6 +547,41 @@ void TestTool::nameNotValidInTheSystemEncodingIsRefused()
              "the refusal names its reason");
     QCOMPARE(fileContent(victim), QByteArray("victim\x7f"));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("vict*")}, QDir::Files).size(), 1);
+}
+
+// A legacy cardfile of 171 MB whose every character takes three bytes in
+// UTF-8: converted, it would be larger than any reader takes.
+void TestTool::conversionTooLargeToOpenIsRefused()
+{
+    const QString legacy = inDir(QStringLiteral("huge legacy.zlk"));
+    {
+        QFile file(legacy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // 0x80 is the euro sign in Windows-1252, the legacy encoding here.
+        const QByteArray card = QByteArray(1 << 20, '\x80') + '\x7f';
+        for (int i = 0; i < 171; ++i)
+            QCOMPARE(file.write(card), card.size());
+    }
+    const QString out = inDir(QStringLiteral("kept.zlk"));
+    const QByteArray oldContent("Old card\x7f");
+    {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oldContent), oldContent.size());
+    }
+
+    const Run run = runTool({QStringLiteral("convert"), QStringLiteral("--to"),
+                             QStringLiteral("utf8"), legacy, out});
+    QVERIFY(QFile::remove(legacy));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("zelk-tool: cannot write %1: Saved in the UTF-8 format, the cardfile "
+                            "would take 514 MB, more than the 512 MB that Zelk can open; nothing "
+                            "was written\n")
+                     .arg(out));
+    QCOMPARE(fileContent(out), oldContent);
+    QVERIFY(QFile::remove(out));
 }
 
 QTEST_GUILESS_MAIN(TestTool)

@@ -250,6 +250,11 @@ void TestVcard::importing_data()
     QTest::newRow("UTF-8 contact with byte-order mark")
             << QByteArray("\xef\xbb\xbf" "BEGIN:VCARD\nFN:Ren\xc3\xa9\nEND:VCARD\n")
             << QStringList{QStringLiteral("Ren\u00e9\n\n")} << true;
+    // A DEL would end the card in the cardfile and split the contact in two.
+    QTest::newRow("DEL in the name, a kept line and the note")
+            << QByteArray("BEGIN:VCARD\nFN:Alice\x7f" "Bob\nX-ID:1\x7f" "2\nNOTE:a\x7f\x7f" "b\n"
+                          "END:VCARD\n")
+            << QStringList{QStringLiteral("Alice Bob\n\nX-ID:1 2\na  b\n")} << false;
 }
 
 void TestVcard::importing()
@@ -306,8 +311,11 @@ void TestVcard::badInput_data()
         everyByte += char(byte);
     const QByteArray binary = everyByte.repeated(4);
     QTest::newRow("empty file") << QByteArray() << QStringList();
+    // Each DEL becomes a space: in a cardfile it would end the card.
     QTest::newRow("binary data kept as one card")
-            << binary << QStringList{LegacyEncoding::decode(binary).remove(u'\r')};
+            << binary
+            << QStringList{LegacyEncoding::decode(binary).remove(u'\r').replace(
+                       QChar(CardSeparator), QChar(u' '))};
     QTest::newRow("NUL bytes inside a contact")
             << QByteArrayLiteral("BEGIN:VCARD\nFN:A\0B\nX-BIN:\0\0\nEND:VCARD\n")
             << QStringList{QStringLiteral("A\0B\n\nX-BIN:\0\0\n")};

@@ -22,6 +22,10 @@
         <source>the file name is not valid in this system&apos;s encoding</source>
         <translation>der Dateiname ist in der Kodierung dieses Systems ungültig</translation>
     </message>
+    <message>
+        <source>Saved in the %1 format, the cardfile would take %2 MB, more than the %3 MB that Zelk can open; nothing was written</source>
+        <translation>Im %1-Format gespeichert, wäre die Kartei %2 MB groß, mehr als die %3 MB, die Zelk öffnen kann; es wurde nichts geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -869,6 +873,17 @@ Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine
     <message>
         <source>Recovered %1 of the untitled deck</source>
         <translation>%1 an der unbenannten Kartei wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
+        <translation>1 DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
+        <translation>
+            <numerusform>%n DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</numerusform>
+            <numerusform>%n DEL-Zeichen (U+007F) durch Leerzeichen ersetzt: Eine Karte kann sie nicht enthalten.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
