@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
+#include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/decksearch.h"
 #include "core/journal.h"
@@ -88,6 +89,11 @@ constexpr double PagingAwayTarget = 10;
 constexpr int LongUnbrokenCardLength = 1 << 20;
 constexpr double JournalRecordTarget = 2;
 constexpr double KeystrokeTarget = 1.5;
+// A merge of two sides that each changed this many cards (edited, inserted
+// and deleted in turn), against one pass that hashes every card of the three
+// decks. The absolute aims: 50 ms at 100,000 cards, 0.5 s at a million.
+constexpr int MergeChangesPerSide = 1000;
+constexpr double MergeTarget = 6;
 // Cards stored, and keys typed, for the journal's figures.
 constexpr int JournaledStores = 41;
 constexpr int TypedKeys = 201;
@@ -398,6 +404,7 @@ public:
         windowSearch(QStringLiteral("wildcard miss %1").arg(longWildcard()), longWildcard(), true,
                      WildcardSearchTarget);
         listing(deck);
+        mergeSides(deck);
         journalRecords(cardfile);
         typing();
         filterKeystrokes(deck);
@@ -468,6 +475,7 @@ public:
     void soakCardList()
     {
         const QStringList deck = BenchDeck::cards(SoakCards);
+        mergeSides(deck);
         const QString cardfile = file(QStringLiteral("soak-cards.zlk"));
         writeDeck(cardfile, deck, CardFormat::Utf8);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
@@ -768,6 +776,53 @@ private:
         window.pressEscape();
         printRow(QStringLiteral("list all cards"), list, QStringLiteral("plain search miss"),
                  plainMissMs, ListingTarget);
+    }
+
+    // The card-level merge of two sides that grew apart from the deck, each
+    // with its own changes spread over the whole deck.
+    static void mergeSides(const QStringList &base)
+    {
+        const auto side = [&](int offset, const QString &name) {
+            QStringList changed = base;
+            const int stride = std::max(1, int(base.size()) / MergeChangesPerSide);
+            for (int n = 0, at = offset; n < MergeChangesPerSide && at < changed.size();
+                 ++n, at += stride) {
+                switch (n % 3) {
+                case 0:
+                    changed[at] = changed.at(at) + QStringLiteral(" changed by ") + name;
+                    break;
+                case 1:
+                    changed.insert(at, QStringLiteral("New card %1 of %2").arg(n).arg(name));
+                    break;
+                default:
+                    changed.removeAt(at);
+                    break;
+                }
+            }
+            return changed;
+        };
+        const QStringList ours = side(0, QStringLiteral("ours"));
+        const QStringList theirs = side(int(base.size()) / (2 * MergeChangesPerSide) + 1,
+                                        QStringLiteral("theirs"));
+        qsizetype mergedCards = 0;
+        const double mergeMs = medianOf([&] {
+            return elapsedMs([&] { mergedCards = CardMerge::merge(base, ours, theirs).cards.size(); });
+        });
+        if (mergedCards < ours.size())
+            fail(QStringLiteral("the merge lost cards"));
+        size_t sink = 0;
+        const double hashMs = medianOf([&] {
+            return elapsedMs([&] {
+                for (const QStringList *deck : {&base, &ours, &theirs}) {
+                    for (const QString &card : *deck)
+                        sink += qHash(card, 0);
+                }
+            });
+        });
+        if (sink == 1)
+            std::printf(" ");
+        printRow(QStringLiteral("merge %1 changes a side").arg(MergeChangesPerSide), mergeMs,
+                 QStringLiteral("hash the three decks"), hashMs, MergeTarget);
     }
 
     // Types a name into the search box with Filter as You Type on, one key

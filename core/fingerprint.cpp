@@ -104,8 +104,17 @@ void FingerprintBuilder::addData(QByteArrayView bytes)
         consumeStripe(m_pending);
         m_pendingSize = 0;
     }
-    for (; left >= StripeSize; p += StripeSize, left -= StripeSize)
-        consumeStripe(p);
+    // The lanes live in locals while the stripes go past: the input may
+    // alias anything, and the compiler would otherwise write them back to
+    // memory after every stripe.
+    quint64 lanes[4] = {m_lanes[0], m_lanes[1], m_lanes[2], m_lanes[3]};
+    for (; left >= StripeSize; p += StripeSize, left -= StripeSize) {
+        lanes[0] = round(lanes[0], read64(p));
+        lanes[1] = round(lanes[1], read64(p + 8));
+        lanes[2] = round(lanes[2], read64(p + 16));
+        lanes[3] = round(lanes[3], read64(p + 24));
+    }
+    std::copy(std::begin(lanes), std::end(lanes), m_lanes);
     std::memcpy(m_pending, p, size_t(left));
     m_pendingSize = int(left);
 }

@@ -13,6 +13,8 @@ packages=(
     appstream desktop-file-utils shared-mime-info
     # pdftotext, with which the printing tests read back what they printed.
     poppler-utils
+    # git, whose merges of a cardfile go through zelk-tool merge in a test.
+    git
 )
 # Only the fuzz targets need clang and its libFuzzer runtime:
 # scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,9 @@ private slots:
     void invalidUtf8Warns();
     void interruptedSaveWarns_data();
     void interruptedSaveWarns();
+    void merge_data();
+    void merge();
+    void mergeDriverInGit();
     void helpAndVersion_data();
     void helpAndVersion();
     void failures_data();
@@ -413,6 +417,106 @@ void TestTool::interruptedSaveWarns()
     QVERIFY2(run.err.contains(QFile::encodeName(backup)), run.err.constData());
     if (command.first() == QLatin1String("info"))
         QCOMPARE(run.out, QByteArray("format: ASCII\ncards: 2\ncharacters: 13\n"));
+}
+
+void TestTool::merge_data()
+{
+    QTest::addColumn<QStringList>("theirs");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");  // the merged cardfile, in OURS's format (ASCII)
+    QTest::addColumn<QByteArray>("message"); // on standard error
+
+    // BASE is "Ann", "Bob", "Cy"; OURS changed Bob.
+    QTest::newRow("clean, to standard output")
+            << QStringList{"Ann", "Bob", "Cy", "Dee"} << false << 0
+            << QByteArray("Ann\x7f" "Bob, ours\x7f" "Cy\x7f" "Dee\x7f") << QByteArray();
+    QTest::newRow("clean, to a file")
+            << QStringList{"Ann 2", "Bob", "Cy"} << true << 0
+            << QByteArray("Ann 2\x7f" "Bob, ours\x7f" "Cy\x7f") << QByteArray();
+    QTest::newRow("both changed Bob: both kept, named, exit 1")
+            << QStringList{"Ann", "Bob, theirs", "Cy"} << true << 1
+            << QByteArray("Ann\x7f" "Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
+            << QByteArray("zelk-tool: conflict: both sides changed the same card; kept side by "
+                          "side as cards 2 \"Bob, ours\", 3 \"Bob, theirs\"\n");
+}
+
+void TestTool::merge()
+{
+    QFETCH(QStringList, theirs);
+    QFETCH(bool, toFile);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, message);
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(inDir(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write(QStringLiteral("base.zlk"), "Ann\x7f" "Bob\x7f" "Cy\x7f");
+    write(QStringLiteral("ours.zlk"), "Ann\x7f" "Bob, ours\x7f" "Cy\x7f");
+    write(QStringLiteral("theirs.zlk"), utf8Cardfile(theirs));
+    const QString out = inDir(QStringLiteral("merged.zlk"));
+    QFile::remove(out);
+    QStringList arguments{"merge", inDir("base.zlk"), inDir("ours.zlk"), inDir("theirs.zlk")};
+    if (toFile)
+        arguments << QStringLiteral("-o") << out;
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(toFile ? fileContent(out) : run.out, output);
+    if (exitCode == 0)
+        QCOMPARE(run.err, QByteArray());
+    else
+        QVERIFY2(run.err.startsWith(message), run.err.constData());
+}
+
+// git merges a cardfile card by card through zelk-tool merge, set up as the
+// README says: two branches that changed different cards come together
+// without a conflict, each change once.
+void TestTool::mergeDriverInGit()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty())
+        QSKIP("git is not installed");
+    QTemporaryDir repository;
+    const auto git = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(repository.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HOME"), repository.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("git"), arguments);
+        process.waitForFinished(60000);
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    const QString deck = repository.filePath(QStringLiteral("deck.zlk"));
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(deck);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    QVERIFY(git({"init", "-q", "-b", "main"}));
+    QVERIFY(git({"config", "user.email", "test@example.org"}));
+    QVERIFY(git({"config", "user.name", "Test"}));
+    QVERIFY(git({"config", "merge.zelk.name", "Zelk cardfile"}));
+    QVERIFY(git({"config", "merge.zelk.driver",
+                 QStringLiteral("%1 merge %O %A %B -o %A").arg(QStringLiteral(ZELK_TOOL_PATH))}));
+    QFile attributes(repository.filePath(QStringLiteral(".gitattributes")));
+    QVERIFY(attributes.open(QIODevice::WriteOnly));
+    attributes.write("*.zlk merge=zelk diff=zelk\n");
+    attributes.close();
+    write("Ann\x7f" "Bob\x7f" "Cy\x7f");
+    QVERIFY(git({"add", "."}));
+    QVERIFY(git({"commit", "-qm", "three cards"}));
+    QVERIFY(git({"checkout", "-qb", "laptop"}));
+    write("Ann\x7f" "Bob, on the laptop\x7f" "Cy\x7f");
+    QVERIFY(git({"commit", "-qam", "Bob"}));
+    QVERIFY(git({"checkout", "-q", "main"}));
+    write("Ann\x7f" "Bob\x7f" "Cy, on the desktop\x7f");
+    QVERIFY(git({"commit", "-qam", "Cy"}));
+
+    QVERIFY(git({"merge", "-q", "--no-edit", "laptop"}));
+    QCOMPARE(fileContent(deck), QByteArray("Ann\x7f" "Bob, on the laptop\x7f" "Cy, on the desktop\x7f"));
 }
 
 void TestTool::helpAndVersion_data()

@@ -1,6 +1,7 @@
 #include "tool/commands.h"
 
 #include "core/cardfile.h"
+#include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/safewrite.h"
 
@@ -166,7 +167,8 @@ CommandResult runExport(const CommandLine &line)
     std::optional<Deck> deck = openDeck(line.positional.at(0), &failure);
     if (!deck)
         return failure;
-    if (line.positional.size() > 1)
+    // "-" names standard output, as it does for most tools.
+    if (line.positional.size() > 1 && line.positional.at(1) != QLatin1String("-"))
         return saveDeck(*deck, line.positional.at(1), CardFormat::Text, line);
     if (CommandResult refused = refuseLoss(*deck, CardFormat::Text, line))
         return refused;
@@ -175,6 +177,49 @@ CommandResult runExport(const CommandLine &line)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     writeOut(Cardfile::encode(deck->cards(), CardFormat::Text));
+    return std::nullopt;
+}
+
+// The merged deck goes out in OURS's format, as git expects of a merge
+// driver; only where that format would lose characters that THEIRS brought
+// in does it go out in UTF-8 instead, and says so.
+CommandResult runMerge(const CommandLine &line)
+{
+    Failure failure;
+    std::optional<Deck> decks[3];
+    for (int k = 0; k < 3; ++k) {
+        decks[k] = openDeck(line.positional.at(k), &failure);
+        if (!decks[k])
+            return failure;
+    }
+    const CardMerge::Result merged =
+            CardMerge::merge(decks[0]->cards(), decks[1]->cards(), decks[2]->cards());
+    Deck result(merged.cards);
+    CardFormat format = decks[1]->format();
+    if (!result.lossIn(format).isEmpty()) {
+        printMessage(tr("warning: the merged cards hold characters that the ASCII format cannot "
+                        "store; the result is written in the UTF-8 format"));
+        format = CardFormat::Utf8;
+    }
+    const QString out = line.parser.value(QStringLiteral("o"));
+    if (out.isEmpty() || out == QLatin1String("-")) {
+        writeOut(Cardfile::encode(result.cards(), format));
+    } else if (CommandResult refused = saveDeck(result, out, format, line)) {
+        return refused;
+    }
+    for (const CardMerge::Report::Conflict &conflict : merged.report.conflicts) {
+        QStringList titles;
+        for (int k = conflict.first; k < conflict.first + conflict.count; ++k)
+            titles.append(QStringLiteral("%1 \"%2\"")
+                                  .arg(QString::number(k + 1),
+                                       cardTitle(merged.cards.at(k)).toString()));
+        printMessage(tr("conflict: both sides changed the same card; kept side by side as cards %1")
+                             .arg(titles.join(QStringLiteral(", "))));
+    }
+    if (!merged.report.isClean())
+        return Failure{tr("%1 cards were changed on both sides and are kept twice")
+                               .arg(merged.report.conflicts.size()),
+                       ExitConflicts};
     return std::nullopt;
 }
 
@@ -302,6 +347,7 @@ enum CommandOption : unsigned {
     Backward = 1U << 2,
     PressCount = 1U << 3,
     Lossy = 1U << 4,
+    Output = 1U << 5,
 };
 
 struct ToolOption
@@ -321,6 +367,7 @@ const ToolOption Options[] = {
     {PressCount, CountOption, "N", "Press Enter N times (default 1)."},
     {Lossy, LossyOption, nullptr,
      "Write characters that the target format cannot store as ? instead of refusing."},
+    {Output, "o", "file", "Write the result to FILE instead of standard output."},
 };
 
 struct Command
@@ -337,7 +384,8 @@ struct Command
 const Command Commands[] = {
     {"info", "FILE", "Print the format, the number of cards and of characters.", 1, 1, NoOptions,
      runInfo},
-    {"export", "[--lossy] FILE [OUT]", "Write the text export to OUT, or to standard output.", 1, 2,
+    {"export", "[--lossy] FILE [OUT]",
+     "Write the text export to OUT, or to standard output (without OUT, or for -).", 1, 2,
      Lossy, runExport},
     {"convert", "[--lossy] --to utf8|ascii|text IN OUT", "Rewrite IN as OUT in another format.", 2, 2,
      TargetFormat | Lossy, runConvert},
@@ -355,6 +403,12 @@ const Command Commands[] = {
      "contact, as opening IN in the window and saving does. Without --to, OUT is\n"
      "UTF-8 when IN is, ASCII otherwise.",
      2, 2, TargetFormat | Lossy, runImportVcard},
+    {"merge", "[-o OUT] BASE OURS THEIRS",
+     "Merge card by card the changes that OURS and THEIRS made to BASE, as a git merge\n"
+     "driver does, and write the result in OURS's format to OUT or standard output.\n"
+     "A card that both sides changed is kept twice, both versions side by side; the\n"
+     "exit status is then 1, and each such place is named on standard error.",
+     3, 3, Output, runMerge},
 };
 
 const Command *findCommand(const QString &name)
@@ -383,8 +437,8 @@ QString helpText(const QCommandLineParser &parser)
     text += QLatin1Char('\n')
             + tr("Put -- before a PATTERN that begins with -.\n"
                  "Exit status: 0 done; 1 find or list found nothing (the window's message,\n"
-                 "or \"FILE holds no cards\", on standard error); 2 usage error or a file that\n"
-                 "cannot be read or written.\n");
+                 "or \"FILE holds no cards\", on standard error), or merge kept a card twice;\n"
+                 "2 usage error or a file that cannot be read or written.\n");
     return text;
 }
 
