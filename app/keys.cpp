@@ -55,6 +55,11 @@ void MainWindow::keyPressed(int key)
 void MainWindow::showCurrentCard()
 {
     commitCard();
+    // Nothing was typed into the new card: back to the card on display before.
+    if (editorContent == EditorContent::NewCard && cardDeck.returnFromNewCard()) {
+        showCard(0);
+        return;
+    }
     if (editorContent == EditorContent::Help && !cardDeck.hasCurrentCard()) {
         // No card to return to, as at the first start: leaving the help
         // still has to show, so the editor is emptied for the card that was

@@ -18,6 +18,8 @@ private slots:
     void newCardEntersBehindTheCardOnDisplay_data();
     void newCardEntersBehindTheCardOnDisplay();
     void untouchedNewCardIsDropped();
+    void untouchedNewCardGivesWayToItsNeighbours_data();
+    void untouchedNewCardGivesWayToItsNeighbours();
     void textTypedIntoAnEmptyDeckBecomesCardOne();
     void deleteCard_data();
     void deleteCard();
@@ -125,6 +127,53 @@ void DeckTest::untouchedNewCardIsDropped()
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
+    QVERIFY(!window->isWindowModified());
+}
+
+void DeckTest::untouchedNewCardGivesWayToItsNeighbours_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("key"); // pressed in the new card's editor, or Enter in the search box
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expectedCard");
+
+    // The new card's place is between card 2 ("Bob Lang") and card 3.
+    const int none = Qt::NoModifier;
+    QTest::newRow("Esc returns to the card on display before")
+        << "" << int(Qt::Key_Escape) << none << 1;
+    QTest::newRow("Page Up shows the card before the new card's place")
+        << "" << int(Qt::Key_PageUp) << none << 1;
+    QTest::newRow("Page Down shows the card after it") << "" << int(Qt::Key_PageDown) << none << 2;
+    QTest::newRow("Shift+Enter searches backward from its place")
+        << "an" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 1;
+    QTest::newRow("Shift+Enter goes on round the deck")
+        << "dan" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 3;
+    QTest::newRow("Enter searches forward from its place")
+        << "an" << int(Qt::Key_Return) << none << 2;
+}
+
+void DeckTest::untouchedNewCardGivesWayToItsNeighbours()
+{
+    QFETCH(QString, search);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expectedCard);
+
+    const QStringList deck{"Ann", "Bob Lang", "Carla Anders", "Dan"};
+    startShowing(deck);
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->trigger(probe->newCardAction());
+    if (search.isEmpty()) {
+        probe->pressInEditor(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        probe->searchBox()->setText(search);
+        QTest::keyClick(probe->searchBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+
+    QCOMPARE(probe->currentCard(), expectedCard);
+    QCOMPARE(probe->editorText(), deck.at(expectedCard));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(expectedCard + 1));
+    QCOMPARE(probe->cards(), deck);
     QVERIFY(!window->isWindowModified());
 }
 
