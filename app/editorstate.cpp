@@ -99,14 +99,14 @@ bool MainWindow::editorHoldsCardText() const
     return editorContent != EditorContent::Help && editorContent != EditorContent::CardList;
 }
 
-void MainWindow::commitCard()
+bool MainWindow::commitCard()
 {
     if (!editorHoldsCardText() || !textEdit->document()->isModified())
-        return;
+        return false;
 
     switch (cardDeck.storeText(textEdit->cardText())) {
     case Deck::Stored::Nothing:
-        return;
+        return false;
     case Deck::Stored::Updated:
         messageLabel->setText(tr("Card %1 updated.").arg(cardDeck.currentCard() + 1));
         break;
@@ -117,6 +117,7 @@ void MainWindow::commitCard()
         break;
     }
     textEdit->document()->setModified(false);
+    return true;
 }
 
 void MainWindow::showCard(int selectionLength)
@@ -146,7 +147,14 @@ void MainWindow::showCard(int selectionLength)
         cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
     textEdit->setTextCursor(cursor);
     cardLabel->setText(tr("Card %1").arg(card + 1));
-    messageLabel->setText(lineBreakWarning(card));
+    const QString warning = lineBreakWarning(card);
+    if (storedCardMessage.isEmpty() || warning.isEmpty()) {
+        messageLabel->setText(storedCardMessage.isEmpty() ? warning : storedCardMessage);
+    } else {
+        //: Two sentences on the message line: what was stored, then a note on
+        //: the card now shown.
+        messageLabel->setText(tr("%1 %2").arg(storedCardMessage, warning));
+    }
     refreshHighlights();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QAction>
+#include <QScopeGuard>
 
 void MainWindow::searchKeyPressed(int key, int modifiers)
 {
@@ -18,7 +19,9 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
         keyPressed(key);
         return;
     }
-    commitCard();
+    // What the commit stored stays on the message line over the card shown next.
+    storedCardMessage = commitCard() ? messageLabel->text() : QString();
+    const auto forgetStoredMessage = qScopeGuard([this] { storedCardMessage.clear(); });
     // Qt flags a key of the keypad, and one typed with the keyboard's group
     // switch, as if they were further modifiers: keypad Enter is Return all
     // the same, under the same modifiers.
@@ -36,7 +39,9 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
 
 void MainWindow::keyPressed(int key)
 {
-    commitCard();
+    // What the commit stored stays on the message line over the card shown next.
+    storedCardMessage = commitCard() ? messageLabel->text() : QString();
+    const auto forgetStoredMessage = qScopeGuard([this] { storedCardMessage.clear(); });
     switch (key) {
     case Qt::Key_PageDown:
         stepCard(false);

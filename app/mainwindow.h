@@ -131,7 +131,9 @@ private:
 
     // app/editorstate.cpp
     void setEditorContent(EditorContent content, const QString &text);
-    void commitCard();
+    // Stores what the user typed into the card on display or the new card;
+    // true when it stored something (and said so on the message line).
+    bool commitCard();
     void showCard(int selectionLength);
     void refreshModifiedMark();
     bool editorHoldsCardText() const;
@@ -194,6 +196,9 @@ private:
     // for anything else. Showing that card again then only moves the
     // selection: laying out a long card anew takes Qt a noticeable time.
     int cardInEditor = -1;
+    // Set only while a key's command runs: the message of the card its
+    // commit stored, which the card shown next keeps on the message line.
+    QString storedCardMessage;
     // The cards whose titles the card list shows, row by row.
     std::optional<QList<int>> listedCardIndexes;
     // The recovery journal of the deck, the timer that journals typed text,

@@ -18,6 +18,8 @@ private slots:
     void newCardEntersBehindTheCardOnDisplay_data();
     void newCardEntersBehindTheCardOnDisplay();
     void untouchedNewCardIsDropped();
+    void storedCardMessageStaysOverTheCardShownNext_data();
+    void storedCardMessageStaysOverTheCardShownNext();
     void untouchedNewCardGivesWayToItsNeighbours_data();
     void untouchedNewCardGivesWayToItsNeighbours();
     void textTypedIntoAnEmptyDeckBecomesCardOne();
@@ -110,10 +112,10 @@ void DeckTest::newCardEntersBehindTheCardOnDisplay()
     QCOMPARE(probe->cards(), expected);
     QCOMPARE(probe->currentCard(), expectedNumber - 1);
     QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(expectedNumber));
-    QCOMPARE(probe->message(), QString());
+    QCOMPARE(probe->message(), QStringLiteral("Card %1 appended.").arg(expectedNumber));
     QCOMPARE(probe->editorText(), QStringLiteral("new"));
 
-    // The commit itself reports the number: check it without Escape's own display.
+    // The commit itself reports the number, also with no card shown after it.
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     QTest::keyClicks(probe->editor(), QStringLiteral("more"));
     probe->aboutAction()->trigger();
@@ -128,6 +130,66 @@ void DeckTest::untouchedNewCardIsDropped()
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), (QStringList{"a", "b"}));
     QVERIFY(!window->isWindowModified());
+}
+
+void DeckTest::storedCardMessageStaysOverTheCardShownNext_data()
+{
+    QTest::addColumn<QString>("second");   // the middle card of three
+    QTest::addColumn<bool>("newCard");     // typed into a new card behind card 3, else into card 3
+    QTest::addColumn<QString>("search");   // the search box's text
+    QTest::addColumn<int>("key");          // pressed in the search box
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expectedCardLabel");
+    QTest::addColumn<QString>("expectedMessage");
+
+    const QString updated = QStringLiteral("Card 3 updated.");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Page Down") << "Bob" << false << "" << int(Qt::Key_PageDown) << none
+                               << "Card 1" << updated;
+    QTest::newRow("Page Up") << "Bob" << false << "" << int(Qt::Key_PageUp) << none << "Card 2"
+                             << updated;
+    QTest::newRow("Esc") << "Bob" << false << "" << int(Qt::Key_Escape) << none << "Card 3"
+                         << updated;
+    QTest::newRow("Enter with an empty search box")
+        << "Bob" << false << "" << int(Qt::Key_Return) << none << "Card 1" << updated;
+    QTest::newRow("Shift+Enter finding a card")
+        << "Bob" << false << "bob" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "Card 2"
+        << updated;
+    QTest::newRow("a card that holds a carriage return adds its note")
+        << "Bob\rLee" << false << "" << int(Qt::Key_PageUp) << none << "Card 2"
+        << "Card 3 updated. Card 2 holds carriage returns (U+000D); editing it turns them into "
+           "line breaks.";
+    QTest::newRow("Page Down after a new card")
+        << "Bob" << true << "" << int(Qt::Key_PageDown) << none << "Card 1" << "Card 4 appended.";
+    QTest::newRow("Esc after a new card")
+        << "Bob" << true << "" << int(Qt::Key_Escape) << none << "Card 4" << "Card 4 appended.";
+}
+
+// Paging on after an edit shows what the edit did; the next command that
+// stores nothing clears the line again.
+void DeckTest::storedCardMessageStaysOverTheCardShownNext()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, newCard);
+    QFETCH(QString, search);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expectedCardLabel);
+    QFETCH(QString, expectedMessage);
+
+    startShowing({QStringLiteral("Ann"), second, QStringLiteral("Carl")});
+    probe->pressInEditor(Qt::Key_PageUp);
+    if (newCard)
+        probe->trigger(probe->newCardAction());
+    probe->typeIntoEditor(QStringLiteral("x"));
+    probe->searchBox()->setText(search);
+    QTest::keyClick(probe->searchBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(probe->cardLabel(), expectedCardLabel);
+    QCOMPARE(probe->message(), expectedMessage);
+
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->message(), QString());
 }
 
 void DeckTest::untouchedNewCardGivesWayToItsNeighbours_data()
@@ -190,7 +252,7 @@ void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
     probe->typeIntoEditor(QStringLiteral("fresh"));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("fresh")});
-    QCOMPARE(probe->message(), QString()); // Page Down showed card 1 after storing it
+    QCOMPARE(probe->message(), QStringLiteral("Card 1 appended.")); // shown after storing it
     QCOMPARE(probe->cardLabel(), QStringLiteral("Card 1"));
 }
 

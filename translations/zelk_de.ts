@@ -840,6 +840,11 @@ Kartei: %2
             <numerusform>%n Änderungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
