@@ -123,9 +123,15 @@ bool MainWindow::commitCard()
 void MainWindow::showCard(int selectionLength)
 {
     if (!cardDeck.hasCurrentCard()) {
-        // With no card to return to, a listing must still leave the editor.
-        if (editorContent == EditorContent::CardList)
-            setEditorContent(EditorContent::Nothing, QString());
+        // With no card to return to, a listing must still leave the editor:
+        // to the new card it covered, or to the empty editor of an empty deck.
+        if (editorContent == EditorContent::CardList) {
+            const bool composing = cardDeck.composingNewCard();
+            setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing,
+                             QString());
+            cardLabel->setText(composing ? tr("New Card") : QString());
+            messageLabel->setText(QString());
+        }
         return;
     }
 
@@ -200,10 +206,12 @@ void MainWindow::delCard()
     if (cardDeck.deleteCurrentCard()) {
         // The editor's card is gone; its index now names the next one.
         cardInEditor = -1;
-        if (cardDeck.hasCurrentCard())
+        if (cardDeck.hasCurrentCard()) {
             showCard(0);
-        else
+        } else {
             setEditorContent(EditorContent::Nothing, QString());
+            cardLabel->setText(QString());
+        }
         refreshModifiedMark();
         restoreCardAction->setEnabled(true);
     } else {

@@ -22,6 +22,7 @@ private slots:
     void storedCardMessageStaysOverTheCardShownNext();
     void untouchedNewCardGivesWayToItsNeighbours_data();
     void untouchedNewCardGivesWayToItsNeighbours();
+    void cardListOverANewCardReturnsToIt();
     void textTypedIntoAnEmptyDeckBecomesCardOne();
     void deleteCard_data();
     void deleteCard();
@@ -239,6 +240,31 @@ void DeckTest::untouchedNewCardGivesWayToItsNeighbours()
     QVERIFY(!window->isWindowModified());
 }
 
+// A card list over a new card gives way to that card again, and the status
+// bar says so.
+void DeckTest::cardListOverANewCardReturnsToIt()
+{
+    startShowing({"a", "b"});
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    probe->typeIntoEditor(QStringLiteral("draft"));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(probe->cardListShown());
+    QTest::keyClick(probe->cardList(), Qt::Key_Escape);
+
+    QVERIFY(!probe->cardListShown());
+    QCOMPARE(probe->editorText(), QString());
+    QCOMPARE(probe->cardLabel(), QStringLiteral("New Card"));
+    QCOMPARE(probe->message(), QString());
+    QVERIFY(!probe->editor()->isReadOnly());
+    // Still the new card, at its old place behind card 1.
+    probe->typeIntoEditor(QStringLiteral("kept"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"a", "kept", "b"}));
+    QCOMPARE(probe->message(), QStringLiteral("Card 2 appended."));
+}
+
 void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
 {
     startShowing({"only"});
@@ -247,6 +273,9 @@ void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
     QVERIFY(probe->cards().isEmpty());
     QCOMPARE(probe->currentCard(), -1);
     QCOMPARE(probe->editorText(), QString());
+    // No card is on display, so there is no card number either.
+    QCOMPARE(probe->cardLabel(), QString());
+    QCOMPARE(probe->message(), QStringLiteral("Card deleted."));
     QVERIFY(window->isWindowModified());
 
     probe->typeIntoEditor(QStringLiteral("fresh"));
