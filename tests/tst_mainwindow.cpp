@@ -130,6 +130,9 @@ void MainWindowTest::startupChoice_data()
         << QStringList{} << QStringList{"missing.zlk", "first.zlk"} << QString() << 1;
     QTest::newRow("both unreadable show help")
         << QStringList{"missing.zlk"} << QStringList{"gone.zlk"} << QString() << 2;
+    QTest::newRow("an unreadable argument that is also the most recent is reported once")
+        << QStringList{"missing.zlk"} << QStringList{"missing.zlk", "first.zlk"} << QString()
+        << 1;
 }
 
 void MainWindowTest::startupChoice()
