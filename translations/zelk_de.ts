@@ -845,6 +845,10 @@ Kartei: %2
         <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <source>The deck was exported as text, not saved.</source>
+        <translation>Die Kartei wurde als Text exportiert, nicht gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
