@@ -72,7 +72,7 @@ void MainWindow::showCurrentCard()
         const bool composing = !cardDeck.isEmpty();
         setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing, QString());
         cardLabel->setText(composing ? tr("New Card") : QString());
-        messageLabel->clear();
+        messageLabel->setText(QString());
         textEdit->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -45,9 +45,9 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    buildMatchCount();
     describeForAccessibility();
     addKeyboardShortcuts();
-    buildMatchCount();
     loadSettings();
     startJournal();
 

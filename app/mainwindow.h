@@ -52,8 +52,6 @@ public:
     // Shows a deck held in memory as if a file holding it had been opened,
     // its first card on display.
     void showDeck(const Deck &deck);
-    // Names a list of card titles for screen readers (app/accessibility.cpp).
-    static void describeCardList(QWidget *cardList);
     // How long typed text may wait before it is journaled; tests that kill
     // the window need not wait the whole default.
     void setTypingJournalDelay(int milliseconds);
@@ -113,6 +111,7 @@ private:
     static QString cardCountText(qsizetype count);
 
     // app/accessibility.cpp
+    static void nameStatusField(QLabel *label, const QString &name, const QString &description);
     void describeForAccessibility();
     void addKeyboardShortcuts();
 

@@ -849,6 +849,19 @@ Kartei: %2
         <source>The deck was exported as text, not saved.</source>
         <translation>Die Kartei wurde als Text exportiert, nicht gespeichert.</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Matching cards</source>
+        <translation>Passende Karten</translation>
+    </message>
+    <message>
+        <source>How many cards hold the search text</source>
+        <translation>Wie viele Karten den Suchtext enthalten</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
