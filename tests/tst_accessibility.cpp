@@ -4,7 +4,6 @@
 #include "windowtest.h"
 
 #include <QAccessible>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
