@@ -362,11 +362,11 @@ void RecoveryTest::unwritableStateFolderNeverBlocks()
     QCOMPARE(probe->cards(), (QStringList{"New One", "Two"}));
     QTRY_VERIFY2(probe->message().startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
                  qPrintable(probe->message()));
-    // Said once only.
+    // Said once only: the next edit's message stands alone.
     probe->typeIntoEditor(QStringLiteral("More "));
     probe->pressInEditor(Qt::Key_PageDown);
     QCoreApplication::processEvents();
-    QCOMPARE(probe->message(), QString());
+    QCOMPARE(probe->message(), QStringLiteral("Card 2 updated."));
     probe->trigger(probe->saveAction());
     QCOMPARE(readBytes(cardfile), QByteArray("New One\x7fMore Two\x7f"));
     QVERIFY(!probe->deckModified());
