@@ -54,16 +54,17 @@ def walk(node):
         if child is not None:
             yield from walk(child)
 
-def show(title):
-    print("--", title, flush=True)
+def show():
     for node in walk(find_app()):
         role = node.getRoleName()
         if role == "label" and node.parent.getRoleName() == "status bar" or role == "list":
-            print("   %-6s %r" % (role, node.name), flush=True)
+            print("   %-6s reads %r" % (role, node.name), flush=True)
 
 def on_name(event):
     if event.source.getRoleName() == "label":
-        print("   event %s %r" % (event.type, event.any_data), flush=True)
+        # Qt sends no value with the event: the client reads the name anew,
+        # so a field renamed twice in one step reads its last name twice.
+        print("   event %s, the field reads %r" % (event.type, event.source.name), flush=True)
 
 steps = [
     ("start", None),
@@ -87,13 +88,14 @@ def run_step():
         pyatspi.Registry.stop()
         return False
     title, spec = steps.pop(0)
+    print("--", title, flush=True)
     if spec:
         keys(spec)
-    GLib.timeout_add(1500, show_step, title)
+    GLib.timeout_add(1500, show_step)
     return False
 
-def show_step(title):
-    show("after " + title)
+def show_step():
+    show()
     GLib.timeout_add(200, run_step)
     return False
 
