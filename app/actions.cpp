@@ -190,8 +190,9 @@ void MainWindow::buildToolBars()
 void MainWindow::buildStatusBar()
 {
     const QFont labelFont = verdana(8, false);
-    const auto makeLabel = [this, &labelFont](const QString &text, int stretch) {
-        auto *label = new QLabel(text, this);
+    const auto makeLabel = [this, &labelFont](const char *objectName, int stretch) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(objectName));
         // Messages quote search texts and file names, which are never markup.
         label->setTextFormat(Qt::PlainText);
         label->setIndent(1);
@@ -201,8 +202,9 @@ void MainWindow::buildStatusBar()
         statusBar()->addWidget(label, stretch);
         return label;
     };
-    cardLabel = makeLabel(QString(), 12);
-    cardLabel->setObjectName(QStringLiteral("cardLabel"));
-    messageLabel = makeLabel(tr("Ready"), 100);
-    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    cardLabel = makeLabel("cardLabel", 12);
+    nameStatusField(cardLabel, tr("Card number"), tr("What the card editor shows"));
+    messageLabel = makeLabel("messageLabel", 100);
+    nameStatusField(messageLabel, tr("Message"), tr("The outcome of the last command"));
+    messageLabel->setText(tr("Ready"));
 }

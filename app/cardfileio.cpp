@@ -71,7 +71,7 @@ void MainWindow::loadCardfile(const QString &fileName)
         case QMessageBox::No:
             break;
         default:
-            messageLabel->clear();
+            messageLabel->setText(QString());
             return;
         }
     }
@@ -147,7 +147,7 @@ void MainWindow::showDeck(const Deck &deck)
         // Nothing to show: clear the editor of whatever the previous file
         // left there, and let typing start the first card.
         setEditorContent(EditorContent::Nothing, QString());
-        cardLabel->clear();
+        cardLabel->setText(QString());
     }
     refreshModifiedMark();
     refreshSearchAfterDeckChange();

@@ -57,7 +57,7 @@ bool MainWindow::showListing(const QString &pattern, bool keepEmptyList)
     if (pattern == searchEdit->text()) {
         matchCountTimer->stop();
         if (pattern.isEmpty())
-            matchCountLabel->clear();
+            matchCountLabel->setText(QString());
         else
             showMatchCount(listed.size());
     }

@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <algorithm>
-
 namespace {
 
 // Marks for what a row cannot show as it is.
@@ -93,9 +91,10 @@ QString CardListModel::shownTitle(QStringView title)
 QSize CardTitleDelegate::sizeHint(const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
+    // The list view stretches a row to its own width; a row that asked for
+    // more would widen the list beyond the view.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const int widest = option.fontMetrics.horizontalAdvance(QLatin1Char('W')) * ListTitleLength;
-    size.setWidth(std::max(size.width(), widest + 2 * option.fontMetrics.averageCharWidth()));
+    size.setWidth(1);
     return size;
 }
 
@@ -108,6 +107,8 @@ CardListView::CardListView(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CardTitleDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
     // Every place in the list picks something when clicked.
     viewport()->setCursor(Qt::PointingHandCursor);
 }

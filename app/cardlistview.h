@@ -34,9 +34,8 @@ private:
     QList<int> listed;
 };
 
-// Every row as wide as the longest title can be, so that the horizontal
-// scroll bar reaches the end of any title although the view measures only
-// the first row.
+// Rows as wide as the view, whatever their titles: a title that does not
+// fit ends in an ellipsis, and the list never scrolls sideways.
 class CardTitleDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

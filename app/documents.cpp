@@ -52,7 +52,13 @@ bool MainWindow::askToSave()
     case QMessageBox::Yes:
         // Only a cardfile keeps the changes: a text export cannot be read
         // back as cards, so after one the deck still counts as unsaved.
-        return save() && !cardDeck.isModified();
+        if (!save())
+            return false;
+        if (cardDeck.isModified()) {
+            messageLabel->setText(tr("The deck was exported as text, not saved."));
+            return false;
+        }
+        return true;
     case QMessageBox::No:
         changesDiscarded = true;
         return true;

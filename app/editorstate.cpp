@@ -99,14 +99,14 @@ bool MainWindow::editorHoldsCardText() const
     return editorContent != EditorContent::Help && editorContent != EditorContent::CardList;
 }
 
-void MainWindow::commitCard()
+bool MainWindow::commitCard()
 {
     if (!editorHoldsCardText() || !textEdit->document()->isModified())
-        return;
+        return false;
 
     switch (cardDeck.storeText(textEdit->cardText())) {
     case Deck::Stored::Nothing:
-        return;
+        return false;
     case Deck::Stored::Updated:
         messageLabel->setText(tr("Card %1 updated.").arg(cardDeck.currentCard() + 1));
         break;
@@ -117,14 +117,21 @@ void MainWindow::commitCard()
         break;
     }
     textEdit->document()->setModified(false);
+    return true;
 }
 
 void MainWindow::showCard(int selectionLength)
 {
     if (!cardDeck.hasCurrentCard()) {
-        // With no card to return to, a listing must still leave the editor.
-        if (editorContent == EditorContent::CardList)
-            setEditorContent(EditorContent::Nothing, QString());
+        // With no card to return to, a listing must still leave the editor:
+        // to the new card it covered, or to the empty editor of an empty deck.
+        if (editorContent == EditorContent::CardList) {
+            const bool composing = cardDeck.composingNewCard();
+            setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing,
+                             QString());
+            cardLabel->setText(composing ? tr("New Card") : QString());
+            messageLabel->setText(QString());
+        }
         return;
     }
 
@@ -146,7 +153,14 @@ void MainWindow::showCard(int selectionLength)
         cursor.setPosition(matchPos + selectionLength, QTextCursor::KeepAnchor);
     textEdit->setTextCursor(cursor);
     cardLabel->setText(tr("Card %1").arg(card + 1));
-    messageLabel->setText(lineBreakWarning(card));
+    const QString warning = lineBreakWarning(card);
+    if (storedCardMessage.isEmpty() || warning.isEmpty()) {
+        messageLabel->setText(storedCardMessage.isEmpty() ? warning : storedCardMessage);
+    } else {
+        //: Two sentences on the message line: what was stored, then a note on
+        //: the card now shown.
+        messageLabel->setText(tr("%1 %2").arg(storedCardMessage, warning));
+    }
     refreshHighlights();
 }
 
@@ -203,10 +217,12 @@ void MainWindow::delCard()
     if (cardDeck.deleteCurrentCard()) {
         // The editor's card is gone; its index now names the next one.
         cardInEditor = -1;
-        if (cardDeck.hasCurrentCard())
+        if (cardDeck.hasCurrentCard()) {
             showCard(0);
-        else
+        } else {
             setEditorContent(EditorContent::Nothing, QString());
+            cardLabel->setText(QString());
+        }
         refreshModifiedMark();
         restoreCardAction->setEnabled(true);
     } else {

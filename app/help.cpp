@@ -2,11 +2,12 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
-#include "core/legacyencoding.h"
+#include "app/translations.h"
 #include "core/version.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 
 void MainWindow::help()
 {
@@ -16,12 +17,12 @@ void MainWindow::help()
 
 void MainWindow::showHelpText()
 {
-    QFile file(QStringLiteral(":helpfile.txt"));
+    QFile file(helpFilePath(QLocale()));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot read helpfile."));
         return;
     }
-    const QString text = LegacyEncoding::decode(file.readAll());
+    const QString text = QString::fromUtf8(file.readAll());
 
     setEditorContent(EditorContent::Help, text);
     cardLabel->setText(QString());

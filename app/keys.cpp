@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QAction>
+#include <QScopeGuard>
 
 void MainWindow::searchKeyPressed(int key, int modifiers)
 {
@@ -18,7 +19,9 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
         keyPressed(key);
         return;
     }
-    commitCard();
+    // What the commit stored stays on the message line over the card shown next.
+    storedCardMessage = commitCard() ? messageLabel->text() : QString();
+    const auto forgetStoredMessage = qScopeGuard([this] { storedCardMessage.clear(); });
     // Qt flags a key of the keypad, and one typed with the keyboard's group
     // switch, as if they were further modifiers: keypad Enter is Return all
     // the same, under the same modifiers.
@@ -36,7 +39,9 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
 
 void MainWindow::keyPressed(int key)
 {
-    commitCard();
+    // What the commit stored stays on the message line over the card shown next.
+    storedCardMessage = commitCard() ? messageLabel->text() : QString();
+    const auto forgetStoredMessage = qScopeGuard([this] { storedCardMessage.clear(); });
     switch (key) {
     case Qt::Key_PageDown:
         stepCard(false);
@@ -55,6 +60,11 @@ void MainWindow::keyPressed(int key)
 void MainWindow::showCurrentCard()
 {
     commitCard();
+    // Nothing was typed into the new card: back to the card on display before.
+    if (editorContent == EditorContent::NewCard && cardDeck.returnFromNewCard()) {
+        showCard(0);
+        return;
+    }
     if (editorContent == EditorContent::Help && !cardDeck.hasCurrentCard()) {
         // No card to return to, as at the first start: leaving the help
         // still has to show, so the editor is emptied for the card that was
@@ -62,7 +72,7 @@ void MainWindow::showCurrentCard()
         const bool composing = !cardDeck.isEmpty();
         setEditorContent(composing ? EditorContent::NewCard : EditorContent::Nothing, QString());
         cardLabel->setText(composing ? tr("New Card") : QString());
-        messageLabel->clear();
+        messageLabel->setText(QString());
         textEdit->setFocus(Qt::OtherFocusReason);
         return;
     }

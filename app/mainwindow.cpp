@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QPalette>
 #include <QShowEvent>
@@ -42,9 +44,9 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    buildMatchCount();
     describeForAccessibility();
     addKeyboardShortcuts();
-    buildMatchCount();
     loadSettings();
     startJournal();
 
@@ -85,12 +87,20 @@ void MainWindow::openStartupCardfile(const QStringList &arguments)
     if (arguments.size() <= 1 && offerRecovery(QString()))
         return;
 
-    if (arguments.size() > 1)
+    const auto fullPath = [](const QString &fileName) {
+        return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    };
+    QString triedFile;
+    if (arguments.size() > 1) {
+        triedFile = fullPath(arguments.at(1));
         loadCardfile(arguments.at(1));
+    }
 
+    // The most recent file may be the one just tried: it is not read, nor
+    // asked about, a second time.
     if (cardDeck.fileName().isEmpty()) {
         const QStringList recentFiles = storedRecentFiles();
-        if (!recentFiles.isEmpty())
+        if (!recentFiles.isEmpty() && fullPath(recentFiles.first()) != triedFile)
             loadCardfile(recentFiles.first());
     }
 

@@ -52,8 +52,6 @@ public:
     // Shows a deck held in memory as if a file holding it had been opened,
     // its first card on display.
     void showDeck(const Deck &deck);
-    // Names a list of card titles for screen readers (app/accessibility.cpp).
-    static void describeCardList(QWidget *cardList);
     // How long typed text may wait before it is journaled; tests that kill
     // the window need not wait the whole default.
     void setTypingJournalDelay(int milliseconds);
@@ -113,6 +111,7 @@ private:
     static QString cardCountText(qsizetype count);
 
     // app/accessibility.cpp
+    static void nameStatusField(QLabel *label, const QString &name, const QString &description);
     void describeForAccessibility();
     void addKeyboardShortcuts();
 
@@ -131,7 +130,9 @@ private:
 
     // app/editorstate.cpp
     void setEditorContent(EditorContent content, const QString &text);
-    void commitCard();
+    // Stores what the user typed into the card on display or the new card;
+    // true when it stored something (and said so on the message line).
+    bool commitCard();
     void showCard(int selectionLength);
     void refreshModifiedMark();
     bool editorHoldsCardText() const;
@@ -199,6 +200,9 @@ private:
     // for anything else. Showing that card again then only moves the
     // selection: laying out a long card anew takes Qt a noticeable time.
     int cardInEditor = -1;
+    // Set only while a key's command runs: the message of the card its
+    // commit stored, which the card shown next keeps on the message line.
+    QString storedCardMessage;
     // The cards whose titles the card list shows, row by row.
     std::optional<QList<int>> listedCardIndexes;
     // The recovery journal of the deck, the timer that journals typed text,

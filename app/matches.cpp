@@ -31,6 +31,7 @@ void MainWindow::buildMatchCount()
 {
     matchCountLabel = new QLabel(this);
     matchCountLabel->setObjectName(QStringLiteral("matchCountLabel"));
+    nameStatusField(matchCountLabel, tr("Matching cards"), tr("How many cards hold the search text"));
     matchCountLabel->setIndent(1);
     matchCountLabel->setMargin(2);
     matchCountLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -72,7 +73,7 @@ void MainWindow::countMatchesLater()
 {
     if (searchEdit->text().isEmpty()) {
         matchCountTimer->stop();
-        matchCountLabel->clear();
+        matchCountLabel->setText(QString());
         return;
     }
     matchCountTimer->start();
@@ -82,7 +83,7 @@ void MainWindow::countMatches()
 {
     const QString pattern = searchEdit->text();
     if (pattern.isEmpty()) {
-        matchCountLabel->clear();
+        matchCountLabel->setText(QString());
         return;
     }
     showMatchCount(cardDeck.matching(pattern, wildcardAction->isChecked()).size());

@@ -27,7 +27,8 @@ void MainWindow::startJournal()
     journalWarningLabel = new QLabel(this);
     journalWarningLabel->setObjectName(QStringLiteral("journalWarningLabel"));
     journalWarningLabel->setTextFormat(Qt::PlainText);
-    journalWarningLabel->setAccessibleName(tr("Recovery warning"));
+    nameStatusField(journalWarningLabel, tr("Recovery warning"),
+                    tr("Why changes are not being kept for recovery"));
     journalWarningLabel->hide();
     statusBar()->addPermanentWidget(journalWarningLabel);
 }

@@ -88,6 +88,7 @@ Deck::Stored Deck::storeText(const QString &text)
         m_cards.insert(m_newCardPos, card);
         m_currentCard = m_newCardPos;
     }
+    m_newCardPos = -1;
     tell(DeckChange::Kind::Inserted, m_currentCard, card);
     return Stored::Inserted;
 }
@@ -98,6 +99,19 @@ void Deck::beginNewCard()
     // Behind the card on display, or at the front when none is.
     m_newCardPos = m_currentCard + 1;
     m_currentCard = -1;
+}
+
+bool Deck::composingNewCard() const
+{
+    return !hasCurrentCard() && m_newCardPos >= 0 && m_newCardPos <= size();
+}
+
+bool Deck::returnFromNewCard()
+{
+    if (!composingNewCard() || m_newCardPos == 0)
+        return false;
+    showCard(m_newCardPos - 1);
+    return true;
 }
 
 bool Deck::deleteCurrentCard()
@@ -182,6 +196,7 @@ bool Deck::applyQuietly(const DeckChange &change)
 void Deck::showCard(int index)
 {
     m_currentCard = index;
+    m_newCardPos = -1;
     m_matchPos = -1;
 }
 
@@ -189,17 +204,38 @@ int Deck::step(bool backward)
 {
     if (m_cards.isEmpty())
         return -1;
-    showCard(DeckSearch::step(size(), m_currentCard, backward));
+    int from = m_currentCard;
+    // A new card stands between the card before its place and the card at
+    // it: Page Up shows the one, Page Down the other.
+    if (composingNewCard())
+        from = backward ? m_newCardPos % size() : m_newCardPos - 1;
+    showCard(DeckSearch::step(size(), from, backward));
     return m_currentCard;
 }
 
 DeckSearch::Result Deck::enter(const QString &pattern, bool wildcard, bool backward)
 {
+    // An empty search text pages, from a new card as Page Down and Page Up do.
+    if (pattern.isEmpty() && !m_cards.isEmpty()) {
+        DeckSearch::Result result;
+        result.outcome = DeckSearch::Outcome::Stepped;
+        result.card = step(backward);
+        return result;
+    }
+    int from = m_currentCard;
+    int matchPos = m_matchPos;
+    // From a new card, both ways are searched as from the start of the card
+    // at its place: forward from that card on, backward from the card before.
+    if (composingNewCard() && !m_cards.isEmpty()) {
+        from = m_newCardPos % size();
+        matchPos = -1;
+    }
     const DeckSearch::Result result =
-            DeckSearch::enter(m_cards, m_currentCard, m_matchPos, pattern, wildcard, backward);
+            DeckSearch::enter(m_cards, from, matchPos, pattern, wildcard, backward);
     switch (result.outcome) {
     case DeckSearch::Outcome::Hit:
         m_currentCard = result.card;
+        m_newCardPos = -1;
         m_matchPos = result.position;
         break;
     case DeckSearch::Outcome::Stepped:

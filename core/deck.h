@@ -114,6 +114,12 @@ public:
     Stored storeText(const QString &text);
     // A new card is being composed: nothing is on display until it is stored.
     void beginNewCard();
+    // New Card was chosen and nothing of the new card is stored yet.
+    bool composingNewCard() const;
+    // Gives up a new card that holds nothing: the card that was on display
+    // before it is on display again. False, and nothing changed, when none
+    // was (or no new card is being composed).
+    bool returnFromNewCard();
     // Removes the card on display and puts its successor (or the new last
     // card) on display. False, and nothing changed, when no card is on display.
     bool deleteCurrentCard();
@@ -136,7 +142,8 @@ public:
     // starts without one.
     void setListener(DeckListener *listener) { m_listener.listener = listener; }
 
-    // Paging and searching.
+    // Paging and searching. A new card being composed stands at its place
+    // between two cards: paging and searching go on from there.
     void showCard(int index);
     // Page Down (Page Up when backward), wrapping round; -1 for an empty deck.
     int step(bool backward);

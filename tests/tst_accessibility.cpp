@@ -4,16 +4,15 @@
 #include "windowtest.h"
 
 #include <QAccessible>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 
 namespace {
 
-QString accessibleText(QWidget *widget, QAccessible::Text kind)
+QString accessibleText(QObject *object, QAccessible::Text kind)
 {
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
     return accessible ? accessible->text(kind) : QString();
 }
 
@@ -26,7 +25,7 @@ class AccessibilityTest : public WindowTestCase
 private slots:
     void widgetsAreNamed_data();
     void widgetsAreNamed();
-    void cardListIsNamed();
+    void statusFieldsReadWhatTheySay();
     void findLabelBuddiesTheSearchBox();
     void menusHaveDistinctMnemonics();
     void everyCommandHasAKey();
@@ -41,8 +40,14 @@ void AccessibilityTest::widgetsAreNamed_data()
 
     QTest::newRow("search box") << "searchBox" << "Search text" << "Shift+Enter the previous";
     QTest::newRow("card editor") << "cardEditor" << "Card" << "first line the title";
-    QTest::newRow("card number") << "cardLabel" << "Card number" << "What the card editor shows";
-    QTest::newRow("message line") << "messageLabel" << "Message" << "outcome of the last command";
+    QTest::newRow("card list") << "cardList" << "Card list" << "choose one to show that card";
+    // A status-bar field is read as its name and what it says.
+    QTest::newRow("card number") << "cardLabel" << "Card number: Card 1"
+                                 << "What the card editor shows";
+    QTest::newRow("empty message line") << "messageLabel" << "Message"
+                                        << "outcome of the last command";
+    QTest::newRow("empty match count") << "matchCountLabel" << "Matching cards"
+                                       << "How many cards hold the search text";
 }
 
 void AccessibilityTest::widgetsAreNamed()
@@ -59,12 +64,42 @@ void AccessibilityTest::widgetsAreNamed()
              qPrintable(accessibleText(widget, QAccessible::Description)));
 }
 
-void AccessibilityTest::cardListIsNamed()
+// What a screen reader reads of the status bar follows the texts, through
+// real commands. (QLabel reports each new text as a change of name; Qt hands
+// such events on only to a running screen reader, which
+// scripts/atspi-check.sh starts.)
+void AccessibilityTest::statusFieldsReadWhatTheySay()
 {
-    QListView list;
-    MainWindow::describeCardList(&list);
-    QCOMPARE(accessibleText(&list, QAccessible::Name), QStringLiteral("Card list"));
-    QVERIFY(accessibleText(&list, QAccessible::Description).contains(QLatin1String("choose one")));
+    startShowing({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    auto *cardLabel = window->findChild<QLabel *>(QStringLiteral("cardLabel"));
+    auto *messageLabel = window->findChild<QLabel *>(QStringLiteral("messageLabel"));
+    auto *matchCountLabel = window->findChild<QLabel *>(QStringLiteral("matchCountLabel"));
+    QVERIFY(cardLabel && messageLabel && matchCountLabel);
+    const auto name = [](QLabel *label) { return accessibleText(label, QAccessible::Name); };
+
+    probe->typeIntoEditor(QStringLiteral("x"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(name(cardLabel), QStringLiteral("Card number: Card 2"));
+    QCOMPARE(name(messageLabel), QStringLiteral("Message: Card 1 updated."));
+
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("zz"));
+    QTest::keyClick(probe->searchBox(), Qt::Key_Return);
+    QCOMPARE(name(messageLabel),
+             QStringLiteral("Message: String \"zz\" not found. (Wildcards disabled)"));
+    QTRY_COMPARE(name(matchCountLabel), QStringLiteral("Matching cards: 0 cards"));
+
+    // An emptied field is read by its name alone.
+    probe->searchBox()->clear();
+    QTRY_COMPARE(name(matchCountLabel), QStringLiteral("Matching cards"));
+    probe->trigger(probe->newCardAction());
+    QCOMPARE(name(cardLabel), QStringLiteral("Card number: New Card"));
+    QCOMPARE(name(messageLabel), QStringLiteral("Message"));
+    probe->trigger(probe->helpAction());
+    QCOMPARE(name(cardLabel), QStringLiteral("Card number"));
+    QCOMPARE(name(messageLabel), QStringLiteral("Message: Help info. (Press Esc to continue)"));
+    // The description stays what the field is for.
+    QCOMPARE(accessibleText(messageLabel, QAccessible::Description),
+             QStringLiteral("The outcome of the last command"));
 }
 
 void AccessibilityTest::findLabelBuddiesTheSearchBox()

@@ -21,6 +21,11 @@ private slots:
     void newCardEntersBehindTheCardOnDisplay_data();
     void newCardEntersBehindTheCardOnDisplay();
     void untouchedNewCardIsDropped();
+    void storedCardMessageStaysOverTheCardShownNext_data();
+    void storedCardMessageStaysOverTheCardShownNext();
+    void untouchedNewCardGivesWayToItsNeighbours_data();
+    void untouchedNewCardGivesWayToItsNeighbours();
+    void cardListOverANewCardReturnsToIt();
     void textTypedIntoAnEmptyDeckBecomesCardOne();
     void deleteCard_data();
     void deleteCard();
@@ -113,10 +118,10 @@ void DeckTest::newCardEntersBehindTheCardOnDisplay()
     QCOMPARE(probe->cards(), expected);
     QCOMPARE(probe->currentCard(), expectedNumber - 1);
     QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(expectedNumber));
-    QCOMPARE(probe->message(), QString());
+    QCOMPARE(probe->message(), QStringLiteral("Card %1 appended.").arg(expectedNumber));
     QCOMPARE(probe->editorText(), QStringLiteral("new"));
 
-    // The commit itself reports the number: check it without Escape's own display.
+    // The commit itself reports the number, also with no card shown after it.
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     QTest::keyClicks(probe->editor(), QStringLiteral("more"));
     probe->aboutAction()->trigger();
@@ -133,6 +138,138 @@ void DeckTest::untouchedNewCardIsDropped()
     QVERIFY(!window->isWindowModified());
 }
 
+void DeckTest::storedCardMessageStaysOverTheCardShownNext_data()
+{
+    QTest::addColumn<QString>("second");   // the middle card of three
+    QTest::addColumn<bool>("newCard");     // typed into a new card behind card 3, else into card 3
+    QTest::addColumn<QString>("search");   // the search box's text
+    QTest::addColumn<int>("key");          // pressed in the search box
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expectedCardLabel");
+    QTest::addColumn<QString>("expectedMessage");
+
+    const QString updated = QStringLiteral("Card 3 updated.");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Page Down") << "Bob" << false << "" << int(Qt::Key_PageDown) << none
+                               << "Card 1" << updated;
+    QTest::newRow("Page Up") << "Bob" << false << "" << int(Qt::Key_PageUp) << none << "Card 2"
+                             << updated;
+    QTest::newRow("Esc") << "Bob" << false << "" << int(Qt::Key_Escape) << none << "Card 3"
+                         << updated;
+    QTest::newRow("Enter with an empty search box")
+        << "Bob" << false << "" << int(Qt::Key_Return) << none << "Card 1" << updated;
+    QTest::newRow("Shift+Enter finding a card")
+        << "Bob" << false << "bob" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "Card 2"
+        << updated;
+    QTest::newRow("a card that holds a carriage return adds its note")
+        << "Bob\rLee" << false << "" << int(Qt::Key_PageUp) << none << "Card 2"
+        << "Card 3 updated. Card 2 holds carriage returns (U+000D); editing it turns them into "
+           "line breaks.";
+    QTest::newRow("Page Down after a new card")
+        << "Bob" << true << "" << int(Qt::Key_PageDown) << none << "Card 1" << "Card 4 appended.";
+    QTest::newRow("Esc after a new card")
+        << "Bob" << true << "" << int(Qt::Key_Escape) << none << "Card 4" << "Card 4 appended.";
+}
+
+// Paging on after an edit shows what the edit did; the next command that
+// stores nothing clears the line again.
+void DeckTest::storedCardMessageStaysOverTheCardShownNext()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, newCard);
+    QFETCH(QString, search);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expectedCardLabel);
+    QFETCH(QString, expectedMessage);
+
+    startShowing({QStringLiteral("Ann"), second, QStringLiteral("Carl")});
+    probe->pressInEditor(Qt::Key_PageUp);
+    if (newCard)
+        probe->trigger(probe->newCardAction());
+    probe->typeIntoEditor(QStringLiteral("x"));
+    probe->searchBox()->setText(search);
+    QTest::keyClick(probe->searchBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(probe->cardLabel(), expectedCardLabel);
+    QCOMPARE(probe->message(), expectedMessage);
+
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->message(), QString());
+}
+
+void DeckTest::untouchedNewCardGivesWayToItsNeighbours_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("key"); // pressed in the new card's editor, or Enter in the search box
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expectedCard");
+
+    // The new card's place is between card 2 ("Bob Lang") and card 3.
+    const int none = Qt::NoModifier;
+    QTest::newRow("Esc returns to the card on display before")
+        << "" << int(Qt::Key_Escape) << none << 1;
+    QTest::newRow("Page Up shows the card before the new card's place")
+        << "" << int(Qt::Key_PageUp) << none << 1;
+    QTest::newRow("Page Down shows the card after it") << "" << int(Qt::Key_PageDown) << none << 2;
+    QTest::newRow("Shift+Enter searches backward from its place")
+        << "an" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 1;
+    QTest::newRow("Shift+Enter goes on round the deck")
+        << "dan" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 3;
+    QTest::newRow("Enter searches forward from its place")
+        << "an" << int(Qt::Key_Return) << none << 2;
+}
+
+void DeckTest::untouchedNewCardGivesWayToItsNeighbours()
+{
+    QFETCH(QString, search);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expectedCard);
+
+    const QStringList deck{"Ann", "Bob Lang", "Carla Anders", "Dan"};
+    startShowing(deck);
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->trigger(probe->newCardAction());
+    if (search.isEmpty()) {
+        probe->pressInEditor(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        probe->searchBox()->setText(search);
+        QTest::keyClick(probe->searchBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+
+    QCOMPARE(probe->currentCard(), expectedCard);
+    QCOMPARE(probe->editorText(), deck.at(expectedCard));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card %1").arg(expectedCard + 1));
+    QCOMPARE(probe->cards(), deck);
+    QVERIFY(!window->isWindowModified());
+}
+
+// A card list over a new card gives way to that card again, and the status
+// bar says so.
+void DeckTest::cardListOverANewCardReturnsToIt()
+{
+    startShowing({"a", "b"});
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    probe->typeIntoEditor(QStringLiteral("draft"));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(probe->cardListShown());
+    QTest::keyClick(probe->cardList(), Qt::Key_Escape);
+
+    QVERIFY(!probe->cardListShown());
+    QCOMPARE(probe->editorText(), QString());
+    QCOMPARE(probe->cardLabel(), QStringLiteral("New Card"));
+    QCOMPARE(probe->message(), QString());
+    QVERIFY(!probe->editor()->isReadOnly());
+    // Still the new card, at its old place behind card 1.
+    probe->typeIntoEditor(QStringLiteral("kept"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->cards(), (QStringList{"a", "kept", "b"}));
+    QCOMPARE(probe->message(), QStringLiteral("Card 2 appended."));
+}
+
 void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
 {
     startShowing({"only"});
@@ -141,12 +278,15 @@ void DeckTest::textTypedIntoAnEmptyDeckBecomesCardOne()
     QVERIFY(probe->cards().isEmpty());
     QCOMPARE(probe->currentCard(), -1);
     QCOMPARE(probe->editorText(), QString());
+    // No card is on display, so there is no card number either.
+    QCOMPARE(probe->cardLabel(), QString());
+    QCOMPARE(probe->message(), QStringLiteral("Card deleted."));
     QVERIFY(window->isWindowModified());
 
     probe->typeIntoEditor(QStringLiteral("fresh"));
     probe->pressInEditor(Qt::Key_PageDown);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("fresh")});
-    QCOMPARE(probe->message(), QString()); // Page Down showed card 1 after storing it
+    QCOMPARE(probe->message(), QStringLiteral("Card 1 appended.")); // shown after storing it
     QCOMPARE(probe->cardLabel(), QStringLiteral("Card 1"));
 }
 

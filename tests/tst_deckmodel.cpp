@@ -14,6 +14,7 @@ namespace {
 // Runs one operation, written as the user would do it:
 //   "type TEXT"  the editor's text is stored (the user changed the card)
 //   "new"        New Card
+//   "escape"     Esc over a new card with nothing typed
 //   "delete"     Delete Card, answered Yes
 //   "restore"    Restore Deleted Card
 //   "next"/"previous"  Page Down / Page Up
@@ -36,6 +37,8 @@ QString run(Deck &deck, const QString &operation)
         deck.beginNewCard();
         return QString();
     }
+    if (operation == QLatin1String("escape"))
+        return deck.returnFromNewCard() ? QStringLiteral("returned") : QStringLiteral("stays");
     if (operation == QLatin1String("delete"))
         return deck.deleteCurrentCard() ? QStringLiteral("deleted") : QStringLiteral("nothing");
     if (operation == QLatin1String("restore"))
@@ -131,7 +134,48 @@ void DeckModelTest::operations_data()
             << abc << QStringList{"new", "new", "type n"} << QStringList{"", "", "inserted"}
             << QStringList{"n", "a", "b", "c"} << 0 << true;
     QTest::newRow("an untouched new card never enters")
-            << abc << QStringList{"new", "next"} << QStringList{"", "0"} << abc << 0 << false;
+            << abc << QStringList{"new", "next"} << QStringList{"", "1"} << abc << 1 << false;
+    // A new card stands between the card that was on display and the next.
+    QTest::newRow("Page Up from a new card shows the card before its place")
+            << abc << QStringList{"next", "new", "previous"} << QStringList{"1", "", "1"} << abc
+            << 1 << false;
+    QTest::newRow("Page Down from a new card shows the card after its place")
+            << abc << QStringList{"next", "new", "next"} << QStringList{"1", "", "2"} << abc << 2
+            << false;
+    QTest::newRow("a new card behind the last card pages round to the first")
+            << abc << QStringList{"previous", "new", "next"} << QStringList{"2", "", "0"} << abc
+            << 0 << false;
+    QTest::newRow("a new card at the front pages back to the last")
+            << abc << QStringList{"new", "new", "previous"} << QStringList{"", "", "2"} << abc
+            << 2 << false;
+    QTest::newRow("an empty search text steps from a new card's place")
+            << abc << QStringList{"next", "new", "find "} << QStringList{"1", "", "step 2"} << abc
+            << 2 << false;
+    QTest::newRow("an empty backward search text steps back from a new card's place")
+            << abc << QStringList{"next", "new", "back "} << QStringList{"1", "", "step 1"} << abc
+            << 1 << false;
+    QTest::newRow("Esc over an untouched new card returns to the card before it")
+            << abc << QStringList{"next", "new", "escape"} << QStringList{"1", "", "returned"}
+            << abc << 1 << false;
+    QTest::newRow("Esc over a new card at the front has no card to return to")
+            << abc << QStringList{"new", "new", "escape"} << QStringList{"", "", "stays"} << abc
+            << -1 << false;
+    QTest::newRow("Esc after the new card was stored is no return")
+            << abc << QStringList{"new", "type n", "escape"}
+            << QStringList{"", "inserted", "stays"} << QStringList{"a", "n", "b", "c"} << 1
+            << true;
+    QTest::newRow("a backward search from a new card starts before its place")
+            << QStringList{"xa", "b", "a a"} << QStringList{"next", "new", "back a"}
+            << QStringList{"1", "", "0:1+1"} << QStringList{"xa", "b", "a a"} << 0 << false;
+    QTest::newRow("a backward search from a new card ends with the card at its place")
+            << QStringList{"b", "xa", "c"} << QStringList{"new", "back a"}
+            << QStringList{"", "1:1+1"} << QStringList{"b", "xa", "c"} << 1 << false;
+    QTest::newRow("a forward search from a new card starts at its place")
+            << QStringList{"a1", "b", "a2"} << QStringList{"new", "find a"}
+            << QStringList{"", "2:0+1"} << QStringList{"a1", "b", "a2"} << 2 << false;
+    QTest::newRow("a forward search from a new card wraps round to the card before it")
+            << QStringList{"a1", "b", "c"} << QStringList{"new", "find a"}
+            << QStringList{"", "0:0+1"} << QStringList{"a1", "b", "c"} << 0 << false;
     QTest::newRow("typing into an empty deck makes card 1")
             << QStringList{} << QStringList{"type first"} << QStringList{"inserted"}
             << QStringList{"first"} << 0 << true;

@@ -373,16 +373,20 @@ void DocumentsTest::closeAsksAboutUnsavedChanges_data()
     QTest::addColumn<QString>("saveName"); // Yes on a new deck: the save dialog's answer
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("keptMessage"); // on the message line of a window kept open
 
+    const QString stored = QStringLiteral("Card 1 appended.");
     QTest::newRow("Cancel keeps the window")
-        << int(QMessageBox::Cancel) << QString() << QString() << false;
-    QTest::newRow("No closes") << int(QMessageBox::No) << QString() << QString() << true;
+        << int(QMessageBox::Cancel) << QString() << QString() << false << stored;
+    QTest::newRow("No closes") << int(QMessageBox::No) << QString() << QString() << true
+                               << QString();
     QTest::newRow("Yes with a cardfile save closes")
-        << int(QMessageBox::Yes) << "saved.zlk" << Utf8Filter << true;
-    QTest::newRow("Yes with a text export keeps the window")
-        << int(QMessageBox::Yes) << "export.txt" << TextFilter << false;
+        << int(QMessageBox::Yes) << "saved.zlk" << Utf8Filter << true << QString();
+    QTest::newRow("Yes with a text export keeps the window, and says why")
+        << int(QMessageBox::Yes) << "export.txt" << TextFilter << false
+        << "The deck was exported as text, not saved.";
     QTest::newRow("Yes with a cancelled save dialog keeps the window")
-        << int(QMessageBox::Yes) << "" << TextFilter << false;
+        << int(QMessageBox::Yes) << "" << TextFilter << false << stored;
 }
 
 void DocumentsTest::closeAsksAboutUnsavedChanges()
@@ -391,6 +395,7 @@ void DocumentsTest::closeAsksAboutUnsavedChanges()
     QFETCH(QString, saveName);
     QFETCH(QString, filter);
     QFETCH(bool, closes);
+    QFETCH(QString, keptMessage);
 
     start();
     probe->newCardAction()->trigger();
@@ -408,8 +413,10 @@ void DocumentsTest::closeAsksAboutUnsavedChanges()
         QVERIFY(QFile::exists(path(saveName)));
     // Settings are stored only when the window really closes.
     QCOMPARE(settings.get("size").toSize() == QSize(333, 222), closes);
-    if (!closes)
+    if (!closes) {
         QVERIFY(window->isWindowModified());
+        QCOMPARE(probe->message(), keptMessage);
+    }
 }
 
 void DocumentsTest::failedWriteChangesNothing_data()

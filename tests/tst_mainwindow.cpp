@@ -76,6 +76,8 @@ private slots:
     void escapeEndsHelpWithNoCardToReturnTo_data();
     void escapeEndsHelpWithNoCardToReturnTo();
     void newCardAfterHelpAtStartup();
+    void helpTellsTheKeysAndMenusAsTheyAre();
+    void ctrlASelectsTheCardAndCopiesNothing();
     void aboutReportsTheDeck_data();
     void aboutReportsTheDeck();
 
@@ -130,6 +132,9 @@ void MainWindowTest::startupChoice_data()
         << QStringList{} << QStringList{"missing.zlk", "first.zlk"} << QString() << 1;
     QTest::newRow("both unreadable show help")
         << QStringList{"missing.zlk"} << QStringList{"gone.zlk"} << QString() << 2;
+    QTest::newRow("an unreadable argument that is also the most recent is reported once")
+        << QStringList{"missing.zlk"} << QStringList{"missing.zlk", "first.zlk"} << QString()
+        << 1;
 }
 
 void MainWindowTest::startupChoice()
@@ -753,6 +758,34 @@ void MainWindowTest::newCardAfterHelpAtStartup()
     QCOMPARE(probe.cardLabel(), QStringLiteral("New Card"));
     QVERIFY(window.isWindowModified());
     QCOMPARE(window.windowTitle(), QStringLiteral("Zelk - untitled.txt[*]"));
+}
+
+void MainWindowTest::helpTellsTheKeysAndMenusAsTheyAre()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    QVERIFY(probe.helpShown());
+    const QString help = probe.editorText();
+    QCOMPARE(helpTextFaults(window, help), QStringList());
+    QVERIFY(help.contains(QLatin1String("\"zelk --help\"")));
+    const QString selectAll = help.section(QStringLiteral("\n    <Ctrl+A>"), 1).section(u'\n', 0, 0);
+    QCOMPARE(selectAll.trimmed(), QStringLiteral("Select all the text of the card"));
+}
+
+// Select All selects; the clipboard keeps what it held.
+void MainWindowTest::ctrlASelectsTheCardAndCopiesNothing()
+{
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    probe.setDeck({QStringLiteral("Ann Lee\nMain Street")});
+    QApplication::clipboard()->setText(QStringLiteral("held before"));
+    probe.editor()->setFocus();
+    QTest::keyClick(probe.editor(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(probe.editor()->textCursor().selectedText(),
+             QStringLiteral("Ann Lee\u2029Main Street"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("held before"));
 }
 
 void MainWindowTest::aboutReportsTheDeck_data()

@@ -394,6 +394,7 @@ void RecoveryTest::unwritableStateFolderNeverBlocks()
     // The warning outlasts the messages of the commands that follow.
     probe->typeIntoEditor(QStringLiteral("More "));
     probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->message(), QStringLiteral("Card 2 updated."));
     QVERIFY(!probe->journalWarning().isEmpty());
     probe->trigger(probe->saveAction());
     QCOMPARE(readBytes(cardfile), QByteArray("New One\x7fMore Two\x7f"));

@@ -7,6 +7,7 @@
 #include "core/cardfile.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 class SearchTest : public WindowTestCase
@@ -31,6 +32,8 @@ private slots:
     void listMatchingAndPickSelectsTheFirstMatch();
     void listingLines();
     void everyTitleTakesOneRow();
+    void titlesFitTheListWithoutScrolling_data();
+    void titlesFitTheListWithoutScrolling();
     void shownTitleMarksWhatWouldBreakTheRow_data();
     void shownTitleMarksWhatWouldBreakTheRow();
     void arrowsAndEnterInTheList();
@@ -392,6 +395,43 @@ void SearchTest::everyTitleTakesOneRow()
                      qPrintable(title));
         }
     }
+}
+
+void SearchTest::titlesFitTheListWithoutScrolling_data()
+{
+    QTest::addColumn<QStringList>("deck");
+
+    QTest::newRow("every title fits") << QStringList{"Ann Lee", "Bob", "Carla Anders"};
+    QTest::newRow("a title that does not fit is cut short")
+        << QStringList{"Ann Lee", QString(ListTitleLength, u'W')};
+}
+
+// A window of 800 pixels and a large bold font: the list never scrolls
+// sideways, and each row is as wide as the list.
+void SearchTest::titlesFitTheListWithoutScrolling()
+{
+    QFETCH(QStringList, deck);
+    start(deck);
+    window->resize(800, 600);
+    QFont large(QStringLiteral("DejaVu Sans"), 20, QFont::Bold);
+    dialogs.fonts.push_back(large);
+    probe->trigger(probe->fontAction());
+    probe->trigger(probe->listCardsAction());
+
+    QListView *list = probe->cardList();
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(list->font().pointSize(), 20);
+    const int viewWidth = list->viewport()->width();
+    for (int row = 0; row < deck.size(); ++row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QVERIFY2(rect.left() >= 0 && rect.right() < viewWidth,
+                 qPrintable(QStringLiteral("row %1 spans %2..%3 of %4")
+                                    .arg(row).arg(rect.left()).arg(rect.right()).arg(viewWidth)));
+    }
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    // A title too wide for the row is drawn cut short, with an ellipsis.
+    QCOMPARE(list->textElideMode(), Qt::ElideRight);
 }
 
 void SearchTest::shownTitleMarksWhatWouldBreakTheRow_data()

@@ -7,6 +7,7 @@
 #include "core/cardfile.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -43,6 +44,10 @@ private slots:
     void searchMessagesAreGerman();
     void fileMessagesAreGerman();
     void reasonsOfTheLibraryAreGerman();
+    void helpFileFollowsTheLanguage_data();
+    void helpFileFollowsTheLanguage();
+    void everyCatalogueHasItsHelp();
+    void helpIsGermanWithGermanMenus();
 };
 
 void TranslationsTest::initTestCase()
@@ -264,6 +269,65 @@ void TranslationsTest::reasonsOfTheLibraryAreGerman()
     QCOMPARE(dialogs.asked.first().text,
              QStringLiteral("Die Datei %1 kann nicht gelesen werden:\nkeine gewöhnliche Datei.")
                      .arg(files.path()));
+}
+
+void TranslationsTest::helpFileFollowsTheLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    const QString german = QStringLiteral(":/helpfile_de.txt");
+    const QString english = QStringLiteral(":/helpfile.txt");
+    QTest::newRow("German in Germany") << QLocale(QLocale::German, QLocale::Germany) << german;
+    QTest::newRow("German in Austria") << QLocale(QLocale::German, QLocale::Austria) << german;
+    QTest::newRow("German in Switzerland")
+        << QLocale(QLocale::German, QLocale::Switzerland) << german;
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << english;
+    QTest::newRow("a language without a help of its own")
+        << QLocale(QLocale::French, QLocale::France) << english;
+    QTest::newRow("the C locale") << QLocale::c() << english;
+}
+
+void TranslationsTest::helpFileFollowsTheLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(helpFilePath(locale), expected);
+    QVERIFY(QFile::exists(expected));
+}
+
+// A language that the window speaks has its help text, and the other way round.
+void TranslationsTest::everyCatalogueHasItsHelp()
+{
+    const QStringList catalogues = QDir(QStringLiteral(":/i18n"))
+                                           .entryList({QStringLiteral("zelk_*.qm")}, QDir::Files);
+    QVERIFY(!catalogues.isEmpty());
+    QStringList withCatalogue;
+    for (const QString &catalogue : catalogues) {
+        const QString language = catalogue.section(u'_', 1).section(u'.', 0, 0);
+        withCatalogue.append(language);
+        QCOMPARE(helpFilePath(QLocale(language)),
+                 QStringLiteral(":/helpfile_%1.txt").arg(language));
+    }
+    const QStringList helps = QDir(QStringLiteral(":/"))
+                                      .entryList({QStringLiteral("helpfile_*.txt")}, QDir::Files);
+    for (const QString &help : helps)
+        QVERIFY2(withCatalogue.contains(help.section(u'_', 1).section(u'.', 0, 0)), qPrintable(help));
+}
+
+void TranslationsTest::helpIsGermanWithGermanMenus()
+{
+    startWith({});
+    QVERIFY(probe->helpShown());
+    const QString help = probe->editorText();
+    QVERIFY2(help.contains(QStringLiteral("KURZANLEITUNG")), qPrintable(help.left(200)));
+    QCOMPARE(helpTextFaults(*window, help, {{"Ctrl", "Strg"}, {"Shift", "Umschalt"}}),
+             QStringList());
+    QVERIFY(help.contains(QStringLiteral("Karte/Neue Karte")));
+    QVERIFY(help.contains(QStringLiteral("„zelk --help“")));
+    const QString selectAll = help.section(QStringLiteral("\n    <Strg+A>"), 1).section(u'\n', 0, 0);
+    QCOMPARE(selectAll.trimmed(), QStringLiteral("Den ganzen Text der Karte markieren"));
+    QCOMPARE(probe->message(), QStringLiteral("Hilfe. (Weiter mit Esc)"));
 }
 
 QTEST_MAIN(TranslationsTest)

@@ -25,6 +25,8 @@ private slots:
     void upperCaseSuffixAsksNothing();
     void legacyEncodedFileCountsAsAscii();
     void firstSaveAfterImportAsksForAName();
+    void startUpAsksOnceAboutANamedVcardFile_data();
+    void startUpAsksOnceAboutANamedVcardFile();
 
 private:
     QTemporaryDir files;
@@ -135,6 +137,33 @@ void VcardImportTest::firstSaveAfterImportAsksForAName()
     probe->saveAction()->trigger();
     QCOMPARE(dialogs.asked.size(), 0);
     QVERIFY(!window->isWindowModified());
+}
+
+void VcardImportTest::startUpAsksOnceAboutANamedVcardFile_data()
+{
+    QTest::addColumn<QString>("argument"); // the same file as the most recent one
+
+    QTest::newRow("the same path") << "contacts.vcf";
+    QTest::newRow("a path spelled otherwise") << "./contacts.vcf";
+}
+
+// The file named on the command line is often the most recent one as well:
+// Cancel must not bring the question back for the recent-files entry.
+void VcardImportTest::startUpAsksOnceAboutANamedVcardFile()
+{
+    QFETCH(QString, argument);
+    writeBytes(path("contacts.vcf"), Contacts);
+    settings.set("recentFileList", QStringList{path("contacts.vcf")});
+    dialogs.buttons.push_back(QMessageBox::Cancel);
+
+    startWith({path(argument)});
+
+    QCOMPARE(dialogs.texts(),
+             QStringList{"This appears to be a VCard (.vcf) file.\nDo you want to import it as "
+                         "an Zelk (.zlk) file?"});
+    QVERIFY(probe->helpShown());
+    QVERIFY(probe->cards().isEmpty());
+    QCOMPARE(settings.get("recentFileList").toStringList(), QStringList{path("contacts.vcf")});
 }
 
 QTEST_MAIN(VcardImportTest)

@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
 #include "core/legacyencoding.h"
 #include "testfiles.h"
 
@@ -16,12 +17,18 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QListView>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -218,11 +225,12 @@ struct MainWindowProbe
     {
         return w.listedCards() ? &*w.listedCards() : nullptr;
     }
-    // The help text is on display.
+    // The help text of the locale's language is on display.
     bool helpShown() const
     {
-        QFile file(QStringLiteral(":helpfile.txt"));
-        return file.open(QIODevice::ReadOnly | QIODevice::Text) && editorText() == LegacyEncoding::decode(file.readAll());
+        QFile file(helpFilePath(QLocale()));
+        return file.open(QIODevice::ReadOnly | QIODevice::Text)
+                && editorText() == QString::fromUtf8(file.readAll());
     }
     CardEditor *editor() const { return child<CardEditor>("cardEditor"); }
     SearchBox *searchBox() const { return child<SearchBox>("searchBox"); }
@@ -299,6 +307,68 @@ struct MainWindowProbe
         QTest::keyClick(searchBox(), Qt::Key_Return, modifiers);
     }
 };
+
+// What a help text says wrong about the window: a key of a command that its
+// key table does not list, or a menu path ("Card/New Card") that names no
+// menu entry. keyWords gives the help's words for Qt's key names ("Ctrl").
+inline QStringList helpTextFaults(MainWindow &window, QString help,
+                                  const QMap<QString, QString> &keyWords = {})
+{
+    const auto plain = [](QString text) {
+        // Menu texts are compared as shown, ellipses written as three dots.
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&');
+        return text.replace(QStringLiteral("\x01"), QStringLiteral("&"))
+                .replace(QStringLiteral("\u2026"), QStringLiteral("..."));
+    };
+    help = plain(help);
+    QStringList faults;
+
+    QStringList tableKeys;
+    static const QRegularExpression tableRow(QStringLiteral("^    <([^>]+)>"));
+    for (const QString &line : help.split(u'\n')) {
+        const QRegularExpressionMatch row = tableRow.match(line);
+        if (row.hasMatch())
+            tableKeys.append(row.captured(1));
+    }
+    QList<QKeySequence> keys;
+    for (const QAction *action : window.findChildren<QAction *>()) {
+        if (!action->shortcut().isEmpty())
+            keys.append(action->shortcut());
+    }
+    for (const QShortcut *shortcut : window.findChildren<QShortcut *>())
+        keys.append(shortcut->key());
+    for (const QKeySequence &key : std::as_const(keys)) {
+        QStringList words = key.toString(QKeySequence::PortableText).split(u'+');
+        for (QString &word : words)
+            word = keyWords.value(word, word);
+        if (!tableKeys.contains(words.join(u'+')))
+            faults.append(QStringLiteral("no row for <%1>").arg(words.join(u'+')));
+    }
+
+    QMap<QString, QStringList> menus;
+    for (const QAction *menuEntry : window.menuBar()->actions()) {
+        if (!menuEntry->menu())
+            continue;
+        QStringList &entries = menus[plain(menuEntry->text())];
+        for (const QAction *action : menuEntry->menu()->actions()) {
+            if (!action->isSeparator() && !action->text().isEmpty())
+                entries.append(plain(action->text()));
+        }
+    }
+    static const QRegularExpression menuPath(QStringLiteral("\\b(\\p{Lu}\\w*)/(?=\\w)"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    for (auto match = menuPath.globalMatch(help); match.hasNext();) {
+        const QRegularExpressionMatch path = match.next();
+        const QString rest = help.mid(path.capturedEnd());
+        const QStringList entries = menus.value(path.captured(1));
+        const bool named = std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
+            return rest.startsWith(entry);
+        });
+        if (!named)
+            faults.append(QStringLiteral("no menu entry %1/%2").arg(path.captured(1), rest.left(24)));
+    }
+    return faults;
+}
 
 // The fixture of most window tests: settings in a temporary folder, scripted
 // dialogs that must all have been expected, and one window at a time.

@@ -885,6 +885,28 @@ Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine
             <numerusform>%n DEL-Zeichen (U+007F) durch Leerzeichen ersetzt: Eine Karte kann sie nicht enthalten.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>The deck was exported as text, not saved.</source>
+        <translation>Die Kartei wurde als Text exportiert, nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Matching cards</source>
+        <translation>Passende Karten</translation>
+    </message>
+    <message>
+        <source>How many cards hold the search text</source>
+        <translation>Wie viele Karten den Suchtext enthalten</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
