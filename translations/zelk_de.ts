@@ -907,6 +907,10 @@ Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine
         <source>How many cards hold the search text</source>
         <translation>Wie viele Karten den Suchtext enthalten</translation>
     </message>
+    <message>
+        <source>Why changes are not being kept for recovery</source>
+        <translation>Warum Änderungen nicht für eine Wiederherstellung aufbewahrt werden</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
