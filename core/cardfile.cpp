@@ -223,6 +223,9 @@ public:
 
     void append(QByteArrayView data)
     {
+        // An empty view may have no data pointer at all, which memcpy must not see.
+        if (data.isEmpty())
+            return;
         char *out = room(data.size());
         std::memcpy(out, data.data(), size_t(data.size()));
         used += data.size();

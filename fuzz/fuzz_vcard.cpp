@@ -4,6 +4,7 @@
 // property line is never lost. Time stays linear: libFuzzer's -timeout
 // turns a slow input into a finding.
 
+#include "core/cardfile.h"
 #include "core/legacyencoding.h"
 #include "core/vcard.h"
 
@@ -82,12 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "the import gave an empty card");
 
     // A line with no colon that does not continue another line can never be
-    // taken as a property: it must reach some card as it stands.
+    // taken as a property: it must reach some card as it stands, but for the
+    // card separators in it, which no card may hold.
     const QString allCards = cards.join(QChar(0));
+    require(!allCards.contains(QChar(CardSeparator)), "a card holds the card separator");
     for (const QStringView line : QStringView(text).split(u'\n')) {
         if (line.isEmpty() || line.front() == FoldIndent || line.contains(PropertyColon) || isBlank(line))
             continue;
-        require(allCards.contains(line), "a line the converter does not know was lost");
+        QString kept = line.toString();
+        Cardfile::replaceCardSeparators(kept);
+        require(allCards.contains(kept), "a line the converter does not know was lost");
     }
     return 0;
 }
