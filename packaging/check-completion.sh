@@ -51,7 +51,7 @@ while IFS='|' read -r line expected; do
 done <<'TABLE'
 zelk-tool |convert export find import-vcard info list
 zelk-tool i|import-vcard info
-zelk-tool -|-- --help --version
+zelk-tool -|-- --help --help-all --version
 zelk-tool info |addresses.zlk folder recipes.zlk
 zelk-tool info -|-- --json
 zelk-tool info --json a|addresses.zlk
