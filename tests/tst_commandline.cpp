@@ -2,7 +2,11 @@
 // window or a display; everything else names the cardfile to open.
 
 #include "app/commandline.h"
+#include "app/desktopentry.h"
 #include "windowtest.h"
+
+#include <QGuiApplication>
+#include <QSettings>
 
 #include <QDir>
 #include <QProcess>
@@ -52,6 +56,7 @@ private slots:
     void answersInTheUsersLanguage_data();
     void answersInTheUsersLanguage();
     void dashNameAfterDoubleDashOpens();
+    void namesTheInstalledDesktopEntry();
 
 private:
     QTemporaryDir files;
@@ -218,6 +223,22 @@ void CommandLineTest::dashNameAfterDoubleDashOpens()
     QDir::setCurrent(previous);
     QCOMPARE(probe->currentFileName(), opened);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+}
+
+// The compositor looks the name up among the installed desktop entries and
+// shows that entry's icon.
+void CommandLineTest::namesTheInstalledDesktopEntry()
+{
+    nameDesktopEntry();
+    const QString name = QGuiApplication::desktopFileName();
+    QVERIFY(!name.isEmpty() && !name.endsWith(QLatin1String(".desktop")));
+    const QString entryPath =
+            QStringLiteral(ZELK_PACKAGING_DIR "/") + name + QStringLiteral(".desktop");
+    QVERIFY2(QFileInfo::exists(entryPath), qPrintable(entryPath));
+    QSettings entry(entryPath, QSettings::IniFormat);
+    QCOMPARE(entry.value(QStringLiteral("Desktop Entry/Exec")).toString(),
+             QStringLiteral("zelk %f"));
+    QCOMPARE(entry.value(QStringLiteral("Desktop Entry/Icon")).toString(), name);
 }
 
 QTEST_MAIN(CommandLineTest)
