@@ -13,6 +13,13 @@ packages=(
     appstream desktop-file-utils shared-mime-info
     # pdftotext, with which the printing tests read back what they printed.
     poppler-utils
+    # The manual pages: scdoc builds them, groff renders them for their check.
+    scdoc groff-base
+    # The bash completion's check loads it with bash-completion's helpers.
+    bash-completion
+    # The Debian package: cpack's dependency lookup (dpkg-shlibdeps) and
+    # Debian's package checker, which the test package_lintian runs.
+    dpkg-dev lintian
 )
 # Only the fuzz targets need clang and its libFuzzer runtime:
 # scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).
