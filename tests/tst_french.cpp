@@ -8,8 +8,10 @@
 #include "app/translations.h"
 #include "core/cardfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QTranslator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -34,6 +36,35 @@ QStringList entries(const QMenu *menu)
     return texts;
 }
 
+// The access key of a menu or entry text: the character after a lone "&".
+QChar accessKey(const QString &text)
+{
+    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+        if (text.at(at) == u'&') {
+            if (text.at(at + 1) != u'&')
+                return text.at(at + 1).toLower();
+            ++at;
+        }
+    }
+    return QChar();
+}
+
+// The texts among these actions that share an access key with another.
+QStringList sharedAccessKeys(const QList<QAction *> &actions)
+{
+    QHash<QChar, QStringList> byKey;
+    for (const QAction *action : actions) {
+        if (action->isVisible() && !action->isSeparator() && !accessKey(action->text()).isNull())
+            byKey[accessKey(action->text())].append(action->text());
+    }
+    QStringList shared;
+    for (const QStringList &texts : std::as_const(byKey)) {
+        if (texts.size() > 1)
+            shared.append(texts.join(QStringLiteral(" / ")));
+    }
+    return shared;
+}
+
 } // namespace
 
 class FrenchTest : public WindowTestCase
@@ -55,6 +86,8 @@ private slots:
     void frenchFiltersStillChooseTheFormat_data();
     void frenchFiltersStillChooseTheFormat();
     void fileMessagesAreFrench();
+    void everyCatalogueKeepsAccessKeysApart_data();
+    void everyCatalogueKeepsAccessKeysApart();
 };
 
 void FrenchTest::initTestCase()
@@ -77,7 +110,7 @@ void FrenchTest::menusAreFrench_data()
     QTest::newRow("Fichier") << 0 << "&Fichier"
                              << QStringList{"&Nouveau fichier de fiches", "&Ouvrir un fichier",
                                             "&Enregistrer le fichier", "Enregistrer &sous...", "-",
-                                            "&Imprimer…", "&Exporter en PDF…", "-", "&Quitter"};
+                                            "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"};
     QTest::newRow("Édition") << 1 << "É&dition"
                              << QStringList{"&Annuler", "-", "Co&uper", "&Copier", "C&oller", "-",
                                             "&Tout sélectionner", "Changer la &police",
@@ -274,6 +307,39 @@ void FrenchTest::fileMessagesAreFrench()
              QStringLiteral("Le document a été modifié.\nVoulez-vous enregistrer les modifications")
                      + Nbsp + QStringLiteral("?"));
     QCOMPARE(probe->message(), QStringLiteral("Création d'un nouveau fichier de fiches annulée"));
+}
+
+// Alt and a menu's underlined letter opens the menu, and then an entry's
+// letter runs the entry: no two may share a letter, in any language.
+void FrenchTest::everyCatalogueKeepsAccessKeysApart_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    const QStringList catalogues =
+            QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("zelk_*.qm")});
+    QVERIFY(catalogues.contains(QStringLiteral("zelk_fr.qm")));
+    for (const QString &catalogue : catalogues)
+        QTest::newRow(qPrintable(catalogue)) << catalogue;
+}
+
+void FrenchTest::everyCatalogueKeepsAccessKeysApart()
+{
+    QFETCH(QString, catalogue);
+
+    // Installed last, the catalogue is asked first.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/i18n/") + catalogue));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    startWith({});
+    QCoreApplication::removeTranslator(&translator);
+
+    const QList<QAction *> menus = window->menuBar()->actions();
+    QVERIFY2(sharedAccessKeys(menus).isEmpty(), qPrintable(sharedAccessKeys(menus).join(u'|')));
+    for (const QAction *menu : menus) {
+        if (!menu->menu())
+            continue;
+        const QStringList shared = sharedAccessKeys(menu->menu()->actions());
+        QVERIFY2(shared.isEmpty(), qPrintable(menu->text() + QStringLiteral(": ") + shared.join(u'|')));
+    }
 }
 
 QTEST_MAIN(FrenchTest)

@@ -74,7 +74,7 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     </message>
     <message>
         <source>String &quot;%1&quot; wildcard match exceeds max length.</source>
-        <translation>Texte « %1 » : la correspondance avec caractères génériques dépasse la longueur maximale.</translation>
+        <translation>Texte « %1 » : la correspondance avec caractères génériques dépasse la longueur maximale.</translation>
     </message>
     <message>
         <source>String &quot;%1&quot; not found. (Wildcards enabled)</source>
@@ -670,7 +670,7 @@ Fichier de fiches : %2
     </message>
     <message>
         <source>&amp;Export as PDF…</source>
-        <translation>&amp;Exporter en PDF…</translation>
+        <translation>Exporter en &amp;PDF…</translation>
     </message>
     <message>
         <source>Save the card on display, all cards or the matching cards as a PDF file</source>
