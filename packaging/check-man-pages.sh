@@ -31,7 +31,8 @@ for page in "$pages/zelk.1" "$pages/zelk-tool.1"; do
     cmp -s "$page" <(gzip -dc "$page.gz") || fail "$page.gz is not $page compressed"
 done
 
-# The text of a page as a reader sees it, without fonts.
+# The text of a page as a reader sees it, without fonts. (grep -q reads it
+# from a here-string: in a pipe, grep's early exit could fail the pipe.)
 rendered() {
     groff -man -Tutf8 -P-cbou "$1" 2>/dev/null
 }
@@ -41,22 +42,22 @@ commands=$(printf '%s\n' "$help" | sed -n '/^Commands:/,$s/^  \([a-z-]*\) .*/\1/
 [ -n "$commands" ] || fail "no commands in zelk-tool --help"
 for command in $commands; do
     # Each command's own entry begins a line, with an example after it.
-    printf '%s\n' "$tool_page" | grep -qE "^ +$command( |$)" \
+    grep -qE "^ +$command( |$)" <<<"$tool_page" \
         || fail "zelk-tool(1) has no entry for $command"
-    printf '%s\n' "$tool_page" | grep -qE "^ +zelk-tool $command " \
+    grep -qE "^ +zelk-tool $command " <<<"$tool_page" \
         || fail "zelk-tool(1) has no example of $command"
 done
 for option in $(printf '%s\n' "$help" | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-    printf '%s\n' "$tool_page" | grep -qE -- "^ +(-[a-z], )?$option( |$)" \
+    grep -qE -- "^ +(-[a-z], )?$option( |$)" <<<"$tool_page" \
         || fail "zelk-tool(1) does not describe $option"
 done
 for heading in 'EXIT STATUS' EXAMPLES; do
-    printf '%s\n' "$tool_page" | grep -qx "$heading" || fail "zelk-tool(1) has no $heading"
+    grep -qx "$heading" <<<"$tool_page" || fail "zelk-tool(1) has no $heading"
 done
 
 zelk_page=$(rendered "$pages/zelk.1")
 for entry in '-h, --help' '-v, --version' '\*\.zlk' 'Zelk\.conf' '\$XDG_STATE_HOME/zelk/' '\.journal'; do
-    printf '%s\n' "$zelk_page" | grep -qE -- "^ +.*$entry" || fail "zelk(1) lacks an entry for $entry"
+    grep -qE -- "^ +.*$entry" <<<"$zelk_page" || fail "zelk(1) lacks an entry for $entry"
 done
 
 [ $status -eq 0 ] && echo "the manual pages render cleanly and cover every command and option"
