@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/desktopentry.h"
 #include "app/mainwindow.h"
 #include "app/translations.h"
 #include "core/cardfile.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    nameDesktopEntry();
     installTranslations(app, QLocale::system());
     const bool refuseCardfile = !unusableName.isEmpty()
             && commandLine.windowArguments.value(1) == unusableName;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the build into a scratch folder, as `DESTDIR=... cmake --install
 # BUILD --prefix /usr` does, and checks that a desktop finds everything there:
-# the programs, the desktop entry, the icons, the MIME package and the
-# AppStream metadata, and that nothing from the tests came along.
+# the programs, the desktop entry, the icons, the MIME package, the AppStream
+# metadata, the copyright file, the changelog, the manual pages and the bash
+# completion, and that nothing from the tests came along.
 set -eu
 build=$1
 
@@ -35,7 +36,10 @@ for file in bin/zelk bin/zelk-tool \
     share/applications/org.example.zelk.desktop \
     share/metainfo/org.example.zelk.metainfo.xml \
     share/mime/packages/org.example.zelk.xml \
-    share/icons/hicolor/scalable/apps/org.example.zelk.svg; do
+    share/icons/hicolor/scalable/apps/org.example.zelk.svg \
+    share/doc/zelk/copyright share/doc/zelk/changelog.gz \
+    share/man/man1/zelk.1.gz share/man/man1/zelk-tool.1.gz \
+    share/bash-completion/completions/zelk-tool; do
     [ -f "$usr/$file" ] || fail "/usr/$file is not installed"
 done
 for size in 16 32 48 64 128 256; do

@@ -15,6 +15,13 @@ packages=(
     poppler-utils
     # git, whose merges of a cardfile go through zelk-tool merge in a test.
     git
+    # The manual pages: scdoc builds them, groff renders them for their check.
+    scdoc groff-base
+    # The bash completion's check loads it with bash-completion's helpers.
+    bash-completion
+    # The Debian package: cpack's dependency lookup (dpkg-shlibdeps) and
+    # Debian's package checker, which the test package_lintian runs.
+    dpkg-dev lintian
 )
 # Only the fuzz targets need clang and its libFuzzer runtime:
 # scripts/install-deps.sh --fuzz (scripts/fuzz.sh asks for them).

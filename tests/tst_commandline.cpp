@@ -2,7 +2,11 @@
 // window or a display; everything else names the cardfile to open.
 
 #include "app/commandline.h"
+#include "app/desktopentry.h"
 #include "windowtest.h"
+
+#include <QGuiApplication>
+#include <QSettings>
 
 #include <QDir>
 #include <QProcess>
@@ -52,6 +56,7 @@ private slots:
     void answersInTheUsersLanguage_data();
     void answersInTheUsersLanguage();
     void dashNameAfterDoubleDashOpens();
+    void namesTheInstalledDesktopEntry();
 
 private:
     QTemporaryDir files;
@@ -164,23 +169,37 @@ void CommandLineTest::answersWithoutADisplay()
 
 void CommandLineTest::answersInTheUsersLanguage_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outputStart");
     QTest::addColumn<QString>("errorsEnd");
-    QTest::newRow("--help") << QStringLiteral("--help") << 0
+    QTest::newRow("--help") << QStringLiteral("de_DE") << QStringLiteral("--help") << 0
                             << QStringLiteral("Aufruf: zelk [Optionen] [KARTEI]\n") << QString();
     // The first line is Qt's own, in German only where its catalogue is installed.
-    QTest::newRow("unknown option") << QStringLiteral("--bogus") << 2 << QString()
+    QTest::newRow("unknown option") << QStringLiteral("de_DE") << QStringLiteral("--bogus") << 2
+                                    << QString()
                                     << QStringLiteral("\nWeitere Informationen gibt »zelk --help«.\n");
-    QTest::newRow("--version") << QStringLiteral("--version") << 0
+    QTest::newRow("--version") << QStringLiteral("de_DE") << QStringLiteral("--version") << 0
                                << QStringLiteral("Zelk " ZELK_VERSION "\n") << QString();
+    QTest::newRow("--help in French")
+            << QStringLiteral("fr_FR") << QStringLiteral("--help") << 0
+            << QStringLiteral("Utilisation : zelk [options] [FICHIER]\n"
+                              "Zelk range des fiches de texte libre dans un fichier de fiches.")
+            << QString();
+    QTest::newRow("unknown option in French")
+            << QStringLiteral("fr_FR") << QStringLiteral("--bogus") << 2 << QString()
+            << QStringLiteral("\nSaisissez « zelk --help » pour plus d'informations.\n");
+    QTest::newRow("--help in the French of Canada, from the catalogue of French")
+            << QStringLiteral("fr_CA") << QStringLiteral("-h") << 0
+            << QStringLiteral("Utilisation : zelk [options] [FICHIER]\n") << QString();
 }
 
 // The language comes from the environment, as a terminal sets it; the
-// system need not have a German locale installed for that.
+// system need not have a German or French locale installed for that.
 void CommandLineTest::answersInTheUsersLanguage()
 {
+    QFETCH(QString, language);
     QFETCH(QString, argument);
     QFETCH(int, exitCode);
     QFETCH(QString, outputStart);
@@ -189,8 +208,8 @@ void CommandLineTest::answersInTheUsersLanguage()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"LC_ALL", "LC_MESSAGES"})
         environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    environment.insert(QStringLiteral("LANG"), language + QStringLiteral(".UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
     const Answer answer = runZelk(argument, files.path(), environment);
     const QString &output = answer.output;
     const QString &errors = answer.errors;
@@ -218,6 +237,22 @@ void CommandLineTest::dashNameAfterDoubleDashOpens()
     QDir::setCurrent(previous);
     QCOMPARE(probe->currentFileName(), opened);
     QCOMPARE(probe->cards(), QStringList{QStringLiteral("Ann")});
+}
+
+// The compositor looks the name up among the installed desktop entries and
+// shows that entry's icon.
+void CommandLineTest::namesTheInstalledDesktopEntry()
+{
+    nameDesktopEntry();
+    const QString name = QGuiApplication::desktopFileName();
+    QVERIFY(!name.isEmpty() && !name.endsWith(QLatin1String(".desktop")));
+    const QString entryPath =
+            QStringLiteral(ZELK_PACKAGING_DIR "/") + name + QStringLiteral(".desktop");
+    QVERIFY2(QFileInfo::exists(entryPath), qPrintable(entryPath));
+    QSettings entry(entryPath, QSettings::IniFormat);
+    QCOMPARE(entry.value(QStringLiteral("Desktop Entry/Exec")).toString(),
+             QStringLiteral("zelk %f"));
+    QCOMPARE(entry.value(QStringLiteral("Desktop Entry/Icon")).toString(), name);
 }
 
 QTEST_MAIN(CommandLineTest)

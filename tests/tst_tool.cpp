@@ -2,8 +2,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +39,24 @@ const QStringList SearchDeck{
 const QStringList GreekDeck{
     QStringLiteral("M\u00fcller"),
     QStringLiteral("\u03a3\u03af sigma"),
+};
+
+// Cards that JSON must escape, or that a careless writer would change: every
+// control character a card can hold (a reader drops CR, DEL splits cards),
+// quotes, the separators U+2028 and U+2029, NEL, a byte-order mark, a
+// character outside the BMP and U+FFFD.
+QString controlCharacters()
+{
+    QString text(1, QChar(0));
+    for (char16_t c = 1; c < 0x20; ++c) {
+        if (c != u'\r')
+            text += QChar(c);
+    }
+    return text;
+}
+const QStringList EscapedDeck{
+    controlCharacters(),
+    QStringLiteral("\"quoted\" back\\slash /\u2028line\u2029paragraph\u0085\ufeff\U0001F600\ufffd"),
 };
 
 QByteArray utf8Cardfile(const QStringList &cards)
@@ -81,6 +103,28 @@ void addSearchColumns()
     QTest::addColumn<QString>("message");
 }
 
+// A card as list --json gives it.
+QJsonObject listedCard(int number, const QString &text)
+{
+    return QJsonObject{{"card", number},
+                       {"title", text.section(u'\n', 0, 0).left(ListedTitleLength)},
+                       {"text", text}};
+}
+
+// A hit as find --json gives it.
+QJsonObject foundHit(int card, int position, const QString &match)
+{
+    return QJsonObject{
+            {"card", card}, {"position", position}, {"length", match.size()}, {"match", match}};
+}
+
+QString compactJson(const QJsonValue &value)
+{
+    const QJsonDocument document =
+            value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+}
+
 // Runs a row of find_data or list_data.
 void checkSearchRow(const QTemporaryDir &dir)
 {
@@ -107,6 +151,11 @@ private slots:
     void initTestCase();
     void info_data();
     void info();
+    void infoAsJson_data();
+    void infoAsJson();
+    void searchAsJson_data();
+    void searchAsJson();
+    void jsonKeepsCardTextExactly();
     void exportToStandardOutput();
     void find_data();
     void find();
@@ -150,6 +199,9 @@ void TestTool::initTestCase()
         {QStringLiteral("empty.zlk"), QByteArray()},
         {QStringLiteral("deck.zlk"), utf8Cardfile(SearchDeck)},
         {QStringLiteral("greek.zlk"), utf8Cardfile(GreekDeck)},
+        {QStringLiteral("escaped.zlk"), utf8Cardfile(EscapedDeck)},
+        // A surrogate encoded on its own: not UTF-8, and no card may hold it.
+        {QStringLiteral("surrogate.zlk"), Marker + "\x7f" "half \xed\xa0\xbd pair\x7f"},
     };
     for (const auto &[name, bytes] : fixtures) {
         QFile file(inDir(name));
@@ -183,6 +235,125 @@ void TestTool::info()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, output);
     QCOMPARE(run.err, QByteArray());
+}
+
+void TestTool::infoAsJson_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QJsonObject>("expected");
+
+    const auto info = [](const char *format, int cards, int characters, int invalidBytes) {
+        return QJsonObject{{"format", format},
+                           {"cards", cards},
+                           {"characters", characters},
+                           {"invalidBytes", invalidBytes}};
+    };
+    QTest::newRow("ASCII cardfile") << "ascii.zlk" << info("ASCII", 2, 13, 0);
+    QTest::newRow("UTF-8 cardfile") << "utf8.zlk" << info("UTF-8", 2, 13, 0);
+    QTest::newRow("zero-byte file") << "empty.zlk" << info("ASCII", 0, 0, 0);
+    QTest::newRow("bytes that are not UTF-8") << "surrogate.zlk" << info("UTF-8", 1, 13, 3);
+}
+
+void TestTool::infoAsJson()
+{
+    QFETCH(QString, file);
+    QFETCH(QJsonObject, expected);
+
+    const Run run = runTool({QStringLiteral("info"), QStringLiteral("--json"), inDir(file)});
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QVERIFY2(document.isObject(), qPrintable(error.errorString()));
+    QCOMPARE(compactJson(document.object()), compactJson(expected));
+    QVERIFY(run.out.endsWith("}\n"));
+}
+
+void TestTool::searchAsJson_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QJsonArray>("expected");
+    QTest::addColumn<int>("exitCode");
+
+    QJsonArray everyCard;
+    for (int card = 0; card < SearchDeck.size(); ++card)
+        everyCard.append(listedCard(card + 1, SearchDeck.at(card)));
+    QTest::newRow("list every card, titles cut, texts whole")
+            << QStringList{"list", "--json", "deck.zlk"} << everyCard << 0;
+    QTest::newRow("list the matching cards")
+            << QStringList{"list", "SMITH", "--json", "deck.zlk"}
+            << QJsonArray{listedCard(2, SearchDeck.at(1)), listedCard(3, SearchDeck.at(2))} << 0;
+    QTest::newRow("list finds nothing") << QStringList{"list", "--json", "zz", "deck.zlk"}
+                                        << QJsonArray() << 1;
+    QTest::newRow("list an empty deck") << QStringList{"list", "--json", "empty.zlk"}
+                                        << QJsonArray() << 1;
+    QTest::newRow("find hits, the match as found, positions in UTF-16 units")
+            << QStringList{"find", "--json", "--count", "3", "smith", "deck.zlk"}
+            << QJsonArray{foundHit(2, 0, "Smith"), foundHit(3, 3, "smith"), foundHit(2, 0, "Smith")}
+            << 0;
+    QTest::newRow("find a wildcard match")
+            << QStringList{"find", "--json", "--wildcard", "j?hn*a", "deck.zlk"}
+            << QJsonArray{foundHit(2, 6, "JOHN a")} << 0;
+    QTest::newRow("find steps with an empty pattern")
+            << QStringList{"find", "--json", "--backward", "--count", "2", "", "deck.zlk"}
+            << QJsonArray{foundHit(5, 0, ""), foundHit(4, 0, "")} << 0;
+    QTest::newRow("find finds nothing") << QStringList{"find", "--json", "zz", "deck.zlk"}
+                                        << QJsonArray() << 1;
+    QTest::newRow("find in an empty deck") << QStringList{"find", "--json", "a", "empty.zlk"}
+                                           << QJsonArray() << 1;
+}
+
+// One document on standard output, which `jq length` counts; the reason for
+// finding nothing goes to standard error as without --json.
+void TestTool::searchAsJson()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QJsonArray, expected);
+    QFETCH(int, exitCode);
+    arguments.last() = inDir(arguments.last());
+
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err.isEmpty(), exitCode == 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QVERIFY2(document.isArray(), qPrintable(error.errorString()));
+    QCOMPARE(compactJson(document.array()), compactJson(expected));
+    QCOMPARE(run.out.count('\n'), 1);
+}
+
+void TestTool::jsonKeepsCardTextExactly()
+{
+    const Run run = runTool({QStringLiteral("list"), QStringLiteral("--json"),
+                             inDir(QStringLiteral("escaped.zlk"))});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    // Escaped: no raw control character and no raw line or paragraph
+    // separator; the document ends with the one line end.
+    QCOMPARE(run.out.count('\n'), 1);
+    QVERIFY(run.out.endsWith('\n'));
+    for (char byte : run.out.chopped(1))
+        QVERIFY2(uchar(byte) >= 0x20, qPrintable(QString::number(uchar(byte), 16)));
+    QVERIFY(!run.out.contains("\xe2\x80\xa8") && !run.out.contains("\xe2\x80\xa9"));
+    QVERIFY(run.out.contains("\\u2028line\\u2029paragraph"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(run.out);
+    QVERIFY(!utf8.hasError());
+
+    const QJsonArray cards = QJsonDocument::fromJson(run.out).array();
+    QCOMPARE(cards.size(), EscapedDeck.size());
+    for (int card = 0; card < cards.size(); ++card)
+        QCOMPARE(cards.at(card).toObject().value("text").toString(), EscapedDeck.at(card));
+
+    // Bytes that encode a lone surrogate read as U+FFFD, so that the
+    // document holds no unpaired surrogate, which JSON readers reject or mangle.
+    const Run surrogate = runTool({QStringLiteral("list"), QStringLiteral("--json"),
+                                   inDir(QStringLiteral("surrogate.zlk"))});
+    QCOMPARE(surrogate.exitCode, 0);
+    QVERIFY(!surrogate.out.contains("\\ud"));
+    const QString text =
+            QJsonDocument::fromJson(surrogate.out).array().at(0).toObject().value("text").toString();
+    QVERIFY(text.startsWith(QStringLiteral("half \ufffd")) && text.endsWith(QStringLiteral(" pair")));
+    QVERIFY(text.isValidUtf16());
 }
 
 void TestTool::exportToStandardOutput()
@@ -526,10 +697,10 @@ void TestTool::helpAndVersion_data()
     QTest::newRow("--version") << QStringLiteral("--version")
                                << QByteArrayList{"zelk-tool " ZELK_VERSION "\n"};
     QTest::newRow("--help") << QStringLiteral("--help")
-                            << QByteArrayList{"Usage: zelk-tool", "info FILE", "export [--lossy] FILE [OUT]",
+                            << QByteArrayList{"Usage: zelk-tool", "info [--json] FILE", "export [--lossy] FILE [OUT]",
                                               "convert [--lossy] --to utf8|ascii|text IN OUT",
-                                              "find [--wildcard] [--backward] [--count N] PATTERN FILE",
-                                              "list [--wildcard] [PATTERN] FILE"};
+                                              "find [--wildcard] [--backward] [--count N] [--json] PATTERN FILE",
+                                              "list [--wildcard] [--json] [PATTERN] FILE", "--json"};
 }
 
 void TestTool::helpAndVersion()
@@ -554,9 +725,9 @@ void TestTool::failures_data()
     QTest::newRow("no command") << QStringList() << QByteArray("no command");
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray("frobnicate");
     QTest::newRow("unknown option") << QStringList{"info", "--frob", "ascii.zlk"} << QByteArray("frob");
-    QTest::newRow("info without a file") << QStringList{"info"} << QByteArray("info FILE");
+    QTest::newRow("info without a file") << QStringList{"info"} << QByteArray("info [--json] FILE");
     QTest::newRow("info with two files") << QStringList{"info", "ascii.zlk", "utf8.zlk"}
-                                         << QByteArray("info FILE");
+                                         << QByteArray("info [--json] FILE");
     QTest::newRow("export with three files") << QStringList{"export", "ascii.zlk", "a.txt", "b.txt"}
                                              << QByteArray("export [--lossy] FILE");
     QTest::newRow("ASCII that would lose characters")
@@ -565,6 +736,10 @@ void TestTool::failures_data()
                           "in card 2); nothing was written (--lossy writes them as ?)");
     QTest::newRow("--lossy on find") << QStringList{"find", "--lossy", "a", "ascii.zlk"}
                                      << QByteArray("--lossy");
+    QTest::newRow("--json on export") << QStringList{"export", "--json", "ascii.zlk"}
+                                      << QByteArray("export takes no --json");
+    QTest::newRow("--json on a missing file prints no document")
+            << QStringList{"list", "--json", "missing.zlk"} << QByteArray("cannot read");
     QTest::newRow("convert without --to") << QStringList{"convert", "ascii.zlk", "out.zlk"}
                                           << QByteArray("--to");
     QTest::newRow("convert to an unknown format")

@@ -7,6 +7,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <optional>
@@ -32,6 +35,21 @@ void writeOut(QByteArrayView bytes)
 void printLine(const QString &line)
 {
     writeOut((line + QLatin1Char('\n')).toUtf8());
+}
+
+// One JSON document, on one line. QJsonDocument escapes the control
+// characters, quotes and backslashes of card text and writes the rest as
+// UTF-8. JSON allows U+2028 and U+2029 raw, but JavaScript before ES2019
+// and line-oriented tools take them for line ends: they are escaped too, so
+// that every line end in the output is the document's own. (A card never
+// holds an unpaired surrogate: the UTF-8 reader makes U+FFFD of one.)
+void printJson(const QJsonDocument &document)
+{
+    QByteArray json = document.toJson(QJsonDocument::Compact);
+    json.replace("\xe2\x80\xa8", "\\u2028");
+    json.replace("\xe2\x80\xa9", "\\u2029");
+    json += '\n';
+    writeOut(json);
 }
 
 void printMessage(const QString &message)
@@ -94,6 +112,12 @@ std::optional<Deck> openDeck(const QString &path, Failure *failure,
 
 // Names of the options, for the option table and the commands.
 constexpr char LossyOption[] = "lossy";
+constexpr char JsonOption[] = "json";
+
+bool wantsJson(const CommandLine &line)
+{
+    return line.parser.isSet(QLatin1String(JsonOption));
+}
 
 QString counted(qsizetype count, const QString &singular, const QString &plural)
 {
@@ -155,6 +179,15 @@ CommandResult runInfo(const CommandLine &line)
         return Failure{tr("cannot read %1: %2").arg(path, read.errorString)};
     warnAboutInterruptedSave(path);
     warnAboutInvalidBytes(path, read.invalidBytes);
+    if (wantsJson(line)) {
+        printJson(QJsonDocument(QJsonObject{
+                {QStringLiteral("format"), Cardfile::formatName(read.format)},
+                {QStringLiteral("cards"), qint64(cards)},
+                {QStringLiteral("characters"), qint64(characters)},
+                {QStringLiteral("invalidBytes"), qint64(read.invalidBytes)},
+        }));
+        return std::nullopt;
+    }
     printLine(QStringLiteral("format: %1").arg(Cardfile::formatName(read.format)));
     printLine(QStringLiteral("cards: %1").arg(cards));
     printLine(QStringLiteral("characters: %1").arg(characters));
@@ -286,29 +319,41 @@ CommandResult runFind(const CommandLine &line)
     const QString path = line.positional.at(1);
     const bool wildcard = line.parser.isSet(QLatin1String(WildcardOption));
     const bool backward = line.parser.isSet(QLatin1String(BackwardOption));
+    const bool json = wantsJson(line);
+    QJsonArray hits;
     Failure failure;
     // Card 1 on display and no hit in it yet, as after opening in the window.
     std::optional<Deck> deck = openDeckToSearch(path, &failure);
-    if (!deck)
+    if (!deck) {
+        if (json && failure.exitCode == ExitNotFound)
+            printJson(QJsonDocument(hits));
         return failure;
+    }
 
     for (int press = 0; press < presses; ++press) {
         const DeckSearch::Result result = deck->enter(pattern, wildcard, backward);
-        switch (result.outcome) {
-        case DeckSearch::Outcome::Stepped:
-            printLine(QStringLiteral("%1 0 0").arg(result.card + 1));
-            break;
-        case DeckSearch::Outcome::Hit:
-            printLine(QStringLiteral("%1 %2 %3")
-                              .arg(result.card + 1)
-                              .arg(result.position)
-                              .arg(result.length));
-            break;
-        default:
+        const bool stepped = result.outcome == DeckSearch::Outcome::Stepped;
+        if (!stepped && result.outcome != DeckSearch::Outcome::Hit) {
+            if (json)
+                printJson(QJsonDocument(hits));
             return Failure{DeckSearch::enterMissMessage(result, pattern, wildcard, backward),
                            ExitNotFound};
         }
+        const qsizetype position = stepped ? 0 : result.position;
+        const qsizetype length = stepped ? 0 : result.length;
+        if (json) {
+            hits.append(QJsonObject{
+                    {QStringLiteral("card"), result.card + 1},
+                    {QStringLiteral("position"), qint64(position)},
+                    {QStringLiteral("length"), qint64(length)},
+                    {QStringLiteral("match"), deck->cards().at(result.card).mid(position, length)},
+            });
+        } else {
+            printLine(QStringLiteral("%1 %2 %3").arg(result.card + 1).arg(position).arg(length));
+        }
     }
+    if (json)
+        printJson(QJsonDocument(hits));
     return std::nullopt;
 }
 
@@ -317,16 +362,34 @@ CommandResult runList(const CommandLine &line)
     const bool hasPattern = line.positional.size() > 1;
     const QString pattern = hasPattern ? line.positional.at(0) : QString();
     const QString path = line.positional.constLast();
+    const bool json = wantsJson(line);
     Failure failure;
     const std::optional<Deck> deck = openDeckToSearch(path, &failure);
-    if (!deck)
+    if (!deck) {
+        if (json && failure.exitCode == ExitNotFound)
+            printJson(QJsonDocument(QJsonArray()));
         return failure;
+    }
 
     bool overLength = false;
     const QList<int> listed =
             deck->matching(pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
+    if (json) {
+        QJsonArray cards;
+        for (int card : listed) {
+            const QString &text = deck->cards().at(card);
+            cards.append(QJsonObject{
+                    {QStringLiteral("card"), card + 1},
+                    {QStringLiteral("title"), cardTitle(text).toString()},
+                    {QStringLiteral("text"), text},
+            });
+        }
+        printJson(QJsonDocument(cards));
+    }
     if (listed.isEmpty())
         return Failure{DeckSearch::listMissMessage(pattern, overLength), ExitNotFound};
+    if (json)
+        return std::nullopt;
     // One write for the whole listing: a deck may hold a hundred thousand cards.
     QString listing;
     for (int card : listed) {
@@ -347,7 +410,8 @@ enum CommandOption : unsigned {
     Backward = 1U << 2,
     PressCount = 1U << 3,
     Lossy = 1U << 4,
-    Output = 1U << 5,
+    Json = 1U << 5,
+    Output = 1U << 6,
 };
 
 struct ToolOption
@@ -367,6 +431,8 @@ const ToolOption Options[] = {
     {PressCount, CountOption, "N", "Press Enter N times (default 1)."},
     {Lossy, LossyOption, nullptr,
      "Write characters that the target format cannot store as ? instead of refusing."},
+    {Json, JsonOption, nullptr,
+     "Print one JSON document: an object for info, a list of objects for find and list."},
     {Output, "o", "file", "Write the result to FILE instead of standard output."},
 };
 
@@ -382,22 +448,22 @@ struct Command
 };
 
 const Command Commands[] = {
-    {"info", "FILE", "Print the format, the number of cards and of characters.", 1, 1, NoOptions,
-     runInfo},
+    {"info", "[--json] FILE", "Print the format, the number of cards and of characters.", 1, 1,
+     Json, runInfo},
     {"export", "[--lossy] FILE [OUT]",
      "Write the text export to OUT, or to standard output (without OUT, or for -).", 1, 2,
      Lossy, runExport},
     {"convert", "[--lossy] --to utf8|ascii|text IN OUT", "Rewrite IN as OUT in another format.", 2, 2,
      TargetFormat | Lossy, runConvert},
-    {"find", "[--wildcard] [--backward] [--count N] PATTERN FILE",
+    {"find", "[--wildcard] [--backward] [--count N] [--json] PATTERN FILE",
      "Search as Enter in the search box does, from card 1, N times. Prints each hit\n"
      "as CARD POSITION LENGTH (positions and lengths in UTF-16 units); an empty\n"
      "PATTERN steps to the next card, printed as CARD 0 0.",
-     2, 2, Wildcard | Backward | PressCount, runFind},
-    {"list", "[--wildcard] [PATTERN] FILE",
+     2, 2, Wildcard | Backward | PressCount | Json, runFind},
+    {"list", "[--wildcard] [--json] [PATTERN] FILE",
      "List the cards that hold PATTERN (all cards without one) as the card list\n"
      "does: CARD, a tab and the title (the first line, at most 60 characters).",
-     1, 2, Wildcard, runList},
+     1, 2, Wildcard | Json, runList},
     {"import-vcard", "[--to utf8|ascii] [--lossy] IN OUT",
      "Import the contacts of the vCard file IN into the cardfile OUT, one card per\n"
      "contact, as opening IN in the window and saving does. Without --to, OUT is\n"
@@ -437,7 +503,8 @@ QString helpText(const QCommandLineParser &parser)
     text += QLatin1Char('\n')
             + tr("Put -- before a PATTERN that begins with -.\n"
                  "Exit status: 0 done; 1 find or list found nothing (the window's message,\n"
-                 "or \"FILE holds no cards\", on standard error), or merge kept a card twice;\n"
+                 "or \"FILE holds no cards\", on standard error; with --json an empty list),\n"
+                 "or merge kept a card twice;\n"
                  "2 usage error or a file that cannot be read or written.\n");
     return text;
 }

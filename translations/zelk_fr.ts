@@ -1,0 +1,895 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>CardPrinting</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>Cardfile</name>
+    <message>
+        <source>The file is larger than %1 MB, more than a cardfile holds</source>
+        <translation>Le fichier dépasse %1 Mo, plus que ne peut contenir un fichier de fiches</translation>
+    </message>
+    <message>
+        <source>The first card begins with the marker of the UTF-8 format and would be lost in the ASCII format; save in the UTF-8 format</source>
+        <translation>La première fiche commence par la marque du format UTF-8, qui serait perdue au format ASCII ; enregistrez au format UTF-8</translation>
+    </message>
+    <message>
+        <source>the file name is not valid in this system&apos;s encoding</source>
+        <translation>le nom du fichier n&apos;est pas valide dans l&apos;encodage de ce système</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: zelk [options] [CARDFILE]
+Zelk keeps a deck of free-text cards in one cardfile. Without a CARDFILE it
+reopens the most recent cardfile, or shows its help.
+
+Options:
+  -h, --help     Show this help and exit.
+  -v, --version  Show the version and exit.
+
+Put -- before a CARDFILE whose name begins with &quot;-&quot;. Qt&apos;s own options,
+such as -style NAME, are accepted too.
+</source>
+        <translation>Utilisation : zelk [options] [FICHIER]
+Zelk range des fiches de texte libre dans un fichier de fiches. Sans FICHIER,
+il rouvre le dernier fichier utilisé ou affiche son aide.
+
+Options :
+  -h, --help     Afficher cette aide et quitter.
+  -v, --version  Afficher la version et quitter.
+
+Placez -- devant un FICHIER dont le nom commence par « - ». Les options
+propres à Qt, comme -style NOM, sont également acceptées.
+</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Afficher cette aide et quitter.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Afficher la version et quitter.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>%1: %2
+Saisissez « %1 --help » pour plus d&apos;informations.
+</translation>
+    </message>
+</context>
+<context>
+    <name>DeckSearch</name>
+    <message>
+        <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
+        <translation>Texte « %1 » introuvable. (Caractères génériques désactivés)</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; wildcard match exceeds max length.</source>
+        <translation>Texte « %1 » : la correspondance avec caractères génériques dépasse la longueur maximale.</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; not found. (Wildcards enabled)</source>
+        <translation>Texte « %1 » introuvable. (Caractères génériques activés)</translation>
+    </message>
+    <message>
+        <source>String &quot;%1&quot; not found.</source>
+        <translation>Texte « %1 » introuvable.</translation>
+    </message>
+</context>
+<context>
+    <name>Journal</name>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Impossible de créer le dossier %1</translation>
+    </message>
+    <message>
+        <source>it is not a Zelk journal</source>
+        <translation>ce n&apos;est pas un journal de Zelk</translation>
+    </message>
+    <message>
+        <source>it was written by another version of Zelk (journal format %1, this Zelk reads format %2)</source>
+        <translation>il a été écrit par une autre version de Zelk (format de journal %1, ce Zelk lit le format %2)</translation>
+    </message>
+    <message>
+        <source>its first record is damaged</source>
+        <translation>son premier enregistrement est endommagé</translation>
+    </message>
+    <message>
+        <source>it is too large</source>
+        <translation>il est trop volumineux</translation>
+    </message>
+    <message>
+        <source>another Zelk window keeps the journal of this deck</source>
+        <translation>une autre fenêtre de Zelk tient le journal de ce jeu de fiches</translation>
+    </message>
+    <message>
+        <source>cannot write in the folder %1</source>
+        <translation>impossible d&apos;écrire dans le dossier %1</translation>
+    </message>
+    <message>
+        <source>an earlier journal of this deck is kept for recovery</source>
+        <translation>un journal antérieur de ce jeu de fiches est conservé pour la récupération</translation>
+    </message>
+    <message>
+        <source>Cannot rename %1</source>
+        <translation>Impossible de renommer %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Search text</source>
+        <translation>Texte recherché</translation>
+    </message>
+    <message>
+        <source>Enter shows the next card that holds this text, Shift+Enter the previous one, Ctrl+Enter lists the titles of the matching cards</source>
+        <translation>Entrée affiche la fiche suivante qui contient ce texte, Maj+Entrée la précédente, Ctrl+Entrée liste les titres des fiches correspondantes</translation>
+    </message>
+    <message>
+        <source>Card</source>
+        <translation>Fiche</translation>
+    </message>
+    <message>
+        <source>The card on display, its first line the title; or the help text, or the list of card titles to pick a card from</source>
+        <translation>La fiche affichée, dont la première ligne est le titre ; ou le texte d&apos;aide, ou la liste des titres des fiches parmi lesquels choisir une fiche</translation>
+    </message>
+    <message>
+        <source>Card number</source>
+        <translation>Numéro de fiche</translation>
+    </message>
+    <message>
+        <source>What the card editor shows</source>
+        <translation>Ce qu&apos;affiche l&apos;éditeur de fiches</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>The outcome of the last command</source>
+        <translation>Le résultat de la dernière commande</translation>
+    </message>
+    <message>
+        <source>Card list</source>
+        <translation>Liste des fiches</translation>
+    </message>
+    <message>
+        <source>The titles of the cards; choose one to show that card</source>
+        <translation>Les titres des fiches ; choisissez-en un pour afficher sa fiche</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>&amp;New Cardfile</source>
+        <translation>&amp;Nouveau fichier de fiches</translation>
+    </message>
+    <message>
+        <source>Start a new (empty) cardfile</source>
+        <translation>Commencer un nouveau fichier de fiches (vide)</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>&amp;Ouvrir un fichier</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Open an existing file</source>
+        <translation>Ouvrir un fichier existant</translation>
+    </message>
+    <message>
+        <source>&amp;Save File</source>
+        <translation>&amp;Enregistrer le fichier</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save the document to disk</source>
+        <translation>Enregistrer le document sur le disque</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>Save the document under a new name</source>
+        <translation>Enregistrer le document sous un nouveau nom</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>Quitter l&apos;application</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Undo last edit</source>
+        <translation>Annuler la dernière modification</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>Co&amp;uper</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Cut the current selection&apos;s contents to the clipboard</source>
+        <translation>Couper la sélection et la placer dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Copy the current selection&apos;s contents to the clipboard</source>
+        <translation>Copier la sélection dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>C&amp;oller</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Paste the clipboard&apos;s contents into the current selection</source>
+        <translation>Remplacer la sélection par le contenu du presse-papiers</translation>
+    </message>
+    <message>
+        <source>&amp;Select All</source>
+        <translation>&amp;Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Selects all text for the current card</source>
+        <translation>Sélectionne tout le texte de la fiche affichée</translation>
+    </message>
+    <message>
+        <source>Change &amp;Font</source>
+        <translation>Changer la &amp;police</translation>
+    </message>
+    <message>
+        <source>Change text font</source>
+        <translation>Changer la police du texte</translation>
+    </message>
+    <message>
+        <source>Use &amp;Wildcards</source>
+        <translation>Utiliser les caractères &amp;génériques</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Use wildcard characters in search</source>
+        <translation>Utiliser des caractères génériques dans la recherche</translation>
+    </message>
+    <message>
+        <source>Filter as &amp;You Type</source>
+        <translation>Filtrer pendant la &amp;saisie</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+F</source>
+        <translation>Ctrl+Shift+F</translation>
+    </message>
+    <message>
+        <source>List the matching cards at every change of the search text</source>
+        <translation>Lister les fiches correspondantes à chaque modification du texte recherché</translation>
+    </message>
+    <message>
+        <source>&amp;New Card</source>
+        <translation>&amp;Nouvelle fiche</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Create a new card</source>
+        <translation>Créer une nouvelle fiche</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Card</source>
+        <translation>&amp;Supprimer la fiche</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Deletes the current card</source>
+        <translation>Supprime la fiche affichée</translation>
+    </message>
+    <message>
+        <source>&amp;Restore Deleted Card</source>
+        <translation>&amp;Restaurer la fiche supprimée</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Brings back the card deleted last</source>
+        <translation>Rétablit la dernière fiche supprimée</translation>
+    </message>
+    <message>
+        <source>&amp;List Cards</source>
+        <translation>&amp;Lister les fiches</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>Lists titles of all cards</source>
+        <translation>Liste les titres de toutes les fiches</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>Help Info</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>À &amp;propos</translation>
+    </message>
+    <message>
+        <source>About Zelk 2.0</source>
+        <translation>À propos de Zelk 2.0</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Card</source>
+        <translation>Fi&amp;che</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Find: </source>
+        <translation>Rechercher : </translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Prêt</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>This appears to be a VCard (.vcf) file.
+Do you want to import it as an Zelk (.zlk) file?</source>
+        <translation>Ce fichier semble être un fichier vCard (.vcf).
+Voulez-vous l&apos;importer comme fichier de Zelk (.zlk) ?</translation>
+    </message>
+    <message>
+        <source>Imported Vcard file &quot;%1&quot;</source>
+        <translation>Fichier vCard « %1 » importé</translation>
+    </message>
+    <message>
+        <source>Opened &quot;%1&quot; (%2 Format)</source>
+        <translation>« %1 » ouvert (format %2)</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 octet</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n octet</numerusform>
+            <numerusform>%n octets</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
+Saving the cardfile will store the replacements in place of the original bytes.</source>
+        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide : Zelk a remplacé par le caractère � %2 qu&apos;il n&apos;a pas pu lire.
+Enregistrer le fichier de fiches y écrira ces caractères de remplacement à la place des octets d&apos;origine.</translation>
+    </message>
+    <message>
+        <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
+Do you want to go back to that version?
+
+Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
+        <translation>L&apos;enregistrement de %1 a été interrompu et le fichier est peut-être incomplet. Zelk a conservé le fichier de fiches tel qu&apos;il était avant cet enregistrement.
+Voulez-vous revenir à cette version ?
+
+Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la version antérieure, Annuler reposera la question la prochaine fois.</translation>
+    </message>
+    <message>
+        <source>Cannot restore file %1:
+%2.</source>
+        <translation>Impossible de restaurer le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossible de lire le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossible d&apos;écrire le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>« %1 » enregistré (format %2)</translation>
+    </message>
+    <message>
+        <source>Card List</source>
+        <translation>Liste des fiches</translation>
+    </message>
+    <message>
+        <source>Select a card.</source>
+        <translation>Choisissez une fiche.</translation>
+    </message>
+    <message>
+        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
+        <translation>Zelk propose deux formats de fichier : ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
+    </message>
+    <message>
+        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
+<byte value="xd"/>
+If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
+        <translation>Cette opération convertit le fichier de fiches de l&apos;encodage local par défaut en UTF-8. Aucune information ne sera perdue, mais le fichier obtenu ne sera pas compatible avec les versions de Zelk antérieures à 1.5 dans la série 1.x ou à 2.4.7 dans la série 2.x.</translation>
+    </message>
+    <message>
+        <source>Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)</source>
+        <translation>Format ASCII de Zelk (*.zlk);;Format UTF-8 de Zelk (*.zlk);;Texte brut (*.txt)</translation>
+    </message>
+    <message>
+        <source>Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)</source>
+        <translation>Format UTF-8 de Zelk (*.zlk);;Format ASCII de Zelk (*.zlk);;Texte brut (*.txt)</translation>
+    </message>
+    <message>
+        <source>The document has been modified.
+Do you want to save your changes?</source>
+        <translation>Le document a été modifié.
+Voulez-vous enregistrer les modifications ?</translation>
+    </message>
+    <message>
+        <source>New Database operation cancelled</source>
+        <translation>Création d&apos;un nouveau fichier de fiches annulée</translation>
+    </message>
+    <message>
+        <source>This will create a new empty database.
+Be sure to hit &quot;Save&quot; after you have entered some data.</source>
+        <translation>Un nouveau fichier de fiches vide va être créé.
+Pensez à choisir « Enregistrer » après avoir saisi des données.</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Nouveau fichier de fiches</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Enregistrement annulé</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to overwrite it?
+
+Yes replaces it with the cards shown here, No saves them under another name.</source>
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
+Voulez-vous l&apos;écraser ?
+
+Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>1 character</source>
+        <translation>1 caractère</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
+        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, « %5 ».</translation>
+    </message>
+    <message>
+        <source>text file</source>
+        <translation>format texte</translation>
+    </message>
+    <message>
+        <source>ASCII format</source>
+        <translation>format ASCII</translation>
+    </message>
+    <message>
+        <source>Each of them will be written as &quot;?&quot;.</source>
+        <translation>Chacun d&apos;eux sera écrit « ? ».</translation>
+    </message>
+    <message>
+        <source>Do you want to save in the ASCII format anyway?
+
+Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
+        <translation>Voulez-vous tout de même enregistrer au format ASCII ?
+
+Oui écrit chacun d&apos;eux « ? », Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>« Enregistrer sous » annulé</translation>
+    </message>
+    <message>
+        <source>paragraph separators (U+2029)</source>
+        <translation>des séparateurs de paragraphe (U+2029)</translation>
+    </message>
+    <message>
+        <source>carriage returns (U+000D)</source>
+        <translation>des retours chariot (U+000D)</translation>
+    </message>
+    <message>
+        <source>frame marks (U+FDD0, U+FDD1)</source>
+        <translation>des marques de cadre (U+FDD0, U+FDD1)</translation>
+    </message>
+    <message>
+        <source>Card %1 updated.</source>
+        <translation>Fiche %1 mise à jour.</translation>
+    </message>
+    <message>
+        <source>Card %1</source>
+        <translation>Fiche %1</translation>
+    </message>
+    <message>
+        <source>Card %1 appended.</source>
+        <translation>Fiche %1 ajoutée.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
+        <translation> et </translation>
+    </message>
+    <message>
+        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
+        <translation>La fiche %1 contient %2 ; la modifier les transforme en sauts de ligne.</translation>
+    </message>
+    <message>
+        <source>New Card</source>
+        <translation>Nouvelle fiche</translation>
+    </message>
+    <message>
+        <source>Are you certain you want to delete this card?</source>
+        <translation>Voulez-vous vraiment supprimer cette fiche ?</translation>
+    </message>
+    <message>
+        <source>Card deleted.</source>
+        <translation>Fiche supprimée.</translation>
+    </message>
+    <message>
+        <source>Cannot read helpfile.</source>
+        <translation>Impossible de lire le fichier d&apos;aide.</translation>
+    </message>
+    <message>
+        <source>Help info. (Press Esc to continue)</source>
+        <translation>Aide. (Échap pour continuer)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%n Cards, %3 bytes</source>
+        <translation>
+            <numerusform>Zelk version %1
+https://zelk.example.org
+
+Fichier de fiches : %2
+%n fiche, %3 octets</numerusform>
+            <numerusform>Zelk version %1
+https://zelk.example.org
+
+Fichier de fiches : %2
+%n fiches, %3 octets</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (%1 Format)</source>
+        <translation> (format %1)</translation>
+    </message>
+    <message>
+        <source>About Zelk</source>
+        <translation>À propos de Zelk</translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Imprimer…</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Print the card on display, all cards or the matching cards</source>
+        <translation>Imprimer la fiche affichée, toutes les fiches ou les fiches correspondantes</translation>
+    </message>
+    <message>
+        <source>&amp;Export as PDF…</source>
+        <translation>Exporter en &amp;PDF…</translation>
+    </message>
+    <message>
+        <source>Save the card on display, all cards or the matching cards as a PDF file</source>
+        <translation>Enregistrer la fiche affichée, toutes les fiches ou les fiches correspondantes dans un fichier PDF</translation>
+    </message>
+    <message>
+        <source>There are no cards to print</source>
+        <translation>Il n&apos;y a aucune fiche à imprimer</translation>
+    </message>
+    <message>
+        <source>1 card</source>
+        <translation>1 fiche</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards</source>
+        <translation>
+            <numerusform>%n fiche</numerusform>
+            <numerusform>%n fiches</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Print operation cancelled</source>
+        <translation>Impression annulée</translation>
+    </message>
+    <message>
+        <source>Cannot print: the printer could not be started.</source>
+        <translation>Impossible d&apos;imprimer : l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation>Impression terminée : %1</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>Export as PDF operation cancelled</source>
+        <translation>Export en PDF annulé</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>Fichier PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>the PDF writer could not be started</source>
+        <translation>la sortie PDF n&apos;a pas pu être démarrée</translation>
+    </message>
+    <message>
+        <source>Exported %1 to &quot;%2&quot;</source>
+        <translation>Export de %1 vers « %2 » terminé</translation>
+    </message>
+    <message>
+        <source>Changes are not being kept for recovery: %1.</source>
+        <translation>Les modifications ne sont pas conservées pour une récupération : %1.</translation>
+    </message>
+    <message>
+        <source>the untitled deck</source>
+        <translation>le jeu de fiches sans titre</translation>
+    </message>
+    <message>
+        <source>It could not be moved aside and stays as %1.</source>
+        <translation>Il n&apos;a pas pu être mis de côté et reste sous le nom %1.</translation>
+    </message>
+    <message>
+        <source>It has been kept as %1.</source>
+        <translation>Il a été conservé sous le nom %1.</translation>
+    </message>
+    <message>
+        <source>The recovery journal of %1 cannot be used: %2.
+%3
+The cardfile opens as it is on disk.</source>
+        <translation>Le journal de récupération de %1 est inutilisable : %2.
+%3
+Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 modification</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n modification</numerusform>
+            <numerusform>%n modifications</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
+        <translation>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré : %1, la dernière le %2.</translation>
+    </message>
+    <message>
+        <source>Zelk found changes to %1 that were not saved: %2, the last at %3.</source>
+        <translation>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées : %2, la dernière le %3.</translation>
+    </message>
+    <message>
+        <source>The file no longer exists.</source>
+        <translation>Le fichier n&apos;existe plus.</translation>
+    </message>
+    <message>
+        <source>The file has been changed on disk since then.</source>
+        <translation>Le fichier a été modifié sur le disque depuis.</translation>
+    </message>
+    <message>
+        <source>The last change was cut short and cannot be recovered.</source>
+        <translation>La dernière modification a été interrompue et ne peut pas être récupérée.</translation>
+    </message>
+    <message>
+        <source>Do you want to recover them?</source>
+        <translation>Voulez-vous les récupérer ?</translation>
+    </message>
+    <message>
+        <source>Yes recovers the deck, No discards it, Cancel keeps it for later.</source>
+        <translation>Oui récupère le jeu de fiches, Non l&apos;abandonne, Annuler le garde pour plus tard.</translation>
+    </message>
+    <message>
+        <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
+        <translation>Oui récupère les modifications, Non les abandonne et ouvre le fichier tel qu&apos;il est sur le disque, Annuler ouvre le fichier tel qu&apos;il est sur le disque et garde les modifications pour plus tard.</translation>
+    </message>
+    <message>
+        <source>Recovered %1 of &quot;%2&quot;</source>
+        <translation>Récupération de « %2 » : %1</translation>
+    </message>
+    <message>
+        <source>Card %1 restored.</source>
+        <translation>Fiche %1 restaurée.</translation>
+    </message>
+    <message>
+        <source>Wildcard search enabled</source>
+        <translation>Recherche avec caractères génériques activée</translation>
+    </message>
+    <message>
+        <source>Wildcard search disabled</source>
+        <translation>Recherche avec caractères génériques désactivée</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold italic</source>
+        <translation>Police changée en %1 %2 points gras italique</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold</source>
+        <translation>Police changée en %1 %2 points gras</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point italic</source>
+        <translation>Police changée en %1 %2 points italique</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point</source>
+        <translation>Police changée en %1 %2 points</translation>
+    </message>
+    <message>
+        <source>%1 - %2[*]</source>
+        <translation>%1 - %2[*]</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>Which cards?</source>
+        <translation>Quelles fiches ?</translation>
+    </message>
+    <message>
+        <source>The card on &amp;display</source>
+        <translation>La fiche &amp;affichée</translation>
+    </message>
+    <message>
+        <source>&amp;All cards</source>
+        <translation>&amp;Toutes les fiches</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching the search text</source>
+        <translation>Les fiches &amp;correspondant au texte recherché</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching &quot;%1&quot;</source>
+        <translation>Les fiches &amp;correspondant à « %1 »</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+</context>
+<context>
+    <name>SafeWrite</name>
+    <message>
+        <source>The written data did not read back</source>
+        <translation>Les données écrites n&apos;ont pas pu être relues</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>le dossier ne peut pas être créé</translation>
+    </message>
+    <message>
+        <source>No backup of the file could be kept in %1: %2</source>
+        <translation>Aucune copie de sauvegarde du fichier n&apos;a pu être conservée dans %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1; the previous content is kept in %2</source>
+        <translation>%1 ; le contenu précédent est conservé dans %2</translation>
+    </message>
+    <message>
+        <source>An earlier save of this file was cut short; its backup %1 must first be restored or discarded</source>
+        <translation>Un enregistrement antérieur de ce fichier a été interrompu ; sa copie de sauvegarde %1 doit d&apos;abord être restaurée ou abandonnée</translation>
+    </message>
+    <message>
+        <source>A new file cannot take the owner and mode of the old one</source>
+        <translation>Un nouveau fichier ne peut pas reprendre le propriétaire et les droits d&apos;accès de l&apos;ancien</translation>
+    </message>
+</context>
+</TS>
