@@ -16,11 +16,15 @@
     </message>
     <message>
         <source>The first card begins with the marker of the UTF-8 format and would be lost in the ASCII format; save in the UTF-8 format</source>
-        <translation>La première fiche commence par la marque du format UTF-8, qui serait perdue au format ASCII ; enregistrez au format UTF-8</translation>
+        <translation>La première fiche commence par la marque du format UTF-8, qui serait perdue au format ASCII&#xa0;; enregistrez au format UTF-8</translation>
     </message>
     <message>
         <source>the file name is not valid in this system&apos;s encoding</source>
         <translation>le nom du fichier n&apos;est pas valide dans l&apos;encodage de ce système</translation>
+    </message>
+    <message>
+        <source>Saved in the %1 format, the cardfile would take %2 MB, more than the %3 MB that Zelk can open; nothing was written</source>
+        <translation>Enregistré au format %1, le fichier de fiches occuperait %2 Mo, plus que les %3 Mo que Zelk peut ouvrir&#xa0;; rien n&apos;a été écrit</translation>
     </message>
 </context>
 <context>
@@ -70,27 +74,23 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     <name>DeckSearch</name>
     <message>
         <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
-        <translation>Texte « %1 » introuvable. (Caractères génériques désactivés)</translation>
+        <translation>Texte «&#xa0;%1&#xa0;» introuvable. (Caractères génériques désactivés)</translation>
     </message>
     <message>
         <source>String &quot;%1&quot; wildcard match exceeds max length.</source>
-        <translation>Texte « %1 » : la correspondance avec caractères génériques dépasse la longueur maximale.</translation>
+        <translation>Texte «&#xa0;%1&#xa0;»&#xa0;: la correspondance avec caractères génériques dépasse la longueur maximale.</translation>
     </message>
     <message>
         <source>String &quot;%1&quot; not found. (Wildcards enabled)</source>
-        <translation>Texte « %1 » introuvable. (Caractères génériques activés)</translation>
+        <translation>Texte «&#xa0;%1&#xa0;» introuvable. (Caractères génériques activés)</translation>
     </message>
     <message>
         <source>String &quot;%1&quot; not found.</source>
-        <translation>Texte « %1 » introuvable.</translation>
+        <translation>Texte «&#xa0;%1&#xa0;» introuvable.</translation>
     </message>
 </context>
 <context>
     <name>Journal</name>
-    <message>
-        <source>Cannot create the folder %1</source>
-        <translation>Impossible de créer le dossier %1</translation>
-    </message>
     <message>
         <source>it is not a Zelk journal</source>
         <translation>ce n&apos;est pas un journal de Zelk</translation>
@@ -123,6 +123,14 @@ Saisissez « %1 --help » pour plus d&apos;informations.
         <source>Cannot rename %1</source>
         <translation>Impossible de renommer %1</translation>
     </message>
+    <message>
+        <source>a change it records does not fit the deck</source>
+        <translation>une modification qu&apos;il enregistre ne correspond pas au jeu de fiches</translation>
+    </message>
+    <message>
+        <source>the lock %1 is not a regular file</source>
+        <translation>le verrou %1 n&apos;est pas un fichier ordinaire</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -140,7 +148,7 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     </message>
     <message>
         <source>The card on display, its first line the title; or the help text, or the list of card titles to pick a card from</source>
-        <translation>La fiche affichée, dont la première ligne est le titre ; ou le texte d&apos;aide, ou la liste des titres des fiches parmi lesquels choisir une fiche</translation>
+        <translation>La fiche affichée, dont la première ligne est le titre&#xa0;; ou le texte d&apos;aide, ou la liste des titres des fiches parmi lesquels choisir une fiche</translation>
     </message>
     <message>
         <source>Card number</source>
@@ -164,7 +172,7 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     </message>
     <message>
         <source>The titles of the cards; choose one to show that card</source>
-        <translation>Les titres des fiches ; choisissez-en un pour afficher sa fiche</translation>
+        <translation>Les titres des fiches&#xa0;; choisissez-en un pour afficher sa fiche</translation>
     </message>
     <message>
         <source>Ctrl+F</source>
@@ -400,7 +408,7 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     </message>
     <message>
         <source>Find: </source>
-        <translation>Rechercher : </translation>
+        <translation>Rechercher&#xa0;: </translation>
     </message>
     <message>
         <source>Ready</source>
@@ -414,15 +422,15 @@ Saisissez « %1 --help » pour plus d&apos;informations.
         <source>This appears to be a VCard (.vcf) file.
 Do you want to import it as an Zelk (.zlk) file?</source>
         <translation>Ce fichier semble être un fichier vCard (.vcf).
-Voulez-vous l&apos;importer comme fichier de Zelk (.zlk) ?</translation>
+Voulez-vous l&apos;importer comme fichier de Zelk (.zlk)&#xa0;?</translation>
     </message>
     <message>
         <source>Imported Vcard file &quot;%1&quot;</source>
-        <translation>Fichier vCard « %1 » importé</translation>
+        <translation>Fichier vCard «&#xa0;%1&#xa0;» importé</translation>
     </message>
     <message>
         <source>Opened &quot;%1&quot; (%2 Format)</source>
-        <translation>« %1 » ouvert (format %2)</translation>
+        <translation>«&#xa0;%1&#xa0;» ouvert (format %2)</translation>
     </message>
     <message>
         <source>1 byte</source>
@@ -438,7 +446,7 @@ Voulez-vous l&apos;importer comme fichier de Zelk (.zlk) ?</translation>
     <message>
         <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
 Saving the cardfile will store the replacements in place of the original bytes.</source>
-        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide : Zelk a remplacé par le caractère � %2 qu&apos;il n&apos;a pas pu lire.
+        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � %2 qu&apos;il n&apos;a pas pu lire.
 Enregistrer le fichier de fiches y écrira ces caractères de remplacement à la place des octets d&apos;origine.</translation>
     </message>
     <message>
@@ -447,31 +455,31 @@ Do you want to go back to that version?
 
 Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
         <translation>L&apos;enregistrement de %1 a été interrompu et le fichier est peut-être incomplet. Zelk a conservé le fichier de fiches tel qu&apos;il était avant cet enregistrement.
-Voulez-vous revenir à cette version ?
+Voulez-vous revenir à cette version&#xa0;?
 
 Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la version antérieure, Annuler reposera la question la prochaine fois.</translation>
     </message>
     <message>
         <source>Cannot restore file %1:
 %2.</source>
-        <translation>Impossible de restaurer le fichier %1 :
+        <translation>Impossible de restaurer le fichier %1&#xa0;:
 %2.</translation>
     </message>
     <message>
         <source>Cannot read file %1:
 %2.</source>
-        <translation>Impossible de lire le fichier %1 :
+        <translation>Impossible de lire le fichier %1&#xa0;:
 %2.</translation>
     </message>
     <message>
         <source>Cannot write file %1:
 %2.</source>
-        <translation>Impossible d&apos;écrire le fichier %1 :
+        <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
 %2.</translation>
     </message>
     <message>
         <source>Saved &quot;%1&quot; (%2 format)</source>
-        <translation>« %1 » enregistré (format %2)</translation>
+        <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
     </message>
     <message>
         <source>Card List</source>
@@ -487,7 +495,7 @@ Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la
 UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
 <byte value="xd"/>
 If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
-        <translation>Zelk propose deux formats de fichier : ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
+        <translation>Zelk propose deux formats de fichier&#xa0;: ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
     </message>
     <message>
         <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
@@ -507,7 +515,7 @@ If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and
         <source>The document has been modified.
 Do you want to save your changes?</source>
         <translation>Le document a été modifié.
-Voulez-vous enregistrer les modifications ?</translation>
+Voulez-vous enregistrer les modifications&#xa0;?</translation>
     </message>
     <message>
         <source>New Database operation cancelled</source>
@@ -517,7 +525,7 @@ Voulez-vous enregistrer les modifications ?</translation>
         <source>This will create a new empty database.
 Be sure to hit &quot;Save&quot; after you have entered some data.</source>
         <translation>Un nouveau fichier de fiches vide va être créé.
-Pensez à choisir « Enregistrer » après avoir saisi des données.</translation>
+Pensez à choisir «&#xa0;Enregistrer&#xa0;» après avoir saisi des données.</translation>
     </message>
     <message>
         <source>New Database</source>
@@ -533,7 +541,7 @@ Do you want to overwrite it?
 
 Yes replaces it with the cards shown here, No saves them under another name.</source>
         <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
-Voulez-vous l&apos;écraser ?
+Voulez-vous l&apos;écraser&#xa0;?
 
 Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre nom.</translation>
     </message>
@@ -550,7 +558,7 @@ Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre 
     </message>
     <message>
         <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, « %5 ».</translation>
+        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, «&#xa0;%5&#xa0;».</translation>
     </message>
     <message>
         <source>text file</source>
@@ -562,19 +570,19 @@ Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre 
     </message>
     <message>
         <source>Each of them will be written as &quot;?&quot;.</source>
-        <translation>Chacun d&apos;eux sera écrit « ? ».</translation>
+        <translation>Chacun d&apos;eux sera écrit «&#xa0;?&#xa0;».</translation>
     </message>
     <message>
         <source>Do you want to save in the ASCII format anyway?
 
 Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
-        <translation>Voulez-vous tout de même enregistrer au format ASCII ?
+        <translation>Voulez-vous tout de même enregistrer au format ASCII&#xa0;?
 
-Oui écrit chacun d&apos;eux « ? », Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
+Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
     </message>
     <message>
         <source>Save As operation cancelled</source>
-        <translation>« Enregistrer sous » annulé</translation>
+        <translation>«&#xa0;Enregistrer sous&#xa0;» annulé</translation>
     </message>
     <message>
         <source>paragraph separators (U+2029)</source>
@@ -607,7 +615,7 @@ Oui écrit chacun d&apos;eux « ? », Non enregistre plutôt le fichier de fic
     </message>
     <message>
         <source>Card %1 holds %2; editing it turns them into line breaks.</source>
-        <translation>La fiche %1 contient %2 ; la modifier les transforme en sauts de ligne.</translation>
+        <translation>La fiche %1 contient %2&#xa0;; la modifier les transforme en sauts de ligne.</translation>
     </message>
     <message>
         <source>New Card</source>
@@ -615,7 +623,7 @@ Oui écrit chacun d&apos;eux « ? », Non enregistre plutôt le fichier de fic
     </message>
     <message>
         <source>Are you certain you want to delete this card?</source>
-        <translation>Voulez-vous vraiment supprimer cette fiche ?</translation>
+        <translation>Voulez-vous vraiment supprimer cette fiche&#xa0;?</translation>
     </message>
     <message>
         <source>Card deleted.</source>
@@ -639,12 +647,12 @@ Cardfile: %2
             <numerusform>Zelk version %1
 https://zelk.example.org
 
-Fichier de fiches : %2
+Fichier de fiches&#xa0;: %2
 %n fiche, %3 octets</numerusform>
             <numerusform>Zelk version %1
 https://zelk.example.org
 
-Fichier de fiches : %2
+Fichier de fiches&#xa0;: %2
 %n fiches, %3 octets</numerusform>
         </translation>
     </message>
@@ -701,11 +709,11 @@ Fichier de fiches : %2
     </message>
     <message>
         <source>Cannot print: the printer could not be started.</source>
-        <translation>Impossible d&apos;imprimer : l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
+        <translation>Impossible d&apos;imprimer&#xa0;: l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
     </message>
     <message>
         <source>Printed %1</source>
-        <translation>Impression terminée : %1</translation>
+        <translation>Impression terminée&#xa0;: %1</translation>
     </message>
     <message>
         <source>Export as PDF</source>
@@ -725,11 +733,11 @@ Fichier de fiches : %2
     </message>
     <message>
         <source>Exported %1 to &quot;%2&quot;</source>
-        <translation>Export de %1 vers « %2 » terminé</translation>
+        <translation>Export de %1 vers «&#xa0;%2&#xa0;» terminé</translation>
     </message>
     <message>
         <source>Changes are not being kept for recovery: %1.</source>
-        <translation>Les modifications ne sont pas conservées pour une récupération : %1.</translation>
+        <translation>Les modifications ne sont pas conservées pour une récupération&#xa0;: %1.</translation>
     </message>
     <message>
         <source>the untitled deck</source>
@@ -747,7 +755,7 @@ Fichier de fiches : %2
         <source>The recovery journal of %1 cannot be used: %2.
 %3
 The cardfile opens as it is on disk.</source>
-        <translation>Le journal de récupération de %1 est inutilisable : %2.
+        <translation>Le journal de récupération de %1 est inutilisable&#xa0;: %2.
 %3
 Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation>
     </message>
@@ -764,11 +772,11 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     </message>
     <message>
         <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
-        <translation>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré : %1, la dernière le %2.</translation>
+        <translation>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré&#xa0;: %1, la dernière le %2.</translation>
     </message>
     <message>
         <source>Zelk found changes to %1 that were not saved: %2, the last at %3.</source>
-        <translation>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées : %2, la dernière le %3.</translation>
+        <translation>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées&#xa0;: %2, la dernière le %3.</translation>
     </message>
     <message>
         <source>The file no longer exists.</source>
@@ -784,7 +792,7 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     </message>
     <message>
         <source>Do you want to recover them?</source>
-        <translation>Voulez-vous les récupérer ?</translation>
+        <translation>Voulez-vous les récupérer&#xa0;?</translation>
     </message>
     <message>
         <source>Yes recovers the deck, No discards it, Cancel keeps it for later.</source>
@@ -796,7 +804,7 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     </message>
     <message>
         <source>Recovered %1 of &quot;%2&quot;</source>
-        <translation>Récupération de « %2 » : %1</translation>
+        <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1</translation>
     </message>
     <message>
         <source>Card %1 restored.</source>
@@ -834,12 +842,75 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <source>&amp;%1 %2</source>
         <translation>&amp;%1 %2</translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
+        <translation>1 caractère DEL (U+007F) remplacé par une espace&#xa0;: une fiche ne peut pas le contenir.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
+        <translation>
+            <numerusform>%n caractère DEL (U+007F) remplacé par une espace&#xa0;: une fiche ne peut pas le contenir.</numerusform>
+            <numerusform>%n caractères DEL (U+007F) remplacés par des espaces&#xa0;: une fiche ne peut pas les contenir.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The deck was exported as text, not saved.</source>
+        <translation>Le jeu de fiches a été exporté en texte, pas enregistré.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Recovery warning</source>
+        <translation>Avertissement de récupération</translation>
+    </message>
+    <message>
+        <source>Why changes are not being kept for recovery</source>
+        <translation>Pourquoi les modifications ne sont pas conservées pour une récupération</translation>
+    </message>
+    <message>
+        <source>Zelk does not use %1 for recovery: %2.
+Until only you may write there, changes are not kept for recovery and no earlier version of a cardfile is offered from there.</source>
+        <translation>Zelk n&apos;utilise pas %1 pour la récupération&#xa0;: %2.
+Tant que vous n&apos;êtes pas seul à pouvoir y écrire, les modifications ne sont pas conservées pour une récupération et aucune version antérieure d&apos;un fichier de fiches n&apos;y est proposée.</translation>
+    </message>
+    <message>
+        <source>Do you want to recover this deck?</source>
+        <translation>Voulez-vous récupérer ce jeu de fiches&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Do you want to recover it?</source>
+        <translation>Voulez-vous la récupérer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Yes recovers the change, No discards it and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the change for later.</source>
+        <translation>Oui récupère la modification, Non l&apos;abandonne et ouvre le fichier tel qu&apos;il est sur le disque, Annuler ouvre le fichier tel qu&apos;il est sur le disque et garde la modification pour plus tard.</translation>
+    </message>
+    <message>
+        <source>Recovered %1 of the untitled deck</source>
+        <translation>Récupération du jeu de fiches sans titre&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Matching cards</source>
+        <translation>Fiches correspondantes</translation>
+    </message>
+    <message>
+        <source>How many cards hold the search text</source>
+        <translation>Combien de fiches contiennent le texte recherché</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
     <message>
         <source>Which cards?</source>
-        <translation>Quelles fiches ?</translation>
+        <translation>Quelles fiches&#xa0;?</translation>
     </message>
     <message>
         <source>The card on &amp;display</source>
@@ -855,7 +926,7 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     </message>
     <message>
         <source>Cards &amp;matching &quot;%1&quot;</source>
-        <translation>Les fiches &amp;correspondant à « %1 »</translation>
+        <translation>Les fiches &amp;correspondant à «&#xa0;%1&#xa0;»</translation>
     </message>
 </context>
 <context>
@@ -872,24 +943,47 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <translation>Les données écrites n&apos;ont pas pu être relues</translation>
     </message>
     <message>
-        <source>the folder cannot be made</source>
-        <translation>le dossier ne peut pas être créé</translation>
-    </message>
-    <message>
         <source>No backup of the file could be kept in %1: %2</source>
-        <translation>Aucune copie de sauvegarde du fichier n&apos;a pu être conservée dans %1 : %2</translation>
+        <translation>Aucune copie de sauvegarde du fichier n&apos;a pu être conservée dans %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>%1; the previous content is kept in %2</source>
-        <translation>%1 ; le contenu précédent est conservé dans %2</translation>
+        <translation>%1&#xa0;; le contenu précédent est conservé dans %2</translation>
     </message>
     <message>
         <source>An earlier save of this file was cut short; its backup %1 must first be restored or discarded</source>
-        <translation>Un enregistrement antérieur de ce fichier a été interrompu ; sa copie de sauvegarde %1 doit d&apos;abord être restaurée ou abandonnée</translation>
+        <translation>Un enregistrement antérieur de ce fichier a été interrompu&#xa0;; sa copie de sauvegarde %1 doit d&apos;abord être restaurée ou abandonnée</translation>
     </message>
     <message>
         <source>A new file cannot take the owner and mode of the old one</source>
         <translation>Un nouveau fichier ne peut pas reprendre le propriétaire et les droits d&apos;accès de l&apos;ancien</translation>
+    </message>
+</context>
+<context>
+    <name>StateFolder</name>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>il appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>le dossier %1 appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>other users may change it</source>
+        <translation>d&apos;autres utilisateurs peuvent le modifier</translation>
+    </message>
+    <message>
+        <source>other users may write in the folder %1</source>
+        <translation>d&apos;autres utilisateurs peuvent écrire dans le dossier %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>le dossier %1 ne peut pas être créé</translation>
     </message>
 </context>
 </TS>
