@@ -8,11 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <memory>
 
 void MainWindow::buildPrintActions()
 {
@@ -87,8 +90,21 @@ void MainWindow::printDeck()
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintedCards printed = printCards(*cards, textEdit->font(), &printer);
+    PrintedCards printed;
+    {
+        const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
+            this, tr("Print"), tr("Printing %1…").arg(cardCountText(cards->size())));
+        printed = printCards(*cards, textEdit->font(), &printer, progress.get());
+    }
     QApplication::restoreOverrideCursor();
+    if (printed.cancelled) {
+        // A PDF file that the printer had begun is no use half written.
+        if (printed.pageCount > 0 && printer.outputFormat() == QPrinter::PdfFormat
+            && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        messageLabel->setText(tr("Print operation cancelled"));
+        return;
+    }
     if (printed.pageCount == 0) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot print: the printer could not be started."));
         return;
@@ -120,17 +136,22 @@ void MainWindow::exportPdf()
 
     QSaveFile file(fileName);
     QString error;
+    PrintedCards printed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (file.open(QIODevice::WriteOnly)) {
         {
+            const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
+                this, tr("Export as PDF"), tr("Exporting %1…").arg(cardCountText(cards->size())));
             QPdfWriter writer(&file);
             writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
             writer.setTitle(fileNameOnly(cardDeck.fileName()));
             writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-            if (printCards(*cards, textEdit->font(), &writer).pageCount == 0)
+            printed = printCards(*cards, textEdit->font(), &writer, progress.get());
+            if (printed.pageCount == 0 && !printed.cancelled)
                 error = tr("the PDF writer could not be started");
         }
-        if (!error.isEmpty())
+        // A cancelled export leaves the file as it was.
+        if (printed.cancelled || !error.isEmpty())
             file.cancelWriting();
         else if (!file.commit())
             error = file.errorString();
@@ -138,6 +159,10 @@ void MainWindow::exportPdf()
         error = file.errorString();
     }
     QApplication::restoreOverrideCursor();
+    if (printed.cancelled) {
+        messageLabel->setText(tr("Export as PDF operation cancelled"));
+        return;
+    }
     if (!error.isEmpty()) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;

@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "app/printing.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
 #include "core/deck.h"
@@ -208,6 +209,12 @@ public:
         return std::nullopt;
     }
     bool print(QWidget *, QPrinter *) override { return false; }
+    // A job that nobody cancels.
+    std::unique_ptr<PrintProgress> printProgress(QWidget *, const QString &,
+                                                 const QString &) override
+    {
+        return nullptr;
+    }
 };
 
 // Drives the window only through what a user reaches: its actions and the

@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -52,12 +54,17 @@ private slots:
     void threeCardsOnOnePage();
     void cardsThatDoNotFitMoveWhole();
     void cardLongerThanAPageSpansPages();
+    void cancelStopsTheJob_data();
+    void cancelStopsTheJob();
     void rangeChoosesTheCards_data();
     void rangeChoosesTheCards();
     void exportAsPdf();
     void cancelledChoicesPrintNothing_data();
     void cancelledChoicesPrintNothing();
     void emptyDeckHasNothingToPrint();
+    void cancelledJobLeavesTheFileAsItWas_data();
+    void cancelledJobLeavesTheFileAsItWas();
+    void progressDialogCancelsTheJob();
 
 private:
     QTemporaryDir files;
@@ -150,6 +157,62 @@ void PrintingTest::cardLongerThanAPageSpansPages()
         QStringLiteral("Page %1 of %1").arg(printed.pageCount);
     QVERIFY2(text->contains(lastFooter), qPrintable(lastFooter));
     QCOMPARE(text->count(QLatin1String("Page ")), printed.pageCount);
+}
+
+// The job is laid out in its first half and painted in its second; three
+// cards of 40 lines take a page each.
+void PrintingTest::cancelStopsTheJob_data()
+{
+    QTest::addColumn<double>("cancelAt");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<int>("pageCount");
+
+    QTest::newRow("cancelled while laying out") << 0.25 << true << 0;
+    QTest::newRow("cancelled while painting page 2") << 0.75 << true << 2;
+    QTest::newRow("not cancelled") << 2.0 << false << 3;
+}
+
+void PrintingTest::cancelStopsTheJob()
+{
+    QFETCH(double, cancelAt);
+    QFETCH(bool, cancelled);
+    QFETCH(int, pageCount);
+
+    const QStringList cards{cardOfLines(QStringLiteral("First"), 40),
+                            cardOfLines(QStringLiteral("Second"), 40),
+                            cardOfLines(QStringLiteral("Third"), 40)};
+    dialogs.cancelPrintAt = cancelAt;
+    const std::unique_ptr<PrintProgress> progress =
+        dialogs.printProgress(nullptr, QStringLiteral("Print"), QString());
+    QBuffer pdf;
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    PrintedCards printed;
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        printed = printCards(cards, printFont(), &writer, progress.get());
+    }
+
+    QCOMPARE(printed.cancelled, cancelled);
+    QCOMPARE(printed.pageCount, pageCount);
+    // Nothing reaches the device before the pages are laid out.
+    QCOMPARE(pdf.size() > 0, pageCount > 0);
+    const auto &steps = dialogs.progressSteps;
+    QVERIFY(!steps.isEmpty());
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        QVERIFY(steps.at(i).first > steps.at(i - 1).first);
+        QCOMPARE(steps.at(i).second, steps.constFirst().second);
+    }
+    // A cancelled job stops at the first step after the Cancel; a job that
+    // runs reports all of its work.
+    const double cancelledAfter = cancelAt * double(steps.constLast().second);
+    if (steps.size() > 1)
+        QVERIFY(double(steps.at(steps.size() - 2).first) < cancelledAfter);
+    if (cancelled)
+        QVERIFY(double(steps.constLast().first) >= cancelledAfter);
+    else
+        QCOMPARE(steps.constLast().first, steps.constLast().second);
 }
 
 void PrintingTest::rangeChoosesTheCards_data()
@@ -270,6 +333,79 @@ void PrintingTest::emptyDeckHasNothingToPrint()
     probe->trigger(window->findChild<QAction *>(QStringLiteral("printAction")));
     QCOMPARE(probe->message(), QStringLiteral("There are no cards to print"));
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void PrintingTest::cancelledJobLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("cancelAt");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("fileKept");
+
+    QTest::newRow("export, cancelled while laying out")
+        << "exportPdfAction" << 0.25 << "Export as PDF" << true;
+    QTest::newRow("export, cancelled while painting")
+        << "exportPdfAction" << 0.75 << "Export as PDF" << true;
+    QTest::newRow("print, cancelled while laying out") << "printAction" << 0.25 << "Print" << true;
+    // The printer has overwritten the file by then: no half of a PDF is left.
+    QTest::newRow("print, cancelled while painting") << "printAction" << 0.75 << "Print" << false;
+}
+
+void PrintingTest::cancelledJobLeavesTheFileAsItWas()
+{
+    QFETCH(QString, action);
+    QFETCH(double, cancelAt);
+    QFETCH(QString, title);
+    QFETCH(bool, fileKept);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    writeBytes(pdf, "the report of last year");
+    startWith({});
+    probe->setDeck({cardOfLines(QStringLiteral("First"), 40),
+                    cardOfLines(QStringLiteral("Second"), 40),
+                    cardOfLines(QStringLiteral("Third"), 40)});
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    dialogs.printFiles.push_back(pdf);
+    dialogs.saveNames.push_back({pdf, {}});
+    dialogs.cancelPrintAt = cancelAt;
+
+    probe->trigger(window->findChild<QAction *>(action));
+
+    QCOMPARE(probe->message(), QStringLiteral("%1 operation cancelled").arg(title));
+    // The progress dialog is titled as the command.
+    QCOMPARE(dialogs.progressTitles, QStringList{title});
+    if (fileKept) {
+        QCOMPARE(readBytes(pdf), QByteArray("the report of last year"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+    } else {
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+    // The script offered both the print and the file dialog; one stays unused.
+    dialogs.unexpected = 0;
+}
+
+// The program's own progress dialog, without waiting for it to show.
+void PrintingTest::progressDialogCancelsTheJob()
+{
+    startWith({});
+    QtDialogs shown;
+    std::unique_ptr<PrintProgress> progress = shown.printProgress(
+        window.get(), QStringLiteral("Export as PDF"), QStringLiteral("Exporting 3 cards…"));
+    auto *dialog = window->findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Export as PDF"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("Exporting 3 cards…"));
+    QCOMPARE(dialog->minimumDuration(), 500);
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+
+    QVERIFY(progress->advance(1, 4));
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    cancel->click();
+    QVERIFY(!progress->advance(2, 4));
+    progress.reset();
+    QVERIFY(!window->findChild<QProgressDialog *>());
 }
 
 QTEST_MAIN(PrintingTest)

@@ -840,6 +840,14 @@ Kartei: %2
             <numerusform>%n Änderungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Drucken von %1…</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Exportieren von %1…</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
