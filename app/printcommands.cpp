@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
+#include "app/elidedpath.h"
 #include "app/printing.h"
 
 #include "core/version.h"
@@ -112,6 +113,31 @@ void MainWindow::printDeck()
     messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
 }
 
+// A name typed without a suffix gets ".pdf". The file dialog asked before
+// replacing the file of the name as typed, so a file of the name with the
+// suffix is asked about here; No goes back to the dialog.
+QString MainWindow::pdfFileName(const QString &proposedName)
+{
+    QString proposed = proposedName;
+    for (;;) {
+        QString selectedFilter;
+        QString fileName =
+            dialogs().saveFileName(this, proposed, tr("PDF file (*.pdf)"), &selectedFilter);
+        if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+            return fileName;
+        fileName += QStringLiteral(".pdf");
+        if (!QFileInfo::exists(fileName)
+            || dialogs().message(this, QMessageBox::Warning, tr("Zelk"),
+                                 tr("The file %1 already exists.\nDo you want to replace it?")
+                                     .arg(elidedPath(fileName)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                                 QMessageBox::No)
+                == QMessageBox::Yes)
+            return fileName;
+        proposed = fileName;
+    }
+}
+
 void MainWindow::exportPdf()
 {
     const std::optional<QStringList> cards =
@@ -119,20 +145,17 @@ void MainWindow::exportPdf()
     if (!cards)
         return;
 
-    QString directory;
+    QString proposedName;
     if (!cardDeck.fileName().isEmpty()) {
         const QFileInfo cardfile(cardDeck.fileName());
-        directory = cardfile.absolutePath() + QLatin1Char('/') + cardfile.completeBaseName()
+        proposedName = cardfile.absolutePath() + QLatin1Char('/') + cardfile.completeBaseName()
                 + QStringLiteral(".pdf");
     }
-    QString selectedFilter;
-    QString fileName = dialogs().saveFileName(this, directory, tr("PDF file (*.pdf)"), &selectedFilter);
+    const QString fileName = pdfFileName(proposedName);
     if (fileName.isEmpty()) {
         messageLabel->setText(tr("Export as PDF operation cancelled"));
         return;
     }
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".pdf");
 
     QSaveFile file(fileName);
     QString error;

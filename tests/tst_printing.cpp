@@ -59,6 +59,8 @@ private slots:
     void rangeChoosesTheCards_data();
     void rangeChoosesTheCards();
     void exportAsPdf();
+    void exportAsksBeforeReplacingAFile_data();
+    void exportAsksBeforeReplacingAFile();
     void cancelledChoicesPrintNothing_data();
     void cancelledChoicesPrintNothing();
     void emptyDeckHasNothingToPrint();
@@ -285,6 +287,75 @@ void PrintingTest::exportAsPdf()
         QSKIP("pdftotext (poppler-utils) is not installed");
     for (const char *title : {"Alice Smith", "Bob Jones", "Carol White", "Page 1 of 1"})
         QVERIFY2(text->contains(QLatin1String(title)), title);
+}
+
+void PrintingTest::exportAsksBeforeReplacingAFile_data()
+{
+    // The names given to the file dialog in turn (an empty one cancels), the
+    // answers to the question whether to replace report.pdf, and the file
+    // that the cards go to (none when the export is cancelled).
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<QString>("exportedTo");
+
+    QTest::newRow("no suffix, replaced")
+        << QStringList{"report"} << QList{QMessageBox::Yes} << "report.pdf";
+    QTest::newRow("no suffix, kept, cancelled")
+        << QStringList{"report", ""} << QList{QMessageBox::No} << "";
+    QTest::newRow("no suffix, kept, another name")
+        << QStringList{"report", "summary"} << QList{QMessageBox::No} << "summary.pdf";
+    // The file dialog itself asked about the name as it was typed.
+    QTest::newRow("typed with its suffix")
+        << QStringList{"report.pdf"} << QList<QMessageBox::StandardButton>{} << "report.pdf";
+}
+
+void PrintingTest::exportAsksBeforeReplacingAFile()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, exportedTo);
+
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("report.pdf"));
+    const QByteArray lastYear = "the report of last year";
+    writeBytes(report, lastYear);
+    startWith({});
+    probe->setDeck({QStringLiteral("Alice Smith\nLondon")});
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    for (const QString &name : names)
+        dialogs.saveNames.push_back({name.isEmpty() ? QString() : folder.filePath(name), {}});
+    dialogs.buttons.assign(answers.begin(), answers.end());
+
+    probe->trigger(window->findChild<QAction *>(QStringLiteral("exportPdfAction")));
+
+    QStringList kinds;
+    for (const ScriptedDialogs::Asked &asked : std::as_const(dialogs.asked))
+        kinds.append(asked.kind);
+    QStringList expectedKinds{QStringLiteral("range")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        expectedKinds.append(QStringLiteral("save"));
+        if (i < answers.size())
+            expectedKinds.append(QStringLiteral("message"));
+    }
+    QCOMPARE(kinds, expectedKinds);
+    if (!answers.isEmpty()) {
+        QCOMPARE(dialogs.asked.at(2).text,
+                 QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(report));
+        QCOMPARE(dialogs.asked.at(2).icon, QMessageBox::Warning);
+    }
+    // After No the dialog comes back with the name that was asked about.
+    if (names.size() > 1)
+        QCOMPARE(dialogs.asked.at(3).directory, report);
+
+    if (exportedTo.isEmpty()) {
+        QCOMPARE(probe->message(), QStringLiteral("Export as PDF operation cancelled"));
+    } else {
+        const QString exported = folder.filePath(exportedTo);
+        QCOMPARE(probe->message(), QStringLiteral("Exported 1 card to \"%1\"").arg(exported));
+        QVERIFY(readBytes(exported).startsWith("%PDF-"));
+    }
+    if (exportedTo != QLatin1String("report.pdf"))
+        QCOMPARE(readBytes(report), lastYear);
 }
 
 void PrintingTest::cancelledChoicesPrintNothing_data()

@@ -848,6 +848,12 @@ Kartei: %2
         <source>Exporting %1…</source>
         <translation>Exportieren von %1…</translation>
     </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Die Datei %1 existiert bereits.
+Wollen Sie sie ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
