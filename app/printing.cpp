@@ -1,5 +1,7 @@
 #include "app/printing.h"
 
+#include "app/wrapping.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -12,8 +14,9 @@
 namespace {
 
 // Lays out one line of a card at a time for the page's width; a long line
-// wraps into several printed lines. Titles and the other lines have a layout
-// each, so that neither changes its font from line to line.
+// wraps into several printed lines, as it would in the card editor. Titles
+// and the other lines have a layout each, so that neither changes its font
+// from line to line.
 class LineLayouter
 {
 public:
@@ -21,16 +24,18 @@ public:
                  qreal pageWidth)
         : body(QString(), bodyFont, device), title(QString(), titleFont, device), width(pageWidth)
     {
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        body.setTextOption(option);
-        title.setTextOption(option);
     }
 
     // The line laid out; valid until the next call.
     const QTextLayout &layOut(const QString &text, bool isTitle)
     {
         QTextLayout &layout = isTitle ? title : body;
+        const QTextOption::WrapMode wrap = wrapModeFor(text);
+        if (layout.textOption().wrapMode() != wrap) {
+            QTextOption option;
+            option.setWrapMode(wrap);
+            layout.setTextOption(option);
+        }
         layout.setText(text);
         layout.beginLayout();
         qreal y = 0;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // The text of a PDF file, pages separated by form feeds; no value when
@@ -54,6 +56,8 @@ private slots:
     void threeCardsOnOnePage();
     void cardsThatDoNotFitMoveWhole();
     void cardLongerThanAPageSpansPages();
+    void longRunWithoutASpaceWrapsAnywhere_data();
+    void longRunWithoutASpaceWrapsAnywhere();
     void cancelStopsTheJob_data();
     void cancelStopsTheJob();
     void rangeChoosesTheCards_data();
@@ -159,6 +163,41 @@ void PrintingTest::cardLongerThanAPageSpansPages()
         QStringLiteral("Page %1 of %1").arg(printed.pageCount);
     QVERIFY2(text->contains(lastFooter), qPrintable(lastFooter));
     QCOMPARE(text->count(QLatin1String("Page ")), printed.pageCount);
+}
+
+// Wrapping by word takes Qt time quadratic in the length of a run without
+// a space; a line holding a long one wraps anywhere, as in the card editor.
+void PrintingTest::longRunWithoutASpaceWrapsAnywhere_data()
+{
+    QTest::addColumn<int>("runLength");
+    QTest::addColumn<bool>("anywhere");
+
+    QTest::newRow("run of 1000, wrapped at words") << 1000 << false;
+    QTest::newRow("run of 1001, wrapped anywhere") << 1001 << true;
+}
+
+void PrintingTest::longRunWithoutASpaceWrapsAnywhere()
+{
+    QFETCH(int, runLength);
+    QFETCH(bool, anywhere);
+
+    const QString pdf = filePath(QStringLiteral("run.pdf"));
+    const QString run(runLength, QLatin1Char('x'));
+    const PrintedCards printed =
+        printToPdf({QStringLiteral("Base64\nKey: ") + run + QStringLiteral(" end")}, pdf);
+
+    QCOMPARE(printed.pageCount, 1);
+    const std::optional<QString> text = pdfText(pdf);
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // At words, the run begins a printed line of its own.
+    const QStringList lines = text->split(QLatin1Char('\n'));
+    const auto key = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+        return line.contains(QLatin1String("Key:"));
+    });
+    QVERIFY(key != lines.end());
+    QCOMPARE(key->contains(QLatin1Char('x')), anywhere);
+    QCOMPARE(text->count(QLatin1Char('x')), runLength);
 }
 
 // The job is laid out in its first half and painted in its second; three
