@@ -49,8 +49,8 @@ public:
     // The print dialog, which sets up the printer; false when cancelled.
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
     // The progress of a print job, titled as the command, with text above the
-    // bar and a Cancel button. It appears only once the job has taken about
-    // half a second, and is gone when the returned object is.
+    // bar and a Cancel button. It appears only for a job that takes longer
+    // than about half a second, and is gone when the returned object is.
     virtual std::unique_ptr<PrintProgress> printProgress(QWidget *parent, const QString &title,
                                                          const QString &text) = 0;
 
