@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class PrintProgress;
 class QPrinter;
 class QWidget;
 
@@ -47,6 +48,11 @@ public:
                                                  const QString &searchText) = 0;
     // The print dialog, which sets up the printer; false when cancelled.
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+    // The progress of a print job, titled as the command, with text above the
+    // bar and a Cancel button. It appears only for a job that takes longer
+    // than about half a second, and is gone when the returned object is.
+    virtual std::unique_ptr<PrintProgress> printProgress(QWidget *parent, const QString &title,
+                                                         const QString &text) = 0;
 
     // Shorthands for the window's three kinds of box.
     void warning(QWidget *parent, const QString &title, const QString &text);
@@ -76,6 +82,8 @@ public:
                                          bool hasCardOnDisplay,
                                          const QString &searchText) override;
     bool print(QWidget *parent, QPrinter *printer) override;
+    std::unique_ptr<PrintProgress> printProgress(QWidget *parent, const QString &title,
+                                                 const QString &text) override;
 
     // The boxes as message and about show them, built apart so that their
     // settings can be checked without running them. Their texts quote file

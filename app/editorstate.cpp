@@ -3,6 +3,7 @@
 #include "app/cardlistview.h"
 #include "app/dialogs.h"
 #include "app/editors.h"
+#include "app/wrapping.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -12,22 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// Qt's word wrap takes time quadratic in the length of a run without a
-// break opportunity: a card holding a long base64 line or binary data would
-// freeze the window for minutes. Such a card wraps anywhere instead.
-constexpr qsizetype LongestWordToWrap = 1000;
-
-bool hasLongUnbreakableRun(QStringView text)
-{
-    qsizetype run = 0;
-    for (QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > LongestWordToWrap)
-            return true;
-    }
-    return false;
-}
 
 struct EditorLineBreak
 {
@@ -58,9 +43,8 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
     }
     leaveCardList();
 
-    const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
-            ? QTextOption::WrapAnywhere
-            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // The whole card wraps as its longest run without a space demands.
+    const QTextOption::WrapMode wrap = wrapModeFor(text);
     // The program's own fill is no edit and cannot be undone: it runs with
     // undo off, which is how documentWasModified tells it from typing.
     QTextDocument *document = textEdit->document();

@@ -109,6 +109,9 @@ private:
     std::optional<QStringList> cardsToPrint(const QString &commandTitle,
                                             const QString &cancelledMessage);
     static QString cardCountText(qsizetype count);
+    // The PDF file to export into, proposed as proposedName; empty when the
+    // user cancelled.
+    QString pdfFileName(const QString &proposedName);
 
     // app/accessibility.cpp
     static void nameStatusField(QLabel *label, const QString &name, const QString &description);

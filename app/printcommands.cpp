@@ -2,17 +2,21 @@
 
 #include "app/dialogs.h"
 #include "app/editors.h"
+#include "app/elidedpath.h"
 #include "app/printing.h"
 
 #include "core/version.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <memory>
 
 void MainWindow::buildPrintActions()
 {
@@ -87,13 +91,51 @@ void MainWindow::printDeck()
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintedCards printed = printCards(*cards, textEdit->font(), &printer);
+    PrintedCards printed;
+    {
+        const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
+            this, tr("Print"), tr("Printing %1…").arg(cardCountText(cards->size())));
+        printed = printCards(*cards, textEdit->font(), &printer, progress.get());
+    }
     QApplication::restoreOverrideCursor();
+    if (printed.cancelled) {
+        // A PDF file that the printer had begun is no use half written.
+        if (printed.pageCount > 0 && printer.outputFormat() == QPrinter::PdfFormat
+            && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        messageLabel->setText(tr("Print operation cancelled"));
+        return;
+    }
     if (printed.pageCount == 0) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot print: the printer could not be started."));
         return;
     }
     messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
+}
+
+// A name typed without a suffix gets ".pdf". The file dialog asked before
+// replacing the file of the name as typed, so a file of the name with the
+// suffix is asked about here; No goes back to the dialog.
+QString MainWindow::pdfFileName(const QString &proposedName)
+{
+    QString proposed = proposedName;
+    for (;;) {
+        QString selectedFilter;
+        QString fileName =
+            dialogs().saveFileName(this, proposed, tr("PDF file (*.pdf)"), &selectedFilter);
+        if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+            return fileName;
+        fileName += QStringLiteral(".pdf");
+        if (!QFileInfo::exists(fileName)
+            || dialogs().message(this, QMessageBox::Warning, tr("Zelk"),
+                                 tr("The file %1 already exists.\nDo you want to replace it?")
+                                     .arg(elidedPath(fileName)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                                 QMessageBox::No)
+                == QMessageBox::Yes)
+            return fileName;
+        proposed = fileName;
+    }
 }
 
 void MainWindow::exportPdf()
@@ -103,34 +145,36 @@ void MainWindow::exportPdf()
     if (!cards)
         return;
 
-    QString directory;
+    QString proposedName;
     if (!cardDeck.fileName().isEmpty()) {
         const QFileInfo cardfile(cardDeck.fileName());
-        directory = cardfile.absolutePath() + QLatin1Char('/') + cardfile.completeBaseName()
+        proposedName = cardfile.absolutePath() + QLatin1Char('/') + cardfile.completeBaseName()
                 + QStringLiteral(".pdf");
     }
-    QString selectedFilter;
-    QString fileName = dialogs().saveFileName(this, directory, tr("PDF file (*.pdf)"), &selectedFilter);
+    const QString fileName = pdfFileName(proposedName);
     if (fileName.isEmpty()) {
         messageLabel->setText(tr("Export as PDF operation cancelled"));
         return;
     }
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".pdf");
 
     QSaveFile file(fileName);
     QString error;
+    PrintedCards printed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (file.open(QIODevice::WriteOnly)) {
         {
+            const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
+                this, tr("Export as PDF"), tr("Exporting %1…").arg(cardCountText(cards->size())));
             QPdfWriter writer(&file);
             writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
             writer.setTitle(fileNameOnly(cardDeck.fileName()));
             writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-            if (printCards(*cards, textEdit->font(), &writer).pageCount == 0)
+            printed = printCards(*cards, textEdit->font(), &writer, progress.get());
+            if (printed.pageCount == 0 && !printed.cancelled)
                 error = tr("the PDF writer could not be started");
         }
-        if (!error.isEmpty())
+        // A cancelled export leaves the file as it was.
+        if (printed.cancelled || !error.isEmpty())
             file.cancelWriting();
         else if (!file.commit())
             error = file.errorString();
@@ -138,6 +182,10 @@ void MainWindow::exportPdf()
         error = file.errorString();
     }
     QApplication::restoreOverrideCursor();
+    if (printed.cancelled) {
+        messageLabel->setText(tr("Export as PDF operation cancelled"));
+        return;
+    }
     if (!error.isEmpty()) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;

@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "app/printing.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
 #include "core/cardmerge.h"
@@ -60,6 +61,10 @@ constexpr double BytesPerMegabyte = 1024 * 1024;
 // Larger than any buffer of the largest deck (mallopt takes an int).
 constexpr int HeapKeepBytes = 1 << 30;
 
+// Laying out and painting pages against writing the same cards as plain
+// text: a page loop that walks the deck for every page makes the ratio grow
+// with the deck.
+constexpr double PdfExportTarget = 1000;
 constexpr double OpenProcessTarget = 10;
 constexpr double OpenWindowTarget = 1.2;
 constexpr double SaveTarget = 3;
@@ -188,11 +193,13 @@ void printRow(const QString &figure, double value, const QString &anchor, double
     std::fflush(stdout);
 }
 
-// Answers the window's dialogs as a user who opens one file and agrees to everything.
+// Answers the window's dialogs as a user who opens one file, exports every
+// card into one PDF file and agrees to everything.
 class BenchDialogs : public Dialogs
 {
 public:
     QString fileToOpen;
+    QString pdfFile;
 
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
                                         const QString &, QMessageBox::StandardButtons buttons,
@@ -205,15 +212,21 @@ public:
     QString openFileName(QWidget *, const QString &) override { return fileToOpen; }
     QString saveFileName(QWidget *, const QString &, const QString &, QString *) override
     {
-        return QString();
+        return pdfFile;
     }
     std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
     std::optional<PrintRange> printRange(QWidget *, const QString &, bool,
                                          const QString &) override
     {
-        return std::nullopt;
+        return PrintRange::AllCards;
     }
     bool print(QWidget *, QPrinter *) override { return false; }
+    // A job that nobody cancels.
+    std::unique_ptr<PrintProgress> printProgress(QWidget *, const QString &,
+                                                 const QString &) override
+    {
+        return nullptr;
+    }
 };
 
 // Drives the window only through what a user reaches: its actions and the
@@ -237,6 +250,12 @@ public:
         action("&Open File")->trigger();
     }
     void listCards() { action("&List Cards")->trigger(); }
+    // File > Export as PDF of every card into the file.
+    void exportPdf(const QString &path)
+    {
+        dialogs.pdfFile = path;
+        action("&Export as PDF…")->trigger();
+    }
     void setFilter(bool on)
     {
         QAction *filter = action("Filter as &You Type");
@@ -305,10 +324,10 @@ private:
     {
         const auto actions = window.findChildren<QAction *>();
         for (QAction *candidate : actions) {
-            if (candidate->text() == QLatin1String(text))
+            if (candidate->text() == QString::fromUtf8(text))
                 return candidate;
         }
-        fail(QStringLiteral("the window has no action %1").arg(QLatin1String(text)));
+        fail(QStringLiteral("the window has no action %1").arg(QString::fromUtf8(text)));
     }
 
     BenchDialogs dialogs;
@@ -392,6 +411,7 @@ public:
         openProcess(cardfile);
         openWindow(cardfile);
         saves(cardfile);
+        pdfExport(deck);
         memory(cardfile);
         grepMs = medianOf([&] {
             return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
@@ -707,6 +727,29 @@ private:
             printRow(QStringLiteral("  same, against a synced copy"), ms,
                      QStringLiteral("copy + fdatasync"), syncedCopyMs, SaveTarget);
         }
+    }
+
+    // Every card into a PDF file through the window's command, beside the
+    // plain text export of the same cards.
+    void pdfExport(const QStringList &deck)
+    {
+        const QString text = file(QStringLiteral("export.txt"));
+        const double textMs = medianOf([&] {
+            QFile::remove(text);
+            return elapsedMs([&] { writeDeck(text, deck, CardFormat::Text); });
+        });
+        const QString pdf = file(QStringLiteral("export.pdf"));
+        const double pdfMs = medianOf([&] {
+            QFile::remove(pdf);
+            WindowDriver::settle();
+            return elapsedMs([&] { window.exportPdf(pdf); });
+        });
+        QFile written(pdf);
+        if (!window.message().startsWith(QStringLiteral("Exported"))
+            || !written.open(QIODevice::ReadOnly) || written.read(5) != "%PDF-")
+            fail(QStringLiteral("the PDF export failed: %1").arg(window.message()));
+        printRow(QStringLiteral("export as PDF"), pdfMs, QStringLiteral("save text export"), textMs,
+                 PdfExportTarget);
     }
 
     // Peak resident set of a whole zelk-tool info run, in bytes.

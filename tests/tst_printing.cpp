@@ -8,7 +8,11 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,12 +56,21 @@ private slots:
     void threeCardsOnOnePage();
     void cardsThatDoNotFitMoveWhole();
     void cardLongerThanAPageSpansPages();
+    void longRunWithoutASpaceWrapsAnywhere_data();
+    void longRunWithoutASpaceWrapsAnywhere();
+    void cancelStopsTheJob_data();
+    void cancelStopsTheJob();
     void rangeChoosesTheCards_data();
     void rangeChoosesTheCards();
     void exportAsPdf();
+    void exportAsksBeforeReplacingAFile_data();
+    void exportAsksBeforeReplacingAFile();
     void cancelledChoicesPrintNothing_data();
     void cancelledChoicesPrintNothing();
     void emptyDeckHasNothingToPrint();
+    void cancelledJobLeavesTheFileAsItWas_data();
+    void cancelledJobLeavesTheFileAsItWas();
+    void progressDialogCancelsTheJob();
 
 private:
     QTemporaryDir files;
@@ -152,6 +165,97 @@ void PrintingTest::cardLongerThanAPageSpansPages()
     QCOMPARE(text->count(QLatin1String("Page ")), printed.pageCount);
 }
 
+// Wrapping by word takes Qt time quadratic in the length of a run without
+// a space; a line holding a long one wraps anywhere, as in the card editor.
+void PrintingTest::longRunWithoutASpaceWrapsAnywhere_data()
+{
+    QTest::addColumn<int>("runLength");
+    QTest::addColumn<bool>("anywhere");
+
+    QTest::newRow("run of 1000, wrapped at words") << 1000 << false;
+    QTest::newRow("run of 1001, wrapped anywhere") << 1001 << true;
+}
+
+void PrintingTest::longRunWithoutASpaceWrapsAnywhere()
+{
+    QFETCH(int, runLength);
+    QFETCH(bool, anywhere);
+
+    const QString pdf = filePath(QStringLiteral("run.pdf"));
+    const QString run(runLength, QLatin1Char('x'));
+    const PrintedCards printed =
+        printToPdf({QStringLiteral("Base64\nKey: ") + run + QStringLiteral(" end")}, pdf);
+
+    QCOMPARE(printed.pageCount, 1);
+    const std::optional<QString> text = pdfText(pdf);
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // At words, the run begins a printed line of its own.
+    const QStringList lines = text->split(QLatin1Char('\n'));
+    const auto key = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+        return line.contains(QLatin1String("Key:"));
+    });
+    QVERIFY(key != lines.end());
+    QCOMPARE(key->contains(QLatin1Char('x')), anywhere);
+    QCOMPARE(text->count(QLatin1Char('x')), runLength);
+}
+
+// The job is laid out in its first half and painted in its second; three
+// cards of 40 lines take a page each.
+void PrintingTest::cancelStopsTheJob_data()
+{
+    QTest::addColumn<double>("cancelAt");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<int>("pageCount");
+
+    QTest::newRow("cancelled while laying out") << 0.25 << true << 0;
+    QTest::newRow("cancelled while painting page 2") << 0.75 << true << 2;
+    QTest::newRow("not cancelled") << 2.0 << false << 3;
+}
+
+void PrintingTest::cancelStopsTheJob()
+{
+    QFETCH(double, cancelAt);
+    QFETCH(bool, cancelled);
+    QFETCH(int, pageCount);
+
+    const QStringList cards{cardOfLines(QStringLiteral("First"), 40),
+                            cardOfLines(QStringLiteral("Second"), 40),
+                            cardOfLines(QStringLiteral("Third"), 40)};
+    dialogs.cancelPrintAt = cancelAt;
+    const std::unique_ptr<PrintProgress> progress =
+        dialogs.printProgress(nullptr, QStringLiteral("Print"), QString());
+    QBuffer pdf;
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    PrintedCards printed;
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        printed = printCards(cards, printFont(), &writer, progress.get());
+    }
+
+    QCOMPARE(printed.cancelled, cancelled);
+    QCOMPARE(printed.pageCount, pageCount);
+    // Nothing reaches the device before the pages are laid out.
+    QCOMPARE(pdf.size() > 0, pageCount > 0);
+    const auto &steps = dialogs.progressSteps;
+    QVERIFY(!steps.isEmpty());
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        QVERIFY(steps.at(i).first > steps.at(i - 1).first);
+        QCOMPARE(steps.at(i).second, steps.constFirst().second);
+    }
+    // A cancelled job stops at the first step after the Cancel; a job that
+    // runs reports all of its work.
+    const double cancelledAfter = cancelAt * double(steps.constLast().second);
+    if (steps.size() > 1)
+        QVERIFY(double(steps.at(steps.size() - 2).first) < cancelledAfter);
+    if (cancelled)
+        QVERIFY(double(steps.constLast().first) >= cancelledAfter);
+    else
+        QCOMPARE(steps.constLast().first, steps.constLast().second);
+}
+
 void PrintingTest::rangeChoosesTheCards_data()
 {
     QTest::addColumn<PrintRange>("range");
@@ -224,6 +328,75 @@ void PrintingTest::exportAsPdf()
         QVERIFY2(text->contains(QLatin1String(title)), title);
 }
 
+void PrintingTest::exportAsksBeforeReplacingAFile_data()
+{
+    // The names given to the file dialog in turn (an empty one cancels), the
+    // answers to the question whether to replace report.pdf, and the file
+    // that the cards go to (none when the export is cancelled).
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<QString>("exportedTo");
+
+    QTest::newRow("no suffix, replaced")
+        << QStringList{"report"} << QList{QMessageBox::Yes} << "report.pdf";
+    QTest::newRow("no suffix, kept, cancelled")
+        << QStringList{"report", ""} << QList{QMessageBox::No} << "";
+    QTest::newRow("no suffix, kept, another name")
+        << QStringList{"report", "summary"} << QList{QMessageBox::No} << "summary.pdf";
+    // The file dialog itself asked about the name as it was typed.
+    QTest::newRow("typed with its suffix")
+        << QStringList{"report.pdf"} << QList<QMessageBox::StandardButton>{} << "report.pdf";
+}
+
+void PrintingTest::exportAsksBeforeReplacingAFile()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, exportedTo);
+
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("report.pdf"));
+    const QByteArray lastYear = "the report of last year";
+    writeBytes(report, lastYear);
+    startWith({});
+    probe->setDeck({QStringLiteral("Alice Smith\nLondon")});
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    for (const QString &name : names)
+        dialogs.saveNames.push_back({name.isEmpty() ? QString() : folder.filePath(name), {}});
+    dialogs.buttons.assign(answers.begin(), answers.end());
+
+    probe->trigger(window->findChild<QAction *>(QStringLiteral("exportPdfAction")));
+
+    QStringList kinds;
+    for (const ScriptedDialogs::Asked &asked : std::as_const(dialogs.asked))
+        kinds.append(asked.kind);
+    QStringList expectedKinds{QStringLiteral("range")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        expectedKinds.append(QStringLiteral("save"));
+        if (i < answers.size())
+            expectedKinds.append(QStringLiteral("message"));
+    }
+    QCOMPARE(kinds, expectedKinds);
+    if (!answers.isEmpty()) {
+        QCOMPARE(dialogs.asked.at(2).text,
+                 QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(report));
+        QCOMPARE(dialogs.asked.at(2).icon, QMessageBox::Warning);
+    }
+    // After No the dialog comes back with the name that was asked about.
+    if (names.size() > 1)
+        QCOMPARE(dialogs.asked.at(3).directory, report);
+
+    if (exportedTo.isEmpty()) {
+        QCOMPARE(probe->message(), QStringLiteral("Export as PDF operation cancelled"));
+    } else {
+        const QString exported = folder.filePath(exportedTo);
+        QCOMPARE(probe->message(), QStringLiteral("Exported 1 card to \"%1\"").arg(exported));
+        QVERIFY(readBytes(exported).startsWith("%PDF-"));
+    }
+    if (exportedTo != QLatin1String("report.pdf"))
+        QCOMPARE(readBytes(report), lastYear);
+}
+
 void PrintingTest::cancelledChoicesPrintNothing_data()
 {
     QTest::addColumn<QString>("action");
@@ -270,6 +443,79 @@ void PrintingTest::emptyDeckHasNothingToPrint()
     probe->trigger(window->findChild<QAction *>(QStringLiteral("printAction")));
     QCOMPARE(probe->message(), QStringLiteral("There are no cards to print"));
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void PrintingTest::cancelledJobLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("cancelAt");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("fileKept");
+
+    QTest::newRow("export, cancelled while laying out")
+        << "exportPdfAction" << 0.25 << "Export as PDF" << true;
+    QTest::newRow("export, cancelled while painting")
+        << "exportPdfAction" << 0.75 << "Export as PDF" << true;
+    QTest::newRow("print, cancelled while laying out") << "printAction" << 0.25 << "Print" << true;
+    // The printer has overwritten the file by then: no half of a PDF is left.
+    QTest::newRow("print, cancelled while painting") << "printAction" << 0.75 << "Print" << false;
+}
+
+void PrintingTest::cancelledJobLeavesTheFileAsItWas()
+{
+    QFETCH(QString, action);
+    QFETCH(double, cancelAt);
+    QFETCH(QString, title);
+    QFETCH(bool, fileKept);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    writeBytes(pdf, "the report of last year");
+    startWith({});
+    probe->setDeck({cardOfLines(QStringLiteral("First"), 40),
+                    cardOfLines(QStringLiteral("Second"), 40),
+                    cardOfLines(QStringLiteral("Third"), 40)});
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    dialogs.printFiles.push_back(pdf);
+    dialogs.saveNames.push_back({pdf, {}});
+    dialogs.cancelPrintAt = cancelAt;
+
+    probe->trigger(window->findChild<QAction *>(action));
+
+    QCOMPARE(probe->message(), QStringLiteral("%1 operation cancelled").arg(title));
+    // The progress dialog is titled as the command.
+    QCOMPARE(dialogs.progressTitles, QStringList{title});
+    if (fileKept) {
+        QCOMPARE(readBytes(pdf), QByteArray("the report of last year"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+    } else {
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+    // The script offered both the print and the file dialog; one stays unused.
+    dialogs.unexpected = 0;
+}
+
+// The program's own progress dialog, without waiting for it to show.
+void PrintingTest::progressDialogCancelsTheJob()
+{
+    startWith({});
+    QtDialogs shown;
+    std::unique_ptr<PrintProgress> progress = shown.printProgress(
+        window.get(), QStringLiteral("Export as PDF"), QStringLiteral("Exporting 3 cards…"));
+    auto *dialog = window->findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Export as PDF"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("Exporting 3 cards…"));
+    QCOMPARE(dialog->minimumDuration(), 500);
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+
+    QVERIFY(progress->advance(1, 4));
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    cancel->click();
+    QVERIFY(!progress->advance(2, 4));
+    progress.reset();
+    QVERIFY(!window->findChild<QProgressDialog *>());
 }
 
 QTEST_MAIN(PrintingTest)

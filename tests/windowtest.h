@@ -7,7 +7,11 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
+<<<<<<< HEAD
 #include "app/translations.h"
+=======
+#include "app/printing.h"
+>>>>>>> print
 #include "core/legacyencoding.h"
 #include "testfiles.h"
 
@@ -57,6 +61,13 @@ public:
     std::deque<std::optional<PrintRange>> printRanges;
     // The print dialog prints into this PDF file; an empty name cancels.
     std::deque<QString> printFiles;
+    // The share of a print job (0 to 1) done when the user presses Cancel
+    // in its progress dialog; without a value every job runs to its end.
+    std::optional<double> cancelPrintAt;
+    // The title of each print job's progress dialog, and the progress that
+    // the last job reported, step by step (work done, of the whole).
+    QStringList progressTitles;
+    QList<std::pair<qint64, qint64>> progressSteps;
     QList<Asked> asked;
     int unexpected = 0;
 
@@ -150,6 +161,14 @@ public:
         return true;
     }
 
+    std::unique_ptr<PrintProgress> printProgress(QWidget *, const QString &title,
+                                                 const QString &) override
+    {
+        progressTitles.append(title);
+        progressSteps.clear();
+        return std::make_unique<Progress>(*this);
+    }
+
     QStringList texts() const
     {
         QStringList result;
@@ -162,6 +181,21 @@ public:
         asked.clear();
         unexpected = 0;
     }
+
+private:
+    class Progress : public PrintProgress
+    {
+    public:
+        explicit Progress(ScriptedDialogs &shownBy) : dialogs(shownBy) { }
+        bool advance(qint64 done, qint64 total) override
+        {
+            dialogs.progressSteps.append({done, total});
+            return !dialogs.cancelPrintAt || double(done) < *dialogs.cancelPrintAt * double(total);
+        }
+
+    private:
+        ScriptedDialogs &dialogs;
+    };
 };
 
 // Keeps QSettings and the state folder (recovery journals) of the whole test

@@ -911,6 +911,20 @@ Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine
         <source>Why changes are not being kept for recovery</source>
         <translation>Warum Änderungen nicht für eine Wiederherstellung aufbewahrt werden</translation>
     </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Drucken von %1…</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Exportieren von %1…</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Die Datei %1 existiert bereits.
+Wollen Sie sie ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
