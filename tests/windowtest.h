@@ -7,11 +7,8 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
-<<<<<<< HEAD
-#include "app/translations.h"
-=======
 #include "app/printing.h"
->>>>>>> print
+#include "app/translations.h"
 #include "core/legacyencoding.h"
 #include "testfiles.h"
 
