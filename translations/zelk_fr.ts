@@ -905,6 +905,20 @@ Tant que vous n&apos;êtes pas seul à pouvoir y écrire, les modifications ne s
         <source>How many cards hold the search text</source>
         <translation>Combien de fiches contiennent le texte recherché</translation>
     </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Impression de %1…</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Le fichier %1 existe déjà.
+Voulez-vous le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Export de %1…</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
