@@ -56,6 +56,8 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
         putListInPlace(true);
         return;
     }
+    // Whatever takes the editor now, a list still being searched for is no longer wanted.
+    cancelFiltering();
     leaveCardList();
 
     const QTextOption::WrapMode wrap = hasLongUnbreakableRun(text)
@@ -85,7 +87,7 @@ void MainWindow::leaveCardList()
     if (editorContent != EditorContent::CardList)
         return;
     listedCardIndexes.reset();
-    listedPattern.clear();
+    listedSearch.reset();
     cardListModel->setCards({});
     textEdit->setReadOnly(false);
     putListInPlace(false);
@@ -121,6 +123,7 @@ void MainWindow::commitCard()
 
 void MainWindow::showCard(int selectionLength)
 {
+    cancelFiltering();
     if (!cardDeck.hasCurrentCard()) {
         // With no card to return to, a listing must still leave the editor.
         if (editorContent == EditorContent::CardList)

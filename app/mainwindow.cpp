@@ -46,6 +46,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     describeForAccessibility();
     addKeyboardShortcuts();
     buildMatchCount();
+    buildFilter();
     loadSettings();
     startJournal();
 
@@ -76,7 +77,11 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     searchEdit->setFocus(Qt::OtherFocusReason);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Its search would only hold up the window's end.
+    cancelFiltering();
+}
 
 void MainWindow::openStartupCardfile(const QStringList &arguments)
 {

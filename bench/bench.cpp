@@ -239,6 +239,12 @@ public:
     }
     // One key typed at the end of the search box.
     void type(QChar key) { searchBox->insert(QString(key)); }
+    // Until Filter as You Type shows the list of the text typed last.
+    void waitForFilter()
+    {
+        while (window.isFiltering())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     void clearSearch() { searchBox->clear(); }
     int listedCount() const { return window.listedCards() ? int(window.listedCards()->size()) : -1; }
     void save() { action("&Save File")->trigger(); }
@@ -439,6 +445,7 @@ public:
             const QByteArray name = QStringLiteral("filter keystroke '%1'").arg(key).toUtf8();
             step(name.constData(), [&] {
                 window.type(key);
+                window.waitForFilter();
                 WindowDriver::settle();
             });
         }
@@ -783,6 +790,7 @@ private:
                 WindowDriver::settle();
                 keystrokes.append(elapsedMs([&] {
                     window.type(key);
+                    window.waitForFilter();
                     WindowDriver::settle();
                 }));
             }
