@@ -91,3 +91,14 @@ void MainWindow::cancelFiltering()
     // It would have counted the cards.
     countMatchesLater();
 }
+
+void MainWindow::selectFilter()
+{
+    const bool on = filterAction->isChecked();
+    // Text already in the search box is filtered at once.
+    if (on && !searchEdit->text().isEmpty())
+        showListing(searchEdit->text(), true);
+    else if (!on)
+        cancelFiltering();
+    messageLabel->setText(on ? tr("Filter as you type enabled") : tr("Filter as you type disabled"));
+}

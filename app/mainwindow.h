@@ -75,6 +75,7 @@ private slots:
     bool saveAs();
     void selectFont();
     void selectWildcard();
+    void selectFilter();
     void newCard();
     void delCard();
     void listAllCards();

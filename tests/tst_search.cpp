@@ -49,6 +49,7 @@ private slots:
     void filterKeysActOnTheTextTypedLast();
     void filterGivesWayToOtherKeys_data();
     void filterGivesWayToOtherKeys();
+    void filterSwitchSaysSoAndFiltersAtOnce();
     void highlightsCoverEveryOccurrence_data();
     void highlightsCoverEveryOccurrence();
     void highlightsInAHugeCardStayNearTheView();
@@ -776,6 +777,38 @@ void SearchTest::filterGivesWayToOtherKeys()
     QTRY_VERIFY(!probe->filtering());
     QCOMPARE(*probe->listedCards(), (QList<int>{2}));
     QCOMPARE(listsShown.count(), shownCard >= 0 ? 1 : 2);
+}
+
+// Ctrl+Shift+F reports the switch on the message line, as Ctrl+W does, and
+// lists at once what the search box already holds.
+void SearchTest::filterSwitchSaysSoAndFiltersAtOnce()
+{
+    start({"Ann", "Bob", "Bobby"});
+    probe->searchBox()->setText(QStringLiteral("bob"));
+    QVERIFY(!probe->listedCards());
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(probe->filterAction()->isChecked());
+    QVERIFY(!probe->filtering());
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+    QCOMPARE(probe->matchCount(), QStringLiteral("2 cards"));
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type enabled"));
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!probe->filterAction()->isChecked());
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type disabled"));
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("b"));
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+
+    // With nothing to filter, switching on lists nothing.
+    probe->pressInSearchBox(Qt::Key_Escape);
+    probe->searchBox()->clear();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type enabled"));
+    QVERIFY(!probe->cardListShown());
+    QVERIFY(!probe->filtering());
 }
 
 void SearchTest::highlightsCoverEveryOccurrence_data()

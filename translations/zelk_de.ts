@@ -840,6 +840,14 @@ Kartei: %2
             <numerusform>%n Änderungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Filter as you type enabled</source>
+        <translation>Filtern beim Tippen eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Filter as you type disabled</source>
+        <translation>Filtern beim Tippen ausgeschaltet</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
