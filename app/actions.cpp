@@ -95,6 +95,7 @@ void MainWindow::buildActions()
                               tr("Ctrl+Shift+F"),
                               tr("List the matching cards at every change of the search text"));
     filterAction->setCheckable(true);
+    connect(filterAction, &QAction::triggered, this, &MainWindow::selectFilter);
 
     newCardAction = makeAction("newCardAction", tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
                                tr("Create a new card"));

@@ -41,51 +41,67 @@ void MainWindow::listMatchingCards(const QString &pattern)
 bool MainWindow::showListing(const QString &pattern, bool keepEmptyList)
 {
     commitCard();
+    // This list replaces whatever Filter as You Type was about to show.
+    cancelFiltering();
     if (cardDeck.isEmpty())
         return false;
+    const DeckSearch::ListedSearch search{pattern, wildcardAction->isChecked()};
+    return showFound(findCards(cardDeck.cards(), search, narrowedCandidates(pattern, search.wildcard)),
+                     keepEmptyList);
+}
 
-    const bool wildcard = wildcardAction->isChecked();
-    bool overLength = false;
-    // A key typed at the end of a plain search text can only drop cards
-    // from the list shown: only those need searching.
-    const bool narrowing = editorContent == EditorContent::CardList && !wildcard
-            && !listedPattern.isEmpty() && pattern.startsWith(listedPattern);
-    QList<int> listed = narrowing
-            ? DeckSearch::matchingAmong(cardDeck.cards(), *listedCardIndexes, pattern)
-            : cardDeck.matching(pattern, wildcard, &overLength);
+// The cards of the list on display, when a listing for the pattern can be
+// found among them alone.
+std::optional<QList<int>> MainWindow::narrowedCandidates(const QString &pattern, bool wildcard) const
+{
+    if (editorContent != EditorContent::CardList || !listedSearch
+        || !DeckSearch::narrows(*listedSearch, pattern, wildcard))
+        return std::nullopt;
+    return listedCardIndexes;
+}
+
+MainWindow::FoundCards MainWindow::findCards(const QStringList &deck,
+                                             const DeckSearch::ListedSearch &search,
+                                             const std::optional<QList<int>> &candidates,
+                                             const DeckSearch::SearchRun &run)
+{
+    FoundCards found;
+    found.search = search;
+    found.cards = candidates
+            ? DeckSearch::matchingAmong(deck, *candidates, search.pattern, run)
+            : DeckSearch::matching(deck, search.pattern, search.wildcard, &found.overLength, run);
+    return found;
+}
+
+bool MainWindow::showFound(const FoundCards &found, bool keepEmptyList)
+{
+    const QString &pattern = found.search.pattern;
     // The listing's search is the count's: no second search for it.
     if (pattern == searchEdit->text()) {
         matchCountTimer->stop();
         if (pattern.isEmpty())
             matchCountLabel->setText(QString());
         else
-            showMatchCount(listed.size());
+            showMatchCount(found.cards.size());
     }
-    if (listed.isEmpty() && !keepEmptyList) {
+    if (found.cards.isEmpty() && !keepEmptyList) {
         showCard(0);
-        messageLabel->setText(DeckSearch::listMissMessage(pattern, overLength));
+        messageLabel->setText(DeckSearch::listMissMessage(pattern, found.overLength));
         return false;
     }
 
-    cardListModel->setCards(listed);
-    listedCardIndexes = std::move(listed);
-    // What the list shows, for the next key to narrow; wildcard lists are
-    // searched anew, as a longer pattern may match where a shorter did not.
-    listedPattern = wildcard ? QString() : pattern;
+    cardListModel->setCards(found.cards);
+    listedCardIndexes = found.cards;
+    listedSearch = found.search;
     setEditorContent(EditorContent::CardList, QString());
     if (!listedCardIndexes->isEmpty())
         cardListView->setCurrentIndex(cardListModel->index(0));
     cardListView->scrollToTop();
     cardLabel->setText(tr("Card List"));
     messageLabel->setText(listedCardIndexes->isEmpty()
-                                  ? DeckSearch::listMissMessage(pattern, overLength)
+                                  ? DeckSearch::listMissMessage(pattern, found.overLength)
                                   : tr("Select a card."));
     return true;
-}
-
-void MainWindow::filterCards()
-{
-    showListing(searchEdit->text(), true);
 }
 
 // Shows the card list in the editor's place, or the editor again. The

@@ -41,6 +41,8 @@ void MainWindow::setEditorContent(EditorContent content, const QString &text)
         putListInPlace(true);
         return;
     }
+    // Whatever takes the editor now, a list still being searched for is no longer wanted.
+    cancelFiltering();
     leaveCardList();
 
     // The whole card wraps as its longest run without a space demands.
@@ -69,7 +71,7 @@ void MainWindow::leaveCardList()
     if (editorContent != EditorContent::CardList)
         return;
     listedCardIndexes.reset();
-    listedPattern.clear();
+    listedSearch.reset();
     cardListModel->setCards({});
     textEdit->setReadOnly(false);
     putListInPlace(false);
@@ -106,6 +108,7 @@ bool MainWindow::commitCard()
 
 void MainWindow::showCard(int selectionLength)
 {
+    cancelFiltering();
     if (!cardDeck.hasCurrentCard()) {
         // With no card to return to, a listing must still leave the editor:
         // to the new card it covered, or to the empty editor of an empty deck.

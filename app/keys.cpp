@@ -9,9 +9,9 @@
 
 void MainWindow::searchKeyPressed(int key, int modifiers)
 {
-    const bool listShown = editorContent == EditorContent::CardList;
     if (key == Qt::Key_Down) {
-        if (listShown)
+        finishFiltering();
+        if (editorContent == EditorContent::CardList)
             cardListView->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -31,8 +31,18 @@ void MainWindow::searchKeyPressed(int key, int modifiers)
         listMatchingCards(searchEdit->text());
     else if (modifiers == Qt::ShiftModifier)
         runSearch(true);
-    else if (listShown && filterAction->isChecked() && !listedCardIndexes->isEmpty())
-        pickListedCard(0); // the cards filtered as the user typed
+    else
+        enterAfterFiltering();
+}
+
+// Enter shows the first card that Filter as You Type listed for the text
+// typed last, or searches as without the filter.
+void MainWindow::enterAfterFiltering()
+{
+    finishFiltering();
+    if (filterAction->isChecked() && editorContent == EditorContent::CardList
+        && !listedCardIndexes->isEmpty())
+        pickListedCard(0);
     else
         runSearch(false);
 }

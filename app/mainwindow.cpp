@@ -47,6 +47,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     buildMatchCount();
     describeForAccessibility();
     addKeyboardShortcuts();
+    buildFilter();
     loadSettings();
     startJournal();
 
@@ -79,7 +80,11 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     searchEdit->setFocus(Qt::OtherFocusReason);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Its search would only hold up the window's end.
+    cancelFiltering();
+}
 
 void MainWindow::openStartupCardfile(const QStringList &arguments)
 {

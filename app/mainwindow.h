@@ -14,7 +14,10 @@
 class QAction;
 class QLabel;
 class QStackedWidget;
+class QThreadPool;
 class QTimer;
+template <typename T>
+class QFutureWatcher;
 class QToolBar;
 class CardEditor;
 class CardListModel;
@@ -49,6 +52,9 @@ public:
     void reportUnreadable(const QString &fileName, const QString &reason);
     // The cards whose titles the card list shows; no value while none is shown.
     const std::optional<QList<int>> &listedCards() const { return listedCardIndexes; }
+    // Filter as You Type is searching for the search text: its list is not
+    // shown yet (app/filter.cpp).
+    bool isFiltering() const { return filtering; }
     // Shows a deck held in memory as if a file holding it had been opened,
     // its first card on display.
     void showDeck(const Deck &deck);
@@ -67,6 +73,7 @@ private slots:
     bool saveAs();
     void selectFont();
     void selectWildcard();
+    void selectFilter();
     void newCard();
     void delCard();
     void listAllCards();
@@ -179,13 +186,33 @@ private:
 
     // app/keys.cpp
     void showCurrentCard();
+    void enterAfterFiltering();
+
+    // What a listing's search found, and for which search.
+    struct FoundCards
+    {
+        DeckSearch::ListedSearch search;
+        QList<int> cards;
+        bool overLength = false;
+    };
 
     // app/cardlist.cpp
     void listMatchingCards(const QString &pattern);
     bool showListing(const QString &pattern, bool keepEmptyList);
-    void filterCards();
+    std::optional<QList<int>> narrowedCandidates(const QString &pattern, bool wildcard) const;
+    static FoundCards findCards(const QStringList &deck, const DeckSearch::ListedSearch &search,
+                                const std::optional<QList<int>> &candidates,
+                                const DeckSearch::SearchRun &run = {});
+    bool showFound(const FoundCards &found, bool keepEmptyList);
     void buildCardList();
     void putListInPlace(bool listShown);
+
+    // app/filter.cpp
+    void buildFilter();
+    void filterCards();
+    void showFilteredCards();
+    void finishFiltering();
+    void cancelFiltering();
 
     // app/matches.cpp
     void buildMatchCount();
@@ -223,10 +250,16 @@ private:
     QStackedWidget *centralStack = nullptr;
     CardListView *cardListView = nullptr;
     CardListModel *cardListModel = nullptr;
-    // The plain search text whose cards the list shows; empty for any other list.
-    QString listedPattern;
+    // The search whose cards the list shows, while the list holds them for
+    // the deck as it is.
+    std::optional<DeckSearch::ListedSearch> listedSearch;
     // Lists the matching cards at every change of the search text.
     QAction *filterAction = nullptr;
+    // Its searches run on a thread of their own, one at a time; a newer
+    // text cancels the search for an older one.
+    QThreadPool *filterPool = nullptr;
+    QFutureWatcher<FoundCards> *filterWatcher = nullptr;
+    bool filtering = false;
     // How many cards hold the search text, counted once typing pauses.
     QLabel *matchCountLabel = nullptr;
     QTimer *matchCountTimer = nullptr;

@@ -56,7 +56,7 @@ void MainWindow::searchTextChanged()
 void MainWindow::wildcardToggled()
 {
     refreshHighlights();
-    if (filterAction->isChecked() && editorContent == EditorContent::CardList)
+    if (filterAction->isChecked() && (editorContent == EditorContent::CardList || filtering))
         filterCards();
     else
         countMatchesLater();
@@ -64,8 +64,10 @@ void MainWindow::wildcardToggled()
 
 void MainWindow::refreshSearchAfterDeckChange()
 {
-    // A list of the old deck cannot be narrowed into one of the new.
-    listedPattern.clear();
+    // A list of the old deck cannot be narrowed into one of the new, and
+    // a search of the old deck lists nothing for the new.
+    listedSearch.reset();
+    cancelFiltering();
     countMatchesLater();
 }
 

@@ -84,6 +84,9 @@ constexpr int FilterKeystrokeMsCards = 100000;
 constexpr double ListedMemoryTarget = 2.5;
 // Smaller decks vanish in the noise of a process's memory.
 constexpr int ListedMemoryMinCards = 100000;
+// Listing a million cards for ('*?') x50 against '?' x50.
+constexpr int StarRunMarks = 50;
+constexpr double StarRunTarget = 2;
 // What the filter benchmark types: a prefix of a name the generator writes often.
 const char FilterTyped[] = "Lindqvist";
 constexpr double AdversarialTarget = 10;
@@ -264,6 +267,12 @@ public:
     }
     // One key typed at the end of the search box.
     void type(QChar key) { searchBox->insert(QString(key)); }
+    // Until Filter as You Type shows the list of the text typed last.
+    void waitForFilter()
+    {
+        while (window.isFiltering())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     void clearSearch() { searchBox->clear(); }
     int listedCount() const { return window.listedCards() ? int(window.listedCards()->size()) : -1; }
     void save() { action("&Save File")->trigger(); }
@@ -466,6 +475,7 @@ public:
             const QByteArray name = QStringLiteral("filter keystroke '%1'").arg(key).toUtf8();
             step(name.constData(), [&] {
                 window.type(key);
+                window.waitForFilter();
                 WindowDriver::settle();
             });
         }
@@ -510,7 +520,29 @@ public:
                                    QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
         listing(deck);
         filterKeystrokes(deck);
+        starRuns(deck);
         listedMemory(cardfile);
+    }
+
+    // A pattern of stars and question marks in turn costs about what the
+    // question marks alone do: the run is one gap, not a piece per mark.
+    void starRuns(const QStringList &deck)
+    {
+        const QString marks(StarRunMarks, u'?');
+        const QString starsAndMarks = QStringLiteral("*?").repeated(StarRunMarks);
+        const auto listingMs = [&](const QString &pattern, QList<int> *listed) {
+            return medianOf(
+                    [&] { return elapsedMs([&] { *listed = DeckSearch::matching(deck, pattern, true); }); });
+        };
+        QList<int> byMarks;
+        QList<int> byStarsAndMarks;
+        const double anchor = listingMs(marks, &byMarks);
+        const double ms = listingMs(starsAndMarks, &byStarsAndMarks);
+        // Both list every card of at least fifty characters.
+        if (byMarks.isEmpty() || byStarsAndMarks != byMarks)
+            fail(QStringLiteral("%1 and %2 list different cards").arg(marks, starsAndMarks));
+        printRow(QStringLiteral("list ('*?') x%1").arg(StarRunMarks), ms,
+                 QStringLiteral("list '?' x%1").arg(StarRunMarks), anchor, StarRunTarget);
     }
 
     void runAdversarial()
@@ -881,6 +913,7 @@ private:
                 WindowDriver::settle();
                 keystrokes.append(elapsedMs([&] {
                     window.type(key);
+                    window.waitForFilter();
                     WindowDriver::settle();
                 }));
             }

@@ -129,17 +129,30 @@ bool nothingToSearch(const QStringList &deck, const QString &pattern, Result *re
 // work to another thread costs more than it saves.
 constexpr qsizetype CardsPerPart = 8192;
 
+bool isCancelled(const SearchRun &run)
+{
+    return run.cancelled && run.cancelled();
+}
+
 // Runs searchPart(begin, end, &overLength) over consecutive parts of
 // [0, count), the parts after the first on the thread pool, and joins their
 // results in order. A keystroke that filters a large deck then waits for
-// its share of the cards, not for all of them.
+// its share of the cards, not for all of them. A cancelled run finds nothing.
 template <typename SearchPart>
-QList<int> inParts(qsizetype count, SearchPart searchPart, bool *overLength)
+QList<int> inParts(qsizetype count, const SearchRun &run, SearchPart searchPart, bool *overLength)
 {
-    const qsizetype parts = std::clamp<qsizetype>(count / CardsPerPart, 1,
-                                                  std::max(QThread::idealThreadCount(), 1));
-    if (parts == 1)
-        return searchPart(0, count, overLength);
+    const qsizetype parts = run.parts > 0
+            ? std::clamp<qsizetype>(run.parts, 1, std::max<qsizetype>(count, 1))
+            : std::clamp<qsizetype>(count / CardsPerPart, 1, std::max(QThread::idealThreadCount(), 1));
+    *overLength = false;
+    if (parts == 1) {
+        QList<int> found = searchPart(0, count, overLength);
+        if (isCancelled(run)) {
+            *overLength = false;
+            return {};
+        }
+        return found;
+    }
 
     struct Part
     {
@@ -158,6 +171,8 @@ QList<int> inParts(qsizetype count, SearchPart searchPart, bool *overLength)
     }
     results[0].found = searchPart(0, boundary(1), &results[0].overLength);
     finished.acquire(int(parts - 1));
+    if (isCancelled(run))
+        return {};
 
     qsizetype total = 0;
     for (const Part &result : results)
@@ -268,7 +283,7 @@ int step(int deckSize, int currentCard, bool backward)
 }
 
 QList<int> matching(const QStringList &deck, const QString &pattern, bool wildcard,
-                    bool *overLength)
+                    bool *overLength, const SearchRun &run)
 {
     QList<int> cards;
     bool skippedOverLength = false;
@@ -277,11 +292,11 @@ QList<int> matching(const QStringList &deck, const QString &pattern, bool wildca
         for (int card = 0; card < deck.size(); ++card)
             cards.append(card);
     } else {
-        cards = inParts(deck.size(), [&](qsizetype begin, qsizetype end, bool *partOverLength) {
+        cards = inParts(deck.size(), run, [&](qsizetype begin, qsizetype end, bool *partOverLength) {
             ForwardMatcher matcher(pattern, wildcard);
             QList<int> found;
             qsizetype length = 0;
-            for (qsizetype card = begin; card < end; ++card) {
+            for (qsizetype card = begin; card < end && !isCancelled(run); ++card) {
                 if (matcher.indexIn(deck[card], 0, &length) >= 0)
                     found.append(int(card));
             }
@@ -295,22 +310,29 @@ QList<int> matching(const QStringList &deck, const QString &pattern, bool wildca
 }
 
 QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
-                         const QString &pattern)
+                         const QString &pattern, const SearchRun &run)
 {
     if (pattern.isEmpty())
         return candidates;
     bool unused = false;
-    return inParts(candidates.size(), [&](qsizetype begin, qsizetype end, bool *) {
+    return inParts(candidates.size(), run, [&](qsizetype begin, qsizetype end, bool *) {
         ForwardMatcher matcher(pattern, false);
         QList<int> found;
         qsizetype length = 0;
-        for (qsizetype i = begin; i < end; ++i) {
+        for (qsizetype i = begin; i < end && !isCancelled(run); ++i) {
             const int card = candidates[i];
             if (isCardIndex(deck, card) && matcher.indexIn(deck[card], 0, &length) >= 0)
                 found.append(card);
         }
         return found;
     }, &unused);
+}
+
+bool narrows(const ListedSearch &listed, const QString &pattern, bool wildcard)
+{
+    const qsizetype cut = listed.pattern.size();
+    return !listed.wildcard && !wildcard && pattern.startsWith(listed.pattern)
+            && !Characters::splitsPair(QStringView(pattern).utf16(), pattern.size(), cut);
 }
 
 QString listingText(const QStringList &deck, const QList<int> &cards)

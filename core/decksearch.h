@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // Longest title shown for a card in the card listing.
 constexpr int ListTitleLength = 60;
 
@@ -66,16 +68,45 @@ QString enterMissMessage(const Result &result, const QString &pattern, bool wild
 // -1 for an empty deck.
 int step(int deckSize, int currentCard, bool backward);
 
+// How a listing's search goes about its work.
+struct SearchRun
+{
+    // The cards are cut into this many consecutive parts, the parts after
+    // the first searched on the thread pool while the calling thread
+    // searches the first. 0: one part per core, and a single part for a
+    // deck too small to be worth sharing out.
+    int parts = 0;
+    // Asked before each card, from the threads that search: once it says
+    // true, the search gives up and finds nothing. A search whose result
+    // nobody waits for any more stops so.
+    std::function<bool()> cancelled;
+};
+
 // The cards a listing shows for a pattern (all cards for an empty one).
 // *overLength is set when some card was skipped only for over-long matches.
 QList<int> matching(const QStringList &deck, const QString &pattern, bool wildcard,
-                    bool *overLength = nullptr);
+                    bool *overLength = nullptr, const SearchRun &run = {});
 
 // Those of the given cards that a listing shows for a plain pattern, in
 // their order. A card that holds a pattern holds every start of it, so the
 // cards listed for a pattern are the candidates for any longer one.
 QList<int> matchingAmong(const QStringList &deck, const QList<int> &candidates,
-                         const QString &pattern);
+                         const QString &pattern, const SearchRun &run = {});
+
+// The search whose cards a listing shows.
+struct ListedSearch
+{
+    QString pattern;
+    bool wildcard = false;
+};
+
+// Whether the cards a listing shows for a pattern are all among those
+// listed for the search before, so that only those need searching: for a
+// plain pattern that goes on from a plain listed one. A wildcard pattern
+// may match where a shorter one did not (a further star raises the length
+// limit, a set is still open), and a cut between the two halves of a
+// surrogate pair makes a text that matches nothing whole.
+bool narrows(const ListedSearch &listed, const QString &pattern, bool wildcard);
 
 // The listing text: each listed card's title and a line feed.
 QString listingText(const QStringList &deck, const QList<int> &cards);

@@ -38,7 +38,7 @@ std::vector<PatternCharacter> charactersOf(QStringView pattern)
     return characters;
 }
 
-// A star-free stretch of the pattern, its classes and where it stands.
+// A stretch of the pattern between two gaps, its classes and where it stands.
 struct ParsedPiece
 {
     std::vector<CharacterClass> classes;
@@ -97,26 +97,56 @@ bool readSet(const std::vector<PatternCharacter> &characters, size_t *at, Charac
     return readMembers(members, set);
 }
 
-// Splits the pattern at its stars; false for an invalid pattern.
-bool readPieces(QStringView pattern, std::vector<ParsedPiece> *pieces)
+// The pattern read: pieces, and around them the gaps that the runs of '*'
+// and '?' holding a star leave, each as the number of characters it takes
+// at least ('?' counts one, '*' none).
+struct ParsedPattern
+{
+    std::vector<ParsedPiece> pieces;
+    bool leadingGap = false;     // a gap stands before the first piece (or is the whole pattern)
+    qsizetype leadingSkip = 0;   // the characters it takes
+    std::vector<qsizetype> skips; // before each piece after the first
+    qsizetype trailingSkip = 0;  // after the last piece
+};
+
+// Splits the pattern into pieces and gaps; false for an invalid pattern. A
+// run of '?' without a star stays in its piece: it is a class like any other.
+bool readPattern(QStringView pattern, ParsedPattern *parsed)
 {
     const std::vector<PatternCharacter> characters = charactersOf(pattern);
+    const auto wild = [](char32_t c) { return isStar(c) || c == U'?'; };
     ParsedPiece piece;
-    const auto endPiece = [&](qsizetype endUnit) {
-        piece.endUnit = endUnit;
-        if (!piece.classes.empty())
-            pieces->push_back(std::move(piece));
-        piece = ParsedPiece();
-    };
     for (size_t i = 0; i < characters.size(); ++i) {
         const PatternCharacter &current = characters[i];
+        if (wild(current.character)) {
+            size_t runEnd = i;
+            qsizetype skip = 0;
+            bool star = false;
+            for (; runEnd < characters.size() && wild(characters[runEnd].character); ++runEnd) {
+                star = star || isStar(characters[runEnd].character);
+                skip += isStar(characters[runEnd].character) ? 0 : 1;
+            }
+            if (star) {
+                if (parsed->pieces.empty() && piece.classes.empty()) {
+                    parsed->leadingGap = true;
+                    parsed->leadingSkip = skip;
+                } else {
+                    piece.endUnit = current.unit;
+                    parsed->pieces.push_back(std::move(piece));
+                    piece = ParsedPiece();
+                    if (runEnd < characters.size())
+                        parsed->skips.push_back(skip);
+                    else
+                        parsed->trailingSkip = skip;
+                }
+                i = runEnd - 1;
+                continue;
+            }
+        }
         if (piece.classes.empty())
             piece.firstUnit = current.unit;
         CharacterClass element;
-        if (isStar(current.character)) {
-            endPiece(current.unit);
-            continue;
-        } else if (current.character == U'?') {
+        if (current.character == U'?') {
             element.kind = CharacterClass::Any;
         } else if (current.character == U'[') {
             if (!readSet(characters, &i, &element))
@@ -127,7 +157,10 @@ bool readPieces(QStringView pattern, std::vector<ParsedPiece> *pieces)
         }
         piece.classes.push_back(std::move(element));
     }
-    endPiece(pattern.size());
+    if (!piece.classes.empty()) {
+        piece.endUnit = pattern.size();
+        parsed->pieces.push_back(std::move(piece));
+    }
     return true;
 }
 
@@ -154,8 +187,13 @@ using Piece = std::variant<FoldedNeedle, ClassSequence>;
 struct WildcardMatcher::Compiled
 {
     bool valid = true;
-    bool leadingStar = false;
     std::vector<Piece> pieces;
+    // The gaps, as ParsedPattern has them. With a leading gap a match
+    // begins where the search does; without one, where its first piece does.
+    bool leadingGap = false;
+    qsizetype leadingSkip = 0;
+    std::vector<qsizetype> skips;
+    qsizetype trailingSkip = 0;
     // The longest literal piece of a pattern of several pieces, when it is
     // not the first (whose search comes first anyway), else -1.
     int anchor = -1;
@@ -206,11 +244,15 @@ WildcardMatcher::WildcardMatcher(QStringView pattern)
     : compiled(std::make_unique<Compiled>())
 {
     Compiled &c = *compiled;
-    c.leadingStar = !pattern.isEmpty() && isStar(pattern.front().unicode());
-    std::vector<ParsedPiece> parsed;
-    c.valid = readPieces(pattern, &parsed);
+    ParsedPattern read;
+    c.valid = readPattern(pattern, &read);
     if (!c.valid)
         return;
+    c.leadingGap = read.leadingGap;
+    c.leadingSkip = read.leadingSkip;
+    c.skips = std::move(read.skips);
+    c.trailingSkip = read.trailingSkip;
+    const std::vector<ParsedPiece> &parsed = read.pieces;
 
     const qsizetype classPieces = std::count_if(parsed.begin(), parsed.end(),
                                                 [](const ParsedPiece &p) { return !p.onlyLiterals(); });
@@ -271,8 +313,6 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
     const char16_t *chars = text.utf16();
     // No start before this one remains possible.
     qsizetype lowest = Characters::boundaryAtOrAfter(chars, size, std::max<qsizetype>(from, 0));
-    if (c.pieces.empty())
-        return lowest; // only stars: the empty match
     // Every match holds every piece, so a text that lacks one of them after
     // lowest holds none. One scan for the longest literal piece tells most
     // texts that miss so, where the pieces in turn would be searched up to it.
@@ -286,25 +326,49 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
             searches.emplace_back(&c.pieces[size_t(searches.size())]);
         return searches[qsizetype(i)].at(text, bound);
     };
+    // A gap's place: where its fewest characters after at end, or -1 when
+    // the text ends first.
+    const auto skip = [&](qsizetype at, qsizetype characters) {
+        for (; characters > 0; --characters) {
+            if (at >= size)
+                return qsizetype(-1);
+            at += Characters::pairAt(chars, size, at) ? 2 : 1;
+        }
+        return at;
+    };
 
+    // Each piece goes to its earliest place after the one before it and
+    // its gap: the shortest match from a start. Those places only move
+    // forward as the start does, so a piece, or a gap's characters, missing
+    // now is missing for every later start too.
     bool tooLong = false;
     for (;;) {
-        const Occurrence first = place(0, lowest);
-        if (first.start < 0)
-            break;
-        const qsizetype start = c.leadingStar ? lowest : first.start;
-        qsizetype end = first.end;
-        bool complete = true;
-        for (size_t i = 1; i < c.pieces.size(); ++i) {
-            const Occurrence next = place(i, end);
-            if (next.start < 0) {
-                complete = false;
+        qsizetype start = lowest;
+        qsizetype end = lowest;
+        if (c.leadingGap) {
+            end = skip(lowest, c.leadingSkip);
+            if (end < 0)
                 break;
-            }
+        }
+        if (!c.pieces.empty()) {
+            const Occurrence first = place(0, end);
+            if (first.start < 0)
+                break;
+            if (!c.leadingGap)
+                start = first.start;
+            end = first.end;
+        }
+        bool complete = true;
+        for (size_t i = 1; complete && i < c.pieces.size(); ++i) {
+            const qsizetype bound = skip(end, c.skips[i - 1]);
+            const Occurrence next = bound < 0 ? Occurrence() : place(i, bound);
+            complete = next.start >= 0;
             end = next.end;
         }
-        if (!complete)
-            break; // a piece that is missing now is missing for every later start too
+        if (complete && !c.pieces.empty())
+            end = skip(end, c.trailingSkip);
+        if (!complete || end < 0)
+            break;
 
         const qsizetype matched = end - start;
         if (limit <= 0 || matched <= limit) {

@@ -21,9 +21,12 @@ int longestStarRun(QStringView pattern);
 // '?', to a set and to a literal, and no match begins or ends inside one.
 // Positions and lengths, the length limit included, count UTF-16 units.
 //
-// The matcher never backtracks: a pattern is a chain of star-free pieces, and
-// placing each piece at its earliest position after the previous one yields
-// the shortest match from a start. Those earliest positions only move forward
+// The matcher never backtracks: a pattern is a chain of pieces between gaps,
+// a gap being a run of '*' and '?' with a star in it, which takes at least
+// as many characters as it has '?' and otherwise any number (the length
+// limit bounds the whole match, not a gap). Placing each piece at its
+// earliest position after the previous one and its gap yields the shortest
+// match from a start. Those earliest positions only move forward
 // as the start moves forward, and each piece's search resumes where it
 // stopped, so one search reads the text about once per piece, whatever the
 // length limit. A piece of literals is found in linear time (FoldedNeedle),

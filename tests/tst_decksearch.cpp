@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <atomic>
+
 using DeckSearch::Outcome;
 
 Q_DECLARE_METATYPE(DeckSearch::Outcome)
@@ -32,8 +34,14 @@ private slots:
     void matching_data();
     void matching();
     void matchingALargeDeck();
+    void matchingInParts_data();
+    void matchingInParts();
+    void cancelledSearchStops_data();
+    void cancelledSearchStops();
     void listingText();
     void matchingAmongNarrowsAListing();
+    void narrows_data();
+    void narrows();
     void hitsIn_data();
     void hitsIn();
     void hitsInAreTheHitsOfEnter_data();
@@ -428,6 +436,91 @@ void TestDeckSearch::matchingALargeDeck()
     QCOMPARE(DeckSearch::matchingAmong(deck, candidates, QStringLiteral("needle")), backwards);
 }
 
+void TestDeckSearch::matchingInParts_data()
+{
+    QTest::addColumn<int>("parts");
+
+    // Every number of parts puts its cuts elsewhere; with every card a hit,
+    // each cut falls on one.
+    for (int parts : {1, 2, 3, 4, 7, 16, 99, 100, 101, 250})
+        QTest::addRow("%d parts", parts) << parts;
+}
+
+// Whatever the cut, each card comes back once, in order, and an over-long
+// match in the last card alone is reported.
+void TestDeckSearch::matchingInParts()
+{
+    QFETCH(int, parts);
+    constexpr int Size = 100;
+    QStringList everyCard;
+    QStringList someCards;
+    QList<int> all;
+    QList<int> some;
+    for (int card = 0; card < Size; ++card) {
+        everyCard.append(QStringLiteral("card %1 needle").arg(card));
+        const bool hit = card % 3 != 1;
+        someCards.append(QStringLiteral("card %1 %2").arg(card).arg(hit ? "needle" : "hay"));
+        all.append(card);
+        if (hit)
+            some.append(card);
+    }
+    someCards.last() = u'q' + QString(CharsPerStar, u'-') + u'z';
+    some.removeLast();
+
+    DeckSearch::SearchRun run;
+    run.parts = parts;
+    bool skipped = true;
+    QCOMPARE(DeckSearch::matching(everyCard, QStringLiteral("NEEDLE"), false, &skipped, run), all);
+    QVERIFY(!skipped);
+    QCOMPARE(DeckSearch::matching(everyCard, QStringLiteral("n??dle"), true, &skipped, run), all);
+    QVERIFY(!skipped);
+    QCOMPARE(DeckSearch::matching(someCards, QStringLiteral("needle"), false, &skipped, run), some);
+    QCOMPARE(DeckSearch::matching(someCards, QStringLiteral("q*z"), true, &skipped, run), QList<int>());
+    QVERIFY(skipped);
+
+    QList<int> backwards(all.rbegin(), all.rend());
+    QCOMPARE(DeckSearch::matchingAmong(everyCard, backwards, QStringLiteral("needle"), run), backwards);
+    QCOMPARE(DeckSearch::matchingAmong(someCards, all, QStringLiteral("needle"), run), some);
+}
+
+void TestDeckSearch::cancelledSearchStops_data()
+{
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<bool>("among");
+
+    QTest::newRow("one part") << 1 << false;
+    QTest::newRow("four parts") << 4 << false;
+    QTest::newRow("narrowing, one part") << 1 << true;
+    QTest::newRow("narrowing, four parts") << 4 << true;
+}
+
+// A search asks before each card whether it is still wanted, and once it
+// is not, it stops and finds nothing, in every part.
+void TestDeckSearch::cancelledSearchStops()
+{
+    QFETCH(int, parts);
+    QFETCH(bool, among);
+    constexpr int Size = 10000;
+    constexpr int AnswersBeforeCancel = 100;
+    const QStringList deck(Size, QStringLiteral("needle"));
+    QList<int> candidates;
+    for (int card = 0; card < Size; ++card)
+        candidates.append(card);
+
+    std::atomic<int> asked{0};
+    DeckSearch::SearchRun run;
+    run.parts = parts;
+    run.cancelled = [&asked] { return ++asked > AnswersBeforeCancel; };
+    bool skipped = true;
+    const QList<int> found = among
+            ? DeckSearch::matchingAmong(deck, candidates, QStringLiteral("needle"), run)
+            : DeckSearch::matching(deck, QStringLiteral("needle"), false, &skipped, run);
+    QCOMPARE(found, QList<int>());
+    QVERIFY(among || !skipped);
+    // Each part asks once more and stops; a last question tells the whole.
+    QVERIFY2(asked <= AnswersBeforeCancel + parts + 1, qPrintable(QString::number(asked)));
+}
+
 void TestDeckSearch::listingText()
 {
     const QString sixty(ListTitleLength, u'x');
@@ -457,6 +550,52 @@ void TestDeckSearch::matchingAmongNarrowsAListing()
     QCOMPARE(DeckSearch::matchingAmong(deck, {5, 0, 7, -1}, QStringLiteral("lind")),
              (QList<int>{5, 0}));
     QCOMPARE(DeckSearch::matchingAmong(deck, {4, 1}, QString()), (QList<int>{4, 1}));
+}
+
+void TestDeckSearch::narrows_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<bool>("listedWildcard");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("wildcard");
+    QTest::addColumn<bool>("narrows");
+
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("a key typed on") << "lin" << false << "lind" << false << true;
+    QTest::newRow("several keys typed on") << "lin" << false << "lindqvist" << false << true;
+    QTest::newRow("the same text") << "lin" << false << "lin" << false << true;
+    QTest::newRow("every card listed") << "" << false << "l" << false << true;
+    QTest::newRow("a key taken back") << "lind" << false << "lin" << false << false;
+    QTest::newRow("another text") << "lin" << false << "lon" << false << false;
+    QTest::newRow("typed before the text") << "lin" << false << "xlin" << false << false;
+    QTest::newRow("other letter case") << "lin" << false << "LINd" << false << false;
+    QTest::newRow("wildcard list") << "l?n" << true << "l?nd" << true << false;
+    QTest::newRow("wildcards switched on") << "lin" << false << "lind" << true << false;
+    QTest::newRow("wildcards switched off") << "lin" << true << "lind" << false << false;
+    QTest::newRow("a star typed on") << "a*" << true << "a**" << true << false;
+    QTest::newRow("emoji completed") << "x" + smile.left(1) << false << "x" + smile << false << false;
+    QTest::newRow("emoji typed on") << "x" + smile << false << "x" + smile + "y" << false << true;
+}
+
+// The cards listed for the search before stand in for the deck only where
+// the listing for the pattern cannot hold any other card.
+void TestDeckSearch::narrows()
+{
+    QFETCH(QString, listed);
+    QFETCH(bool, listedWildcard);
+    QFETCH(QString, pattern);
+    QFETCH(bool, wildcard);
+    QFETCH(bool, narrows);
+
+    QCOMPARE(DeckSearch::narrows({listed, listedWildcard}, pattern, wildcard), narrows);
+    // Where it says so, the listing among the cards listed before is the
+    // listing of the deck.
+    if (narrows) {
+        const QStringList deck = {"Lindqvist", "LIN", "xlind", "Lon", "x" + QStringLiteral("\U0001F600y"),
+                                  QStringLiteral("x\U0001F600"), "lindqvist lin"};
+        QCOMPARE(DeckSearch::matchingAmong(deck, DeckSearch::matching(deck, listed, false), pattern),
+                 DeckSearch::matching(deck, pattern, false));
+    }
 }
 
 void TestDeckSearch::hitsIn_data()

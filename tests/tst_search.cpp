@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 class SearchTest : public WindowTestCase
@@ -47,6 +48,11 @@ private slots:
     void filterFollowsTheSearchText_data();
     void filterFollowsTheSearchText();
     void filterEnterDownAndEscape();
+    void filterShowsOnlyTheListOfTheTextTypedLast();
+    void filterKeysActOnTheTextTypedLast();
+    void filterGivesWayToOtherKeys_data();
+    void filterGivesWayToOtherKeys();
+    void filterSwitchSaysSoAndFiltersAtOnce();
     void highlightsCoverEveryOccurrence_data();
     void highlightsCoverEveryOccurrence();
     void highlightsInAHugeCardStayNearTheView();
@@ -656,8 +662,10 @@ void SearchTest::filterFollowsTheSearchText()
     probe->wildcardAction()->setChecked(wildcards);
     probe->filterAction()->setChecked(true);
     QTest::keyClick(probe->searchBox(), typed.at(0).toLatin1());
+    QTRY_VERIFY(!probe->filtering());
     QCOMPARE(*probe->listedCards(), afterFirstKey);
     QTest::keyClicks(probe->searchBox(), typed.mid(1));
+    QTRY_VERIFY(!probe->filtering());
     QVERIFY(probe->cardListShown());
     QCOMPARE(*probe->listedCards(), listed);
     QCOMPARE(probe->listedTitles().size(), listed.size());
@@ -670,11 +678,13 @@ void SearchTest::filterFollowsTheSearchText()
 
     // A key taken back lists what the shorter text finds in the whole deck.
     QTest::keyClick(probe->searchBox(), Qt::Key_Backspace);
+    QTRY_VERIFY(!probe->filtering());
     QCOMPARE(*probe->listedCards(),
              DeckSearch::matching(probe->cards(), typed.chopped(1), wildcards));
 
     // Emptied, the search box lists every card.
     probe->searchBox()->clear();
+    QTRY_VERIFY(!probe->filtering());
     QCOMPARE(*probe->listedCards(), (QList<int>{0, 1, 2, 3, 4}));
     QCOMPARE(probe->matchCount(), QString());
 }
@@ -685,6 +695,7 @@ void SearchTest::filterEnterDownAndEscape()
     probe->pressInEditor(Qt::Key_PageDown);
     probe->filterAction()->setChecked(true);
     QTest::keyClicks(probe->searchBox(), QStringLiteral("bob"));
+    QTRY_VERIFY(!probe->filtering());
     QCOMPARE(*probe->listedCards(), (QList<int>{1, 3}));
     probe->pressInSearchBox(Qt::Key_Return);
     QVERIFY(!probe->listedCards());
@@ -697,6 +708,7 @@ void SearchTest::filterEnterDownAndEscape()
     QCOMPARE(probe->currentCard(), 3);
 
     QTest::keyClick(probe->searchBox(), Qt::Key_Backspace);
+    QTRY_VERIFY(!probe->filtering());
     QCOMPARE(*probe->listedCards(), (QList<int>{1, 3}));
     probe->pressInSearchBox(Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), probe->cardList());
@@ -706,11 +718,137 @@ void SearchTest::filterEnterDownAndEscape()
     QCOMPARE(selection(), QStringLiteral("Bo"));
 
     QTest::keyClicks(probe->searchBox(), QStringLiteral("b"));
+    QTRY_VERIFY(!probe->filtering());
     QVERIFY(probe->cardListShown());
     probe->pressInSearchBox(Qt::Key_Escape);
     QVERIFY(!probe->cardListShown());
     QCOMPARE(probe->currentCard(), 3);
     QCOMPARE(probe->searchBox()->text(), QStringLiteral("bob"));
+}
+
+// Keys typed faster than the deck is searched: each cancels the search
+// for the text before it, and only the text typed last gets its list.
+void SearchTest::filterShowsOnlyTheListOfTheTextTypedLast()
+{
+    start({"Ann", "Bob", "Bobby", "Rob", "bo"});
+    probe->filterAction()->setChecked(true);
+    QSignalSpy listsShown(probe->cardList()->model(), &QAbstractItemModel::modelReset);
+    // insert() leaves no turn of the event loop between the keys.
+    for (const char *key : {"b", "o", "b", "b"}) {
+        probe->searchBox()->insert(QLatin1String(key));
+        QVERIFY(probe->filtering());
+    }
+    QTRY_VERIFY(!probe->filtering());
+    QCOMPARE(*probe->listedCards(), (QList<int>{2}));
+    QCOMPARE(listsShown.count(), 1);
+    QCOMPARE(probe->matchCount(), QStringLiteral("1 card"));
+    QCOMPARE(probe->message(), QStringLiteral("Select a card."));
+
+    // A text that no card holds leaves the list in place, empty.
+    probe->searchBox()->insert(QStringLiteral("y"));
+    probe->searchBox()->insert(QStringLiteral("z"));
+    QTRY_VERIFY(!probe->filtering());
+    QCOMPARE(*probe->listedCards(), QList<int>());
+    QCOMPARE(listsShown.count(), 2);
+    QCOMPARE(probe->message(), QStringLiteral("String \"bobbyz\" not found."));
+}
+
+// Enter and Down, pressed before the list of the text just typed is shown,
+// act on that list, not on an older one or on none.
+void SearchTest::filterKeysActOnTheTextTypedLast()
+{
+    start({"Bob one", "x", "y", "Bobby"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->searchBox()->setFocus();
+    probe->filterAction()->setChecked(true);
+    // A search from card 3 on would show "Bobby"; the list begins with card 1.
+    probe->searchBox()->insert(QStringLiteral("bob"));
+    probe->pressInSearchBox(Qt::Key_Return);
+    QVERIFY(!probe->filtering());
+    QCOMPARE(probe->currentCard(), 0);
+    QCOMPARE(selection(), QStringLiteral("Bob"));
+
+    probe->searchBox()->insert(QStringLiteral("b"));
+    probe->pressInSearchBox(Qt::Key_Down);
+    QVERIFY(!probe->filtering());
+    QCOMPARE(*probe->listedCards(), (QList<int>{3}));
+    QCOMPARE(QApplication::focusWidget(), probe->cardList());
+}
+
+void SearchTest::filterGivesWayToOtherKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("shownCard");
+
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 1;
+    QTest::newRow("Ctrl+Enter lists at once") << int(Qt::Key_Return) << -1;
+}
+
+// A key that shows a card, or a list of its own, while a list is being
+// searched for: that list never appears.
+void SearchTest::filterGivesWayToOtherKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, shownCard);
+
+    start({"Ann", "Bob", "Bobby"});
+    probe->filterAction()->setChecked(true);
+    QSignalSpy listsShown(probe->cardList()->model(), &QAbstractItemModel::modelReset);
+    probe->searchBox()->insert(QStringLiteral("bo"));
+    QVERIFY(probe->filtering());
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Return ? Qt::ControlModifier : Qt::NoModifier;
+    probe->pressInSearchBox(Qt::Key(key), modifiers);
+    QVERIFY(!probe->filtering());
+    if (shownCard >= 0) {
+        QVERIFY(!probe->cardListShown());
+        QCOMPARE(probe->currentCard(), shownCard);
+        QCOMPARE(listsShown.count(), 0);
+    } else {
+        QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+        QCOMPARE(listsShown.count(), 1);
+    }
+
+    // The next key's search runs after the abandoned one on the same
+    // thread: had that one shown its list, it would have by the time this
+    // one does.
+    probe->searchBox()->insert(QStringLiteral("bb"));
+    QTRY_VERIFY(!probe->filtering());
+    QCOMPARE(*probe->listedCards(), (QList<int>{2}));
+    QCOMPARE(listsShown.count(), shownCard >= 0 ? 1 : 2);
+}
+
+// Ctrl+Shift+F reports the switch on the message line, as Ctrl+W does, and
+// lists at once what the search box already holds.
+void SearchTest::filterSwitchSaysSoAndFiltersAtOnce()
+{
+    start({"Ann", "Bob", "Bobby"});
+    probe->searchBox()->setText(QStringLiteral("bob"));
+    QVERIFY(!probe->listedCards());
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(probe->filterAction()->isChecked());
+    QVERIFY(!probe->filtering());
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+    QCOMPARE(probe->matchCount(), QStringLiteral("2 cards"));
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type enabled"));
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!probe->filterAction()->isChecked());
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type disabled"));
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+    QTest::keyClicks(probe->searchBox(), QStringLiteral("b"));
+    QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
+
+    // With nothing to filter, switching on lists nothing.
+    probe->pressInSearchBox(Qt::Key_Escape);
+    probe->searchBox()->clear();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type enabled"));
+    QVERIFY(!probe->cardListShown());
+    QVERIFY(!probe->filtering());
 }
 
 void SearchTest::highlightsCoverEveryOccurrence_data()

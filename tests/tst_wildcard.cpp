@@ -21,6 +21,7 @@ private slots:
     void longestStarRun();
     void agreesWithReference();
     void agreesWithReferenceOnLongPieces();
+    void agreesWithReferenceOnRunsOfStarsAndQuestionMarks();
     void overLengthRetryOnLongCard_data();
     void overLengthRetryOnLongCard();
     void copiesMatchAlike();
@@ -100,6 +101,27 @@ void TestWildcard::patterns_data()
     QTest::newRow("middle pieces placed earliest")
             << "a*b*c" << "a b b c c" << 0 << 0 << 7;
 
+    // A run of stars and question marks is one gap of at least as many
+    // characters as it has question marks.
+    QTest::newRow("gap needs its question marks") << "a*??b" << "a1b" << 0 << -1 << 0;
+    QTest::newRow("gap takes at least its question marks") << "a*??b" << "xa12b" << 0 << 1 << 4;
+    QTest::newRow("gap's question marks in any order") << "a?*?b" << "xa12b" << 0 << 1 << 4;
+    QTest::newRow("gap takes more than its question marks") << "a*?b" << "a12345b" << 0 << 0 << 7;
+    QTest::newRow("leading gap begins at from") << "?*c" << "abcabc" << 1 << 1 << 2;
+    QTest::newRow("leading gap needs its characters") << "??*" << "a" << 0 << -1 << 0;
+    QTest::newRow("leading gap alone") << "*?*?" << "abc" << 2 << -1 << 0;
+    QTest::newRow("trailing gap takes its characters") << "b*?" << "abcb" << 0 << 1 << 2;
+    QTest::newRow("trailing gap beyond the text") << "b*??" << "abc" << 0 << -1 << 0;
+    QTest::newRow("pieces between gaps") << "a?*?b*?c" << "xa12b3c" << 0 << 1 << 6;
+    QTest::newRow("gaps fill the limit")
+            << QStringLiteral("*?").repeated(CharsPerStar) << "x" + fortyNine << 0 << 0 << 50;
+    QTest::newRow("gaps too long for the limit")
+            << QStringLiteral("*?").repeated(CharsPerStar + 1) << "x" + fortyNine + "xx" << 0 << -2 << 0;
+    QTest::newRow("gaps longer than the text")
+            << QStringLiteral("*?").repeated(CharsPerStar) << fortyNine << 0 << -1 << 0;
+    QTest::newRow("gap limited by another run's stars")
+            << "a*b**c" << "a" + QString(60, u'-') + "bc" << 0 << 0 << 63;
+
     // Characters outside the BMP are whole: one character, two units.
     const QString smile = QStringLiteral("\U0001F600");
     const QString grin = QStringLiteral("\U0001F601");
@@ -124,6 +146,9 @@ void TestWildcard::patterns_data()
             << "a*b" << "a" + smile.repeated(24) + "b" << 0 << 0 << 50;
     QTest::newRow("limit counts units: one emoji too many")
             << "a*b" << "a" + smile.repeated(25) + "b" << 0 << -2 << 0;
+    QTest::newRow("gap takes a whole emoji") << "a*?b" << "a" + smile + "b" << 0 << 0 << 4;
+    QTest::newRow("leading gap skips whole emoji") << "??*x" << smile + smile + "x" << 0 << 0 << 5;
+    QTest::newRow("leading gap of two emoji") << "*??" << smile + smile + "ab" << 0 << 0 << 4;
 }
 
 void TestWildcard::patterns()
@@ -297,6 +322,57 @@ void TestWildcard::agreesWithReferenceOnLongPieces()
                 + instance + fill(MaxFiller);
         const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 1);
         const qsizetype limit = random.bounded(2) == 0 ? 0 : pieceLength + random.bounded(CharsPerStar);
+
+        const WildcardMatcher matcher(pattern);
+        qsizetype length = -1;
+        qsizetype expectedLength = -1;
+        const qsizetype position = matcher.indexIn(text, from, limit, &length);
+        const qsizetype expected = referenceIndexIn(pattern, text, from, limit, &expectedLength);
+        if (position != expected || length != expectedLength) {
+            qWarning() << "pattern" << pattern << "text" << text << "from" << from
+                       << "limit" << limit;
+        }
+        QCOMPARE(position, expected);
+        QCOMPARE(length, expectedLength);
+    }
+}
+
+void TestWildcard::agreesWithReferenceOnRunsOfStarsAndQuestionMarks()
+{
+    // Long runs of '*' and '?' at either end and between short pieces, over
+    // texts just long enough for the gaps, emoji among their characters.
+    const QString smile = QStringLiteral("\U0001F600");
+    const QStringList pieces = { "a", "b", "ab", "[ab]", "a?b", smile, "k" };
+    const QStringList textAlphabet = { "a", "b", "x", "A", "\n", smile };
+    QRandomGenerator random(20240613);
+    constexpr int Rounds = 3000;
+    constexpr int MaxPieces = 3;
+    constexpr int MaxRun = 8;
+    constexpr int MaxTextLength = 30;
+    const auto run = [&] {
+        QString wild;
+        for (int i = random.bounded(1, MaxRun + 1); i > 0; --i)
+            wild += random.bounded(2) == 0 ? u'*' : u'?';
+        return wild;
+    };
+
+    for (int round = 0; round < Rounds; ++round) {
+        QString pattern = random.bounded(2) == 0 ? run() : QString();
+        const int pieceCount = random.bounded(MaxPieces + 1);
+        for (int i = 0; i < pieceCount; ++i) {
+            pattern += pieces[random.bounded(int(pieces.size()))];
+            if (i + 1 < pieceCount || random.bounded(2) == 0)
+                pattern += run();
+        }
+        QString text;
+        for (int i = random.bounded(MaxTextLength + 1); i > 0; --i)
+            text += textAlphabet[random.bounded(int(textAlphabet.size()))];
+        const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 2);
+        // The limit of the pattern's own stars, or a tight one that makes
+        // over-long matches common.
+        const qsizetype limit = random.bounded(2) == 0
+                ? qsizetype(CharsPerStar) * ::longestStarRun(pattern)
+                : random.bounded(MaxTextLength / 2);
 
         const WildcardMatcher matcher(pattern);
         qsizetype length = -1;

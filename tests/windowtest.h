@@ -279,6 +279,8 @@ struct MainWindowProbe
     bool cardListShown() const { return cardList()->isVisible() && !editor()->isVisible(); }
     QString matchCount() const { return child<QLabel>("matchCountLabel")->text(); }
     QAction *filterAction() const { return child<QAction>("filterAction"); }
+    // Filter as You Type has not shown the list of the text typed last yet.
+    bool filtering() const { return w.isFiltering(); }
     QString editorText() const { return editor()->toPlainText(); }
     QString cardLabel() const { return child<QLabel>("cardLabel")->text(); }
     QString message() const { return child<QLabel>("messageLabel")->text(); }

@@ -925,6 +925,14 @@ Do you want to replace it?</source>
         <translation>Die Datei %1 existiert bereits.
 Wollen Sie sie ersetzen?</translation>
     </message>
+    <message>
+        <source>Filter as you type enabled</source>
+        <translation>Filtern beim Tippen eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Filter as you type disabled</source>
+        <translation>Filtern beim Tippen ausgeschaltet</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
