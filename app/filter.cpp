@@ -100,5 +100,5 @@ void MainWindow::selectFilter()
         showListing(searchEdit->text(), true);
     else if (!on)
         cancelFiltering();
-    messageLabel->setText(on ? tr("Filter as you type enabled") : tr("Filter as you type disabled"));
+    messageLabel->setText(on ? tr("Filter as you type on.") : tr("Filter as you type off."));
 }

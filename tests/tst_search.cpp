@@ -833,11 +833,11 @@ void SearchTest::filterSwitchSaysSoAndFiltersAtOnce()
     QVERIFY(probe->cardListShown());
     QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
     QCOMPARE(probe->matchCount(), QStringLiteral("2 cards"));
-    QCOMPARE(probe->message(), QStringLiteral("Filter as you type enabled"));
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type on."));
 
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!probe->filterAction()->isChecked());
-    QCOMPARE(probe->message(), QStringLiteral("Filter as you type disabled"));
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type off."));
     QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
     QTest::keyClicks(probe->searchBox(), QStringLiteral("b"));
     QCOMPARE(*probe->listedCards(), (QList<int>{1, 2}));
@@ -846,7 +846,7 @@ void SearchTest::filterSwitchSaysSoAndFiltersAtOnce()
     probe->pressInSearchBox(Qt::Key_Escape);
     probe->searchBox()->clear();
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(probe->message(), QStringLiteral("Filter as you type enabled"));
+    QCOMPARE(probe->message(), QStringLiteral("Filter as you type on."));
     QVERIFY(!probe->cardListShown());
     QVERIFY(!probe->filtering());
 }

@@ -926,12 +926,12 @@ Do you want to replace it?</source>
 Wollen Sie sie ersetzen?</translation>
     </message>
     <message>
-        <source>Filter as you type enabled</source>
-        <translation>Filtern beim Tippen eingeschaltet</translation>
+        <source>Filter as you type on.</source>
+        <translation>Filtern beim Tippen ein.</translation>
     </message>
     <message>
-        <source>Filter as you type disabled</source>
-        <translation>Filtern beim Tippen ausgeschaltet</translation>
+        <source>Filter as you type off.</source>
+        <translation>Filtern beim Tippen aus.</translation>
     </message>
 </context>
 <context>

@@ -919,6 +919,14 @@ Voulez-vous le remplacer&#xa0;?</translation>
         <source>Exporting %1…</source>
         <translation>Export de %1…</translation>
     </message>
+    <message>
+        <source>Filter as you type on.</source>
+        <translation>Filtrer pendant la saisie&#xa0;: activé.</translation>
+    </message>
+    <message>
+        <source>Filter as you type off.</source>
+        <translation>Filtrer pendant la saisie&#xa0;: désactivé.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
