@@ -49,7 +49,7 @@ while IFS='|' read -r line expected; do
         status=1
     fi
 done <<'TABLE'
-zelk-tool |convert export find import-vcard info list
+zelk-tool |convert export find import-vcard info list merge
 zelk-tool i|import-vcard info
 zelk-tool -|-- --help --help-all --version
 zelk-tool info |addresses.zlk folder recipes.zlk
@@ -71,6 +71,10 @@ zelk-tool convert --to utf8 addresses.zlk out.zlk |
 zelk-tool import-vcard --to |ascii utf8
 zelk-tool import-vcard |contacts.vcf folder
 zelk-tool import-vcard contacts.vcf |addresses.zlk folder recipes.zlk
+zelk-tool merge -|-- -o
+zelk-tool merge |addresses.zlk folder recipes.zlk
+zelk-tool merge -o |addresses.zlk folder recipes.zlk
+zelk-tool merge base.zlk ours.zlk theirs.zlk |
 zelk-tool list -- |addresses.zlk folder recipes.zlk
 zelk-tool find -- -x |addresses.zlk folder recipes.zlk
 TABLE

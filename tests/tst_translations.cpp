@@ -283,8 +283,10 @@ void TranslationsTest::helpFileFollowsTheLanguage_data()
     QTest::newRow("German in Switzerland")
         << QLocale(QLocale::German, QLocale::Switzerland) << german;
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << english;
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                            << QStringLiteral(":/helpfile_fr.txt");
     QTest::newRow("a language without a help of its own")
-        << QLocale(QLocale::French, QLocale::France) << english;
+        << QLocale(QLocale::Finnish, QLocale::Finland) << english;
     QTest::newRow("the C locale") << QLocale::c() << english;
 }
 
