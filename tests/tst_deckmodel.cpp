@@ -4,6 +4,7 @@
 #include "core/deck.h"
 #include "core/journal.h"
 
+#include "journalrecorder.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -59,21 +60,6 @@ QString run(Deck &deck, const QString &operation)
     qFatal("unknown operation %s", qPrintable(operation));
     return QString();
 }
-
-// Hands each change of a deck to a recovery journal, as the window does.
-class JournalingListener : public DeckListener
-{
-public:
-    JournalWriter writer;
-    QStringList errors;
-
-    void deckChanged(const Deck &deck, const DeckChange &change) override
-    {
-        const QString error = writer.recordChange(deck, change);
-        if (!error.isEmpty())
-            errors.append(error);
-    }
-};
 
 } // namespace
 
@@ -226,7 +212,7 @@ void DeckModelTest::operations()
     QFETCH(bool, modified);
 
     Deck deck(start);
-    JournalingListener journaling;
+    JournalRecorder journaling;
     deck.setListener(&journaling);
     QStringList answered;
     for (const QString &operation : std::as_const(operations))

@@ -6,6 +6,7 @@
 #include "core/fingerprint.h"
 #include "core/journal.h"
 #include "core/statefolder.h"
+#include "journalrecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,20 +22,7 @@
 
 namespace {
 
-// Hands each change of a deck to a writer, as the window does.
-class Recorder : public DeckListener
-{
-public:
-    JournalWriter writer;
-    QStringList errors;
-
-    void deckChanged(const Deck &deck, const DeckChange &change) override
-    {
-        const QString error = writer.recordChange(deck, change);
-        if (!error.isEmpty())
-            errors.append(error);
-    }
-};
+using Recorder = JournalRecorder;
 
 QByteArray readAll(const QString &path)
 {
