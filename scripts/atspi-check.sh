@@ -74,8 +74,8 @@ steps = [
     ("Ctrl+L", "ctrl+l"),
 ]
 
-def keys(spec):
-    for key in spec if isinstance(spec, list) else [spec]:
+def keys(pressed):
+    for key in pressed if isinstance(pressed, list) else [pressed]:
         if key.startswith("type:"):
             subprocess.run(["xdotool", "type", "--delay", "50", key[5:]], check=True)
         else:
@@ -87,10 +87,10 @@ def run_step():
     if not steps:
         pyatspi.Registry.stop()
         return False
-    title, spec = steps.pop(0)
+    title, pressed = steps.pop(0)
     print("--", title, flush=True)
-    if spec:
-        keys(spec)
+    if pressed:
+        keys(pressed)
     GLib.timeout_add(1500, show_step)
     return False
 
