@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
+#include "app/statusfield.h"
 
 #include "app/editors.h"
 
 #include "app/cardlistview.h"
+#include "app/cardview.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -64,7 +66,7 @@ void installStatusFieldFactory()
 // text makes one: a field is named before it is given any text. Its
 // accessible name stays empty, or QLabel would no longer report its changes;
 // and it is emptied by setText(QString()), as QLabel::clear() reports nothing.
-void MainWindow::nameStatusField(QLabel *label, const QString &name, const QString &description)
+void nameStatusField(QLabel *label, const QString &name, const QString &description)
 {
     installStatusFieldFactory();
     label->setProperty(FieldNameProperty, name);
@@ -73,20 +75,20 @@ void MainWindow::nameStatusField(QLabel *label, const QString &name, const QStri
 
 void MainWindow::describeForAccessibility()
 {
-    searchEdit->setAccessibleName(tr("Search text"));
-    searchEdit->setAccessibleDescription(
+    m_searchBox->setAccessibleName(tr("Search text"));
+    m_searchBox->setAccessibleDescription(
         tr("Enter shows the next card that holds this text, Shift+Enter the previous one, "
            "Ctrl+Enter lists the titles of the matching cards"));
     // A screen reader names the search box after its label as well.
-    findLabel->setBuddy(searchEdit);
+    m_findLabel->setBuddy(m_searchBox);
 
-    textEdit->setAccessibleName(tr("Card"));
-    textEdit->setAccessibleDescription(
+    m_editor->setAccessibleName(tr("Card"));
+    m_editor->setAccessibleDescription(
         tr("The card on display, its first line the title; or the help text, or the list "
            "of card titles to pick a card from"));
 
-    cardListView->setAccessibleName(tr("Card list"));
-    cardListView->setAccessibleDescription(
+    m_view->list()->setAccessibleName(tr("Card list"));
+    m_view->list()->setAccessibleDescription(
         tr("The titles of the cards; choose one to show that card"));
     // The fields of the status bar are named as they are made.
 }
@@ -98,7 +100,7 @@ void MainWindow::addKeyboardShortcuts()
     auto *findShortcut = new QShortcut(QKeySequence(tr("Ctrl+F")), this);
     findShortcut->setObjectName(QStringLiteral("findShortcut"));
     connect(findShortcut, &QShortcut::activated, this, [this] {
-        searchEdit->setFocus(Qt::ShortcutFocusReason);
-        searchEdit->selectAll();
+        m_searchBox->setFocus(Qt::ShortcutFocusReason);
+        m_searchBox->selectAll();
     });
 }

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/editors.h"
+#include "app/statusfield.h"
 
 #include <QAction>
 #include <QLabel>
@@ -35,157 +36,148 @@ void MainWindow::buildActions()
     };
     const char *blankImage = ":/images/blank.png";
 
-    newCardfileAction = makeAction("newCardfileAction", tr("&New Cardfile"), blankImage, {},
+    m_newCardfileAction = makeAction("newCardfileAction", tr("&New Cardfile"), blankImage, {},
                                    tr("Start a new (empty) cardfile"));
-    connect(newCardfileAction, &QAction::triggered, this, &MainWindow::newFile);
 
-    openAction = makeAction("openAction", tr("&Open File"), ":/images/open.png", tr("Ctrl+O"),
+    m_openAction = makeAction("openAction", tr("&Open File"), ":/images/open.png", tr("Ctrl+O"),
                             tr("Open an existing file"));
-    connect(openAction, &QAction::triggered, this, &MainWindow::open);
 
-    saveAction = makeAction("saveAction", tr("&Save File"), ":/images/save.png", tr("Ctrl+S"),
+    m_saveAction = makeAction("saveAction", tr("&Save File"), ":/images/save.png", tr("Ctrl+S"),
                             tr("Save the document to disk"));
-    connect(saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    saveAsAction = makeAction("saveAsAction", tr("Save &As..."), blankImage, {},
+    m_saveAsAction = makeAction("saveAsAction", tr("Save &As..."), blankImage, {},
                               tr("Save the document under a new name"));
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::saveAs);
 
-    for (int i = 0; i < RecentFileCount; ++i) {
+    for (int i = 0; i < Settings::RecentFileCount; ++i) {
         QAction *recentFileAction = new QAction(this);
         recentFileAction->setObjectName(QStringLiteral("recentFileAction%1").arg(i));
         recentFileAction->setVisible(false);
-        connect(recentFileAction, &QAction::triggered, this,
-                [this, recentFileAction] { openRecentFile(recentFileAction->data().toString()); });
-        recentFileActions[i] = recentFileAction;
+        m_recentFileActions[i] = recentFileAction;
     }
 
-    exitAction = makeAction("exitAction", tr("E&xit"), nullptr, tr("Ctrl+Q"), tr("Exit the application"));
-    connect(exitAction, &QAction::triggered, this, &MainWindow::close);
+    m_exitAction = makeAction("exitAction", tr("E&xit"), nullptr, tr("Ctrl+Q"), tr("Exit the application"));
+    connect(m_exitAction, &QAction::triggered, this, &MainWindow::close);
 
-    undoAction = makeAction("undoAction", tr("&Undo"), nullptr, tr("Ctrl+Z"), tr("Undo last edit"));
-    connect(undoAction, &QAction::triggered, textEdit, &QTextEdit::undo);
+    m_undoAction = makeAction("undoAction", tr("&Undo"), nullptr, tr("Ctrl+Z"), tr("Undo last edit"));
+    connect(m_undoAction, &QAction::triggered, m_editor, &QTextEdit::undo);
 
-    cutAction = makeAction("cutAction", tr("Cu&t"), blankImage, tr("Ctrl+X"),
+    m_cutAction = makeAction("cutAction", tr("Cu&t"), blankImage, tr("Ctrl+X"),
                            tr("Cut the current selection's contents to the clipboard"));
-    connect(cutAction, &QAction::triggered, textEdit, &QTextEdit::cut);
+    connect(m_cutAction, &QAction::triggered, m_editor, &QTextEdit::cut);
 
-    copyAction = makeAction("copyAction", tr("&Copy"), ":/images/copy.png", tr("Ctrl+C"),
+    m_copyAction = makeAction("copyAction", tr("&Copy"), ":/images/copy.png", tr("Ctrl+C"),
                             tr("Copy the current selection's contents to the clipboard"));
-    connect(copyAction, &QAction::triggered, textEdit, &QTextEdit::copy);
+    connect(m_copyAction, &QAction::triggered, m_editor, &QTextEdit::copy);
 
-    pasteAction = makeAction("pasteAction", tr("&Paste"), ":/images/paste.png", tr("Ctrl+V"),
+    m_pasteAction = makeAction("pasteAction", tr("&Paste"), ":/images/paste.png", tr("Ctrl+V"),
                              tr("Paste the clipboard's contents into the current selection"));
-    connect(pasteAction, &QAction::triggered, textEdit, &QTextEdit::paste);
+    connect(m_pasteAction, &QAction::triggered, m_editor, &QTextEdit::paste);
 
-    selectAllAction = makeAction("selectAllAction", tr("&Select All"), nullptr, tr("Ctrl+A"),
+    m_selectAllAction = makeAction("selectAllAction", tr("&Select All"), nullptr, tr("Ctrl+A"),
                                  tr("Selects all text for the current card"));
-    connect(selectAllAction, &QAction::triggered, textEdit, &QTextEdit::selectAll);
+    connect(m_selectAllAction, &QAction::triggered, m_editor, &QTextEdit::selectAll);
 
-    fontAction = makeAction("fontAction", tr("Change &Font"), nullptr, {}, tr("Change text font"));
-    connect(fontAction, &QAction::triggered, this, &MainWindow::selectFont);
+    m_fontAction = makeAction("fontAction", tr("Change &Font"), nullptr, {}, tr("Change text font"));
+    connect(m_fontAction, &QAction::triggered, this, &MainWindow::selectFont);
 
-    wildcardAction = makeAction("wildcardAction", tr("Use &Wildcards"), nullptr, tr("Ctrl+W"),
+    m_wildcardAction = makeAction("wildcardAction", tr("Use &Wildcards"), nullptr, tr("Ctrl+W"),
                                 tr("Use wildcard characters in search"));
-    wildcardAction->setCheckable(true);
-    connect(wildcardAction, &QAction::triggered, this, &MainWindow::selectWildcard);
+    m_wildcardAction->setCheckable(true);
 
     // Off until the user turns it on: the search box then lists as it searches.
-    filterAction = makeAction("filterAction", tr("Filter as &You Type"), nullptr,
+    m_filterAction = makeAction("filterAction", tr("Filter as &You Type"), nullptr,
                               tr("Ctrl+Shift+F"),
                               tr("List the matching cards at every change of the search text"));
-    filterAction->setCheckable(true);
-    connect(filterAction, &QAction::triggered, this, &MainWindow::selectFilter);
+    m_filterAction->setCheckable(true);
 
-    newCardAction = makeAction("newCardAction", tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
+    m_newCardAction = makeAction("newCardAction", tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
                                tr("Create a new card"));
-    connect(newCardAction, &QAction::triggered, this, &MainWindow::newCard);
+    connect(m_newCardAction, &QAction::triggered, this, &MainWindow::newCard);
 
-    deleteCardAction = makeAction("deleteCardAction", tr("&Delete Card"), ":/images/cut.png", tr("Ctrl+D"),
+    m_deleteCardAction = makeAction("deleteCardAction", tr("&Delete Card"), ":/images/cut.png", tr("Ctrl+D"),
                                   tr("Deletes the current card"));
-    connect(deleteCardAction, &QAction::triggered, this, &MainWindow::delCard);
+    connect(m_deleteCardAction, &QAction::triggered, this, &MainWindow::deleteCard);
 
-    restoreCardAction = makeAction("restoreCardAction", tr("&Restore Deleted Card"), nullptr,
+    m_restoreCardAction = makeAction("restoreCardAction", tr("&Restore Deleted Card"), nullptr,
                                    tr("Ctrl+Shift+D"), tr("Brings back the card deleted last"));
-    restoreCardAction->setEnabled(false);
-    connect(restoreCardAction, &QAction::triggered, this, &MainWindow::restoreCard);
+    m_restoreCardAction->setEnabled(false);
+    connect(m_restoreCardAction, &QAction::triggered, this, &MainWindow::restoreCard);
 
-    listCardsAction = makeAction("listCardsAction", tr("&List Cards"), nullptr, tr("Ctrl+L"),
+    m_listCardsAction = makeAction("listCardsAction", tr("&List Cards"), nullptr, tr("Ctrl+L"),
                                  tr("Lists titles of all cards"));
-    connect(listCardsAction, &QAction::triggered, this, &MainWindow::listAllCards);
 
-    helpAction = makeAction("helpAction", tr("&Help"), nullptr, QKeySequence(Qt::Key_F1), tr("Help Info"));
-    connect(helpAction, &QAction::triggered, this, &MainWindow::help);
+    m_helpAction = makeAction("helpAction", tr("&Help"), nullptr, QKeySequence(Qt::Key_F1), tr("Help Info"));
+    connect(m_helpAction, &QAction::triggered, this, &MainWindow::help);
 
-    aboutAction = makeAction("aboutAction", tr("&About"), nullptr, {}, tr("About Zelk 2.0"));
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
+    m_aboutAction = makeAction("aboutAction", tr("&About"), nullptr, {}, tr("About Zelk 2.0"));
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::about);
 
-    cutAction->setEnabled(false);
-    copyAction->setEnabled(false);
-    connect(textEdit, &QTextEdit::copyAvailable, cutAction, &QAction::setEnabled);
-    connect(textEdit, &QTextEdit::copyAvailable, copyAction, &QAction::setEnabled);
+    m_cutAction->setEnabled(false);
+    m_copyAction->setEnabled(false);
+    connect(m_editor, &QTextEdit::copyAvailable, m_cutAction, &QAction::setEnabled);
+    connect(m_editor, &QTextEdit::copyAvailable, m_copyAction, &QAction::setEnabled);
 }
 
 void MainWindow::buildMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
-    fileMenu->addAction(newCardfileAction);
-    fileMenu->addAction(openAction);
-    fileMenu->addAction(saveAction);
-    fileMenu->addAction(saveAsAction);
+    fileMenu->addAction(m_newCardfileAction);
+    fileMenu->addAction(m_openAction);
+    fileMenu->addAction(m_saveAction);
+    fileMenu->addAction(m_saveAsAction);
     fileMenu->addSeparator();
-    fileMenu->addAction(printAction);
-    fileMenu->addAction(exportPdfAction);
-    recentSeparator = fileMenu->addSeparator();
-    recentSeparator->setObjectName(QStringLiteral("recentSeparator"));
-    for (QAction *recentFileAction : recentFileActions)
+    fileMenu->addAction(m_printAction);
+    fileMenu->addAction(m_exportPdfAction);
+    m_recentSeparator = fileMenu->addSeparator();
+    m_recentSeparator->setObjectName(QStringLiteral("recentSeparator"));
+    for (QAction *recentFileAction : m_recentFileActions)
         fileMenu->addAction(recentFileAction);
     fileMenu->addSeparator();
-    fileMenu->addAction(exitAction);
+    fileMenu->addAction(m_exitAction);
 
     QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
-    editMenu->addAction(undoAction);
+    editMenu->addAction(m_undoAction);
     editMenu->addSeparator();
-    editMenu->addAction(cutAction);
-    editMenu->addAction(copyAction);
-    editMenu->addAction(pasteAction);
+    editMenu->addAction(m_cutAction);
+    editMenu->addAction(m_copyAction);
+    editMenu->addAction(m_pasteAction);
     editMenu->addSeparator();
-    editMenu->addAction(selectAllAction);
-    editMenu->addAction(fontAction);
-    editMenu->addAction(wildcardAction);
-    editMenu->addAction(filterAction);
+    editMenu->addAction(m_selectAllAction);
+    editMenu->addAction(m_fontAction);
+    editMenu->addAction(m_wildcardAction);
+    editMenu->addAction(m_filterAction);
 
     QMenu *cardMenu = menuBar()->addMenu(tr("&Card"));
-    cardMenu->addAction(newCardAction);
-    cardMenu->addAction(deleteCardAction);
-    cardMenu->addAction(restoreCardAction);
+    cardMenu->addAction(m_newCardAction);
+    cardMenu->addAction(m_deleteCardAction);
+    cardMenu->addAction(m_restoreCardAction);
     cardMenu->addSeparator();
-    cardMenu->addAction(listCardsAction);
+    cardMenu->addAction(m_listCardsAction);
 
     menuBar()->addSeparator();
 
     QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
-    helpMenu->addAction(helpAction);
-    helpMenu->addAction(aboutAction);
+    helpMenu->addAction(m_helpAction);
+    helpMenu->addAction(m_aboutAction);
 }
 
 void MainWindow::buildToolBars()
 {
-    fileBar = addToolBar(tr("File"));
-    fileBar->addAction(openAction);
-    fileBar->addAction(saveAction);
-    fileBar->addAction(newCardAction);
-    fileBar->addAction(deleteCardAction);
+    m_fileBar = addToolBar(tr("File"));
+    m_fileBar->addAction(m_openAction);
+    m_fileBar->addAction(m_saveAction);
+    m_fileBar->addAction(m_newCardAction);
+    m_fileBar->addAction(m_deleteCardAction);
 
-    findBar = addToolBar(tr("Find"));
-    searchEdit = new SearchBox(findBar);
-    searchEdit->setObjectName(QStringLiteral("searchBox"));
-    findLabel = new QLabel(tr("Find: "), this);
-    findSpacer = new QLabel(QStringLiteral("  "), this);
-    findBar->addWidget(findLabel);
-    findBar->addWidget(searchEdit);
-    findBar->addWidget(findSpacer);
-    searchEdit->setFont(verdana(9, true));
+    m_findBar = addToolBar(tr("Find"));
+    m_searchBox = new SearchBox(m_findBar);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    m_findLabel = new QLabel(tr("Find: "), this);
+    auto *findSpacer = new QLabel(QStringLiteral("  "), this);
+    m_findBar->addWidget(m_findLabel);
+    m_findBar->addWidget(m_searchBox);
+    m_findBar->addWidget(findSpacer);
+    m_searchBox->setFont(verdana(9, true));
 }
 
 void MainWindow::buildStatusBar()
@@ -203,9 +195,9 @@ void MainWindow::buildStatusBar()
         statusBar()->addWidget(label, stretch);
         return label;
     };
-    cardLabel = makeLabel("cardLabel", 12);
-    nameStatusField(cardLabel, tr("Card number"), tr("What the card editor shows"));
-    messageLabel = makeLabel("messageLabel", 100);
-    nameStatusField(messageLabel, tr("Message"), tr("The outcome of the last command"));
-    messageLabel->setText(tr("Ready"));
+    m_cardLabel = makeLabel("cardLabel", 12);
+    nameStatusField(m_cardLabel, tr("Card number"), tr("What the card editor shows"));
+    m_messageLabel = makeLabel("messageLabel", 100);
+    nameStatusField(m_messageLabel, tr("Message"), tr("The outcome of the last command"));
+    m_messageLabel->setText(tr("Ready"));
 }

@@ -1,6 +1,8 @@
 #include "app/cardlistview.h"
 
+#include "app/editors.h"
 #include "core/deck.h"
+#include "core/decksearch.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,9 +35,53 @@ bool needsMark(QChar c)
 
 } // namespace
 
-CardListModel::CardListModel(const Deck &shownDeck, QObject *parent)
+CardListModel::CardListModel(Deck &shownDeck, QObject *parent)
     : QAbstractListModel(parent), deck(shownDeck)
 {
+    deck.addListener(this);
+}
+
+CardListModel::~CardListModel()
+{
+    deck.removeListener(this);
+}
+
+void CardListModel::deckChanged(const Deck &, const DeckChange &change)
+{
+    if (listed.isEmpty())
+        return;
+    switch (change.kind) {
+    case DeckChange::Kind::Updated: {
+        const int row = int(listed.indexOf(change.index));
+        if (row >= 0)
+            emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+        break;
+    }
+    case DeckChange::Kind::Inserted:
+    case DeckChange::Kind::Restored:
+        for (int &card : listed) {
+            if (card >= change.index)
+                ++card;
+        }
+        break;
+    case DeckChange::Kind::Deleted: {
+        const int row = int(listed.indexOf(change.index));
+        if (row >= 0) {
+            beginRemoveRows(QModelIndex(), row, row);
+            listed.removeAt(row);
+            endRemoveRows();
+        }
+        for (int &card : listed) {
+            if (card > change.index)
+                --card;
+        }
+        break;
+    }
+    case DeckChange::Kind::Reset:
+        // The numbers name cards of a deck that is gone.
+        setCards({});
+        break;
+    }
 }
 
 void CardListModel::setCards(const QList<int> &cards)
@@ -55,7 +101,6 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= listed.size())
         return QVariant();
     const int card = listed.at(index.row());
-    // The deck may have lost cards since the listing; such a row stays empty.
     if (card < 0 || card >= deck.size())
         return QString();
     return shownTitle(cardTitle(deck.cards().at(card)));
@@ -116,12 +161,11 @@ CardListView::CardListView(QWidget *parent)
 void CardListView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Escape:
+    if (isDeckKey(key)) {
         emit keyPressed(key);
         return;
+    }
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (currentIndex().isValid())

@@ -1,22 +1,26 @@
 #ifndef ZELK_CARDLISTVIEW_H
 #define ZELK_CARDLISTVIEW_H
 
+#include "core/deck.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QListView>
 #include <QStyledItemDelegate>
 
-class Deck;
-
 // The titles of some cards of a deck, one row each, in the order given.
 // Only the card numbers are kept: a title is cut from its card when a row is
 // drawn, so a listing of a million cards costs a list of a million numbers.
-class CardListModel : public QAbstractListModel
+// A row follows its card when the deck changes: a card inserted or deleted
+// before it moves it, a deleted card's row goes, and a new text of a card
+// shows at once.
+class CardListModel : public QAbstractListModel, private DeckListener
 {
     Q_OBJECT
 
 public:
-    CardListModel(const Deck &deck, QObject *parent = nullptr);
+    CardListModel(Deck &deck, QObject *parent = nullptr);
+    ~CardListModel() override;
 
     void setCards(const QList<int> &cards);
     const QList<int> &cards() const { return listed; }
@@ -30,7 +34,9 @@ public:
     static QString shownTitle(QStringView title);
 
 private:
-    const Deck &deck;
+    void deckChanged(const Deck &deck, const DeckChange &change) override;
+
+    Deck &deck;
     QList<int> listed;
 };
 

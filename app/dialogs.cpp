@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 
+#include <algorithm>
+
 void Dialogs::warning(QWidget *parent, const QString &title, const QString &text)
 {
     message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok,
@@ -76,9 +78,13 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &directory)
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &directory,
-                                const QString &filters, QString *selectedFilter)
+                                const QStringList &filters, int *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), directory, filters, selectedFilter);
+    QString selected;
+    const QString fileName = QFileDialog::getSaveFileName(
+            parent, QString(), directory, filters.join(QStringLiteral(";;")), &selected);
+    *selectedFilter = std::max<int>(int(filters.indexOf(selected)), 0);
+    return fileName;
 }
 
 std::optional<QFont> QtDialogs::font(QWidget *parent, const QFont &initial)

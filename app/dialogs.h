@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -35,9 +36,10 @@ public:
     // Empty when cancelled; the dialog starts in directory (the working
     // folder when empty).
     virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
-    // Empty when cancelled; *selectedFilter says which filter was left selected.
+    // Empty when cancelled; *selectedFilter says which of the filters was
+    // left selected, by its place in the list.
     virtual QString saveFileName(QWidget *parent, const QString &directory,
-                                 const QString &filters, QString *selectedFilter) = 0;
+                                 const QStringList &filters, int *selectedFilter) = 0;
     // No value when cancelled.
     virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
     // The choice of cards to print, titled as the command; no value when
@@ -56,11 +58,27 @@ public:
 
     // Shorthands for the window's three kinds of box.
     void warning(QWidget *parent, const QString &title, const QString &text);
-    // Yes (default), No and Cancel (Escape).
-    QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &title,
-                                               const QString &text);
+    // A question with Yes (default), No and Cancel (Escape, or the box
+    // closed): the choice that the answer stands for.
+    template<typename Choice>
+    Choice choose(QWidget *parent, const QString &title, const QString &text, Choice yes,
+                  Choice no, Choice cancel)
+    {
+        switch (askYesNoCancel(parent, title, text)) {
+        case QMessageBox::Yes:
+            return yes;
+        case QMessageBox::No:
+            return no;
+        default:
+            return cancel;
+        }
+    }
     // Ok (default) and Cancel; true for Ok.
     bool confirm(QWidget *parent, const QString &title, const QString &text);
+
+private:
+    QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &title,
+                                               const QString &text);
 };
 
 class QtDialogs : public Dialogs
@@ -75,8 +93,8 @@ public:
                                         QMessageBox::StandardButton escapeButton) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &directory) override;
-    QString saveFileName(QWidget *parent, const QString &directory, const QString &filters,
-                         QString *selectedFilter) override;
+    QString saveFileName(QWidget *parent, const QString &directory, const QStringList &filters,
+                         int *selectedFilter) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
     std::optional<PrintRange> printRange(QWidget *parent, const QString &title,
                                          bool hasCardOnDisplay,

@@ -1,18 +1,26 @@
-#include "app/mainwindow.h"
+#include "app/documents.h"
 
+#include "app/cardview.h"
 #include "app/dialogs.h"
-#include "app/editors.h"
 #include "app/elidedpath.h"
+#include "app/recovery.h"
+#include "app/settings.h"
+#include "app/waitcursor.h"
+#include "core/deckcursor.h"
+#include "core/regularfile.h"
+#include "core/safewrite.h"
 
-#include <QAction>
-#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <utility>
 
 namespace {
 
 const char FormatExplanation[] = QT_TRANSLATE_NOOP(
-    "MainWindow",
+    "Documents",
     "Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is "
     "preferred.\r\n\r\nUTF-8 is able to handle all symbols and characters in all writing "
     "systems. Characters will not get confused when shared across different computer systems "
@@ -27,95 +35,291 @@ const char FormatExplanation[] = QT_TRANSLATE_NOOP(
     "'Save As' dialog.");
 
 const char AsciiToUtf8Warning[] = QT_TRANSLATE_NOOP(
-    "MainWindow",
+    "Documents",
     "This operation will convert the cardfile from the local default encoding to UTF-8. No "
     "information will be lost but the resulting file format will not be compatible with "
     "versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.\r\n\r\n"
     "If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you "
     "will not have a problem.");
 
-const char AsciiFirstFilters[] = QT_TRANSLATE_NOOP(
-    "MainWindow", "Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)");
-const char Utf8FirstFilters[] = QT_TRANSLATE_NOOP(
-    "MainWindow", "Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)");
+// The choices of the Save As dialog, by the format each one saves in.
+struct SaveFilter
+{
+    SaveFormat format;
+    const char *text;
+};
+constexpr SaveFilter AsciiFilter{SaveFormat::Ascii,
+                                 QT_TRANSLATE_NOOP("Documents", "Zelk ASCII format (*.zlk)")};
+constexpr SaveFilter Utf8Filter{SaveFormat::Utf8,
+                                QT_TRANSLATE_NOOP("Documents", "Zelk UTF-8 format (*.zlk)")};
+constexpr SaveFilter TextFilter{SaveFormat::Text,
+                                QT_TRANSLATE_NOOP("Documents", "Text file (*.txt)")};
+
+// A path kept as given would name another file, or none, once the program
+// runs in another folder: the current file, the recent files and About hold
+// full paths only.
+bool isRelativePath(const QString &fileName)
+{
+    return !fileName.isEmpty() && QFileInfo(fileName).isRelative();
+}
+
+QString absolutePath(const QString &fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
 
 } // namespace
 
-bool MainWindow::askToSave()
+QString cardCountText(qsizetype count)
 {
-    changesDiscarded = false;
-    if (!cardDeck.isModified())
+    return count == 1 ? QCoreApplication::translate("Documents", "1 card")
+                      : QCoreApplication::translate("Documents", "%n cards", nullptr, int(count));
+}
+
+Documents::Documents(DeckCursor &cursor, CardView &view, Recovery &recovery, Dialogs &dialogs,
+                     QLabel *messageLabel, QWidget *window)
+    : QObject(window)
+    , m_cursor(cursor)
+    , m_deck(cursor.deck())
+    , m_view(view)
+    , m_recovery(recovery)
+    , m_dialogs(dialogs)
+    , m_messageLabel(messageLabel)
+    , m_window(window)
+{
+}
+
+bool Documents::askToSave()
+{
+    m_recovery.setChangesDiscarded(false);
+    if (!m_deck.isModified())
         return true;
-    switch (dialogs().askYesNoCancel(
-        this, tr("Zelk"),
-        tr("The document has been modified.\nDo you want to save your changes?"))) {
-    case QMessageBox::Yes:
+    enum class Answer { Save, Discard, Cancel };
+    switch (m_dialogs.choose(m_window, tr("Zelk"),
+                             tr("The document has been modified.\nDo you want to save your "
+                                "changes?"),
+                             Answer::Save, Answer::Discard, Answer::Cancel)) {
+    case Answer::Save:
         // Only a cardfile keeps the changes: a text export cannot be read
         // back as cards, so after one the deck still counts as unsaved.
         if (!save())
             return false;
-        if (cardDeck.isModified()) {
-            messageLabel->setText(tr("The deck was exported as text, not saved."));
+        if (m_deck.isModified()) {
+            m_messageLabel->setText(tr("The deck was exported as text, not saved."));
             return false;
         }
         return true;
-    case QMessageBox::No:
-        changesDiscarded = true;
+    case Answer::Discard:
+        m_recovery.setChangesDiscarded(true);
         return true;
-    default:
-        return false;
+    case Answer::Cancel:
+        break;
     }
+    return false;
 }
 
-void MainWindow::newFile()
+void Documents::newFile()
 {
-    commitCard();
+    m_view.commit();
     // Cancel, or a save that did not happen, must not lead on to a box
     // whose Ok would drop the unsaved cards.
     if (!askToSave()) {
-        messageLabel->setText(tr("New Database operation cancelled"));
+        m_messageLabel->setText(tr("New Database operation cancelled"));
         return;
     }
-    if (!dialogs().confirm(this, tr("Zelk"),
+    if (!m_dialogs.confirm(m_window, tr("Zelk"),
                            tr("This will create a new empty database.\nBe sure to hit "
                               "\"Save\" after you have entered some data."))) {
-        messageLabel->setText(tr("New Database operation cancelled"));
+        m_messageLabel->setText(tr("New Database operation cancelled"));
         return;
     }
 
     showDeck(Deck());
-    messageLabel->setText(tr("New Database"));
+    m_messageLabel->setText(tr("New Database"));
 }
 
-void MainWindow::open()
+void Documents::open()
 {
-    commitCard();
+    m_view.commit();
     if (!askToSave())
         return;
     // The user most likely keeps cardfiles together: start where the open
     // one lies, else where the last one did.
-    QString nearbyFile = cardDeck.fileName();
+    QString nearbyFile = m_deck.fileName();
     if (nearbyFile.isEmpty())
-        nearbyFile = storedRecentFiles().value(0);
+        nearbyFile = Settings::recentFiles().value(0);
     const QString directory =
         nearbyFile.isEmpty() ? QString() : QFileInfo(nearbyFile).absolutePath();
-    const QString fileName = dialogs().openFileName(this, directory);
+    const QString fileName = m_dialogs.openFileName(m_window, directory);
     if (!fileName.isEmpty())
-        loadCardfile(fileName);
+        load(fileName);
 }
 
-void MainWindow::openRecentFile(const QString &fileName)
+void Documents::openRecentFile(const QString &fileName)
 {
-    commitCard();
+    m_view.commit();
     if (!askToSave())
         return;
-    loadCardfile(fileName);
+    load(fileName);
 }
 
-bool MainWindow::save()
+bool Documents::openAtStart(const QStringList &arguments)
 {
-    commitCard();
-    if (cardDeck.needsFileName())
+    // An untitled deck lost in a crash comes before any file.
+    if (arguments.size() <= 1) {
+        if (std::optional<Recovery::Recovered> recovered = m_recovery.offer(QString())) {
+            showRecovered(*recovered);
+            return true;
+        }
+    }
+
+    QString triedFile;
+    if (arguments.size() > 1) {
+        triedFile = absolutePath(arguments.at(1));
+        load(arguments.at(1));
+    }
+
+    // The most recent file may be the one just tried: it is not read, nor
+    // asked about, a second time.
+    if (m_deck.fileName().isEmpty()) {
+        const QStringList recentFiles = Settings::recentFiles();
+        if (!recentFiles.isEmpty() && absolutePath(recentFiles.first()) != triedFile)
+            load(recentFiles.first());
+    }
+    return !m_deck.fileName().isEmpty();
+}
+
+void Documents::load(const QString &fileName)
+{
+    if (isRelativePath(fileName)) {
+        load(absolutePath(fileName));
+        return;
+    }
+    offerInterruptedSave(fileName);
+    if (std::optional<Recovery::Recovered> recovered = m_recovery.offer(fileName)) {
+        showRecovered(*recovered);
+        return;
+    }
+
+    // Whatever cannot be read is reported before any question about it.
+    QFile probe(fileName);
+    if (const Status readable = RegularFile::open(probe, QIODevice::ReadOnly); readable.failed()) {
+        reportUnreadable(fileName, readable.reason());
+        return;
+    }
+    probe.close();
+
+    enum class Answer { Import, OpenAsCardfile, Cancel };
+    Answer answer = Answer::OpenAsCardfile;
+    if (QFileInfo(fileName).suffix() == QLatin1String("vcf")) {
+        answer = m_dialogs.choose(m_window, tr("Zelk"),
+                                  tr("This appears to be a VCard (.vcf) file.\nDo you want to "
+                                     "import it as an Zelk (.zlk) file?"),
+                                  Answer::Import, Answer::OpenAsCardfile, Answer::Cancel);
+    }
+    if (answer == Answer::Cancel) {
+        m_messageLabel->setText(QString());
+        return;
+    }
+    const Deck::Source source =
+            answer == Answer::Import ? Deck::Source::Vcard : Deck::Source::Cardfile;
+
+    Deck opened;
+    Deck::OpenResult result;
+    {
+        WaitCursor waitCursor;
+        result = opened.open(fileName, source);
+    }
+    if (!result.ok) {
+        reportUnreadable(fileName, result.errorString);
+        return;
+    }
+
+    showDeck(opened);
+    if (source == Deck::Source::Vcard) {
+        m_messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
+    } else {
+        m_messageLabel->setText(tr("Opened \"%1\" (%2 Format)")
+                                        .arg(fileName, Cardfile::formatName(m_deck.format())));
+    }
+
+    if (result.invalidBytes > 0) {
+        const QString count = result.invalidBytes == 1
+            ? tr("1 byte")
+            : tr("%n bytes", nullptr, int(result.invalidBytes));
+        m_dialogs.warning(m_window, tr("Zelk"),
+                          tr("The file %1 is not valid UTF-8: %2 could not be read and were "
+                             "replaced by the character \uFFFD.\nSaving the cardfile will store "
+                             "the replacements in place of the original bytes.")
+                              .arg(elidedPath(fileName), count));
+    }
+}
+
+// A save that rewrote the file in place and was cut short left the file's
+// previous content behind; the file itself may be part old, part new.
+void Documents::offerInterruptedSave(const QString &fileName)
+{
+    if (!m_recovery.stateFolderIsTrusted() || SafeWrite::leftoverBackup(fileName).isEmpty())
+        return;
+    enum class Answer { Restore, Discard, AskAgain };
+    Status done;
+    switch (m_dialogs.choose(
+            m_window, tr("Zelk"),
+            tr("A save of %1 was interrupted, and the file may be incomplete. Zelk kept the "
+               "cardfile as it was before that save.\nDo you want to go back to that version?\n\n"
+               "Yes restores it, No keeps the file as it is now and forgets the earlier version, "
+               "Cancel asks again next time.")
+                    .arg(elidedPath(fileName)),
+            Answer::Restore, Answer::Discard, Answer::AskAgain)) {
+    case Answer::Restore:
+        done = SafeWrite::restoreBackup(fileName);
+        break;
+    case Answer::Discard:
+        done = SafeWrite::discardBackup(fileName);
+        break;
+    case Answer::AskAgain:
+        return;
+    }
+    if (done.failed())
+        m_dialogs.warning(m_window, tr("Zelk"),
+                          tr("Cannot restore file %1:\n%2.").arg(elidedPath(fileName), done.reason()));
+}
+
+void Documents::showRecovered(const Recovery::Recovered &recovered)
+{
+    m_recovery.resume(recovered, [&] { showDeck(recovered.deck, recovered.place); });
+    m_messageLabel->setText(recovered.message);
+}
+
+void Documents::showDeck(const Deck &deck)
+{
+    showDeck(deck, DeckCursor::Place{deck.isEmpty() ? -1 : 0, -1});
+}
+
+void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
+{
+    // The journal of the deck that gives way is closed before the new deck
+    // is there to be journaled.
+    m_recovery.deckGivesWay();
+    m_view.forgetShownCard();
+    m_deck.replaceWith(deck);
+    m_cursor.setPlace(place);
+    if (!m_deck.fileName().isEmpty())
+        Settings::rememberRecentFile(m_deck.fileName());
+    m_view.showDeck();
+    emit deckStateChanged();
+}
+
+void Documents::reportUnreadable(const QString &fileName, const QString &reason)
+{
+    m_dialogs.warning(m_window, tr("Zelk"),
+                      tr("Cannot read file %1:\n%2.").arg(elidedPath(fileName), reason));
+}
+
+bool Documents::save()
+{
+    m_view.commit();
+    if (m_deck.needsFileName())
         return saveAs();
     switch (askBeforeOverwritingChanges()) {
     case OverwriteChoice::Overwrite:
@@ -123,39 +327,33 @@ bool MainWindow::save()
     case OverwriteChoice::SaveElsewhere:
         return saveAs();
     case OverwriteChoice::Cancel:
-        messageLabel->setText(tr("Save operation cancelled"));
+        m_messageLabel->setText(tr("Save operation cancelled"));
         return false;
     }
-    return saveKeepingWhatUserChose(cardDeck.fileName(), cardDeck.format(),
+    return saveKeepingWhatUserChose(m_deck.fileName(), saveFormatOf(m_deck.format()),
                                     tr("Save operation cancelled"));
 }
 
 // Another program may have changed or replaced the cardfile since Zelk read
 // or wrote it; overwriting that silently would lose its changes.
-MainWindow::OverwriteChoice MainWindow::askBeforeOverwritingChanges()
+Documents::OverwriteChoice Documents::askBeforeOverwritingChanges()
 {
-    if (!cardDeck.changedOnDisk())
+    if (!m_deck.changedOnDisk())
         return OverwriteChoice::Overwrite;
-    switch (dialogs().askYesNoCancel(
-        this, tr("Zelk"),
-        tr("The file %1 has been changed by another program since Zelk read or saved it.\n"
-           "Do you want to overwrite it?\n\n"
-           "Yes replaces it with the cards shown here, No saves them under another name.")
-            .arg(elidedPath(cardDeck.fileName())))) {
-    case QMessageBox::Yes:
-        return OverwriteChoice::Overwrite;
-    case QMessageBox::No:
-        return OverwriteChoice::SaveElsewhere;
-    default:
-        return OverwriteChoice::Cancel;
-    }
+    return m_dialogs.choose(
+            m_window, tr("Zelk"),
+            tr("The file %1 has been changed by another program since Zelk read or saved it.\n"
+               "Do you want to overwrite it?\n\n"
+               "Yes replaces it with the cards shown here, No saves them under another name.")
+                    .arg(elidedPath(m_deck.fileName())),
+            OverwriteChoice::Overwrite, OverwriteChoice::SaveElsewhere, OverwriteChoice::Cancel);
 }
 
 // Characters that the format cannot store would be written as "?": the user
 // may accept that, keep every character by saving in UTF-8, or stop.
-MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
+Documents::LossChoice Documents::askAboutLoss(SaveFormat format)
 {
-    const Cardfile::Loss loss = cardDeck.lossIn(format);
+    const Cardfile::Loss loss = m_deck.lossIn(format);
     if (loss.isEmpty())
         return LossChoice::Accept;
 
@@ -163,99 +361,113 @@ MainWindow::LossChoice MainWindow::askAboutLoss(CardFormat format)
             ? tr("1 character")
             : tr("%n characters", nullptr, int(loss.characters));
     const QString cards = cardCountText(loss.cards);
+    const bool text = format == SaveFormat::Text;
     const QString where = tr("%1 in %2 cannot be stored in the %3. The first is in card %4, "
                              "\"%5\".")
-            .arg(characters, cards,
-                 format == CardFormat::Text ? tr("text file") : tr("ASCII format"),
+            .arg(characters, cards, text ? tr("text file") : tr("ASCII format"),
                  QString::number(loss.firstCard + 1),
-                 cardTitle(cardDeck.cards().at(loss.firstCard)).toString());
+                 cardTitle(m_deck.cards().at(loss.firstCard)).toString());
 
-    if (format == CardFormat::Text) {
-        return dialogs().confirm(this, tr("Zelk"),
+    if (text) {
+        return m_dialogs.confirm(m_window, tr("Zelk"),
                                  where + QLatin1Char('\n')
                                          + tr("Each of them will be written as \"?\"."))
                 ? LossChoice::Accept
                 : LossChoice::Cancel;
     }
-    switch (dialogs().askYesNoCancel(
-        this, tr("Zelk"),
-        where + QLatin1Char('\n') + tr("Do you want to save in the ASCII format anyway?\n\n"
-                                       "Yes writes each of them as \"?\", No saves the cardfile "
-                                       "in the UTF-8 format instead."))) {
-    case QMessageBox::Yes:
-        return LossChoice::Accept;
-    case QMessageBox::No:
-        return LossChoice::SaveUtf8;
-    default:
-        return LossChoice::Cancel;
-    }
+    return m_dialogs.choose(
+            m_window, tr("Zelk"),
+            where + QLatin1Char('\n') + tr("Do you want to save in the ASCII format anyway?\n\n"
+                                           "Yes writes each of them as \"?\", No saves the "
+                                           "cardfile in the UTF-8 format instead."),
+            LossChoice::Accept, LossChoice::SaveUtf8, LossChoice::Cancel);
 }
 
 // Saves in the format, or in UTF-8 when the user would rather keep every
 // character; cancelledMessage tells that the user stopped the command.
-bool MainWindow::saveKeepingWhatUserChose(const QString &fileName, CardFormat format,
-                                          const QString &cancelledMessage)
+bool Documents::saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
+                                         const QString &cancelledMessage)
 {
     switch (askAboutLoss(format)) {
     case LossChoice::Accept:
-        return saveCardfile(fileName, format);
+        return write(fileName, format);
     case LossChoice::SaveUtf8:
-        return saveCardfile(fileName, CardFormat::Utf8);
+        return write(fileName, SaveFormat::Utf8);
     case LossChoice::Cancel:
         break;
     }
-    messageLabel->setText(cancelledMessage);
+    m_messageLabel->setText(cancelledMessage);
     return false;
 }
 
-bool MainWindow::saveAs()
+bool Documents::saveAs()
 {
-    commitCard();
+    m_view.commit();
     QString directory;
-    if (cardDeck.cameFromVcard()) {
+    if (m_deck.cameFromVcard()) {
         // Proposes the contacts file's name as a cardfile beside it.
-        const QFileInfo vcardFile(cardDeck.fileName());
+        const QFileInfo vcardFile(m_deck.fileName());
         directory = vcardFile.absolutePath() + QLatin1Char('/') + vcardFile.completeBaseName()
                 + QStringLiteral(".zlk");
-    } else if (!cardDeck.fileName().isEmpty()) {
+    } else if (!m_deck.fileName().isEmpty()) {
         // The current name, so that a new name is a small edit of it.
-        directory = QFileInfo(cardDeck.fileName()).absoluteFilePath();
+        directory = QFileInfo(m_deck.fileName()).absoluteFilePath();
     }
 
-    if (cardDeck.format() == CardFormat::None)
-        dialogs().message(this, QMessageBox::Information, tr("Zelk"), tr(FormatExplanation),
+    if (m_deck.format() == CardFormat::None)
+        m_dialogs.message(m_window, QMessageBox::Information, tr("Zelk"), tr(FormatExplanation),
                           QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 
-    const QString filters = cardDeck.format() == CardFormat::Ascii ? tr(AsciiFirstFilters)
-                                                                    : tr(Utf8FirstFilters);
-    QString selectedFilter;
-    const QString fileName = dialogs().saveFileName(this, directory, filters, &selectedFilter);
+    // The deck's own format comes first, UTF-8 for a new deck.
+    const SaveFilter filters[] = {
+            m_deck.format() == CardFormat::Ascii ? AsciiFilter : Utf8Filter,
+            m_deck.format() == CardFormat::Ascii ? Utf8Filter : AsciiFilter,
+            TextFilter,
+    };
+    QStringList filterTexts;
+    for (const SaveFilter &filter : filters)
+        filterTexts.append(tr(filter.text));
+    int selected = 0;
+    const QString fileName = m_dialogs.saveFileName(m_window, directory, filterTexts, &selected);
     if (fileName.isEmpty())
         return false;
+    const SaveFormat format = filters[std::clamp(selected, 0, int(std::size(filters)) - 1)].format;
 
-    if (selectedFilter.contains(QLatin1String("Text")))
-        return saveKeepingWhatUserChose(fileName, CardFormat::Text, tr("Save As operation cancelled"));
-
-    if (selectedFilter.contains(QLatin1String("UTF-8"))) {
-        if (cardDeck.format() == CardFormat::Ascii
-            && !dialogs().confirm(this, tr("Zelk"), tr(AsciiToUtf8Warning))) {
-            messageLabel->setText(tr("Save As operation cancelled"));
+    if (format == SaveFormat::Utf8) {
+        if (m_deck.format() == CardFormat::Ascii
+            && !m_dialogs.confirm(m_window, tr("Zelk"), tr(AsciiToUtf8Warning))) {
+            m_messageLabel->setText(tr("Save As operation cancelled"));
             return false;
         }
-        return saveCardfile(fileName, CardFormat::Utf8);
+        return write(fileName, SaveFormat::Utf8);
     }
-
-    return saveKeepingWhatUserChose(fileName, CardFormat::Ascii, tr("Save As operation cancelled"));
+    return saveKeepingWhatUserChose(fileName, format, tr("Save As operation cancelled"));
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+bool Documents::write(const QString &fileName, SaveFormat format)
 {
-    commitCard();
-    if (askToSave()) {
-        journalNewDeck();
-        storeSettings();
-        event->accept();
-    } else {
-        event->ignore();
+    if (isRelativePath(fileName))
+        return write(absolutePath(fileName), format);
+    const bool text = format == SaveFormat::Text;
+    Status written;
+    {
+        WaitCursor waitCursor;
+        written = text ? m_deck.exportText(fileName) : m_deck.save(fileName, cardFormatOf(format));
     }
+    if (written.failed()) {
+        m_dialogs.warning(m_window, tr("Zelk"),
+                          tr("Cannot write file %1:\n%2.").arg(elidedPath(fileName), written.reason()));
+        return false;
+    }
+
+    if (!text) {
+        m_recovery.discard();
+        Settings::rememberRecentFile(fileName);
+        emit deckStateChanged();
+    }
+    m_messageLabel->setText(
+            tr("Saved \"%1\" (%2 format)")
+                    .arg(fileName, text ? QStringLiteral("txt")
+                                        : Cardfile::formatName(m_deck.format())));
+    return true;
 }

@@ -12,21 +12,18 @@ SearchBox::SearchBox(QWidget *parent)
 {
 }
 
+bool isDeckKey(int key)
+{
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Escape;
+}
+
 void SearchBox::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Escape:
-    case Qt::Key_Down:
+    if (isDeckKey(key) || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)
         emit keyPressed(key, event->modifiers().toInt());
-        return;
-    default:
+    else
         QLineEdit::keyPressEvent(event);
-    }
 }
 
 CardEditor::CardEditor(QWidget *parent)
@@ -39,12 +36,11 @@ CardEditor::CardEditor(QWidget *parent)
 void CardEditor::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Escape:
+    if (isDeckKey(key)) {
         emit keyPressed(key);
         return;
+    }
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (event->modifiers().testFlag(Qt::ShiftModifier)) {

@@ -4,6 +4,11 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+// Page Up, Page Down and Escape page through the deck, or return to the
+// card, wherever the keyboard focus is: the search box, the card editor and
+// the card list hand them on instead of acting on them.
+bool isDeckKey(int key);
+
 // The search box. Enter, Page Up, Page Down, Escape and Down never reach the
 // line editor: they are reported to the window, which searches, pages or
 // moves into the card list.

@@ -1,17 +1,26 @@
 #include "app/mainwindow.h"
 
 #include "app/cardlistview.h"
+#include "app/cardview.h"
 #include "app/dialogs.h"
+#include "app/documents.h"
 #include "app/editors.h"
+#include "app/recovery.h"
+#include "app/search.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QCloseEvent>
 #include <QFileInfo>
-#include <QScrollBar>
+#include <QLabel>
 #include <QPalette>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStackedWidget>
+#include <QStatusBar>
 #include <QTextDocument>
+
+#include <algorithm>
 
 MainWindow::MainWindow(Dialogs *dialogs)
     : MainWindow(dialogs, QApplication::arguments())
@@ -21,103 +30,220 @@ MainWindow::MainWindow(Dialogs *dialogs)
 MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
 {
     if (dialogs) {
-        dialogSeam = dialogs;
+        m_dialogs = dialogs;
     } else {
-        ownedDialogs = std::make_unique<QtDialogs>();
-        dialogSeam = ownedDialogs.get();
+        m_ownedDialogs = std::make_unique<QtDialogs>();
+        m_dialogs = m_ownedDialogs.get();
     }
 
-    textEdit = new CardEditor;
-    textEdit->setObjectName(QStringLiteral("cardEditor"));
-    buildCardList();
-
+    m_editor = new CardEditor;
+    m_editor->setObjectName(QStringLiteral("cardEditor"));
     // Keep a search hit visible in full colour while the focus stays in the
     // search box.
-    QPalette palette = textEdit->palette();
+    QPalette palette = m_editor->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight,
                      QBrush(palette.color(QPalette::Active, QPalette::Highlight)));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
-    textEdit->setPalette(palette);
+    m_editor->setPalette(palette);
 
     buildActions();
     buildPrintActions();
     buildMenus();
     buildToolBars();
     buildStatusBar();
-    buildMatchCount();
+    // Before the parts listen: what the settings switch on is no news.
+    applySettings();
+
+    m_view = new CardView(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
+    setCentralWidget(m_view->widget());
+    m_recovery = new Recovery(m_cursor, *m_view, *m_dialogs, this);
+    m_documents = new Documents(m_cursor, *m_view, *m_recovery, *m_dialogs, m_messageLabel, this);
+    m_search = new Search(m_cursor, *m_view, m_searchBox, m_wildcardAction, m_filterAction,
+                          m_messageLabel, this);
+    statusBar()->addWidget(m_search->matchCountLabel(), 12);
+    statusBar()->addPermanentWidget(m_recovery->warningLabel());
+    connectParts();
     describeForAccessibility();
     addKeyboardShortcuts();
-    buildFilter();
-    loadSettings();
-    startJournal();
 
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"), QIcon(QStringLiteral(":/images/rolodex.png"))));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"),
+                                   QIcon(QStringLiteral(":/images/rolodex.png"))));
 
-    openStartupCardfile(arguments);
+    if (!m_documents->openAtStart(arguments))
+        help();
+    refreshDeckState();
 
     // Connected only now, so that nothing start-up put into the editor marks
     // the deck modified.
-    connect(textEdit->document(), &QTextDocument::modificationChanged, this,
+    connect(m_editor->document(), &QTextDocument::modificationChanged, this,
             &MainWindow::documentWasModified);
-    connect(searchEdit, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
-    connect(textEdit, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
-    connect(textEdit, &CardEditor::cardSeparatorsReplaced, this,
-            &MainWindow::reportReplacedSeparators);
-    connect(textEdit->document(), &QTextDocument::contentsChanged, this,
-            &MainWindow::scheduleTypingJournal);
-    connect(cardListView, &CardListView::keyPressed, this, &MainWindow::keyPressed);
-    connect(cardListView, &CardListView::picked, this, &MainWindow::pickListedCard);
-    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
-    connect(wildcardAction, &QAction::toggled, this, &MainWindow::wildcardToggled);
-    // The highlights cover only what can be seen, so they follow the view.
-    connect(textEdit->document(), &QTextDocument::contentsChanged, this,
-            &MainWindow::refreshHighlights);
-    connect(textEdit->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &MainWindow::refreshHighlights);
-    connect(textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &MainWindow::refreshHighlights);
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_recovery,
+            &Recovery::scheduleTyping);
 
-    searchEdit->setFocus(Qt::OtherFocusReason);
+    m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
 MainWindow::~MainWindow()
 {
-    // Its search would only hold up the window's end.
-    cancelFiltering();
+    // The parts listen to the deck, which goes with the window's members,
+    // before QObject would delete its children.
+    delete m_search;
+    delete m_documents;
+    delete m_recovery;
+    delete m_view;
 }
 
-void MainWindow::openStartupCardfile(const QStringList &arguments)
+void MainWindow::connectParts()
 {
-    // An untitled deck lost in a crash comes before any file.
-    if (arguments.size() <= 1 && offerRecovery(QString()))
-        return;
-
-    const auto fullPath = [](const QString &fileName) {
-        return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    };
-    QString triedFile;
-    if (arguments.size() > 1) {
-        triedFile = fullPath(arguments.at(1));
-        loadCardfile(arguments.at(1));
+    connect(m_newCardfileAction, &QAction::triggered, m_documents, &Documents::newFile);
+    connect(m_openAction, &QAction::triggered, m_documents, &Documents::open);
+    connect(m_saveAction, &QAction::triggered, m_documents, &Documents::save);
+    connect(m_saveAsAction, &QAction::triggered, m_documents, &Documents::saveAs);
+    for (QAction *recentFileAction : m_recentFileActions) {
+        connect(recentFileAction, &QAction::triggered, this, [this, recentFileAction] {
+            m_documents->openRecentFile(recentFileAction->data().toString());
+        });
     }
+    connect(m_documents, &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
+    connect(m_filterAction, &QAction::triggered, m_search, &Search::filterSwitched);
+    connect(m_listCardsAction, &QAction::triggered, m_search, &Search::listAllCards);
 
-    // The most recent file may be the one just tried: it is not read, nor
-    // asked about, a second time.
-    if (cardDeck.fileName().isEmpty()) {
-        const QStringList recentFiles = storedRecentFiles();
-        if (!recentFiles.isEmpty() && fullPath(recentFiles.first()) != triedFile)
-            loadCardfile(recentFiles.first());
-    }
+    connect(m_searchBox, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
+    connect(m_editor, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
+    connect(m_editor, &CardEditor::cardSeparatorsReplaced, m_view,
+            &CardView::reportReplacedSeparators);
+    connect(m_view->list(), &CardListView::keyPressed, this, &MainWindow::keyPressed);
+    connect(m_view->list(), &CardListView::picked, m_search, &Search::pickListedCard);
+    // The highlights cover only what can be seen, so they follow the view.
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_search,
+            &Search::refreshHighlights);
+    connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, m_search,
+            &Search::refreshHighlights);
+    connect(m_editor->verticalScrollBar(), &QScrollBar::rangeChanged, m_search,
+            &Search::refreshHighlights);
+}
 
-    if (cardDeck.fileName().isEmpty()) {
-        showHelpText();
-        showFileName();
+const QList<int> *MainWindow::listedCards() const
+{
+    return m_view->content() == CardView::Content::CardList ? &m_view->listModel()->cards()
+                                                             : nullptr;
+}
+
+bool MainWindow::isFiltering() const
+{
+    return m_search->isFiltering();
+}
+
+void MainWindow::showDeck(const Deck &deck)
+{
+    m_documents->showDeck(deck);
+}
+
+void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)
+{
+    m_documents->reportUnreadable(fileName, reason);
+}
+
+void MainWindow::setTypingJournalDelay(int milliseconds)
+{
+    m_recovery->setTypingDelay(milliseconds);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_view->commit();
+    if (m_documents->askToSave()) {
+        m_recovery->deckGivesWay();
+        storeSettings();
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 
 void MainWindow::showEvent(QShowEvent *event)
 {
     event->accept();
-    searchEdit->setFocus(Qt::OtherFocusReason);
-    searchEdit->selectAll();
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+    m_searchBox->selectAll();
+}
+
+void MainWindow::applySettings()
+{
+    const QRect geometry = Settings::windowGeometry();
+    resize(geometry.size());
+    move(geometry.topLeft());
+    m_editor->setFont(Settings::cardFont());
+    m_wildcardAction->setChecked(Settings::wildcards());
+    m_filterAction->setChecked(Settings::filterAsYouType());
+}
+
+void MainWindow::storeSettings()
+{
+    Settings::setWindowGeometry(pos(), size());
+    Settings::setWildcards(m_wildcardAction->isChecked());
+    Settings::setFilterAsYouType(m_filterAction->isChecked());
+}
+
+void MainWindow::selectFont()
+{
+    m_view->commit();
+    const std::optional<QFont> chosen = dialogs().font(this, Settings::defaultCardFont());
+    if (!chosen)
+        return;
+
+    const QFont &font = *chosen;
+    m_editor->setFont(font);
+    Settings::setCardFont(font);
+    const bool bold = Settings::isStoredBold(font);
+    const bool italic = font.style() != QFont::StyleNormal;
+    // Whole sentences, as a language may not add "bold" at the end. A font's
+    // family name may hold "%": both values go in by one arg(), which reads
+    // no place markers in what it inserts.
+    const char *sentence = bold ? (italic ? QT_TR_NOOP("Changed font to %1 %2 point bold italic")
+                                          : QT_TR_NOOP("Changed font to %1 %2 point bold"))
+                                : (italic ? QT_TR_NOOP("Changed font to %1 %2 point italic")
+                                          : QT_TR_NOOP("Changed font to %1 %2 point"));
+    m_messageLabel->setText(tr(sentence).arg(font.family(), QString::number(font.pointSize())));
+}
+
+void MainWindow::refreshDeckState()
+{
+    const QString fileName = m_deck.fileName();
+    QString shownName = fileName.isEmpty() ? QStringLiteral("untitled.txt")
+                                           : QFileInfo(fileName).fileName();
+    refreshRecentMenu();
+    // Qt reads "[*]" anywhere in a title as the modified mark, and "[*][*]"
+    // as a plain "[*]": a file name that holds one keeps it.
+    shownName.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
+    m_editor->document()->setModified(false);
+    setWindowModified(m_deck.isModified());
+    m_restoreCardAction->setEnabled(m_deck.canRestoreCard());
+}
+
+void MainWindow::refreshRecentMenu()
+{
+    const QStringList files = Settings::recentFiles();
+    const int shown = std::min<int>(files.size(), Settings::RecentFileCount);
+    for (int i = 0; i < shown; ++i) {
+        QAction *entry = m_recentFileActions[i];
+        // An "&" of the file name is shown, not taken as the entry's mnemonic.
+        QString shownName = QFileInfo(files.at(i)).fileName();
+        shownName.replace(QLatin1Char('&'), QLatin1String("&&"));
+        entry->setText(tr("&%1 %2").arg(i + 1).arg(shownName));
+        entry->setData(files.at(i));
+        entry->setVisible(true);
+    }
+    for (int i = shown; i < Settings::RecentFileCount; ++i)
+        m_recentFileActions[i]->setVisible(false);
+    m_recentSeparator->setVisible(shown > 0);
+}
+
+void MainWindow::documentWasModified(bool changed)
+{
+    const bool typed = changed && m_editor->document()->isUndoRedoEnabled();
+    if (typed && m_view->holdsCardText())
+        m_deck.markModified();
+    setWindowModified(m_deck.isModified());
 }

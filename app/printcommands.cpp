@@ -1,9 +1,13 @@
 #include "app/mainwindow.h"
 
+#include "app/cardview.h"
 #include "app/dialogs.h"
+#include "app/documents.h"
 #include "app/editors.h"
 #include "app/elidedpath.h"
 #include "app/printing.h"
+#include "app/search.h"
+#include "app/waitcursor.h"
 
 #include "core/version.h"
 
@@ -20,61 +24,54 @@
 
 void MainWindow::buildPrintActions()
 {
-    printAction = new QAction(tr("&Print…"), this);
-    printAction->setObjectName(QStringLiteral("printAction"));
-    printAction->setShortcut(QKeySequence(tr("Ctrl+P")));
-    printAction->setStatusTip(tr("Print the card on display, all cards or the matching cards"));
-    connect(printAction, &QAction::triggered, this, &MainWindow::printDeck);
+    m_printAction = new QAction(tr("&Print…"), this);
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_printAction->setShortcut(QKeySequence(tr("Ctrl+P")));
+    m_printAction->setStatusTip(tr("Print the card on display, all cards or the matching cards"));
+    connect(m_printAction, &QAction::triggered, this, &MainWindow::printDeck);
 
-    exportPdfAction = new QAction(tr("&Export as PDF…"), this);
-    exportPdfAction->setObjectName(QStringLiteral("exportPdfAction"));
-    exportPdfAction->setStatusTip(tr("Save the card on display, all cards or the matching cards as a PDF file"));
-    connect(exportPdfAction, &QAction::triggered, this, &MainWindow::exportPdf);
+    m_exportPdfAction = new QAction(tr("&Export as PDF…"), this);
+    m_exportPdfAction->setObjectName(QStringLiteral("exportPdfAction"));
+    m_exportPdfAction->setStatusTip(tr("Save the card on display, all cards or the matching cards as a PDF file"));
+    connect(m_exportPdfAction, &QAction::triggered, this, &MainWindow::exportPdf);
 }
 
 std::optional<QStringList> MainWindow::cardsToPrint(const QString &commandTitle,
                                                     const QString &cancelledMessage)
 {
-    commitCard();
-    if (cardDeck.isEmpty()) {
-        messageLabel->setText(tr("There are no cards to print"));
+    m_view->commit();
+    if (m_deck.isEmpty()) {
+        m_messageLabel->setText(tr("There are no cards to print"));
         return std::nullopt;
     }
-    const QString searchText = searchEdit->text();
+    const QString searchText = m_searchBox->text();
     const std::optional<PrintRange> range =
-        dialogs().printRange(this, commandTitle, cardDeck.hasCurrentCard(), searchText);
+        dialogs().printRange(this, commandTitle, m_cursor.hasCurrentCard(), searchText);
     if (!range) {
-        messageLabel->setText(cancelledMessage);
+        m_messageLabel->setText(cancelledMessage);
         return std::nullopt;
     }
 
     switch (*range) {
     case PrintRange::CardOnDisplay:
-        if (cardDeck.hasCurrentCard())
-            return QStringList{cardDeck.cards().at(cardDeck.currentCard())};
+        if (m_cursor.hasCurrentCard())
+            return QStringList{m_deck.cards().at(m_cursor.currentCard())};
         break;
     case PrintRange::AllCards:
-        return cardDeck.cards();
+        return m_deck.cards();
     case PrintRange::MatchingCards: {
         QStringList matching;
         if (!searchText.isEmpty()) {
-            for (int index : cardDeck.matching(searchText, wildcardAction->isChecked()))
-                matching.append(cardDeck.cards().at(index));
+            for (int index : m_search->matchingCards())
+                matching.append(m_deck.cards().at(index));
         }
         if (!matching.isEmpty())
             return matching;
         break;
     }
     }
-    messageLabel->setText(tr("There are no cards to print"));
+    m_messageLabel->setText(tr("There are no cards to print"));
     return std::nullopt;
-}
-
-// The English of a count has one form per text: "1 card" stands apart, and
-// every other count takes the plural forms that a translation gives for %n.
-QString MainWindow::cardCountText(qsizetype count)
-{
-    return count == 1 ? tr("1 card") : tr("%n cards", nullptr, int(count));
 }
 
 void MainWindow::printDeck()
@@ -84,33 +81,32 @@ void MainWindow::printDeck()
         return;
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(fileNameOnly(cardDeck.fileName()));
+    printer.setDocName(QFileInfo(m_deck.fileName()).fileName());
     if (!dialogs().print(this, &printer)) {
-        messageLabel->setText(tr("Print operation cancelled"));
+        m_messageLabel->setText(tr("Print operation cancelled"));
         return;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     PrintedCards printed;
     {
+        WaitCursor waitCursor;
         const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
             this, tr("Print"), tr("Printing %1…").arg(cardCountText(cards->size())));
-        printed = printCards(*cards, textEdit->font(), &printer, progress.get());
+        printed = printCards(*cards, m_editor->font(), &printer, progress.get());
     }
-    QApplication::restoreOverrideCursor();
     if (printed.cancelled) {
         // A PDF file that the printer had begun is no use half written.
         if (printed.pageCount > 0 && printer.outputFormat() == QPrinter::PdfFormat
             && !printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName());
-        messageLabel->setText(tr("Print operation cancelled"));
+        m_messageLabel->setText(tr("Print operation cancelled"));
         return;
     }
     if (printed.pageCount == 0) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot print: the printer could not be started."));
         return;
     }
-    messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
+    m_messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
 }
 
 // A name typed without a suffix gets ".pdf". The file dialog asked before
@@ -120,9 +116,9 @@ QString MainWindow::pdfFileName(const QString &proposedName)
 {
     QString proposed = proposedName;
     for (;;) {
-        QString selectedFilter;
-        QString fileName =
-            dialogs().saveFileName(this, proposed, tr("PDF file (*.pdf)"), &selectedFilter);
+        int selectedFilter = 0;
+        QString fileName = dialogs().saveFileName(this, proposed, {tr("PDF file (*.pdf)")},
+                                                  &selectedFilter);
         if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
             return fileName;
         fileName += QStringLiteral(".pdf");
@@ -146,30 +142,31 @@ void MainWindow::exportPdf()
         return;
 
     QString proposedName;
-    if (!cardDeck.fileName().isEmpty()) {
-        const QFileInfo cardfile(cardDeck.fileName());
+    if (!m_deck.fileName().isEmpty()) {
+        const QFileInfo cardfile(m_deck.fileName());
         proposedName = cardfile.absolutePath() + QLatin1Char('/') + cardfile.completeBaseName()
                 + QStringLiteral(".pdf");
     }
     const QString fileName = pdfFileName(proposedName);
     if (fileName.isEmpty()) {
-        messageLabel->setText(tr("Export as PDF operation cancelled"));
+        m_messageLabel->setText(tr("Export as PDF operation cancelled"));
         return;
     }
 
     QSaveFile file(fileName);
     QString error;
     PrintedCards printed;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<WaitCursor> waitCursor;
+    waitCursor.emplace();
     if (file.open(QIODevice::WriteOnly)) {
         {
             const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
                 this, tr("Export as PDF"), tr("Exporting %1…").arg(cardCountText(cards->size())));
             QPdfWriter writer(&file);
             writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
-            writer.setTitle(fileNameOnly(cardDeck.fileName()));
+            writer.setTitle(QFileInfo(m_deck.fileName()).fileName());
             writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-            printed = printCards(*cards, textEdit->font(), &writer, progress.get());
+            printed = printCards(*cards, m_editor->font(), &writer, progress.get());
             if (printed.pageCount == 0 && !printed.cancelled)
                 error = tr("the PDF writer could not be started");
         }
@@ -181,14 +178,14 @@ void MainWindow::exportPdf()
     } else {
         error = file.errorString();
     }
-    QApplication::restoreOverrideCursor();
+    waitCursor.reset();
     if (printed.cancelled) {
-        messageLabel->setText(tr("Export as PDF operation cancelled"));
+        m_messageLabel->setText(tr("Export as PDF operation cancelled"));
         return;
     }
     if (!error.isEmpty()) {
         dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
-    messageLabel->setText(tr("Exported %1 to \"%2\"").arg(cardCountText(cards->size()), fileName));
+    m_messageLabel->setText(tr("Exported %1 to \"%2\"").arg(cardCountText(cards->size()), fileName));
 }

@@ -1,120 +1,133 @@
-#include "app/mainwindow.h"
+#include "app/recovery.h"
 
+#include "app/cardview.h"
 #include "app/dialogs.h"
 #include "app/editors.h"
-#include "core/journal.h"
+#include "app/statusfield.h"
 #include "core/statefolder.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
-#include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
 
-void MainWindow::startJournal()
+Recovery::Recovery(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QWidget *window)
+    : QObject(window)
+    , m_cursor(cursor)
+    , m_view(view)
+    , m_dialogs(dialogs)
+    , m_window(window)
+    , m_typingTimer(new QTimer(this))
+    , m_warningLabel(new QLabel(window))
 {
-    cardDeck.setListener(this);
-    typingJournalTimer = new QTimer(this);
-    typingJournalTimer->setSingleShot(true);
-    typingJournalTimer->setInterval(DefaultTypingJournalDelayMs);
-    connect(typingJournalTimer, &QTimer::timeout, this, &MainWindow::journalTypedText);
+    m_cursor.deck().addListener(this);
+    m_typingTimer->setSingleShot(true);
+    m_typingTimer->setInterval(DefaultTypingJournalDelayMs);
+    connect(m_typingTimer, &QTimer::timeout, this, &Recovery::journalTypedText);
 
     // Stays in the status bar for as long as changes go unjournaled, unlike
     // the message line, which the next command clears.
-    journalWarningLabel = new QLabel(this);
-    journalWarningLabel->setObjectName(QStringLiteral("journalWarningLabel"));
-    journalWarningLabel->setTextFormat(Qt::PlainText);
-    nameStatusField(journalWarningLabel, tr("Recovery warning"),
+    m_warningLabel->setObjectName(QStringLiteral("journalWarningLabel"));
+    m_warningLabel->setTextFormat(Qt::PlainText);
+    nameStatusField(m_warningLabel, tr("Recovery warning"),
                     tr("Why changes are not being kept for recovery"));
-    journalWarningLabel->hide();
-    statusBar()->addPermanentWidget(journalWarningLabel);
+    m_warningLabel->hide();
 }
 
-void MainWindow::setTypingJournalDelay(int milliseconds)
+Recovery::~Recovery()
 {
-    typingJournalTimer->setInterval(milliseconds);
+    m_cursor.deck().removeListener(this);
 }
 
-void MainWindow::deckChanged(const Deck &deck, const DeckChange &change)
+void Recovery::setTypingDelay(int milliseconds)
 {
-    changesDiscarded = false;
-    showJournalOutcome(journal.recordChange(deck, change));
-    refreshSearchAfterDeckChange();
+    m_typingTimer->setInterval(milliseconds);
+}
+
+void Recovery::deckChanged(const Deck &deck, const DeckChange &change)
+{
+    // A deck opened or made anew holds nothing to recover: its journal
+    // begins with its first change.
+    if (change.kind == DeckChange::Kind::Reset && (!deck.isModified() || m_resuming))
+        return;
+    m_changesDiscarded = false;
+    showOutcome(m_journal.recordChange(m_cursor, change));
 }
 
 // Typing itself does no disk work: the first keystroke after the text was
 // journaled starts the timer, and the timer journals whatever the card holds
 // by then. The timer is not restarted by later keystrokes, so that steady
 // typing is journaled too.
-void MainWindow::scheduleTypingJournal()
+void Recovery::scheduleTyping()
 {
-    if (!editorHoldsCardText() || !textEdit->document()->isUndoRedoEnabled()
-        || !textEdit->document()->isModified() || typingJournalTimer->isActive())
+    if (!m_view.holdsTyping() || !m_view.editor()->document()->isUndoRedoEnabled()
+        || m_typingTimer->isActive())
         return;
-    typingJournalTimer->start();
+    m_typingTimer->start();
 }
 
-void MainWindow::journalTypedText()
+void Recovery::journalTypedText()
 {
-    if (!editorHoldsCardText() || !textEdit->document()->isModified())
+    if (!m_view.holdsTyping())
         return;
-    changesDiscarded = false;
-    showJournalOutcome(journal.recordTyping(cardDeck, textEdit->cardText()));
+    m_changesDiscarded = false;
+    showOutcome(m_journal.recordTyping(m_cursor, m_view.editor()->cardText()));
+}
+
+void Recovery::typingDropped()
+{
+    showOutcome(m_journal.recordTypingDropped());
 }
 
 // The warning stays while the journal is not being kept and goes as soon as
 // a write succeeds again (the writer retries at every change, beginning
 // with a fresh snapshot of the deck).
-void MainWindow::showJournalOutcome(const QString &reason)
+void Recovery::showOutcome(const Status &status)
 {
-    if (!reason.isEmpty())
-        journalProblem = reason;
-    else if (journal.isOpen())
-        journalProblem.clear();
-    const bool failing = !journalProblem.isEmpty() && !journal.isOpen();
+    if (status.failed())
+        m_problem = status.reason();
+    else if (m_journal.isOpen())
+        m_problem.clear();
+    const bool failing = !m_problem.isEmpty() && !m_journal.isOpen();
     if (failing)
-        journalWarningLabel->setText(
-            tr("Changes are not being kept for recovery: %1.").arg(journalProblem));
-    journalWarningLabel->setVisible(failing);
+        m_warningLabel->setText(tr("Changes are not being kept for recovery: %1.").arg(m_problem));
+    m_warningLabel->setVisible(failing);
 }
 
-void MainWindow::discardJournal()
+void Recovery::discard()
 {
-    typingJournalTimer->stop();
-    journal.discard();
-    journalProblem.clear();
-    showJournalOutcome(QString());
+    m_typingTimer->stop();
+    m_journal.discard();
+    m_problem.clear();
+    showOutcome(Status());
 }
 
-// The deck on display gives way to another (or the window closes): its
-// journal goes when the user discarded the changes, and otherwise stays on
-// disk for a later recovery.
-void MainWindow::journalNewDeck()
+// The journal goes when the user discarded the changes, and otherwise stays
+// on disk for a later recovery.
+void Recovery::deckGivesWay()
 {
-    typingJournalTimer->stop();
-    if (changesDiscarded)
-        journal.discard();
+    m_typingTimer->stop();
+    if (m_changesDiscarded)
+        m_journal.discard();
     else
-        journal.close();
-    changesDiscarded = false;
-    journalProblem.clear();
-    showJournalOutcome(QString());
-    restoreCardAction->setEnabled(cardDeck.canRestoreCard());
+        m_journal.close();
+    m_changesDiscarded = false;
+    m_problem.clear();
+    showOutcome(Status());
 }
 
 // Whatever another user could have put into the state folder is never
 // offered; that the folder is not used is said once in a window's life.
-bool MainWindow::stateFolderIsTrusted()
+bool Recovery::stateFolderIsTrusted()
 {
     const QString distrust = StateFolder::distrustReason();
     if (distrust.isEmpty())
         return true;
-    if (!stateFolderDistrustShown) {
-        stateFolderDistrustShown = true;
-        dialogs().warning(this, tr("Zelk"),
+    if (!m_distrustShown) {
+        m_distrustShown = true;
+        m_dialogs.warning(m_window, tr("Zelk"),
                           tr("Zelk does not use %1 for recovery: %2.\nUntil only you may write "
                              "there, changes are not kept for recovery and no earlier version of "
                              "a cardfile is offered from there.")
@@ -123,10 +136,10 @@ bool MainWindow::stateFolderIsTrusted()
     return false;
 }
 
-bool MainWindow::offerRecovery(const QString &fileName)
+std::optional<Recovery::Recovered> Recovery::offer(const QString &fileName)
 {
     if (!stateFolderIsTrusted())
-        return false;
+        return std::nullopt;
     QStringList journals;
     const QString liveJournal = Journal::pathFor(fileName);
     // A journal that another window keeps is that window's business.
@@ -136,37 +149,38 @@ bool MainWindow::offerRecovery(const QString &fileName)
     journals += Journal::keptFor(fileName);
 
     for (const QString &journalPath : std::as_const(journals)) {
-        switch (offerJournal(fileName, journalPath, journalPath == liveJournal)) {
-        case JournalAnswer::Recovered:
-            return true;
-        case JournalAnswer::KeptForLater:
-            return false;
-        case JournalAnswer::Discarded:
+        std::optional<Recovered> recovered;
+        switch (offerJournal(fileName, journalPath, journalPath == liveJournal, &recovered)) {
+        case Answer::Recovered:
+            return recovered;
+        case Answer::KeptForLater:
+            return std::nullopt;
+        case Answer::Discarded:
             break;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-MainWindow::JournalAnswer MainWindow::offerJournal(const QString &fileName,
-                                                   const QString &journalPath, bool live)
+Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &journalPath,
+                                        bool live, std::optional<Recovered> *recovered)
 {
-    const Journal::Contents contents = Journal::read(journalPath);
+    Journal::Contents contents = Journal::read(journalPath);
     const QString deckName = fileName.isEmpty() ? tr("the untitled deck") : fileName;
     switch (contents.status) {
     case Journal::Contents::Status::Missing:
-        return JournalAnswer::Discarded;
+        return Answer::Discarded;
     case Journal::Contents::Status::Unreadable:
     case Journal::Contents::Status::OtherVersion: {
         const QString aside = Journal::setAside(journalPath);
         const QString kept = aside.isEmpty()
                 ? tr("It could not be moved aside and stays as %1.").arg(journalPath)
                 : tr("It has been kept as %1.").arg(aside);
-        dialogs().warning(this, tr("Zelk"),
+        m_dialogs.warning(m_window, tr("Zelk"),
                           tr("The recovery journal of %1 cannot be used: %2.\n%3\n"
                              "The cardfile opens as it is on disk.")
                               .arg(deckName, contents.errorString, kept));
-        return JournalAnswer::Discarded;
+        return Answer::Discarded;
     }
     case Journal::Contents::Status::Recoverable:
         break;
@@ -205,18 +219,20 @@ MainWindow::JournalAnswer MainWindow::offerJournal(const QString &fileName,
                      "later.");
     }
 
-    switch (dialogs().askYesNoCancel(this, tr("Zelk"), text)) {
-    case QMessageBox::Yes:
+    const Answer answer = m_dialogs.choose(m_window, tr("Zelk"), text, Answer::Recovered,
+                                           Answer::Discarded, Answer::KeptForLater);
+    switch (answer) {
+    case Answer::Recovered:
         break;
-    case QMessageBox::No:
+    case Answer::Discarded:
         QFile::remove(journalPath);
-        return JournalAnswer::Discarded;
-    default:
+        return answer;
+    case Answer::KeptForLater:
         // Out of the way of the journal that this session begins, and
         // offered again next time; only a Yes or a No ends it.
         if (live)
             (void)Journal::keep(journalPath);
-        return JournalAnswer::KeptForLater;
+        return answer;
     }
 
     Deck::Snapshot snapshot = contents.deck.snapshot();
@@ -224,28 +240,23 @@ MainWindow::JournalAnswer MainWindow::offerJournal(const QString &fileName,
     // for it is the one to keep showing.
     if (!fileName.isEmpty())
         snapshot.fileName = fileName;
-    showDeck(Deck::fromSnapshot(std::move(snapshot)));
-    const QString resumed = journal.resume(cardDeck, contents.changes);
-    showJournalOutcome(resumed);
-    // A journal kept for later goes once its deck is journaled anew; until
-    // then it is the only copy of the changes on disk.
-    if (!live && resumed.isEmpty())
-        QFile::remove(journalPath);
-    messageLabel->setText(fileName.isEmpty()
-                                  ? tr("Recovered %1 of the untitled deck").arg(changes)
-                                  : tr("Recovered %1 of \"%2\"").arg(changes, fileName));
-    return JournalAnswer::Recovered;
+    const QString message = fileName.isEmpty()
+            ? tr("Recovered %1 of the untitled deck").arg(changes)
+            : tr("Recovered %1 of \"%2\"").arg(changes, fileName);
+    *recovered = Recovered{Deck::fromSnapshot(std::move(snapshot)), contents.place,
+                           contents.changes, journalPath, live, message};
+    return answer;
 }
 
-void MainWindow::restoreCard()
+void Recovery::resume(const Recovered &recovered, const std::function<void()> &showDeck)
 {
-    commitCard();
-    const int restored = cardDeck.restoreDeletedCard();
-    restoreCardAction->setEnabled(cardDeck.canRestoreCard());
-    if (restored < 0)
-        return;
-    cardInEditor = -1;
-    showCard(0);
-    refreshModifiedMark();
-    messageLabel->setText(tr("Card %1 restored.").arg(restored + 1));
+    m_resuming = true;
+    showDeck();
+    m_resuming = false;
+    const Status resumed = m_journal.resume(m_cursor, recovered.changes);
+    showOutcome(resumed);
+    // A journal kept for later goes once its deck is journaled anew; until
+    // then it is the only copy of the changes on disk.
+    if (!recovered.live && resumed.ok())
+        QFile::remove(recovered.journalPath);
 }

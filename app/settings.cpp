@@ -1,12 +1,6 @@
-#include "app/mainwindow.h"
+#include "app/settings.h"
 
-#include "app/dialogs.h"
-#include "app/editors.h"
-
-#include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QSettings>
 
@@ -28,16 +22,26 @@ const QString WildcardsKey = QStringLiteral("wildcards");
 const QString RecentFileListKey = QStringLiteral("recentFileList");
 const QString FilterAsYouTypeKey = QStringLiteral("filterAsYouType");
 
+const QPoint DefaultPosition(200, 200);
+const QSize DefaultSize(400, 400);
 // Stored font sizes from 72 points up are not trusted at start-up.
 constexpr int LargestRestoredFontSize = 71;
 // QFont weights as the settings describe them.
 constexpr int NormalWeight = 50;
 constexpr int BoldWeight = 75;
 
-QFont defaultCardFont()
+// No file can be reached by a longer path, and one longer than this would
+// only keep the boxes that show it busy.
+constexpr qsizetype LongestPath = PATH_MAX;
+
+class Store : public QSettings
 {
-    return QFont(QStringLiteral("Courier New"), 10, QFont::Normal, false);
-}
+public:
+    Store()
+        : QSettings(OrganizationName, ApplicationName)
+    {
+    }
+};
 
 // The weight of a font on the classic 0..99 scale that the settings use.
 int legacyWeight(const QFont &font)
@@ -51,14 +55,15 @@ int legacyWeight(const QFont &font)
 }
 
 // True only for a stored true: a damaged value counts as the default, false.
-bool storedFlag(const QSettings &settings, const QString &key)
+bool storedFlag(const QString &key)
 {
-    return settings.value(key).toString() == QLatin1String("true");
+    return Store().value(key).toString() == QLatin1String("true");
 }
 
-// No file can be reached by a longer path, and one longer than this would
-// only keep the boxes that show it busy.
-constexpr qsizetype LongestPath = PATH_MAX;
+void store(const QString &key, const QVariant &value)
+{
+    Store().setValue(key, value);
+}
 
 // The recent-files list as stored, less what cannot be a path.
 QStringList recentFilesIn(const QSettings &settings)
@@ -68,9 +73,7 @@ QStringList recentFilesIn(const QSettings &settings)
     return files;
 }
 
-// The window's frame placed wholly on the screen that holds its stored
-// position (else the primary screen), shrunk to that screen when larger: a
-// damaged or foreign setting must not make the window unreachable or huge.
+// A damaged or foreign setting must not make the window unreachable or huge.
 QRect onScreen(const QPoint &position, QSize size)
 {
     const QScreen *screen = QGuiApplication::screenAt(position);
@@ -85,144 +88,96 @@ QRect onScreen(const QPoint &position, QSize size)
     return QRect(QPoint(x, y), size);
 }
 
-// Every access opens the store anew and closes it at the end of the scope,
-// which commits what was written.
-class ZelkSettings : public QSettings
-{
-public:
-    ZelkSettings()
-        : QSettings(OrganizationName, ApplicationName)
-    {
-    }
-};
-
 } // namespace
 
-void MainWindow::loadSettings()
+QRect Settings::windowGeometry()
 {
-    ZelkSettings settings;
+    Store settings;
     // A value of another kind, or a size with no area, is as good as missing.
     const QVariant storedPosition = settings.value(PosKey);
     const QPoint position = storedPosition.typeId() == QMetaType::QPoint ? storedPosition.toPoint()
-                                                                        : QPoint(200, 200);
+                                                                        : DefaultPosition;
     const QVariant storedSize = settings.value(SizeKey);
     QSize size = storedSize.typeId() == QMetaType::QSize ? storedSize.toSize() : QSize();
     if (size.isEmpty())
-        size = QSize(400, 400);
-    const QRect geometry = onScreen(position, size);
-    resize(geometry.size());
-    move(geometry.topLeft());
+        size = DefaultSize;
+    return onScreen(position, size);
+}
 
+void Settings::setWindowGeometry(const QPoint &position, const QSize &size)
+{
+    Store settings;
+    settings.setValue(PosKey, position);
+    settings.setValue(SizeKey, size);
+}
+
+QFont Settings::defaultCardFont()
+{
+    return QFont(QStringLiteral("Courier New"), 10, QFont::Normal, false);
+}
+
+QFont Settings::cardFont()
+{
+    const Store settings;
     const QString family = settings.value(FontFamilyKey).toString();
     const int pointSize = settings.value(FontSizeKey).toInt();
-    const bool bold = storedFlag(settings, FontBoldKey);
-    const bool italic = storedFlag(settings, FontItalicKey);
-
     QFont font = defaultCardFont();
     if (!family.isEmpty() && pointSize >= 1 && pointSize <= LargestRestoredFontSize) {
         font.setFamily(family);
         font.setPointSize(pointSize);
-        font.setWeight(bold ? QFont::Bold : QFont::Normal);
-        font.setItalic(italic);
+        font.setWeight(storedFlag(FontBoldKey) ? QFont::Bold : QFont::Normal);
+        font.setItalic(storedFlag(FontItalicKey));
     }
     font.setStyleHint(QFont::TypeWriter);
-    textEdit->setFont(font);
-
-    wildcardAction->setChecked(storedFlag(settings, WildcardsKey));
-    filterAction->setChecked(storedFlag(settings, FilterAsYouTypeKey));
+    return font;
 }
 
-void MainWindow::storeSettings()
+bool Settings::isStoredBold(const QFont &font)
 {
-    ZelkSettings settings;
-    settings.setValue(PosKey, pos());
-    settings.setValue(SizeKey, size());
-    settings.setValue(WildcardsKey, wildcardAction->isChecked());
-    settings.setValue(FilterAsYouTypeKey, filterAction->isChecked());
+    return legacyWeight(font) > NormalWeight;
 }
 
-void MainWindow::selectFont()
+void Settings::setCardFont(const QFont &font)
 {
-    commitCard();
-    const std::optional<QFont> chosen = dialogs().font(this, defaultCardFont());
-    if (!chosen)
-        return;
-
-    const QFont &font = *chosen;
-    textEdit->setFont(font);
-    const bool bold = legacyWeight(font) > NormalWeight;
-    const bool italic = font.style() != QFont::StyleNormal;
-    // Whole sentences, as a language may not add "bold" at the end. A font's
-    // family name may hold "%": both values go in by one arg(), which reads
-    // no place markers in what it inserts.
-    const char *sentence = bold ? (italic ? QT_TR_NOOP("Changed font to %1 %2 point bold italic")
-                                          : QT_TR_NOOP("Changed font to %1 %2 point bold"))
-                                : (italic ? QT_TR_NOOP("Changed font to %1 %2 point italic")
-                                          : QT_TR_NOOP("Changed font to %1 %2 point"));
-    messageLabel->setText(
-        tr(sentence).arg(font.family(), QString::number(font.pointSize())));
-
-    ZelkSettings settings;
+    Store settings;
     settings.setValue(FontFamilyKey, font.family());
     settings.setValue(FontSizeKey, font.pointSize());
-    settings.setValue(FontBoldKey, bold);
-    settings.setValue(FontItalicKey, italic);
+    settings.setValue(FontBoldKey, isStoredBold(font));
+    settings.setValue(FontItalicKey, font.style() != QFont::StyleNormal);
 }
 
-// The window title and the recent-files list follow the deck's file.
-void MainWindow::showFileName()
+bool Settings::wildcards()
 {
-    const QString fileName = cardDeck.fileName();
-    QString shownName = QStringLiteral("untitled.txt");
-    if (!fileName.isEmpty()) {
-        shownName = fileNameOnly(fileName);
-        rememberRecentFile(fileName);
-    }
-    refreshRecentMenu();
-
-    // Qt reads "[*]" anywhere in a title as the modified mark, and "[*][*]"
-    // as a plain "[*]": a file name that holds one keeps it.
-    shownName.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
-    textEdit->document()->setModified(false);
+    return storedFlag(WildcardsKey);
 }
 
-void MainWindow::rememberRecentFile(const QString &fileName)
+void Settings::setWildcards(bool on)
 {
-    ZelkSettings settings;
+    store(WildcardsKey, on);
+}
+
+bool Settings::filterAsYouType()
+{
+    return storedFlag(FilterAsYouTypeKey);
+}
+
+void Settings::setFilterAsYouType(bool on)
+{
+    store(FilterAsYouTypeKey, on);
+}
+
+QStringList Settings::recentFiles()
+{
+    return recentFilesIn(Store());
+}
+
+void Settings::rememberRecentFile(const QString &fileName)
+{
+    Store settings;
     QStringList files = recentFilesIn(settings);
     files.removeAll(fileName);
     files.prepend(fileName);
     while (files.size() > RecentFileCount)
         files.removeLast();
     settings.setValue(RecentFileListKey, files);
-}
-
-QStringList MainWindow::storedRecentFiles()
-{
-    ZelkSettings settings;
-    return recentFilesIn(settings);
-}
-
-void MainWindow::refreshRecentMenu()
-{
-    const QStringList files = storedRecentFiles();
-    const int shown = std::min<int>(files.size(), RecentFileCount);
-    for (int i = 0; i < shown; ++i) {
-        QAction *entry = recentFileActions[i];
-        // An "&" of the file name is shown, not taken as the entry's mnemonic.
-        QString shownName = fileNameOnly(files.at(i));
-        shownName.replace(QLatin1Char('&'), QLatin1String("&&"));
-        entry->setText(tr("&%1 %2").arg(i + 1).arg(shownName));
-        entry->setData(files.at(i));
-        entry->setVisible(true);
-    }
-    for (int i = shown; i < RecentFileCount; ++i)
-        recentFileActions[i]->setVisible(false);
-    recentSeparator->setVisible(shown > 0);
-}
-
-QString MainWindow::fileNameOnly(const QString &fullFileName)
-{
-    return QFileInfo(fullFileName).fileName();
 }

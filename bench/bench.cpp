@@ -387,7 +387,7 @@ public:
         if (!QFileInfo(toolPath).isExecutable())
             fail(QStringLiteral("zelk-tool not found at %1").arg(toolPath));
         emptyFile = file(QStringLiteral("empty.zlk"));
-        writeDeck(emptyFile, {}, CardFormat::Utf8);
+        writeDeck(emptyFile, {}, SaveFormat::Utf8);
     }
 
     void printHeader() const
@@ -408,8 +408,8 @@ public:
         const QStringList deck = BenchDeck::cards(cardCount);
         const QString cardfile = file(QStringLiteral("deck-%1.zlk").arg(cardCount));
         const QString textExport = file(QStringLiteral("deck-%1.txt").arg(cardCount));
-        writeDeck(cardfile, deck, CardFormat::Utf8);
-        writeDeck(textExport, deck, CardFormat::Text);
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
+        writeDeck(textExport, deck, SaveFormat::Text);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         requireMiss(deck, shortWildcard(), true);
         requireMiss(deck, longWildcard(), true);
@@ -450,7 +450,7 @@ public:
     {
         const QStringList deck = BenchDeck::smallCards(SoakCards);
         const QString cardfile = file(QStringLiteral("soak.zlk"));
-        writeDeck(cardfile, deck, CardFormat::Utf8);
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
         const double fileMb = QFileInfo(cardfile).size() / BytesPerMegabyte;
         std::printf("\nSoak: %d small cards, cardfile %.1f MB\n", SoakCards, fileMb);
         const double before = peakResidentMb();
@@ -507,7 +507,7 @@ public:
         const QStringList deck = BenchDeck::cards(SoakCards);
         mergeSides(deck);
         const QString cardfile = file(QStringLiteral("soak-cards.zlk"));
-        writeDeck(cardfile, deck, CardFormat::Utf8);
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         std::printf("\nSoak: %d cards of about %d bytes, cardfile %.1f MB\n", SoakCards,
                     BenchDeck::CardBytes, QFileInfo(cardfile).size() / BytesPerMegabyte);
@@ -563,7 +563,7 @@ public:
                  QStringLiteral("grep -ci (largest deck)"), grepMs, AdversarialTarget);
 
         const QString cardfile = file(QStringLiteral("adversarial.zlk"));
-        writeDeck(cardfile, deck, CardFormat::Utf8);
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
         window.open(cardfile);
         window.prepareSearch(pattern, true);
         WindowDriver::settle();
@@ -578,7 +578,7 @@ public:
                     LongUnbrokenCardLength);
         const QString shortCards = file(QStringLiteral("short.zlk"));
         writeDeck(shortCards, {QStringLiteral("Ann Lee\n12 Main St"), QStringLiteral("Bob")},
-                  CardFormat::Utf8);
+                  SaveFormat::Utf8);
         // Each run goes from the first card to the second, Bob.
         window.open(shortCards);
         window.pressPageKey(Qt::Key_PageDown);
@@ -590,7 +590,7 @@ public:
 
         const QString longCard = file(QStringLiteral("unbroken.zlk"));
         writeDeck(longCard, {QString(LongUnbrokenCardLength, u'x'), QStringLiteral("Bob")},
-                  CardFormat::Utf8);
+                  SaveFormat::Utf8);
         window.open(longCard);
         window.pressPageKey(Qt::Key_PageDown);
         const double leaveLong = medianOf([&] {
@@ -768,7 +768,7 @@ private:
         const QString text = file(QStringLiteral("export.txt"));
         const double textMs = medianOf([&] {
             QFile::remove(text);
-            return elapsedMs([&] { writeDeck(text, deck, CardFormat::Text); });
+            return elapsedMs([&] { writeDeck(text, deck, SaveFormat::Text); });
         });
         const QString pdf = file(QStringLiteral("export.pdf"));
         const double pdfMs = medianOf([&] {
@@ -1116,7 +1116,7 @@ int main(int argc, char *argv[])
         const int count = arguments.at(1).toInt(&ok);
         if (!ok || count < 0)
             fail(QStringLiteral("usage: zelk-bench %1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
-        writeDeck(arguments.at(2), BenchDeck::cards(count), CardFormat::Utf8);
+        writeDeck(arguments.at(2), BenchDeck::cards(count), SaveFormat::Utf8);
         return EXIT_SUCCESS;
     }
     QList<int> sizes;

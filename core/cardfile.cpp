@@ -291,10 +291,10 @@ private:
     QStringEncoder utf8Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
-bool encodedInUtf8(CardFormat format)
+bool encodedInUtf8(SaveFormat format)
 {
-    return format == CardFormat::Utf8
-            || (format == CardFormat::Text && Cardfile::textExportIsUtf8());
+    return format == SaveFormat::Utf8
+            || (format == SaveFormat::Text && Cardfile::textExportIsUtf8());
 }
 
 // What a format writes around and between the cards.
@@ -311,17 +311,17 @@ struct Framing
     }
 };
 
-Framing framingOf(CardFormat format, Cardfile::LineEnd lineEnd)
+Framing framingOf(SaveFormat format, Cardfile::LineEnd lineEnd)
 {
     Framing framing;
-    if (format == CardFormat::Text) {
+    if (format == SaveFormat::Text) {
         const QByteArrayView lineEndText = lineEndBytes(lineEnd);
         framing.separator = ExportSeparator;
         framing.separator.replace(Lf, lineEndText);
         framing.terminator = lineEndText.toByteArray();
         return framing;
     }
-    if (format == CardFormat::Utf8)
+    if (format == SaveFormat::Utf8)
         framing.head = QByteArray(Utf8Marker, Utf8MarkerLength) + SeparatorByte;
     framing.separator = QByteArray(1, SeparatorByte);
     framing.terminator = framing.separator;
@@ -463,10 +463,10 @@ ReadResult read(QIODevice *device, const CardSink &sink)
 ReadResult read(const QString &path, const CardSink &sink)
 {
     QFile file(path);
-    const QString reason = RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (!reason.isEmpty()) {
+    if (const Status opened = RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        opened.failed()) {
         ReadResult failed;
-        failed.errorString = reason;
+        failed.errorString = opened.reason();
         return failed;
     }
     ReadResult result = read(&file, sink);
@@ -481,7 +481,7 @@ bool textExportIsUtf8()
     return LegacyEncoding::isUtf8Charset(LegacyEncoding::localeCharset());
 }
 
-QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd)
+QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
 {
     const Framing framing = framingOf(format, lineEnd);
     qsizetype textLength = 0;
@@ -499,7 +499,7 @@ QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd)
     return out.take();
 }
 
-qint64 encodedSize(const QStringList &cards, CardFormat format, LineEnd lineEnd)
+qint64 encodedSize(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
 {
     const bool utf8 = encodedInUtf8(format);
     qint64 size = framingOf(format, lineEnd).size(cards.size());
@@ -511,11 +511,11 @@ qint64 encodedSize(const QStringList &cards, CardFormat format, LineEnd lineEnd)
     return size;
 }
 
-QString tooLargeToSave(const QStringList &cards, CardFormat format)
+QString tooLargeToSave(const QStringList &cards, SaveFormat format)
 {
     // The text export is never read back as cards; it stays the way out for
     // a deck that has outgrown the cardfile formats.
-    if (format == CardFormat::Text)
+    if (format == SaveFormat::Text)
         return QString();
     // Counting every byte takes a pass over the deck; for all but the
     // largest decks even the most each character could take fits.
@@ -535,32 +535,33 @@ QString tooLargeToSave(const QStringList &cards, CardFormat format)
                                        "Saved in the %1 format, the cardfile would take %2 MB, "
                                        "more than the %3 MB that Zelk can open; nothing was "
                                        "written")
-            .arg(formatName(format), QString::number(megabytes),
+            .arg(formatName(cardFormatOf(format)),
+                 QString::number(megabytes),
                  QString::number(LargestCardfileSize / Megabyte));
 }
 
-QString write(const QString &path, const QStringList &cards, CardFormat format,
-              Fingerprint *written)
+Status write(const QString &path, const QStringList &cards, SaveFormat format,
+             Fingerprint *written)
 {
     // Nothing that no reader would take back replaces the file.
     const QString tooLarge = tooLargeToSave(cards, format);
     if (!tooLarge.isEmpty())
-        return tooLarge;
+        return Status::failure(tooLarge);
     const QByteArray bytes = encode(cards, format);
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
-    if (format == CardFormat::Ascii && hasUtf8Marker(probeHead(bytes)))
-        return QCoreApplication::translate(
+    if (format == SaveFormat::Ascii && hasUtf8Marker(probeHead(bytes)))
+        return Status::failure(QCoreApplication::translate(
             "Cardfile", "The first card begins with the marker of the UTF-8 format and would "
-                        "be lost in the ASCII format; save in the UTF-8 format");
-    const QString reason = SafeWrite::writeFile(path, bytes);
-    if (reason.isEmpty() && written) {
+                        "be lost in the ASCII format; save in the UTF-8 format"));
+    const Status status = SafeWrite::writeFile(path, bytes);
+    if (status.ok() && written) {
         FingerprintBuilder fingerprint;
         fingerprint.addData(bytes);
         *written = fingerprint.result();
         written->modifiedMs = Fingerprint::modificationTimeMs(path);
     }
-    return reason;
+    return status;
 }
 
 std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
@@ -575,12 +576,12 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
     return std::nullopt;
 }
 
-bool canSaveLosslessly(const QStringList &cards, CardFormat format)
+bool canSaveLosslessly(const QStringList &cards, SaveFormat format)
 {
     return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
 }
 
-Loss lossIn(const QStringList &cards, CardFormat format)
+Loss lossIn(const QStringList &cards, SaveFormat format)
 {
     Loss loss;
     if (encodedInUtf8(format))

@@ -2,6 +2,7 @@
 #define ZELK_CARDFILE_H
 
 #include "core/fingerprint.h"
+#include "core/status.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,8 +21,36 @@ enum class CardFormat : int {
     None = 0,  // no cardfile read or written yet
     Ascii = 1, // legacy 8-bit encoding, no marker
     Utf8 = 2,  // UTF-8 with the marker element first
-    Text = 3,  // plain text export; never a cardfile
 };
+
+// What a save writes: a cardfile in one of its formats, or the cards as a
+// plain text file, which no reader takes back as cards.
+enum class SaveFormat {
+    Ascii,
+    Utf8,
+    Text,
+};
+
+// How a cardfile in the format is written; a deck of no format yet is
+// written as the ASCII format is.
+constexpr SaveFormat saveFormatOf(CardFormat format)
+{
+    return format == CardFormat::Utf8 ? SaveFormat::Utf8 : SaveFormat::Ascii;
+}
+
+// The format of the cardfile that a save writes; none for the text export.
+constexpr CardFormat cardFormatOf(SaveFormat format)
+{
+    switch (format) {
+    case SaveFormat::Ascii:
+        return CardFormat::Ascii;
+    case SaveFormat::Utf8:
+        return CardFormat::Utf8;
+    case SaveFormat::Text:
+        break;
+    }
+    return CardFormat::None;
+}
 
 namespace Cardfile {
 // Why a file of this many bytes is refused, cardfile and vCard file alike;
@@ -105,26 +134,24 @@ ReadResult read(const QString &path, const CardSink &sink = CardSink());
 // ASCII format. Asked anew each time, so it follows the environment.
 bool textExportIsUtf8();
 
-// The bytes of the deck in a format (CardFormat::Utf8, CardFormat::Text,
-// anything else ASCII), by default with this platform's line ends.
-QByteArray encode(const QStringList &cards, CardFormat format, LineEnd lineEnd = PlatformLineEnd);
+// The bytes of the deck in a format, by default with this platform's line ends.
+QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd = PlatformLineEnd);
 
 // How many bytes encode() gives for the deck, counted without making them.
-qint64 encodedSize(const QStringList &cards, CardFormat format,
+qint64 encodedSize(const QStringList &cards, SaveFormat format,
                    LineEnd lineEnd = PlatformLineEnd);
 
 // Why the deck cannot be saved in a cardfile format: the file would be larger
 // than LargestCardfileSize, so that no reader would take it back. The
 // reason names the size. Empty when it fits, and always for the text export.
-QString tooLargeToSave(const QStringList &cards, CardFormat format);
+QString tooLargeToSave(const QStringList &cards, SaveFormat format);
 
 // Writes the deck so that the old file stays intact unless the whole new
-// content reached it. Returns an empty string on success, otherwise the
-// system's reason. *written, when given, receives the new file's fingerprint.
+// content reached it; a failure carries the system's reason. *written, when given, receives the new file's fingerprint.
 // A cardfile too large to be read back is refused before anything is
 // written (see tooLargeToSave()).
-QString write(const QString &path, const QStringList &cards, CardFormat format,
-              Fingerprint *written = nullptr);
+Status write(const QString &path, const QStringList &cards, SaveFormat format,
+             Fingerprint *written = nullptr);
 
 // The path that a file name given as raw bytes (a command-line argument)
 // stands for. Nothing when the bytes are not valid in this system's encoding
@@ -136,7 +163,7 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason = 
 // True when saving in a format loses no character: UTF-8 keeps everything,
 // the ASCII format keeps what the legacy encoding holds, and the text export
 // whatever its encoding (see textExportIsUtf8()) holds.
-bool canSaveLosslessly(const QStringList &cards, CardFormat format);
+bool canSaveLosslessly(const QStringList &cards, SaveFormat format);
 
 // What saving a deck in a format would lose, for telling the user how much
 // and where before a lossy save.
@@ -152,7 +179,7 @@ struct Loss
     bool isEmpty() const { return characters == 0; }
 };
 
-Loss lossIn(const QStringList &cards, CardFormat format);
+Loss lossIn(const QStringList &cards, SaveFormat format);
 
 } // namespace Cardfile
 

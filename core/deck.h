@@ -2,14 +2,13 @@
 #define ZELK_DECK_H
 
 #include "core/cardfile.h"
-#include "core/decksearch.h"
 #include "core/fingerprint.h"
+#include "core/status.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class QIODevice;
 class Deck;
 
 // A card deleted in this session, where it stood, so that it can be restored.
@@ -24,17 +23,25 @@ struct DeletedCard
     }
 };
 
-// One change of the cards, as the recovery journal keeps it and replays it.
+// One change of the cards, as every listener hears of it and as the
+// recovery journal keeps it and replays it.
 struct DeckChange
 {
-    enum class Kind { Updated, Inserted, Deleted, Restored };
+    enum class Kind {
+        Updated,  // the card at index holds new text
+        Inserted, // a card entered the deck at index
+        Deleted,  // the card at index left the deck
+        Restored, // the card deleted last came back, at index
+        Reset,    // the deck holds other cards altogether: opened, reloaded, merged
+    };
     Kind kind = Kind::Updated;
     int index = -1;  // the card changed, inserted, deleted or restored
     QString text;    // the card's text after an update or insertion
 };
 
-// Told of every change of the cards right after it was made, so that it can
-// be kept safe before the next one.
+// Told of every change of the cards right after it was made: the cursors
+// that stand in the deck, the views that show it and the journal that keeps
+// it safe before the next one.
 class DeckListener
 {
 public:
@@ -42,10 +49,11 @@ public:
     virtual void deckChanged(const Deck &deck, const DeckChange &change) = 0;
 };
 
-// The cards of one cardfile and the rules that change them: which card is on
-// display, where the last search hit stands, whether anything is unsaved and
-// which file the cards belong to. The window turns a key or a command into a
-// call here and shows what changed; zelk-tool makes the same calls.
+// The document: the cards of one cardfile, which file they belong to and in
+// which format, whether anything is unsaved, the cards deleted in this
+// session, and the cards as they were last read or written. Where a reader
+// stands in it is a DeckCursor's business; the window and zelk-tool each
+// have their own.
 //
 // No card ever holds the CardSeparator: every text that enters the deck
 // (made, stored, replayed or recovered) has each one replaced by
@@ -53,8 +61,6 @@ public:
 class Deck
 {
 public:
-    // What storing the editor's text did to the deck.
-    enum class Stored { Nothing, Updated, Inserted };
     // What a file holds, as the user chose to open it.
     enum class Source { Cardfile, Vcard };
 
@@ -65,12 +71,10 @@ public:
         qsizetype invalidBytes = 0; // bytes of a UTF-8 cardfile that read as U+FFFD
     };
 
-    // Everything the deck is, for the recovery journal to store and give back.
+    // Everything the document is, for the recovery journal to store and give back.
     struct Snapshot
     {
         QStringList cards;
-        int currentCard = -1;
-        int newCardPos = -1;
         QString fileName;
         CardFormat format = CardFormat::None;
         Fingerprint fileOnDisk;
@@ -89,13 +93,6 @@ public:
     bool isEmpty() const { return m_cards.isEmpty(); }
     qsizetype characterCount() const;
 
-    // The card on display; -1 (or any index outside the deck) when none is:
-    // a new card is being composed, or the deck is empty.
-    int currentCard() const { return m_currentCard; }
-    bool hasCurrentCard() const { return m_currentCard >= 0 && m_currentCard < size(); }
-    // Where the last search hit begins in the card on display; -1 for none.
-    int matchPos() const { return m_matchPos; }
-
     bool isModified() const { return m_modified; }
     const QString &fileName() const { return m_fileName; }
     CardFormat format() const { return m_format; }
@@ -104,60 +101,44 @@ public:
     bool cameFromVcard() const { return m_fromVcard; }
     // The open cardfile as it was last read or written.
     const Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
+    // The cards as they were last read or written, what a later merge takes
+    // as their common past. Unchanged cards share their text with the deck.
+    const QStringList &cardsOnDisk() const { return m_cardsOnDisk; }
 
     // Editing. The user's first change marks the deck modified, before any
-    // text is stored.
+    // text is stored; every change below marks it too.
     void markModified() { m_modified = true; }
-    // Stores the edited text of the card on display, or enters a new card
-    // into the deck just behind the card that was on display when it was
-    // begun. Nothing when the card on display lies outside the deck.
-    Stored storeText(const QString &text);
-    // A new card is being composed: nothing is on display until it is stored.
-    void beginNewCard();
-    // New Card was chosen and nothing of the new card is stored yet.
-    bool composingNewCard() const;
-    // Gives up a new card that holds nothing: the card that was on display
-    // before it is on display again. False, and nothing changed, when none
-    // was (or no new card is being composed).
-    bool returnFromNewCard();
-    // Removes the card on display and puts its successor (or the new last
-    // card) on display. False, and nothing changed, when no card is on display.
-    bool deleteCurrentCard();
-    // Where a card being composed will enter the deck.
-    int newCardPosition() const { return m_newCardPos; }
+    // Each is told to every listener. Nothing when the index lies outside
+    // the deck (for an insertion: beyond its end).
+    bool updateCard(int index, const QString &text);
+    bool insertCard(int index, const QString &text);
+    bool deleteCard(int index);
 
     // The cards deleted since the deck was opened, the latest last.
     const QList<DeletedCard> &deletedCards() const { return m_deleted; }
     bool canRestoreCard() const { return !m_deleted.isEmpty(); }
-    // Puts the most recently deleted card back where it stood (or at the end
-    // when the deck has since become shorter) and on display. Returns its
-    // index, or -1 when nothing is left to restore.
+    // Where the card deleted last goes back: where it stood, or at the end
+    // when the deck has since become shorter; -1 when nothing is left to restore.
+    int restorePlace() const;
+    // Puts the card deleted last back at restorePlace(); returns that place.
     int restoreDeletedCard();
 
     // Makes a change that was made before, as the journal recorded it.
-    // False, and nothing changed, when it does not fit this deck.
+    // False, and nothing changed, when it does not fit this deck. A reset
+    // cannot be replayed: the journal keeps a snapshot for it.
     bool apply(const DeckChange &change);
-    // Told of each change of the cards. The listener belongs to this deck
-    // object, not to its value: assigning another deck keeps it, a copy
-    // starts without one.
-    void setListener(DeckListener *listener) { m_listener.listener = listener; }
 
-    // Paging and searching. A new card being composed stands at its place
-    // between two cards: paging and searching go on from there.
-    void showCard(int index);
-    // Page Down (Page Up when backward), wrapping round; -1 for an empty deck.
-    int step(bool backward);
-    // Enter (Shift+Enter when backward) in the search box: the next hit of the
-    // pattern becomes the card on display, or with an empty pattern the next
-    // card. A miss changes nothing.
-    DeckSearch::Result enter(const QString &pattern, bool wildcard, bool backward);
-    // The cards that a listing shows for the pattern (all for an empty one).
-    QList<int> matching(const QString &pattern, bool wildcard, bool *overLength = nullptr) const;
+    // Listeners belong to this deck object, not to its value: assigning
+    // another deck keeps them, and a copy starts without any.
+    void addListener(DeckListener *listener);
+    void removeListener(DeckListener *listener);
+    // Makes this deck hold what another holds (a deck opened, recovered or
+    // made anew) and tells every listener of the reset.
+    void replaceWith(const Deck &other);
 
     // Reading. On failure the deck stays as it was; on success it holds the
-    // file's cards, unmodified, with the first card on display.
+    // file's cards, unmodified, and every listener hears of the reset.
     OpenResult open(const QString &path, Source source);
-    OpenResult open(QIODevice *device, const QString &path, Source source);
 
     // Saving. The window asks the user about each of these before save().
     // No cardfile to save into yet: a name (and a format) must be chosen.
@@ -165,24 +146,18 @@ public:
     // Another program changed or replaced the cardfile since it was read or written.
     bool changedOnDisk() const;
     // The characters that a save in the format could not store.
-    Cardfile::Loss lossIn(CardFormat format) const;
-    // Writes the deck; returns an empty string on success, else the reason.
-    // Saving as a cardfile makes that file the deck's own and clears the
-    // modified mark; a text export changes nothing of the deck.
-    QString save(const QString &path, CardFormat format);
+    Cardfile::Loss lossIn(SaveFormat format) const;
+    // Writes the deck as a cardfile, which then is the deck's own; the
+    // modified mark goes.
+    Status save(const QString &path, CardFormat format);
+    // Writes the cards as a plain text file; the deck stays as it was.
+    Status exportText(const QString &path) const;
 
 private:
-    // Makes what was read the deck; a failed read leaves it as it was.
-    OpenResult take(Cardfile::ReadResult &&read, const QString &path, Source source);
-    bool applyQuietly(const DeckChange &change);
-    int restoredPlace(const DeletedCard &card) const;
     void tell(DeckChange::Kind kind, int index, const QString &text = QString()) const;
 
     QStringList m_cards;
-    int m_currentCard = -1;
-    // Where a card being composed will enter the deck.
-    int m_newCardPos = -1;
-    int m_matchPos = -1;
+    QStringList m_cardsOnDisk;
     bool m_modified = false;
     QString m_fileName;
     CardFormat m_format = CardFormat::None;
@@ -190,14 +165,14 @@ private:
     bool m_fromVcard = false;
     // Deleted cards, for Restore Deleted Card.
     QList<DeletedCard> m_deleted;
-    struct ListenerOfThisObject
+    struct ListenersOfThisObject
     {
-        DeckListener *listener = nullptr;
-        ListenerOfThisObject() = default;
-        ListenerOfThisObject(const ListenerOfThisObject &) {}
-        ListenerOfThisObject &operator=(const ListenerOfThisObject &) { return *this; }
+        QList<DeckListener *> listeners;
+        ListenersOfThisObject() = default;
+        ListenersOfThisObject(const ListenersOfThisObject &) {}
+        ListenersOfThisObject &operator=(const ListenersOfThisObject &) { return *this; }
     };
-    ListenerOfThisObject m_listener;
+    ListenersOfThisObject m_listeners;
 };
 
 #endif

@@ -40,7 +40,13 @@ struct Result
     Outcome outcome = Outcome::NotFound;
     int card = -1;       // index in the deck of the hit
     int position = -1;   // where the hit begins in that card
-    int length = 0;      // characters to select
+    int length = 0;      // characters to select; 0 for a step
+
+    // The search puts a card on display: a hit, or the next card for an
+    // empty pattern.
+    bool movesToCard() const { return outcome == Outcome::Hit || outcome == Outcome::Stepped; }
+    // The search found nothing, which the user is told of (see enterMissMessage()).
+    bool missed() const { return outcome == Outcome::NotFound || outcome == Outcome::OverLength; }
 };
 
 // Enter: from one character after the last hit (matchPos) in the current

@@ -20,7 +20,7 @@ constexpr qsizetype ReadChunkSize = qsizetype(1) << 20;
 Fingerprint Fingerprint::ofFile(const QString &path)
 {
     QFile file(path);
-    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).isEmpty())
+    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).ok())
         return Fingerprint();
     FingerprintBuilder builder;
     QByteArray chunk(ReadChunkSize, Qt::Uninitialized);

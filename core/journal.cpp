@@ -181,9 +181,45 @@ std::optional<CardFormat> deckFormatNumbered(qint32 number)
     return std::nullopt;
 }
 
-QByteArray snapshotPayload(const Deck &deck, int changes)
+// The record that each change of the deck is journaled as.
+RecordType recordTypeOf(DeckChange::Kind kind)
 {
+    switch (kind) {
+    case DeckChange::Kind::Updated:
+        return RecordType::Updated;
+    case DeckChange::Kind::Inserted:
+        return RecordType::Inserted;
+    case DeckChange::Kind::Deleted:
+        return RecordType::Deleted;
+    case DeckChange::Kind::Restored:
+        return RecordType::Restored;
+    case DeckChange::Kind::Reset:
+        break;
+    }
+    return RecordType::Snapshot;
+}
+
+// The change that a record other than a snapshot or typing stands for.
+std::optional<DeckChange::Kind> changeKindOf(RecordType type)
+{
+    for (const DeckChange::Kind kind : {DeckChange::Kind::Updated, DeckChange::Kind::Inserted,
+                                        DeckChange::Kind::Deleted, DeckChange::Kind::Restored}) {
+        if (recordTypeOf(kind) == type)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+bool recordHoldsText(DeckChange::Kind kind)
+{
+    return kind == DeckChange::Kind::Updated || kind == DeckChange::Kind::Inserted;
+}
+
+QByteArray snapshotPayload(const DeckCursor &cursor, int changes)
+{
+    const Deck &deck = cursor.deck();
     const Deck::Snapshot s = deck.snapshot();
+    const DeckCursor::Place place = cursor.place();
     // Room for a deck of mostly ASCII text, so that the buffer of a large
     // deck is not copied over and over as it grows.
     PayloadWriter w(RecordType::Snapshot,
@@ -194,7 +230,7 @@ QByteArray snapshotPayload(const Deck &deck, int changes)
     w.add(quint8(s.fileOnDisk.exists)).add(s.fileOnDisk.size).add(s.fileOnDisk.modifiedMs);
     w.add(s.fileOnDisk.contentHash);
     w.add(formatNumber(s.format)).add(quint8(s.fromVcard));
-    w.add(qint32(s.currentCard)).add(qint32(s.newCardPos));
+    w.add(qint32(place.card)).add(qint32(place.newCardPos));
     w.add(qint32(s.cards.size()));
     for (const QString &card : s.cards)
         w.add(card);
@@ -216,8 +252,9 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     s.fileOnDisk.contentHash = r.take<quint64>();
     const std::optional<CardFormat> format = deckFormatNumbered(r.take<qint32>());
     s.fromVcard = r.take<quint8>() != 0;
-    s.currentCard = r.take<qint32>();
-    s.newCardPos = r.take<qint32>();
+    DeckCursor::Place place;
+    place.card = r.take<qint32>();
+    place.newCardPos = r.take<qint32>();
     const int cards = r.count(4);
     for (int i = 0; i < cards && r.ok(); ++i)
         s.cards.append(r.text());
@@ -233,7 +270,7 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     // card's place in the deck as it was before the deletions that are
     // still to restore.
     const int size = int(s.cards.size());
-    if (s.currentCard < -1 || s.currentCard >= size || s.newCardPos < -1 || s.newCardPos > size)
+    if (place.card < -1 || place.card >= size || place.newCardPos < -1 || place.newCardPos > size)
         return false;
     for (const DeletedCard &card : std::as_const(s.deleted)) {
         if (card.index < 0 || card.index >= size + int(s.deleted.size()))
@@ -241,6 +278,7 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     }
     s.format = *format;
     contents->deck = Deck::fromSnapshot(std::move(s));
+    contents->place = place;
     contents->cardfile = absolutePath;
     contents->changes = changes;
     return true;
@@ -255,21 +293,18 @@ struct PendingTyping
 };
 
 // Stores typed text as the window would have stored it on moving on.
-void storeTyped(const PendingTyping &typed, Journal::Contents *contents)
+void storeTyped(const PendingTyping &typed, DeckCursor &cursor, Journal::Contents *contents)
 {
-    Deck &deck = contents->deck;
     // The record was checked against the deck when it was read.
-    const DeckChange change = typed.card >= 0
-            ? DeckChange{DeckChange::Kind::Updated, typed.card, typed.text}
-            : DeckChange{DeckChange::Kind::Inserted,
-                         typed.newCardPos >= 0 ? typed.newCardPos : deck.size(), typed.text};
-    if (deck.apply(change))
+    cursor.setPlace(DeckCursor::Place{typed.card, typed.card >= 0 ? -1 : typed.newCardPos});
+    if (cursor.storeText(typed.text) != DeckCursor::Stored::Nothing)
         ++contents->changes;
 }
 
 // Applies one record after the snapshot; false when it is damaged or does
 // not fit the deck.
-bool replay(RecordType type, PayloadReader &r, Journal::Contents *contents, PendingTyping *typing)
+bool replay(RecordType type, PayloadReader &r, DeckCursor &cursor, Journal::Contents *contents,
+            PendingTyping *typing)
 {
     DeckChange change;
     switch (type) {
@@ -277,16 +312,12 @@ bool replay(RecordType type, PayloadReader &r, Journal::Contents *contents, Pend
         return false;
     case RecordType::Updated:
     case RecordType::Inserted:
-        change.kind = type == RecordType::Updated ? DeckChange::Kind::Updated
-                                                  : DeckChange::Kind::Inserted;
-        change.index = r.take<qint32>();
-        change.text = r.text();
-        break;
     case RecordType::Deleted:
     case RecordType::Restored:
-        change.kind = type == RecordType::Deleted ? DeckChange::Kind::Deleted
-                                                  : DeckChange::Kind::Restored;
+        change.kind = *changeKindOf(type);
         change.index = r.take<qint32>();
+        if (recordHoldsText(change.kind))
+            change.text = r.text();
         break;
     case RecordType::Typed: {
         PendingTyping typed;
@@ -309,7 +340,7 @@ bool replay(RecordType type, PayloadReader &r, Journal::Contents *contents, Pend
     default:
         return false;
     }
-    if (!r.ok() || !r.atEnd() || !contents->deck.apply(change))
+    if (!r.ok() || !r.atEnd() || !cursor.replay(change))
         return false;
     // Whatever was being typed was stored (or dropped) before the deck changed.
     *typing = PendingTyping();
@@ -387,6 +418,8 @@ QString renameWithStamp(const QString &journalPath, const QString &infix)
             continue;
         if (!QFile::rename(journalPath, aside))
             return QString();
+        // Unsynced, a power cut may bring back the old name: the journal
+        // is offered once more, and nothing is lost.
         (void)StateFolder::syncFolder(StateFolder::path());
         return aside;
     }
@@ -463,6 +496,8 @@ Contents decode(QByteArrayView bytes)
 
     qsizetype pos = lineEnd + 1;
     bool haveSnapshot = false;
+    // Replays the changes where the window stood, from the snapshot's place on.
+    std::optional<DeckCursor> cursor;
     PendingTyping typing;
     qint64 lastChangeMs = 0;
     while (pos < bytes.size()) {
@@ -487,7 +522,9 @@ Contents decode(QByteArrayView bytes)
             if (!r.ok() || type != RecordType::Snapshot || !readSnapshot(r, &contents))
                 break;
             haveSnapshot = true;
-        } else if (!r.ok() || !replay(type, r, &contents, &typing)) {
+            cursor.emplace(contents.deck);
+            cursor->setPlace(contents.place);
+        } else if (!r.ok() || !replay(type, r, *cursor, &contents, &typing)) {
             Contents unfit;
             unfit.status = Contents::Status::Unreadable;
             unfit.version = contents.version;
@@ -505,7 +542,9 @@ Contents decode(QByteArrayView bytes)
         return contents;
     }
     if (typing.present)
-        storeTyped(typing, &contents);
+        storeTyped(typing, *cursor, &contents);
+    contents.place = cursor->place();
+    cursor.reset();
     contents.droppedBytes = bytes.size() - pos;
     contents.lastChange = QDateTime::fromMSecsSinceEpoch(lastChangeMs);
     contents.status = Contents::Status::Recoverable;
@@ -519,11 +558,11 @@ Contents read(const QString &journalPath)
         return Contents();
     // Never waits on a FIFO, and never trusts what another user could have
     // put there.
-    const QString refused = StateFolder::openFile(file, QIODevice::ReadOnly);
-    if (!refused.isEmpty()) {
+    const Status opened = StateFolder::openFile(file, QIODevice::ReadOnly);
+    if (opened.failed()) {
         Contents contents;
         contents.status = Contents::Status::Unreadable;
-        contents.errorString = refused;
+        contents.errorString = opened.reason();
         return contents;
     }
     // A journal holds the deck about twice at most, and the deck is never
@@ -567,41 +606,42 @@ JournalWriter::~JournalWriter()
     close();
 }
 
-QString JournalWriter::begin(const Deck &deck, bool replaceExisting)
+Status JournalWriter::begin(const DeckCursor &cursor, bool replaceExisting)
 {
     // After a failed write the journal on disk is still this window's own,
     // and a fresh snapshot makes it whole again.
     if (m_lock)
-        return writeSnapshot(deck);
-    QString reason = StateFolder::make();
-    if (!reason.isEmpty())
-        return reason;
-    const QString path = Journal::pathFor(deck.fileName());
+        return writeSnapshot(cursor);
+    if (Status made = StateFolder::make(); made.failed())
+        return made;
+    const QString path = Journal::pathFor(cursor.deck().fileName());
     const QString lockPath = path + QStringLiteral(".lock");
     if (!isLockPathSafe(lockPath))
-        return QCoreApplication::translate("Journal", "the lock %1 is not a regular file")
-                .arg(QDir::toNativeSeparators(lockPath));
+        return Status::failure(
+                QCoreApplication::translate("Journal", "the lock %1 is not a regular file")
+                        .arg(QDir::toNativeSeparators(lockPath)));
     auto lock = std::make_unique<QLockFile>(lockPath);
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError && holderIsAlive(*lock))
-            return QCoreApplication::translate(
-                "Journal", "another Zelk window keeps the journal of this deck");
-        return QCoreApplication::translate("Journal", "cannot write in the folder %1")
-                .arg(QDir::toNativeSeparators(StateFolder::path()));
+            return Status::failure(QCoreApplication::translate(
+                "Journal", "another Zelk window keeps the journal of this deck"));
+        return Status::failure(
+                QCoreApplication::translate("Journal", "cannot write in the folder %1")
+                        .arg(QDir::toNativeSeparators(StateFolder::path())));
     }
     if (!replaceExisting && QFileInfo::exists(path))
-        return QCoreApplication::translate(
-            "Journal", "an earlier journal of this deck is kept for recovery");
+        return Status::failure(QCoreApplication::translate(
+            "Journal", "an earlier journal of this deck is kept for recovery"));
     // Only a journal whose lock this writer holds is ever touched by it.
     m_lock = std::move(lock);
     m_path = path;
-    return writeSnapshot(deck);
+    return writeSnapshot(cursor);
 }
 
 // Writes the journal anew as one snapshot, safely: a new file is written and
 // synced, then renamed over the old one, so that a crash at any moment
 // leaves either the old journal or the new one whole.
-QString JournalWriter::writeSnapshot(const Deck &deck)
+Status JournalWriter::writeSnapshot(const DeckCursor &cursor)
 {
     m_file.close();
     const QString fresh = m_path + QStringLiteral(".new");
@@ -609,8 +649,8 @@ QString JournalWriter::writeSnapshot(const Deck &deck)
     QFile file(fresh);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return file.errorString();
-    const QByteArray snapshot = snapshotPayload(deck, m_changes);
+        return Status::failure(file.errorString());
+    const QByteArray snapshot = snapshotPayload(cursor, m_changes);
     const QByteArray pieces[] = {headerLine(), frameHeader(snapshot), snapshot,
                                  m_pendingTyping.isEmpty() ? QByteArray() : frame(m_pendingTyping)};
     bool written = true;
@@ -620,112 +660,101 @@ QString JournalWriter::writeSnapshot(const Deck &deck)
         const QString reason = file.errorString();
         file.close();
         QFile::remove(fresh);
-        return reason;
+        return Status::failure(reason);
     }
     file.close();
 #ifdef Q_OS_UNIX
     if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) != 0) {
         const QString reason = qt_error_string(errno);
         QFile::remove(fresh);
-        return reason;
+        return Status::failure(reason);
     }
 #else
     QFile::remove(m_path);
     if (!QFile::rename(fresh, m_path))
-        return QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh);
+        return Status::failure(QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh));
 #endif
+    // The journal is whole on disk already; a folder that cannot be synced
+    // only risks its new name in a power cut, as the old one stays valid.
     (void)StateFolder::syncFolder(StateFolder::path());
     m_snapshotBytes = pieces[0].size() + pieces[1].size() + snapshot.size();
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return m_file.errorString();
-    return QString();
+        return Status::failure(m_file.errorString());
+    return Status();
 }
 
-QString JournalWriter::append(const QByteArray &payload)
+Status JournalWriter::append(const QByteArray &payload)
 {
     const QByteArray record = frame(payload);
     if (m_file.write(record) != record.size())
-        return failed(m_file.errorString());
+        return failed(Status::failure(m_file.errorString()));
     if (!syncData(m_file))
-        return failed(qt_error_string(errno));
-    return QString();
+        return failed(Status::failure(qt_error_string(errno)));
+    return Status();
 }
 
-QString JournalWriter::compactIfLarge(const Deck &deck)
+Status JournalWriter::compactIfLarge(const DeckCursor &cursor)
 {
     const qint64 records = m_file.size() - m_snapshotBytes;
     if (records <= std::max(m_snapshotBytes, SmallestCompactedJournal))
-        return QString();
-    const QString reason = writeSnapshot(deck);
-    return reason.isEmpty() ? QString() : failed(reason);
+        return Status();
+    return failed(writeSnapshot(cursor));
 }
 
-QString JournalWriter::failed(const QString &reason)
+// A journal that missed a change would recover a wrong deck: after a
+// failure the next change starts it anew from a snapshot.
+Status JournalWriter::failed(const Status &status)
 {
-    // A journal that missed a change would recover a wrong deck: the next
-    // change starts it anew from a snapshot.
-    m_file.close();
-    return reason;
+    if (status.failed())
+        m_file.close();
+    return status;
 }
 
-QString JournalWriter::recordChange(const Deck &deck, const DeckChange &change)
+Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &change)
 {
     ++m_changes;
     m_pendingTyping.clear();
     if (!isOpen())
-        return begin(deck, false);
+        return begin(cursor, false);
+    if (change.kind == DeckChange::Kind::Reset)
+        return failed(writeSnapshot(cursor));
 
-    RecordType type = RecordType::Updated;
-    switch (change.kind) {
-    case DeckChange::Kind::Updated:
-        type = RecordType::Updated;
-        break;
-    case DeckChange::Kind::Inserted:
-        type = RecordType::Inserted;
-        break;
-    case DeckChange::Kind::Deleted:
-        type = RecordType::Deleted;
-        break;
-    case DeckChange::Kind::Restored:
-        type = RecordType::Restored;
-        break;
-    }
-    PayloadWriter w(type);
+    PayloadWriter w(recordTypeOf(change.kind));
     w.add(qint32(change.index));
-    if (type == RecordType::Updated || type == RecordType::Inserted)
+    if (recordHoldsText(change.kind))
         w.add(change.text);
-    const QString reason = append(w.bytes);
-    return reason.isEmpty() ? compactIfLarge(deck) : reason;
+    const Status appended = append(w.bytes);
+    return appended.ok() ? compactIfLarge(cursor) : appended;
 }
 
-QString JournalWriter::recordTyping(const Deck &deck, const QString &text)
+Status JournalWriter::recordTyping(const DeckCursor &cursor, const QString &text)
 {
     PayloadWriter w(RecordType::Typed);
-    w.add(qint32(deck.currentCard())).add(qint32(deck.newCardPosition())).add(text);
+    w.add(qint32(cursor.currentCard())).add(qint32(cursor.newCardPosition())).add(text);
     m_pendingTyping = w.bytes;
     if (!isOpen())
-        return begin(deck, false);
-    const QString reason = append(w.bytes);
-    return reason.isEmpty() ? compactIfLarge(deck) : reason;
+        return begin(cursor, false);
+    const Status appended = append(w.bytes);
+    return appended.ok() ? compactIfLarge(cursor) : appended;
 }
 
-QString JournalWriter::recordTypingDropped()
+Status JournalWriter::recordTypingDropped()
 {
     if (m_pendingTyping.isEmpty())
-        return QString();
+        return Status();
     m_pendingTyping.clear();
     if (!isOpen())
-        return QString();
+        return Status();
     return append(PayloadWriter(RecordType::TypingDropped).bytes);
 }
 
-QString JournalWriter::resume(const Deck &deck, int changes)
+Status JournalWriter::resume(const DeckCursor &cursor, int changes)
 {
     close();
     m_changes = changes;
     m_pendingTyping.clear();
-    return begin(deck, true);
+    return begin(cursor, true);
 }
 
 void JournalWriter::discard()
@@ -733,6 +762,8 @@ void JournalWriter::discard()
     if (m_lock) {
         m_file.close();
         QFile::remove(m_path);
+        // Unsynced, a power cut may bring the journal back: it then offers
+        // changes that were saved or discarded, and the user says No.
         (void)StateFolder::syncFolder(StateFolder::path());
     }
     close();

@@ -2,6 +2,8 @@
 #define ZELK_JOURNAL_H
 
 #include "core/deck.h"
+#include "core/deckcursor.h"
+#include "core/status.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,9 +24,10 @@ class QLockFile;
 //
 // The file is a text header line "ZELK-JOURNAL <version>" and then records,
 // each its payload's length and CRC-32 (both 32-bit little-endian) and the
-// payload. The first record is a snapshot of the whole deck; each later one
-// is one change. When the changes outgrow the snapshot, the journal is
-// rewritten as a single new snapshot.
+// payload. The first record is a snapshot of the whole deck and of where the
+// window stood in it; each later one is one change. When the changes
+// outgrow the snapshot, or the deck is reset, the journal is rewritten as a
+// single new snapshot.
 namespace Journal {
 
 // Format 2 keeps a file's content hash that is the same in every run.
@@ -55,8 +58,10 @@ struct Contents
     QString errorString; // why it is unreadable
     int version = 0;     // the format version its header names
 
-    // The deck with every recorded change, the text being typed included.
+    // The deck with every recorded change, the text being typed included,
+    // and where the window stood in it.
     Deck deck;
+    DeckCursor::Place place;
     // The absolute path of the cardfile it belongs to; empty for the untitled deck.
     QString cardfile;
     // Changes recorded since the journal began, the card being typed counting as one.
@@ -93,18 +98,18 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_path; }
 
-    // Records a change of the deck, made just now. When no journal is open,
-    // this begins one with a snapshot of the deck. Returns an empty string on
-    // success, otherwise why nothing could be written.
-    QString recordChange(const Deck &deck, const DeckChange &change);
+    // Records a change of the cursor's deck, made just now; a reset is
+    // recorded as a fresh snapshot. When no journal is open, this begins one
+    // with a snapshot of the deck. A failure says why nothing could be written.
+    Status recordChange(const DeckCursor &cursor, const DeckChange &change);
     // Records the text being typed into the card on display (or into a new
     // card) that is not yet stored in the deck.
-    QString recordTyping(const Deck &deck, const QString &text);
+    Status recordTyping(const DeckCursor &cursor, const QString &text);
     // The text recorded as being typed went away without being stored.
-    QString recordTypingDropped();
+    Status recordTypingDropped();
     // Begins the journal of a deck recovered from it, with the number of
     // changes the recovery found.
-    QString resume(const Deck &deck, int changes);
+    Status resume(const DeckCursor &cursor, int changes);
 
     // The changes are saved or discarded: the journal goes.
     void discard();
@@ -114,11 +119,11 @@ public:
     qint64 size() const { return m_file.isOpen() ? m_file.size() : 0; }
 
 private:
-    QString begin(const Deck &deck, bool replaceExisting);
-    QString append(const QByteArray &payload);
-    QString writeSnapshot(const Deck &deck);
-    QString compactIfLarge(const Deck &deck);
-    QString failed(const QString &reason);
+    Status begin(const DeckCursor &cursor, bool replaceExisting);
+    Status append(const QByteArray &payload);
+    Status writeSnapshot(const DeckCursor &cursor);
+    Status compactIfLarge(const DeckCursor &cursor);
+    Status failed(const Status &status);
 
     QString m_path;
     QFile m_file;

@@ -58,29 +58,29 @@ QString openDescriptor(const QString &path, QIODevice::OpenMode mode, int *descr
 
 } // namespace
 
-QString open(QFile &file, QIODevice::OpenMode mode)
+Status open(QFile &file, QIODevice::OpenMode mode)
 {
     int fd = -1;
     const QString reason = openDescriptor(file.fileName(), mode, &fd);
     if (!reason.isEmpty())
-        return reason;
+        return Status::failure(reason);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return file.errorString();
+        return Status::failure(file.errorString());
     }
-    return QString();
+    return Status();
 }
 
 #else
 
-QString open(QFile &file, QIODevice::OpenMode mode)
+Status open(QFile &file, QIODevice::OpenMode mode)
 {
     const QFileInfo info(file.fileName());
     if (info.exists() && !info.isFile())
-        return notRegularReason();
+        return Status::failure(notRegularReason());
     if (!file.open(mode))
-        return file.errorString();
-    return QString();
+        return Status::failure(file.errorString());
+    return Status();
 }
 
 #endif

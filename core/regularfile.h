@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include "core/status.h"
+
 class QFile;
 
 // Opening only what can hold a cardfile. A FIFO without a writer blocks the
@@ -18,9 +20,8 @@ namespace RegularFile {
 QString notRegularReason();
 
 // Opens file (its name already set) in mode when it names a regular file, a
-// symbolic link to one included. Returns an empty string on success,
-// otherwise the reason; the file then stays closed.
-QString open(QFile &file, QIODevice::OpenMode mode);
+// symbolic link to one included. After a failure the file stays closed.
+Status open(QFile &file, QIODevice::OpenMode mode);
 
 } // namespace RegularFile
 

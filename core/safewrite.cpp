@@ -136,39 +136,40 @@ QString backupPathFor(const QString &target)
 
 // The backup takes its name only once it is whole and on disk, so a backup
 // that exists is always a complete copy.
-QString writeBackup(const QString &backupPath, QByteArrayView content)
+Status writeBackup(const QString &backupPath, QByteArrayView content)
 {
     QSaveFile backup(backupPath);
     if (!backup.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return backup.errorString();
+        return Status::failure(backup.errorString());
     QString reason;
     // Private before its first byte: the cardfile may be readable by fewer
     // people than the folder the backup lands in.
     if (::fchmod(backup.handle(), S_IRUSR | S_IWUSR) != 0)
         reason = systemReason();
     else if (writeAll(backup, content, &reason) && syncToDisk(backup, &reason))
-        return backup.commit() ? QString() : backup.errorString();
+        return backup.commit() ? Status() : Status::failure(backup.errorString());
     backup.cancelWriting();
-    return reason;
+    return Status::failure(reason);
 }
 
-QString keepBackup(const QString &backupPath, QByteArrayView content)
+Status keepBackup(const QString &backupPath, QByteArrayView content)
 {
     const QString folder = QFileInfo(backupPath).absolutePath();
     // Backups hold whole cardfiles, so only their owner may enter the folder.
-    QString reason = StateFolder::make();
-    if (reason.isEmpty()) {
-        reason = writeBackup(backupPath, content);
-        if (reason.isEmpty()) {
-            reason = StateFolder::syncFolder(folder);
-            if (!reason.isEmpty())
+    Status status = StateFolder::make();
+    if (status.ok()) {
+        status = writeBackup(backupPath, content);
+        if (status.ok()) {
+            status = StateFolder::syncFolder(folder);
+            if (status.failed())
                 QFile::remove(backupPath);
         }
     }
-    if (reason.isEmpty())
-        return QString();
-    return QCoreApplication::translate("SafeWrite", "No backup of the file could be kept in %1: %2")
-            .arg(nativePath(folder), reason);
+    if (status.ok())
+        return status;
+    return Status::failure(
+            QCoreApplication::translate("SafeWrite", "No backup of the file could be kept in %1: %2")
+                    .arg(nativePath(folder), status.reason()));
 }
 
 // ---- Rewriting a file in place
@@ -206,16 +207,17 @@ bool overwrite(QFile &file, QByteArrayView bytes, Stages stages, QString *reason
 // After a failed rewrite the content from before it goes back. The backup
 // goes only when it is no longer needed: not when putting back failed, and
 // not when it is a leftover that a restore started from.
-QString putBack(QFile &file, QByteArrayView previous, const QString &backupPath, Backup backup,
-                const QString &reason)
+Status putBack(QFile &file, QByteArrayView previous, const QString &backupPath, Backup backup,
+               const QString &reason)
 {
     QString putBackReason;
     if (!overwrite(file, previous, Stages::Quiet, &putBackReason))
-        return QCoreApplication::translate("SafeWrite", "%1; the previous content is kept in %2")
-                .arg(reason, nativePath(backupPath));
+        return Status::failure(
+                QCoreApplication::translate("SafeWrite", "%1; the previous content is kept in %2")
+                        .arg(reason, nativePath(backupPath)));
     if (backup == Backup::Make)
         QFile::remove(backupPath);
-    return reason;
+    return Status::failure(reason);
 }
 
 // Writing clears the setuid and setgid bits of a file unless root writes;
@@ -231,37 +233,38 @@ void keepSpecialModeBits(const QFile &file, mode_t before)
 // For a file that cannot be replaced by a new one. Whenever the process
 // stops, the file holds its complete old content, or the backup does, or
 // the file holds the complete new content.
-QString writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
+Status writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
 {
     QFile file(target);
-    QString reason = RegularFile::open(file, QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (!reason.isEmpty())
-        return reason;
+    if (Status opened = RegularFile::open(file, QIODevice::ReadWrite | QIODevice::Unbuffered);
+        opened.failed())
+        return opened;
     const QString backupPath = backupPathFor(target);
     // It may hold the only complete copy of what the file was.
     if (backup == Backup::Make && QFileInfo::exists(backupPath))
-        return QCoreApplication::translate(
-                   "SafeWrite", "An earlier save of this file was cut short; its backup %1 "
-                                "must first be restored or discarded")
-                .arg(nativePath(backupPath));
+        return Status::failure(QCoreApplication::translate(
+                                       "SafeWrite", "An earlier save of this file was cut short; "
+                                                    "its backup %1 must first be restored or "
+                                                    "discarded")
+                                       .arg(nativePath(backupPath)));
     struct stat before;
     if (::fstat(file.handle(), &before) != 0)
-        return systemReason();
+        return Status::failure(systemReason());
     const QByteArray previous = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+        return Status::failure(file.errorString());
     if (backup == Backup::Make) {
-        reason = keepBackup(backupPath, previous);
-        if (!reason.isEmpty())
-            return reason;
+        if (Status kept = keepBackup(backupPath, previous); kept.failed())
+            return kept;
     }
     reachStage(SafeWrite::Stage::BackupKept);
+    QString reason;
     if (!overwrite(file, bytes, Stages::Reported, &reason))
         return putBack(file, previous, backupPath, backup, reason);
     keepSpecialModeBits(file, before.st_mode);
     reachStage(SafeWrite::Stage::InPlaceSynced);
     QFile::remove(backupPath);
-    return QString();
+    return Status();
 }
 
 // ---- Replacing a file by a new one
@@ -324,39 +327,39 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes,
 // A replacement would cut a file's further hard links off the new content,
 // so such a file is always rewritten in place; so is one that no new file
 // can stand in for, as long as the file itself may be written.
-QString writeTo(const QString &path, QByteArrayView bytes, Backup backup)
+Status writeTo(const QString &path, QByteArrayView bytes, Backup backup)
 {
     QString reason;
     const QString target = followLinks(path, &reason);
     if (target.isEmpty())
-        return reason;
+        return Status::failure(reason);
     const std::optional<struct stat> old = fileStatus(target, &reason);
     if (!reason.isEmpty())
-        return reason;
+        return Status::failure(reason);
     if (old && !S_ISREG(old->st_mode))
-        return RegularFile::notRegularReason();
+        return Status::failure(RegularFile::notRegularReason());
     if (old && old->st_nlink > 1)
         return writeInPlace(target, bytes, backup);
     switch (replaceFile(target, bytes, old, &reason)) {
     case Replacement::Done:
         if (backup == Backup::AlreadyKept)
             QFile::remove(backupPathFor(target));
-        return QString();
+        return Status();
     case Replacement::NotPossible:
         if (QFileInfo(target).isWritable())
             return writeInPlace(target, bytes, backup);
-        return reason;
+        break;
     case Replacement::Failed:
         break;
     }
-    return reason;
+    return Status::failure(reason);
 }
 
 } // namespace
 
 namespace SafeWrite {
 
-QString writeFile(const QString &path, QByteArrayView bytes)
+Status writeFile(const QString &path, QByteArrayView bytes)
 {
     return writeTo(path, bytes, Backup::Make);
 }
@@ -372,30 +375,30 @@ QString leftoverBackup(const QString &cardfilePath)
     return StateFolder::isUsableFile(backupPath) ? backupPath : QString();
 }
 
-QString restoreBackup(const QString &cardfilePath)
+Status restoreBackup(const QString &cardfilePath)
 {
     QString reason;
     const QString target = followLinks(cardfilePath, &reason);
     if (target.isEmpty())
-        return reason;
+        return Status::failure(reason);
     QFile backup(backupPathFor(target));
-    reason = StateFolder::openFile(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (!reason.isEmpty())
-        return reason;
+    if (Status opened = StateFolder::openFile(backup, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        opened.failed())
+        return opened;
     const QByteArray content = backup.readAll();
     if (backup.error() != QFileDevice::NoError)
-        return backup.errorString();
+        return Status::failure(backup.errorString());
     backup.close();
     return writeTo(target, content, Backup::AlreadyKept);
 }
 
-QString discardBackup(const QString &cardfilePath)
+Status discardBackup(const QString &cardfilePath)
 {
     const QString backupPath = leftoverBackup(cardfilePath);
     if (backupPath.isEmpty())
-        return QString();
+        return Status();
     QFile backup(backupPath);
-    return backup.remove() ? QString() : backup.errorString();
+    return backup.remove() ? Status() : Status::failure(backup.errorString());
 }
 
 void setStageHook(StageHook hook)

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "core/status.h"
+
 // Writing a file so that the old one survives anything short of success: a
 // full disk, a missing right, a vanished folder or the process killed half
 // way leave the previous content in place (or, for a file rewritten in
@@ -12,9 +14,8 @@
 // group and mode, its other hard links, and a symbolic link stays a link.
 namespace SafeWrite {
 
-// Replaces the file at path by bytes. Returns an empty string on success,
-// otherwise the system's reason.
-QString writeFile(const QString &path, QByteArrayView bytes);
+// Replaces the file at path by bytes; a failure carries the system's reason.
+Status writeFile(const QString &path, QByteArrayView bytes);
 
 // A file that cannot be replaced by a new one (its folder takes no new
 // file, it has further hard links, or its owner could not be given to the
@@ -30,14 +31,12 @@ QString writeFile(const QString &path, QByteArrayView bytes);
 QString leftoverBackup(const QString &cardfilePath);
 
 // Puts the backup's content back into the cardfile, as safely as a save,
-// then removes the backup. Returns an empty string on success, otherwise the
-// reason; the backup then stays.
-QString restoreBackup(const QString &cardfilePath);
+// then removes the backup. After a failure the backup stays.
+Status restoreBackup(const QString &cardfilePath);
 
-// Removes the leftover backup and keeps the cardfile as it stands. Returns
-// an empty string on success (also when there was no backup), otherwise the
-// reason.
-QString discardBackup(const QString &cardfilePath);
+// Removes the leftover backup and keeps the cardfile as it stands (a
+// success also when there was none).
+Status discardBackup(const QString &cardfilePath);
 
 // The points of a write at which an interruption must leave the old file
 // intact, or a complete backup of it. Tests that kill a writing process use

@@ -71,7 +71,7 @@ QString distrustReason()
 #endif
 }
 
-QString make()
+Status make()
 {
     const QString folder = path();
     if (!QFileInfo::exists(folder)) {
@@ -82,50 +82,53 @@ QString make()
         // what stands there afterwards.
         if (!(QDir().mkpath(parent) && QDir(parent).mkdir(info.fileName(), OwnerOnly))
             && !QFileInfo::exists(folder))
-            return QCoreApplication::translate("StateFolder", "the folder %1 cannot be made")
-                    .arg(nativePath(folder));
+            return Status::failure(
+                    QCoreApplication::translate("StateFolder", "the folder %1 cannot be made")
+                            .arg(nativePath(folder)));
     }
-    return distrustReason();
+    const QString distrust = distrustReason();
+    return distrust.isEmpty() ? Status() : Status::failure(distrust);
 }
 
-QString openFile(QFile &file, QIODevice::OpenMode mode)
+Status openFile(QFile &file, QIODevice::OpenMode mode)
 {
     QString reason = distrustReason();
     if (!reason.isEmpty())
-        return reason;
-    reason = RegularFile::open(file, mode);
-    if (!reason.isEmpty())
-        return reason;
+        return Status::failure(reason);
+    if (Status opened = RegularFile::open(file, mode); opened.failed())
+        return opened;
 #ifdef Q_OS_UNIX
     struct stat status;
     if (::fstat(file.handle(), &status) != 0)
         reason = qt_error_string(errno);
     else
         reason = foreignReason(status, QString());
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         file.close();
+        return Status::failure(reason);
+    }
 #endif
-    return reason;
+    return Status();
 }
 
 bool isUsableFile(const QString &filePath)
 {
     QFile file(filePath);
-    return openFile(file, QIODevice::ReadOnly).isEmpty();
+    return openFile(file, QIODevice::ReadOnly).ok();
 }
 
-QString syncFolder(const QString &folder)
+Status syncFolder(const QString &folder)
 {
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const QString reason = synced ? QString() : qt_error_string(errno);
+    const Status status = synced ? Status() : Status::failure(qt_error_string(errno));
     if (fd >= 0)
         ::close(fd);
-    return reason;
+    return status;
 #else
     Q_UNUSED(folder);
-    return QString();
+    return Status();
 #endif
 }
 

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include "core/status.h"
+
 class QFile;
 
 // The user's own folder for what Zelk keeps between runs beyond the
@@ -21,25 +23,23 @@ QString path();
 // when it does not exist yet).
 QString distrustReason();
 
-// Makes the folder, private to the user, when it does not exist. Returns an
-// empty string when it exists and may be used, otherwise the reason.
-QString make();
+// Makes the folder, private to the user, when it does not exist. Succeeds
+// when it exists and may be used.
+Status make();
 
 // Opens a file in the folder (its name already set) when the folder may be
 // used and the file is a regular file that belongs to the user and that
-// nobody else may write. Never waits, whatever the name stands for.
-// Returns an empty string on success, otherwise the reason; the file then
-// stays closed.
-QString openFile(QFile &file, QIODevice::OpenMode mode);
+// nobody else may write. Never waits, whatever the name stands for. After
+// a failure the file stays closed.
+Status openFile(QFile &file, QIODevice::OpenMode mode);
 
 // Whether a file in the folder may be used, as openFile would decide; a
 // missing file may not.
 bool isUsableFile(const QString &filePath);
 
 // Syncs a folder, so that a file just created or renamed in it keeps its
-// name after a power cut. Returns an empty string on success, otherwise
-// the system's reason.
-QString syncFolder(const QString &folder);
+// name after a power cut; a failure carries the system's reason.
+Status syncFolder(const QString &folder);
 
 } // namespace StateFolder
 

@@ -322,10 +322,9 @@ Cardfile::ReadResult importVcardFile(QIODevice *device)
 Cardfile::ReadResult importVcardFile(const QString &path)
 {
     QFile file(path);
-    const QString reason = RegularFile::open(file, QIODevice::ReadOnly);
-    if (!reason.isEmpty()) {
+    if (const Status opened = RegularFile::open(file, QIODevice::ReadOnly); opened.failed()) {
         Cardfile::ReadResult failed;
-        failed.errorString = reason;
+        failed.errorString = opened.reason();
         return failed;
     }
     return importVcardFile(&file);

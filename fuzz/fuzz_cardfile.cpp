@@ -116,19 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRoundTrip(result.cards, CardFormat::Utf8, Cardfile::LineEnd::CrLf);
 
     const bool legacyCards = LegacyEncoding::canEncodeAll(result.cards);
-    require(legacyCards == Cardfile::canSaveLosslessly(result.cards, CardFormat::Ascii),
+    require(legacyCards == Cardfile::canSaveLosslessly(result.cards, SaveFormat::Ascii),
             "lossless ASCII save disagrees with the legacy encoding");
     // An ASCII cardfile has no marker of its own, so a deck whose first card
     // begins with the UTF-8 marker (or holds it after three characters) reads
     // back as a UTF-8 cardfile: the format cannot tell them apart.
     const bool looksLikeUtf8 = Cardfile::hasUtf8Marker(
-            Cardfile::encode(result.cards, CardFormat::Ascii).left(MarkerProbeLength));
+            Cardfile::encode(result.cards, SaveFormat::Ascii).left(MarkerProbeLength));
     if (legacyCards && !looksLikeUtf8) {
         checkRoundTrip(result.cards, CardFormat::Ascii, Cardfile::LineEnd::Lf);
         checkRoundTrip(result.cards, CardFormat::Ascii, Cardfile::LineEnd::CrLf);
     }
 
-    const QByteArray exported = Cardfile::encode(result.cards, CardFormat::Text);
+    const QByteArray exported = Cardfile::encode(result.cards, SaveFormat::Text);
     require(!exported.contains(char(CardSeparator)), "the text export holds a DEL byte");
     return 0;
 }

@@ -4,6 +4,7 @@
 // every index is in range, so that restoring each deleted card and showing
 // the card on display are safe; and it reads the same twice.
 
+#include "core/deckcursor.h"
 #include "core/journal.h"
 
 #include <QByteArrayView>
@@ -42,12 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(again.deck.cards() == contents.deck.cards(), "two readings differ");
 
     Deck deck = contents.deck;
-    require(deck.currentCard() >= -1 && deck.currentCard() < deck.size(),
+    require(contents.place.card >= -1 && contents.place.card < deck.size(),
             "the card on display is outside the deck");
-    require(deck.newCardPosition() >= -1 && deck.newCardPosition() <= deck.size(),
+    require(contents.place.newCardPos >= -1 && contents.place.newCardPos <= deck.size(),
             "a new card's place is outside the deck");
+    DeckCursor cursor(deck);
+    cursor.setPlace(contents.place);
     while (deck.canRestoreCard()) {
-        const int restored = deck.restoreDeletedCard();
+        const int restored = cursor.restoreDeletedCard();
         require(restored >= 0 && restored < deck.size(), "a card restored outside the deck");
     }
     return 0;

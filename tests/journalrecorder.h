@@ -2,23 +2,32 @@
 #define ZELK_TESTS_JOURNALRECORDER_H
 
 #include "core/deck.h"
+#include "core/deckcursor.h"
 #include "core/journal.h"
 
 #include <QStringList>
 
-// Hands each change of a deck to a recovery journal, as the window does,
-// and keeps whatever the journal could not write.
+// Hands each change of a cursor's deck to a recovery journal, as the window
+// does, and keeps whatever the journal could not write.
 class JournalRecorder : public DeckListener
 {
 public:
+    explicit JournalRecorder(const DeckCursor &recordedCursor)
+        : cursor(recordedCursor)
+    {
+        cursor.deck().addListener(this);
+    }
+    ~JournalRecorder() override { cursor.deck().removeListener(this); }
+
+    const DeckCursor &cursor;
     JournalWriter writer;
     QStringList errors;
 
-    void deckChanged(const Deck &deck, const DeckChange &change) override
+    void deckChanged(const Deck &, const DeckChange &change) override
     {
-        const QString error = writer.recordChange(deck, change);
-        if (!error.isEmpty())
-            errors.append(error);
+        const Status recorded = writer.recordChange(cursor, change);
+        if (recorded.failed())
+            errors.append(recorded.reason());
     }
 };
 

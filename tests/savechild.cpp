@@ -75,9 +75,9 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("--as-nobody")) && !becomeNobody())
         return 3;
 
-    const QString reason = SafeWrite::writeFile(arguments.at(1), content);
-    if (reason.isEmpty())
+    const Status written = SafeWrite::writeFile(arguments.at(1), content);
+    if (written.ok())
         return 0;
-    std::printf("%s\n", qPrintable(reason));
+    std::printf("%s\n", qPrintable(written.reason()));
     return 1;
 }

@@ -4,6 +4,8 @@
 // Files as a test sees them: whole, byte for byte; and a folder that takes
 // no new file.
 
+#include "core/status.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +13,13 @@
 #include <QTest>
 
 #include <unistd.h>
+
+// Fails the calling test, with the reason, when an operation failed.
+#define QVERIFY_OK(operation)                                                                   \
+    do {                                                                                       \
+        const Status status_ = (operation);                                                    \
+        QVERIFY2(status_.ok(), qPrintable(status_.reason()));                                  \
+    } while (false)
 
 inline QByteArray readBytes(const QString &path)
 {

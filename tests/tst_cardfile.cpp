@@ -99,7 +99,7 @@ QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rl
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QByteArray reason = Cardfile::write(path, cards, CardFormat::Utf8).toUtf8();
+        const QByteArray reason = Cardfile::write(path, cards, SaveFormat::Utf8).reason().toUtf8();
         const bool sent = ::write(pipeEnds[1], reason.constData(), size_t(reason.size()))
                 == reason.size();
         _exit(sent ? 0 : 1);
@@ -223,8 +223,9 @@ void TestCardfile::workedExamples()
     if (!legacyIsWindows1252())
         QSKIP("the examples are in Windows-1252; the locale chose another encoding");
 
-    QCOMPARE(Cardfile::encode(ExampleDeck, format, Cardfile::LineEnd::CrLf), windowsBytes);
-    QCOMPARE(Cardfile::encode(ExampleDeck, format), withPlatformLineEnds(windowsBytes));
+    QCOMPARE(Cardfile::encode(ExampleDeck, saveFormatOf(format), Cardfile::LineEnd::CrLf),
+             windowsBytes);
+    QCOMPARE(Cardfile::encode(ExampleDeck, saveFormatOf(format)), withPlatformLineEnds(windowsBytes));
 
     const Cardfile::ReadResult read = Cardfile::decode(windowsBytes);
     QVERIFY(read.ok);
@@ -234,21 +235,21 @@ void TestCardfile::workedExamples()
 
 void TestCardfile::emptyDeck_data()
 {
-    QTest::addColumn<CardFormat>("format");
+    QTest::addColumn<SaveFormat>("format");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<CardFormat>("readFormat");
 
-    QTest::newRow("ASCII: one separator") << CardFormat::Ascii << QByteArray("\x7f")
+    QTest::newRow("ASCII: one separator") << SaveFormat::Ascii << QByteArray("\x7f")
             << CardFormat::Ascii;
     QTest::newRow("UTF-8: marker and two separators, 27 bytes")
-            << CardFormat::Utf8 << Marker + "\x7f\x7f" << CardFormat::Utf8;
+            << SaveFormat::Utf8 << Marker + "\x7f\x7f" << CardFormat::Utf8;
     QTest::newRow("text export: one line end")
-            << CardFormat::Text << withPlatformLineEnds("\r\n") << CardFormat::Ascii;
+            << SaveFormat::Text << withPlatformLineEnds("\r\n") << CardFormat::Ascii;
 }
 
 void TestCardfile::emptyDeck()
 {
-    QFETCH(CardFormat, format);
+    QFETCH(SaveFormat, format);
     QFETCH(QByteArray, bytes);
     QFETCH(CardFormat, readFormat);
 
@@ -256,7 +257,7 @@ void TestCardfile::emptyDeck()
     const Cardfile::ReadResult read = Cardfile::decode(bytes);
     QCOMPARE(read.format, readFormat);
     // A line end alone is a card holding an empty line.
-    QCOMPARE(read.cards.isEmpty(), format != CardFormat::Text);
+    QCOMPARE(read.cards.isEmpty(), format != SaveFormat::Text);
 }
 
 void TestCardfile::roundTrip_data()
@@ -284,14 +285,14 @@ void TestCardfile::roundTrip()
 
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
-    QCOMPARE(Cardfile::write(path, cards, format), QString());
+    QVERIFY_OK(Cardfile::write(path, cards, saveFormatOf(format)));
     const Cardfile::ReadResult read = Cardfile::read(path);
     QVERIFY(read.ok);
     QCOMPARE(read.format, format);
     QCOMPARE(read.cards, cards);
     QCOMPARE(read.invalidBytes, 0);
     // Saving again what was read changes no byte.
-    QCOMPARE(Cardfile::encode(read.cards, format), fileContent(path));
+    QCOMPARE(Cardfile::encode(read.cards, saveFormatOf(format)), fileContent(path));
 }
 
 void TestCardfile::reading_data()
@@ -305,7 +306,7 @@ void TestCardfile::reading_data()
     QTest::newRow("empty card is lost") << QByteArray("a\x7f\x7f" "b\x7f") << CardFormat::Ascii
                                         << QStringList{"a", "b"};
     QTest::newRow("separator inside a card splits it")
-            << Cardfile::encode({QStringLiteral("a\x7f" "b")}, CardFormat::Utf8) << CardFormat::Utf8
+            << Cardfile::encode({QStringLiteral("a\x7f" "b")}, SaveFormat::Utf8) << CardFormat::Utf8
             << QStringList{"a", "b"};
     QTest::newRow("lone CR is lost") << QByteArray("a\rb\x7f") << CardFormat::Ascii
             << QStringList{"ab"};
@@ -373,11 +374,11 @@ void TestCardfile::readingInSlices_data()
     QStringList cards;
     for (int i = 0; i < 30000; ++i)
         cards << QStringLiteral("Card %1\nMüller ✓ 😀\nline three of card %1").arg(i);
-    QTest::newRow("UTF-8, 30000 cards") << Cardfile::encode(cards, CardFormat::Utf8) << cards;
+    QTest::newRow("UTF-8, 30000 cards") << Cardfile::encode(cards, SaveFormat::Utf8) << cards;
     QTest::newRow("UTF-8 with CR LF line ends")
-            << Cardfile::encode(cards, CardFormat::Utf8, Cardfile::LineEnd::CrLf) << cards;
+            << Cardfile::encode(cards, SaveFormat::Utf8, Cardfile::LineEnd::CrLf) << cards;
     QTest::newRow("one card of 3 MB")
-            << Cardfile::encode({QString(3 << 20, u'x')}, CardFormat::Utf8)
+            << Cardfile::encode({QString(3 << 20, u'x')}, SaveFormat::Utf8)
             << QStringList{QString(3 << 20, u'x')};
     QTest::newRow("marker behind 2 MB of CR bytes")
             << QByteArray(2 << 20, '\r') + Marker + "\x7fx\x7f" << QStringList{"x"};
@@ -497,7 +498,9 @@ void TestCardfile::nonRegularFilesAreRefused()
         if (isFifo)
             writer.emplace(fifo);
         QFile file(path);
-        QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), reason);
+        const Status opened = RegularFile::open(file, QIODevice::ReadOnly);
+        QVERIFY(opened.failed());
+        QCOMPARE(opened.reason(), reason);
         QVERIFY(!file.isOpen());
     }
     std::optional<FifoWriter> writer;
@@ -513,8 +516,8 @@ void TestCardfile::writeReplacesFile()
     QVERIFY(writeFile(path, QByteArray(100000, 'o')));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
-    QCOMPARE(Cardfile::write(path, ExampleDeck, CardFormat::Utf8), QString());
-    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, CardFormat::Utf8));
+    QVERIFY_OK(Cardfile::write(path, ExampleDeck, SaveFormat::Utf8));
+    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, SaveFormat::Utf8));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
     constexpr int OwnerGroupOther = 0x7077;
@@ -542,8 +545,7 @@ void TestCardfile::writeFailuresLeaveNothing()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
     QFETCH(QStringList, deck);
-    const QString reason = Cardfile::write(dir.filePath(relativePath), deck, CardFormat::Ascii);
-    QVERIFY(!reason.isEmpty());
+    QVERIFY(Cardfile::write(dir.filePath(relativePath), deck, SaveFormat::Ascii).failed());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"folder"});
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
@@ -561,10 +563,10 @@ void TestCardfile::fullDiskKeepsOldFile()
     QFETCH(rlim_t, fileSizeLimit);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
-    const QByteArray oldContent = Cardfile::encode(ExampleDeck, CardFormat::Ascii);
+    const QByteArray oldContent = Cardfile::encode(ExampleDeck, SaveFormat::Ascii);
     QVERIFY(writeFile(path, oldContent));
     const QStringList bigDeck(2000, QStringLiteral("a card of some sixty characters, repeated many times"));
-    QVERIFY(Cardfile::encode(bigDeck, CardFormat::Utf8).size() > qsizetype(fileSizeLimit) * 2);
+    QVERIFY(Cardfile::encode(bigDeck, SaveFormat::Utf8).size() > qsizetype(fileSizeLimit) * 2);
 
     const QString reason = writeWithFileSizeLimit(path, bigDeck, fileSizeLimit);
     QVERIFY2(!reason.isEmpty() && !reason.startsWith(u'<'), qPrintable(reason));
@@ -598,7 +600,7 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
 
     const QString reason = writeWithFileSizeLimit(path, newDeck, fileSizeLimit);
     QVERIFY2(reason.isEmpty() == saved && !reason.startsWith(u'<'), qPrintable(reason));
-    QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, CardFormat::Utf8) : oldContent);
+    QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, SaveFormat::Utf8) : oldContent);
     // The backup of the old content went once the outcome was on disk.
     QCOMPARE(QDir(stateHome.filePath(QStringLiteral("zelk"))).entryList(QDir::Files | QDir::Hidden),
              QStringList());
@@ -614,9 +616,9 @@ void TestCardfile::readOnlyFolderAndFileRefused()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 
-    const QString reason = Cardfile::write(path, ExampleDeck, CardFormat::Utf8);
+    const Status written = Cardfile::write(path, ExampleDeck, SaveFormat::Utf8);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!reason.isEmpty());
+    QVERIFY(written.failed());
     QCOMPARE(fileContent(path), QByteArray("old\x7f"));
 }
 
@@ -655,12 +657,12 @@ void TestCardfile::textExport()
     const PinnedLocale pinned(locale);
 
     QCOMPARE(Cardfile::textExportIsUtf8(), utf8);
-    QCOMPARE(Cardfile::encode(cards, CardFormat::Text, Cardfile::LineEnd::CrLf), windowsBytes);
+    QCOMPARE(Cardfile::encode(cards, SaveFormat::Text, Cardfile::LineEnd::CrLf), windowsBytes);
     const QByteArray platformBytes = withPlatformLineEnds(windowsBytes);
-    QCOMPARE(Cardfile::encode(cards, CardFormat::Text), platformBytes);
+    QCOMPARE(Cardfile::encode(cards, SaveFormat::Text), platformBytes);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("export.txt"));
-    QCOMPARE(Cardfile::write(path, cards, CardFormat::Text), QString());
+    QVERIFY_OK(Cardfile::write(path, cards, SaveFormat::Text));
     QCOMPARE(fileContent(path), platformBytes);
     // The export is no cardfile: read back, everything is one card.
     QCOMPARE(Cardfile::decode(platformBytes).cards.size(), 1);
@@ -670,7 +672,7 @@ void TestCardfile::loss_data()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QStringList>("cards");
-    QTest::addColumn<CardFormat>("format");
+    QTest::addColumn<SaveFormat>("format");
     QTest::addColumn<qsizetype>("characters");
     QTest::addColumn<qsizetype>("lossyCards");
     QTest::addColumn<int>("firstCard");
@@ -682,27 +684,27 @@ void TestCardfile::loss_data()
     const QStringList loneSurrogates{QString(QChar(0xdc00)) + QChar(0xd800) + u'x'};
     const QStringList greek{QStringLiteral("Σίσυφος")};
     const auto row = [](const char *name, const QByteArray &locale, const QStringList &cards,
-                        CardFormat format, qsizetype characters, qsizetype lossyCards, int firstCard) {
+                        SaveFormat format, qsizetype characters, qsizetype lossyCards, int firstCard) {
         QTest::newRow(name) << locale << cards << format << characters << lossyCards << firstCard;
     };
-    row("empty deck in ASCII", Utf8Locale, {}, CardFormat::Ascii, 0, 0, -1);
-    row("Latin cards in ASCII", Utf8Locale, latin, CardFormat::Ascii, 0, 0, -1);
-    row("Cyrillic card in ASCII", Utf8Locale, cyrillic, CardFormat::Ascii, 5, 1, 1);
-    row("a surrogate pair counts once", Utf8Locale, mixed, CardFormat::Ascii, 7, 2, 1);
-    row("lone surrogates count one each", Utf8Locale, loneSurrogates, CardFormat::Ascii, 2, 1, 0);
-    row("no format yet saves as ASCII", Utf8Locale, cyrillic, CardFormat::None, 5, 1, 1);
-    row("Cyrillic card in UTF-8", SingleByteLocale, cyrillic, CardFormat::Utf8, 0, 0, -1);
-    row("any card in UTF-8", Utf8Locale, mixed, CardFormat::Utf8, 0, 0, -1);
-    row("Greek in a text export, single-byte locale", SingleByteLocale, greek, CardFormat::Text, 7, 1, 0);
-    row("Greek in a text export, UTF-8 locale", Utf8Locale, greek, CardFormat::Text, 0, 0, -1);
-    row("ASCII format under a UTF-8 locale stays legacy", Utf8Locale, greek, CardFormat::Ascii, 7, 1, 0);
+    row("empty deck in ASCII", Utf8Locale, {}, SaveFormat::Ascii, 0, 0, -1);
+    row("Latin cards in ASCII", Utf8Locale, latin, SaveFormat::Ascii, 0, 0, -1);
+    row("Cyrillic card in ASCII", Utf8Locale, cyrillic, SaveFormat::Ascii, 5, 1, 1);
+    row("a surrogate pair counts once", Utf8Locale, mixed, SaveFormat::Ascii, 7, 2, 1);
+    row("lone surrogates count one each", Utf8Locale, loneSurrogates, SaveFormat::Ascii, 2, 1, 0);
+    row("no format yet saves as ASCII", Utf8Locale, cyrillic, saveFormatOf(CardFormat::None), 5, 1, 1);
+    row("Cyrillic card in UTF-8", SingleByteLocale, cyrillic, SaveFormat::Utf8, 0, 0, -1);
+    row("any card in UTF-8", Utf8Locale, mixed, SaveFormat::Utf8, 0, 0, -1);
+    row("Greek in a text export, single-byte locale", SingleByteLocale, greek, SaveFormat::Text, 7, 1, 0);
+    row("Greek in a text export, UTF-8 locale", Utf8Locale, greek, SaveFormat::Text, 0, 0, -1);
+    row("ASCII format under a UTF-8 locale stays legacy", Utf8Locale, greek, SaveFormat::Ascii, 7, 1, 0);
 }
 
 void TestCardfile::loss()
 {
     QFETCH(QByteArray, locale);
     QFETCH(QStringList, cards);
-    QFETCH(CardFormat, format);
+    QFETCH(SaveFormat, format);
     QFETCH(qsizetype, characters);
     QFETCH(qsizetype, lossyCards);
     QFETCH(int, firstCard);
@@ -719,7 +721,7 @@ void TestCardfile::loss()
     // Each lost character is written as one replacement byte.
     const QByteArray bytes = Cardfile::encode(cards, format);
     QCOMPARE(bytes.count('?') - cards.join(QString()).count(u'?'), characters);
-    if (format != CardFormat::Text)
+    if (format != SaveFormat::Text)
         QCOMPARE(Cardfile::decode(bytes).cards == cards, characters == 0);
 }
 
@@ -756,7 +758,7 @@ void TestCardfile::pathFromLocalBytes()
 void TestCardfile::encodedSizeIsWhatEncodeGives_data()
 {
     QTest::addColumn<QStringList>("cards");
-    QTest::addColumn<CardFormat>("format");
+    QTest::addColumn<SaveFormat>("format");
     QTest::addColumn<Cardfile::LineEnd>("lineEnd");
 
     const QChar high(0xd800);
@@ -771,8 +773,8 @@ void TestCardfile::encodedSizeIsWhatEncodeGives_data()
         {"lone surrogate before a line feed", {QStringLiteral("a") + high + QStringLiteral("\nb")}},
         {"characters the legacy encoding lacks", {QStringLiteral("\u0416\u0416\n\U0001F680")}},
     };
-    const QList<std::pair<const char *, CardFormat>> formats{
-        {"ASCII", CardFormat::Ascii}, {"UTF-8", CardFormat::Utf8}, {"text", CardFormat::Text}};
+    const QList<std::pair<const char *, SaveFormat>> formats{
+        {"ASCII", SaveFormat::Ascii}, {"UTF-8", SaveFormat::Utf8}, {"text", SaveFormat::Text}};
     for (const auto &[deckName, cards] : decks) {
         for (const auto &[formatName, format] : formats) {
             QTest::addRow("%s, %s, LF", deckName, formatName)
@@ -786,7 +788,7 @@ void TestCardfile::encodedSizeIsWhatEncodeGives_data()
 void TestCardfile::encodedSizeIsWhatEncodeGives()
 {
     QFETCH(QStringList, cards);
-    QFETCH(CardFormat, format);
+    QFETCH(SaveFormat, format);
     QFETCH(Cardfile::LineEnd, lineEnd);
     QCOMPARE(Cardfile::encodedSize(cards, format, lineEnd),
              qint64(Cardfile::encode(cards, format, lineEnd).size()));
@@ -811,13 +813,13 @@ void TestCardfile::loneSurrogateIsWrittenAsReplacement()
 {
     QFETCH(QStringList, cards);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(Cardfile::encode(cards, CardFormat::Utf8, Cardfile::LineEnd::Lf), bytes);
+    QCOMPARE(Cardfile::encode(cards, SaveFormat::Utf8, Cardfile::LineEnd::Lf), bytes);
 }
 
 void TestCardfile::tooLargeToSave_data()
 {
     QTest::addColumn<QStringList>("cards");
-    QTest::addColumn<CardFormat>("format");
+    QTest::addColumn<SaveFormat>("format");
     QTest::addColumn<QString>("reason"); // empty: the cardfile may be saved
 
     // Every card of a deck shares one string: the deck is large, its memory small.
@@ -832,21 +834,21 @@ void TestCardfile::tooLargeToSave_data()
                 .arg(megabytes);
     };
 
-    QTest::newRow("ASCII, exactly at the limit") << atTheLimit << CardFormat::Ascii << QString();
+    QTest::newRow("ASCII, exactly at the limit") << atTheLimit << SaveFormat::Ascii << QString();
     QTest::newRow("ASCII, two bytes over the limit")
-            << atTheLimit + QStringList{"b"} << CardFormat::Ascii << tooLarge("ASCII", 513);
-    QTest::newRow("legacy text in ASCII, 200 MB") << euros << CardFormat::Ascii << QString();
+            << atTheLimit + QStringList{"b"} << SaveFormat::Ascii << tooLarge("ASCII", 513);
+    QTest::newRow("legacy text in ASCII, 200 MB") << euros << SaveFormat::Ascii << QString();
     QTest::newRow("the same in UTF-8, three bytes a character")
-            << euros << CardFormat::Utf8 << tooLarge("UTF-8", 601);
+            << euros << SaveFormat::Utf8 << tooLarge("UTF-8", 601);
     QTest::newRow("text export, never read back")
-            << atTheLimit + QStringList{"b"} << CardFormat::Text << QString();
-    QTest::newRow("small deck") << ExampleDeck << CardFormat::Utf8 << QString();
+            << atTheLimit + QStringList{"b"} << SaveFormat::Text << QString();
+    QTest::newRow("small deck") << ExampleDeck << SaveFormat::Utf8 << QString();
 }
 
 void TestCardfile::tooLargeToSave()
 {
     QFETCH(QStringList, cards);
-    QFETCH(CardFormat, format);
+    QFETCH(SaveFormat, format);
     QFETCH(QString, reason);
     if (!legacyIsWindows1252())
         QSKIP("the rows assume Windows-1252 as the legacy encoding");
@@ -858,13 +860,14 @@ void TestCardfile::tooLargeWriteLeavesTheOldFile()
 {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
-    const QByteArray oldContent = Cardfile::encode(ExampleDeck, CardFormat::Ascii);
+    const QByteArray oldContent = Cardfile::encode(ExampleDeck, SaveFormat::Ascii);
     QVERIFY(writeFile(path, oldContent));
     const QStringList euros(200, QString(qsizetype(1) << 20, u'\u20ac'));
 
-    const QString reason = Cardfile::write(path, euros, CardFormat::Utf8);
-    QCOMPARE(reason, Cardfile::tooLargeToSave(euros, CardFormat::Utf8));
-    QVERIFY(reason.contains(QLatin1String("601 MB")));
+    const Status written = Cardfile::write(path, euros, SaveFormat::Utf8);
+    QVERIFY(written.failed());
+    QCOMPARE(written.reason(), Cardfile::tooLargeToSave(euros, SaveFormat::Utf8));
+    QVERIFY(written.reason().contains(QLatin1String("601 MB")));
     QCOMPARE(fileContent(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});

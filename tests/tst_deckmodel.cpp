@@ -2,6 +2,7 @@
 // then the cards, the card on display and the modified mark. This program
 // links QtCore alone, which proves that the rules need no widget.
 #include "core/deck.h"
+#include "core/deckcursor.h"
 #include "core/journal.h"
 
 #include "journalrecorder.h"
@@ -20,37 +21,37 @@ namespace {
 //   "restore"    Restore Deleted Card
 //   "next"/"previous"  Page Down / Page Up
 //   "find TEXT" / "back TEXT" / "wild TEXT"  Enter, Shift+Enter, Enter with wildcards
-QString run(Deck &deck, const QString &operation)
+QString run(DeckCursor &cursor, const QString &operation)
 {
     const QString argument = operation.section(u' ', 1);
     if (operation.startsWith(QLatin1String("type "))) {
-        deck.markModified();
-        switch (deck.storeText(argument)) {
-        case Deck::Stored::Nothing:
+        cursor.deck().markModified();
+        switch (cursor.storeText(argument)) {
+        case DeckCursor::Stored::Nothing:
             return QStringLiteral("nothing");
-        case Deck::Stored::Updated:
+        case DeckCursor::Stored::Updated:
             return QStringLiteral("updated");
-        case Deck::Stored::Inserted:
+        case DeckCursor::Stored::Inserted:
             return QStringLiteral("inserted");
         }
     }
     if (operation == QLatin1String("new")) {
-        deck.beginNewCard();
+        cursor.beginNewCard();
         return QString();
     }
     if (operation == QLatin1String("escape"))
-        return deck.returnFromNewCard() ? QStringLiteral("returned") : QStringLiteral("stays");
+        return cursor.returnFromNewCard() ? QStringLiteral("returned") : QStringLiteral("stays");
     if (operation == QLatin1String("delete"))
-        return deck.deleteCurrentCard() ? QStringLiteral("deleted") : QStringLiteral("nothing");
+        return cursor.deleteCurrentCard() ? QStringLiteral("deleted") : QStringLiteral("nothing");
     if (operation == QLatin1String("restore"))
-        return QString::number(deck.restoreDeletedCard());
+        return QString::number(cursor.restoreDeletedCard());
     if (operation == QLatin1String("next") || operation == QLatin1String("previous"))
-        return QString::number(deck.step(operation == QLatin1String("previous")));
+        return QString::number(cursor.step(operation == QLatin1String("previous")));
     const bool find = operation.startsWith(QLatin1String("find "));
     const bool back = operation.startsWith(QLatin1String("back "));
     const bool wild = operation.startsWith(QLatin1String("wild "));
     if (find || back || wild) {
-        const DeckSearch::Result result = deck.enter(argument, wild, back);
+        const DeckSearch::Result result = cursor.findNext(argument, wild, back);
         if (result.outcome == DeckSearch::Outcome::Stepped)
             return QStringLiteral("step %1").arg(result.card);
         if (result.outcome != DeckSearch::Outcome::Hit)
@@ -82,6 +83,9 @@ private slots:
     void noCardHoldsTheSeparator_data();
     void noCardHoldsTheSeparator();
     void tooLargeSaveChangesNothing();
+    void cursorFollowsOthersChanges_data();
+    void cursorFollowsOthersChanges();
+    void everyListenerHearsEachChange();
 
 private:
     QTemporaryDir dir;
@@ -212,14 +216,14 @@ void DeckModelTest::operations()
     QFETCH(bool, modified);
 
     Deck deck(start);
-    JournalRecorder journaling;
-    deck.setListener(&journaling);
+    DeckCursor cursor(deck);
+    JournalRecorder journaling(cursor);
     QStringList answered;
     for (const QString &operation : std::as_const(operations))
-        answered.append(run(deck, operation));
+        answered.append(run(cursor, operation));
     QCOMPARE(answered, results);
     QCOMPARE(deck.cards(), cards);
-    QCOMPARE(deck.currentCard(), current);
+    QCOMPARE(cursor.currentCard(), current);
     QCOMPARE(deck.isModified(), modified);
 
     // Every change reached the journal, and replaying it gives the same deck.
@@ -230,6 +234,7 @@ void DeckModelTest::operations()
     if (modified) {
         QCOMPARE(replayed.deck.cards(), deck.cards());
         QCOMPARE(replayed.deck.deletedCards(), deck.deletedCards());
+        QCOMPARE(replayed.place.card, cursor.currentCard());
     }
 }
 
@@ -241,27 +246,33 @@ void DeckModelTest::openAndSave()
     const Deck::OpenResult opened = deck.open(file, Deck::Source::Cardfile);
     QVERIFY(opened.ok);
     QCOMPARE(deck.cards(), (QStringList{"Ann", "Bob"}));
-    QCOMPARE(deck.currentCard(), 0);
+    QCOMPARE(deck.cardsOnDisk(), deck.cards());
     QCOMPARE(deck.format(), CardFormat::Ascii);
     QVERIFY(!deck.isModified());
 
-    run(deck, QStringLiteral("type Ann Lee"));
+    DeckCursor cursor(deck);
+    QCOMPARE(cursor.currentCard(), 0);
+    run(cursor, QStringLiteral("type Ann Lee"));
+    QCOMPARE(deck.cardsOnDisk(), (QStringList{"Ann", "Bob"}));
     // A text export is no save of the deck.
-    QCOMPARE(deck.save(path(QStringLiteral("export.txt")), CardFormat::Text), QString());
+    QVERIFY_OK(deck.exportText(path(QStringLiteral("export.txt"))));
     QVERIFY(deck.isModified());
     QCOMPARE(deck.fileName(), file);
+    QCOMPARE(deck.cardsOnDisk(), (QStringList{"Ann", "Bob"}));
 
-    QCOMPARE(deck.save(path(QStringLiteral("other.zlk")), CardFormat::Utf8), QString());
+    QVERIFY_OK(deck.save(path(QStringLiteral("other.zlk")), CardFormat::Utf8));
     QVERIFY(!deck.isModified());
     QCOMPARE(deck.fileName(), path(QStringLiteral("other.zlk")));
     QCOMPARE(deck.format(), CardFormat::Utf8);
+    QCOMPARE(deck.cardsOnDisk(), (QStringList{"Ann Lee", "Bob"}));
     QVERIFY(!deck.changedOnDisk());
 }
 
 void DeckModelTest::failedOpenChangesNothing()
 {
     Deck deck(QStringList{"kept"});
-    run(deck, QStringLiteral("type kept and changed"));
+    DeckCursor cursor(deck);
+    run(cursor, QStringLiteral("type kept and changed"));
     const Deck::OpenResult opened =
             deck.open(path(QStringLiteral("missing.zlk")), Deck::Source::Cardfile);
     QVERIFY(!opened.ok);
@@ -270,7 +281,7 @@ void DeckModelTest::failedOpenChangesNothing()
     QVERIFY(deck.isModified());
 
     // Nor does a failed save.
-    QVERIFY(!deck.save(path(QStringLiteral("no/such/folder/deck.zlk")), CardFormat::Utf8).isEmpty());
+    QVERIFY(deck.save(path(QStringLiteral("no/such/folder/deck.zlk")), CardFormat::Utf8).failed());
     QVERIFY(deck.isModified());
     QCOMPARE(deck.fileName(), QString());
 }
@@ -312,18 +323,18 @@ void DeckModelTest::changedOnDisk()
     QVERIFY(!deck.changedOnDisk());
     writeBytes(file, "Ann\x7f" "Eve\x7f");
     QVERIFY(deck.changedOnDisk());
-    QCOMPARE(deck.save(file, CardFormat::Ascii), QString());
+    QVERIFY_OK(deck.save(file, CardFormat::Ascii));
     QVERIFY(!deck.changedOnDisk());
 }
 
 void DeckModelTest::lossCountsWhatAFormatCannotHold()
 {
     const Deck deck(QStringList{"Ann", "\u0416\u0416 \U0001F600", "Bob", "\u0416"});
-    const Cardfile::Loss ascii = deck.lossIn(CardFormat::Ascii);
+    const Cardfile::Loss ascii = deck.lossIn(SaveFormat::Ascii);
     QCOMPARE(ascii.characters, qsizetype(4));
     QCOMPARE(ascii.cards, qsizetype(2));
     QCOMPARE(ascii.firstCard, 1);
-    QVERIFY(deck.lossIn(CardFormat::Utf8).isEmpty());
+    QVERIFY(deck.lossIn(SaveFormat::Utf8).isEmpty());
 }
 
 void DeckModelTest::tooLargeFilesAreRefused_data()
@@ -402,16 +413,17 @@ void DeckModelTest::noCardHoldsTheSeparator()
     QFETCH(QString, card);
 
     Deck deck(QStringList{"first", "second"});
+    DeckCursor cursor(deck);
     TextRecorder recorder;
-    deck.setListener(&recorder);
+    deck.addListener(&recorder);
     int index = -1;
     if (way == "stored into the card on display") {
-        deck.showCard(1);
-        QCOMPARE(deck.storeText(text), Deck::Stored::Updated);
+        cursor.showCard(1);
+        QCOMPARE(cursor.storeText(text), DeckCursor::Stored::Updated);
         index = 1;
     } else if (way == "stored as a new card") {
-        deck.beginNewCard();
-        QCOMPARE(deck.storeText(text), Deck::Stored::Inserted);
+        cursor.beginNewCard();
+        QCOMPARE(cursor.storeText(text), DeckCursor::Stored::Inserted);
         index = 1;
     } else if (way == "replayed as an update") {
         QVERIFY(deck.apply(DeckChange{DeckChange::Kind::Updated, 0, text}));
@@ -449,14 +461,14 @@ void DeckModelTest::tooLargeSaveChangesNothing()
     // Read from a legacy cardfile of 200 MB, three bytes a character in UTF-8.
     Deck::Snapshot snapshot;
     snapshot.cards = QStringList(200, QString(qsizetype(1) << 20, u'\u20ac'));
-    snapshot.currentCard = 0;
     snapshot.fileName = file;
     snapshot.format = CardFormat::Ascii;
     Deck deck = Deck::fromSnapshot(snapshot);
     QVERIFY(deck.isModified());
 
-    const QString reason = deck.save(file, CardFormat::Utf8);
-    QCOMPARE(reason, QStringLiteral("Saved in the UTF-8 format, the cardfile would take 601 MB, "
+    const Status saved = deck.save(file, CardFormat::Utf8);
+    QVERIFY(saved.failed());
+    QCOMPARE(saved.reason(), QStringLiteral("Saved in the UTF-8 format, the cardfile would take 601 MB, "
                                     "more than the 512 MB that Zelk can open; nothing was "
                                     "written"));
     QCOMPARE(readBytes(file), oldContent);
@@ -464,6 +476,121 @@ void DeckModelTest::tooLargeSaveChangesNothing()
     QVERIFY(deck.isModified());
     QCOMPARE(deck.fileName(), file);
     QCOMPARE(deck.format(), CardFormat::Ascii);
+}
+
+// Another hand changes the deck (a second cursor, a merge, a reload): the
+// cursor stays on its card, or on the place of the card it composes.
+void DeckModelTest::cursorFollowsOthersChanges_data()
+{
+    QTest::addColumn<int>("card");
+    QTest::addColumn<int>("newCardPos");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expectedCard");
+    QTest::addColumn<int>("expectedNewCardPos");
+    QTest::addColumn<bool>("matchKept");
+
+    using K = DeckChange::Kind;
+    // The deck is A B C D E; the cursor's hit begins at 0 in its card.
+    QTest::newRow("inserted before") << 2 << -1 << int(K::Inserted) << 0 << 3 << -1 << true;
+    QTest::newRow("inserted at its place") << 2 << -1 << int(K::Inserted) << 2 << 3 << -1 << true;
+    QTest::newRow("inserted after") << 2 << -1 << int(K::Inserted) << 3 << 2 << -1 << true;
+    QTest::newRow("deleted before") << 2 << -1 << int(K::Deleted) << 1 << 1 << -1 << true;
+    QTest::newRow("deleted after") << 2 << -1 << int(K::Deleted) << 4 << 2 << -1 << true;
+    QTest::newRow("its own card deleted: the next") << 2 << -1 << int(K::Deleted) << 2 << 2 << -1 << false;
+    QTest::newRow("the last card deleted: the new last") << 4 << -1 << int(K::Deleted) << 4 << 3 << -1 << false;
+    QTest::newRow("its card updated: the hit goes") << 2 << -1 << int(K::Updated) << 2 << 2 << -1 << false;
+    QTest::newRow("another card updated") << 2 << -1 << int(K::Updated) << 3 << 2 << -1 << true;
+    QTest::newRow("deleted and restored before") << 2 << -1 << int(K::Restored) << 0 << 2 << -1 << true;
+    QTest::newRow("new card, inserted before its place") << -1 << 3 << int(K::Inserted) << 1 << -1 << 4 << false;
+    QTest::newRow("new card, inserted at its place") << -1 << 3 << int(K::Inserted) << 3 << -1 << 3 << false;
+    QTest::newRow("new card, deleted before its place") << -1 << 3 << int(K::Deleted) << 0 << -1 << 2 << false;
+    QTest::newRow("new card, the card it follows deleted") << -1 << 3 << int(K::Deleted) << 2 << -1 << 2 << false;
+}
+
+void DeckModelTest::cursorFollowsOthersChanges()
+{
+    QFETCH(int, card);
+    QFETCH(int, newCardPos);
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(int, expectedCard);
+    QFETCH(int, expectedNewCardPos);
+    QFETCH(bool, matchKept);
+
+    Deck deck(QStringList{"A", "B", "C", "D", "E"});
+    DeckCursor cursor(deck);
+    DeckCursor other(deck);
+    if (card >= 0) {
+        cursor.showCard(card);
+        QCOMPARE(cursor.findNext(deck.cards().at(card), false, false).position, 0);
+        QCOMPARE(cursor.currentCard(), card);
+    } else {
+        cursor.showCard(newCardPos - 1);
+        cursor.beginNewCard();
+    }
+    const QString text = QStringLiteral("X");
+    switch (DeckChange::Kind(kind)) {
+    case DeckChange::Kind::Inserted:
+        other.showCard(index - 1);
+        other.beginNewCard();
+        QCOMPARE(other.storeText(text), DeckCursor::Stored::Inserted);
+        break;
+    case DeckChange::Kind::Deleted:
+        other.showCard(index);
+        QVERIFY(other.deleteCurrentCard());
+        break;
+    case DeckChange::Kind::Updated:
+        other.showCard(index);
+        QCOMPARE(other.storeText(text), DeckCursor::Stored::Updated);
+        break;
+    case DeckChange::Kind::Restored:
+        other.showCard(index);
+        QVERIFY(other.deleteCurrentCard());
+        QCOMPARE(other.restoreDeletedCard(), index);
+        break;
+    default:
+        QFAIL("no such row");
+    }
+    QCOMPARE(cursor.currentCard(), expectedCard);
+    QCOMPARE(cursor.newCardPosition(), expectedNewCardPos);
+    if (card >= 0)
+        QCOMPARE(cursor.matchPos() == 0, matchKept);
+    // What the cursor stands on is still the card it stood on, when that card is there.
+    if (matchKept)
+        QCOMPARE(deck.cards().at(cursor.currentCard()), QString(QChar(u'A' + card)));
+}
+
+void DeckModelTest::everyListenerHearsEachChange()
+{
+    struct Log : DeckListener
+    {
+        QStringList heard;
+        void deckChanged(const Deck &deck, const DeckChange &change) override
+        {
+            heard.append(QStringLiteral("%1 %2 of %3").arg(int(change.kind)).arg(change.index).arg(deck.size()));
+        }
+    };
+    Deck deck(QStringList{"A", "B"});
+    Log first;
+    Log second;
+    deck.addListener(&first);
+    deck.addListener(&second);
+    deck.addListener(&first); // once is enough
+    QVERIFY(deck.insertCard(2, QStringLiteral("C")));
+    QVERIFY(deck.deleteCard(0));
+    QVERIFY(!deck.deleteCard(5));
+    QCOMPARE(deck.restoreDeletedCard(), 0);
+    QVERIFY(deck.updateCard(1, QStringLiteral("b")));
+    deck.removeListener(&second);
+    deck.replaceWith(Deck(QStringList{"Z"}));
+    const QStringList expected{"1 2 of 3", "2 0 of 2", "3 0 of 3", "0 1 of 3"};
+    QCOMPARE(second.heard, expected);
+    QCOMPARE(first.heard, expected + QStringList{"4 -1 of 1"});
+    // A deck assigned keeps its listeners; a copy has none of its own.
+    Deck copy = deck;
+    QVERIFY(copy.insertCard(0, QStringLiteral("Y")));
+    QCOMPARE(first.heard.size(), expected.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)

@@ -465,7 +465,6 @@ void DocumentsTest::saveTooLargeToOpenIsRefused()
     // takes three bytes.
     Deck::Snapshot edited;
     edited.cards = QStringList(3200, QString(qsizetype(1) << 16, u'\u20ac'));
-    edited.currentCard = 0;
     edited.fileName = path("deck.zlk");
     edited.format = CardFormat::Ascii;
     window->showDeck(Deck::fromSnapshot(edited));
@@ -698,9 +697,9 @@ void DocumentsTest::interruptedSaveIsOfferedBack()
     QCOMPARE(::link(QFile::encodeName(deck).constData(), QFile::encodeName(otherName).constData()), 0);
     keptBackupCopy = deck;
     SafeWrite::setStageHook(keepBackup);
-    const QString written = Cardfile::write(deck, {QStringLiteral("new card")}, CardFormat::Ascii);
+    const Status written = Cardfile::write(deck, {QStringLiteral("new card")}, SaveFormat::Ascii);
     SafeWrite::setStageHook(nullptr);
-    QCOMPARE(written, QString());
+    QVERIFY_OK(written);
     QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());
     QVERIFY(QFile::rename(keptBackupCopy + QStringLiteral(".kept"), keptBackupCopy));
 
@@ -713,7 +712,7 @@ void DocumentsTest::interruptedSaveIsOfferedBack()
     QCOMPARE(readBytes(deck), expectedBytes);
     QCOMPARE(probe->cards(), QStringList{QString::fromLatin1(expectedBytes.chopped(1))});
     QCOMPARE(!SafeWrite::leftoverBackup(deck).isEmpty(), backupKept);
-    SafeWrite::discardBackup(deck);
+    QVERIFY_OK(SafeWrite::discardBackup(deck));
 }
 
 

@@ -117,7 +117,7 @@ void FingerprintTest::readWrittenAndOnDiskAgree()
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
     const QStringList cards{QString::fromLatin1(sampleContent().toHex()), QStringLiteral("Ann")};
     Fingerprint written;
-    QCOMPARE(Cardfile::write(path, cards, CardFormat::Utf8, &written), QString());
+    QVERIFY_OK(Cardfile::write(path, cards, SaveFormat::Utf8, &written));
 
     const Fingerprint onDisk = Fingerprint::ofFile(path);
     QVERIFY(onDisk.exists);

@@ -263,7 +263,7 @@ void FrenchTest::frenchFiltersStillChooseTheFormat_data()
                                  << QByteArray("Anne\nParis\n" + QByteArray(46, '_') + "\n\nÉric\n");
     QTest::newRow("UTF-8 format") << QStringLiteral("Format UTF-8 de Zelk (*.zlk)")
                                   << Cardfile::encode({QStringLiteral("Anne\nParis"), QStringLiteral("Éric")},
-                                                      CardFormat::Utf8);
+                                                      SaveFormat::Utf8);
     QTest::newRow("ASCII format") << QStringLiteral("Format ASCII de Zelk (*.zlk)")
                                   << QByteArray("Anne\nParis\x7f\xc9ric\x7f");
 }
@@ -292,7 +292,7 @@ void FrenchTest::fileMessagesAreFrench()
 {
     QTemporaryDir files;
     const QString cardfile = files.filePath(QStringLiteral("fiches.zlk"));
-    writeBytes(cardfile, Cardfile::encode({QStringLiteral("Anne")}, CardFormat::Utf8));
+    writeBytes(cardfile, Cardfile::encode({QStringLiteral("Anne")}, SaveFormat::Utf8));
     startWith({cardfile});
     QCOMPARE(probe->message(), quoted(cardfile) + QStringLiteral(" ouvert (format UTF-8)"));
 

@@ -7,6 +7,7 @@
 #include "core/journal.h"
 #include "core/statefolder.h"
 #include "journalrecorder.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,20 +179,20 @@ void JournalTest::init()
 
 void JournalTest::writeThreeChanges(QList<QStringList> *decks, QList<qint64> *sizes)
 {
-    Recorder recorder;
     Deck deck = openedDeck(cardfile, "One\x7fTwo\x7fThree\x7f");
-    deck.setListener(&recorder);
-    deck.showCard(1);
-    deck.storeText(QStringLiteral("Two, changed"));
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    cursor.showCard(1);
+    cursor.storeText(QStringLiteral("Two, changed"));
     decks->append(deck.cards());
     sizes->append(QFileInfo(recorder.writer.path()).size());
-    deck.showCard(0);
-    deck.deleteCurrentCard();
+    cursor.showCard(0);
+    cursor.deleteCurrentCard();
     decks->append(deck.cards());
     sizes->append(QFileInfo(recorder.writer.path()).size());
-    deck.showCard(deck.size() - 1);
-    deck.beginNewCard();
-    deck.storeText(QStringLiteral("Four"));
+    cursor.showCard(deck.size() - 1);
+    cursor.beginNewCard();
+    cursor.storeText(QStringLiteral("Four"));
     decks->append(deck.cards());
     sizes->append(QFileInfo(recorder.writer.path()).size());
     QCOMPARE(recorder.errors, QStringList());
@@ -210,7 +211,7 @@ void JournalTest::changesComeBack()
     const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
     QCOMPARE(contents.deck.cards(), (QStringList{"Two, changed", "Three", "Four"}));
-    QCOMPARE(contents.deck.currentCard(), 2);
+    QCOMPARE(contents.place.card, 2);
     QVERIFY(contents.deck.isModified());
     QCOMPARE(contents.deck.fileName(), cardfile);
     QCOMPARE(contents.deck.format(), CardFormat::Ascii);
@@ -229,14 +230,14 @@ void JournalTest::separatorInARecordBecomesASpace()
 {
     const QString del{QChar(CardSeparator)};
     JournalWriter writer;
-    const Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    DeckCursor cursor(deck);
     // The first change begins the journal with a snapshot of the deck; the
     // later records carry their text as given.
-    QCOMPARE(writer.recordChange(deck, DeckChange{DeckChange::Kind::Updated, 0, "A"}), QString());
-    QCOMPARE(writer.recordChange(deck, DeckChange{DeckChange::Kind::Inserted, 2,
-                                                  "Alice" + del + "Bob"}),
-             QString());
-    QCOMPARE(writer.recordTyping(deck, "typed into card 1" + del), QString());
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, "A"}));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Inserted, 2,
+                                                      "Alice" + del + "Bob"}));
+    QVERIFY_OK(writer.recordTyping(cursor, "typed into card 1" + del));
     writer.close();
 
     const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
@@ -268,19 +269,19 @@ void JournalTest::typedTextComesBack()
     QFETCH(QStringList, expected);
     QFETCH(int, changes);
 
-    Recorder recorder;
     Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f" "C\x7f");
-    deck.setListener(&recorder);
-    deck.showCard(1);
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    cursor.showCard(1);
     if (newCard)
-        deck.beginNewCard();
+        cursor.beginNewCard();
     const QString text = newCard ? QStringLiteral("typ") : QStringLiteral("B typ");
-    QCOMPARE(recorder.writer.recordTyping(deck, text), QString());
-    QCOMPARE(recorder.writer.recordTyping(deck, text + QStringLiteral("ed")), QString());
+    QVERIFY_OK(recorder.writer.recordTyping(cursor, text));
+    QVERIFY_OK(recorder.writer.recordTyping(cursor, text + QStringLiteral("ed")));
     if (then == QLatin1String("stored"))
-        deck.storeText(text + QStringLiteral("ed"));
+        cursor.storeText(text + QStringLiteral("ed"));
     else if (then == QLatin1String("dropped"))
-        QCOMPARE(recorder.writer.recordTypingDropped(), QString());
+        QVERIFY_OK(recorder.writer.recordTypingDropped());
     QCOMPARE(recorder.errors, QStringList());
     recorder.writer.close();
 
@@ -483,10 +484,11 @@ void JournalTest::formatNumberInASnapshot()
 
     Deck::Snapshot snapshot;
     snapshot.cards = QStringList{QStringLiteral("A")};
-    snapshot.currentCard = 0;
     snapshot.format = CardFormat::Utf8;
+    Deck deck = Deck::fromSnapshot(snapshot);
+    const DeckCursor cursor(deck);
     JournalWriter writer;
-    QCOMPARE(writer.resume(Deck::fromSnapshot(snapshot), 1), QString());
+    QVERIFY_OK(writer.resume(cursor, 1));
     writer.close();
     QByteArray bytes = readAll(Journal::pathFor(QString()));
 
@@ -548,10 +550,10 @@ void JournalTest::journalIsPrivateAndNamedFromThePath()
 
 void JournalTest::discardRemovesTheJournal()
 {
-    Recorder recorder;
     Deck deck = openedDeck(cardfile, "A\x7f");
-    deck.setListener(&recorder);
-    deck.storeText(QStringLiteral("B"));
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    cursor.storeText(QStringLiteral("B"));
     const QString path = Journal::pathFor(cardfile);
     QVERIFY(QFile::exists(path));
     recorder.writer.discard();
@@ -562,16 +564,16 @@ void JournalTest::discardRemovesTheJournal()
 
 void JournalTest::secondWriterNeverTakesTheJournal()
 {
-    Recorder first;
-    Recorder second;
     Deck one = openedDeck(cardfile, "A\x7f");
     Deck two = one;
-    one.setListener(&first);
-    two.setListener(&second);
-    one.storeText(QStringLiteral("first"));
+    DeckCursor oneCursor(one);
+    DeckCursor twoCursor(two);
+    Recorder first(oneCursor);
+    Recorder second(twoCursor);
+    oneCursor.storeText(QStringLiteral("first"));
     const QString path = Journal::pathFor(cardfile);
     QVERIFY(Journal::isInUse(path));
-    two.storeText(QStringLiteral("second"));
+    twoCursor.storeText(QStringLiteral("second"));
     QCOMPARE(first.errors, QStringList());
     QCOMPARE(second.errors.size(), 1);
     QVERIFY(!second.writer.isOpen());
@@ -581,7 +583,7 @@ void JournalTest::secondWriterNeverTakesTheJournal()
     second.writer.discard();
     QVERIFY(QFile::exists(path));
     QVERIFY(Journal::isInUse(path));
-    one.storeText(QStringLiteral("first again"));
+    oneCursor.storeText(QStringLiteral("first again"));
     QCOMPARE(first.errors, QStringList());
     first.writer.close();
     QCOMPARE(Journal::read(path).deck.cards(), QStringList{QStringLiteral("first again")});
@@ -611,8 +613,10 @@ void JournalTest::deadWindowsLockHidesNothing()
     QVERIFY(!Journal::isInUse(path));
     QCOMPARE(Journal::read(path).deck.cards(), decks.last());
     JournalWriter writer;
-    const QString refused = writer.resume(Journal::read(path).deck, 3);
-    QVERIFY2(refused.startsWith(QStringLiteral("cannot write in the folder")), qPrintable(refused));
+    Deck recovered = Journal::read(path).deck;
+    const Status refused = writer.resume(DeckCursor(recovered), 3);
+    QVERIFY2(refused.reason().startsWith(QStringLiteral("cannot write in the folder")),
+             qPrintable(refused.reason()));
 
     // The lock of a live process does hide it.
     writeAll(path + QStringLiteral(".lock"),
@@ -630,10 +634,10 @@ void JournalTest::keptJournalIsNotOverwritten()
     const QString path = Journal::pathFor(cardfile);
     const QByteArray kept = readAll(path);
 
-    Recorder recorder;
     Deck deck = openedDeck(cardfile, "Fresh\x7f");
-    deck.setListener(&recorder);
-    deck.storeText(QStringLiteral("Fresh, changed"));
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    cursor.storeText(QStringLiteral("Fresh, changed"));
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(readAll(path), kept);
 }
@@ -656,10 +660,10 @@ void JournalTest::journalKeptForLater()
     QCOMPARE(Journal::keptFor(cardfile), QStringList{kept});
     QCOMPARE(Journal::keptFor(QString()), QStringList());
 
-    Recorder recorder;
     Deck deck = openedDeck(cardfile, "One\x7fTwo\x7fThree\x7f");
-    deck.setListener(&recorder);
-    deck.storeText(QStringLiteral("New session"));
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    cursor.storeText(QStringLiteral("New session"));
     QCOMPARE(recorder.errors, QStringList());
     QVERIFY(QFile::exists(path));
     recorder.writer.discard();
@@ -718,7 +722,8 @@ void JournalTest::foreignStateFolderIsNeverUsed()
         QVERIFY(!Journal::isInUse(path));
         QCOMPARE(Journal::read(path).deck.cards(), decks.last());
         JournalWriter writer;
-        QVERIFY(!writer.resume(Journal::read(path).deck, 3).isEmpty());
+        Deck recovered = Journal::read(path).deck;
+        QVERIFY(writer.resume(DeckCursor(recovered), 3).failed());
         QVERIFY(QFile::remove(path + QStringLiteral(".lock")));
         return;
     }
@@ -733,7 +738,8 @@ void JournalTest::foreignStateFolderIsNeverUsed()
     // Nor is a journal begun in a foreign folder.
     if (folderForeign) {
         JournalWriter writer;
-        QVERIFY(!writer.resume(Deck(QStringList{QStringLiteral("A")}), 1).isEmpty());
+        Deck deck(QStringList{QStringLiteral("A")});
+        QVERIFY(writer.resume(DeckCursor(deck), 1).failed());
         QVERIFY(!writer.isOpen());
     }
     QCOMPARE(::chmod(folderName.constData(), 0700), 0);
@@ -742,20 +748,20 @@ void JournalTest::foreignStateFolderIsNeverUsed()
 
 void JournalTest::largeJournalIsCompacted()
 {
-    Recorder recorder;
     Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
-    deck.setListener(&recorder);
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
     const QString filler(1000, QLatin1Char('x'));
     qint64 largest = 0;
     for (int i = 0; i < 300; ++i) {
-        deck.showCard(i % 2);
-        deck.storeText(filler + QString::number(i));
+        cursor.showCard(i % 2);
+        cursor.storeText(filler + QString::number(i));
         largest = std::max(largest, QFileInfo(recorder.writer.path()).size());
     }
     QCOMPARE(recorder.errors, QStringList());
     // 300 records of 2 kB would be 600 kB; compacted it stays near the limit.
     QVERIFY2(largest < 200 * 1024, qPrintable(QString::number(largest)));
-    QCOMPARE(recorder.writer.recordTyping(deck, QStringLiteral("typed")), QString());
+    QVERIFY_OK(recorder.writer.recordTyping(cursor, QStringLiteral("typed")));
     recorder.writer.close();
     const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
     QCOMPARE(contents.deck.cards(), (QStringList{filler + "298", "typed"}));
@@ -766,13 +772,14 @@ void JournalTest::largeJournalIsCompacted()
 void JournalTest::restoreBringsBackTheLatestDeletionFirst()
 {
     Deck deck(QStringList{"A", "B", "C", "D", "E"});
-    deck.showCard(1);
+    DeckCursor cursor(deck);
+    cursor.showCard(1);
     QVERIFY(!deck.canRestoreCard());
-    QVERIFY(deck.deleteCurrentCard()); // B
-    deck.showCard(2);
-    QVERIFY(deck.deleteCurrentCard()); // D
-    deck.showCard(0);
-    QVERIFY(deck.deleteCurrentCard()); // A
+    QVERIFY(cursor.deleteCurrentCard()); // B
+    cursor.showCard(2);
+    QVERIFY(cursor.deleteCurrentCard()); // D
+    cursor.showCard(0);
+    QVERIFY(cursor.deleteCurrentCard()); // A
     QCOMPARE(deck.cards(), (QStringList{"C", "E"}));
 
     const QList<std::pair<int, QStringList>> expected = {
@@ -782,8 +789,8 @@ void JournalTest::restoreBringsBackTheLatestDeletionFirst()
     };
     for (const auto &[index, cards] : expected) {
         QVERIFY(deck.canRestoreCard());
-        QCOMPARE(deck.restoreDeletedCard(), index);
-        QCOMPARE(deck.currentCard(), index);
+        QCOMPARE(cursor.restoreDeletedCard(), index);
+        QCOMPARE(cursor.currentCard(), index);
         QCOMPARE(deck.cards(), cards);
         QVERIFY(deck.isModified());
     }
@@ -795,7 +802,8 @@ void JournalTest::restoreBringsBackTheLatestDeletionFirst()
 void JournalTest::nothingToRestoreAfterOpening()
 {
     Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
-    QVERIFY(deck.deleteCurrentCard());
+    DeckCursor cursor(deck);
+    QVERIFY(cursor.deleteCurrentCard());
     QVERIFY(deck.canRestoreCard());
     QVERIFY(deck.open(cardfile, Deck::Source::Cardfile).ok);
     QVERIFY(!deck.canRestoreCard());

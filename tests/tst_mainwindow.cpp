@@ -360,7 +360,7 @@ void MainWindowTest::firstRunDefaults()
     QCOMPARE(font.styleHint(), QFont::TypeWriter);
     QVERIFY(!probe.wildcardAction()->isChecked());
     QVERIFY(!probe.recentSeparator()->isVisible());
-    for (int i = 0; i < RecentFileCount; ++i)
+    for (int i = 0; i < Settings::RecentFileCount; ++i)
         QVERIFY(!probe.recentEntry(i)->isVisible());
 }
 
@@ -560,7 +560,7 @@ void MainWindowTest::recentFilesKeepTheMostRecentFirst()
     };
     const auto menuTexts = [&] {
         QStringList texts;
-        for (int i = 0; i < RecentFileCount; ++i) {
+        for (int i = 0; i < Settings::RecentFileCount; ++i) {
             if (probe.recentEntry(i)->isVisible())
                 texts.append(probe.recentEntry(i)->text());
         }

@@ -73,11 +73,11 @@ void TestMimeType::contentGivesType_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("isUtf8Cardfile");
 
-    const QByteArray utf8 = Cardfile::encode(Deck, CardFormat::Utf8);
+    const QByteArray utf8 = Cardfile::encode(Deck, SaveFormat::Utf8);
     QTest::newRow("UTF-8 cardfile") << utf8 << true;
-    QTest::newRow("empty UTF-8 cardfile") << Cardfile::encode({}, CardFormat::Utf8) << true;
+    QTest::newRow("empty UTF-8 cardfile") << Cardfile::encode({}, SaveFormat::Utf8) << true;
     QTest::newRow("Windows line ends")
-            << Cardfile::encode(Deck, CardFormat::Utf8, Cardfile::LineEnd::CrLf) << true;
+            << Cardfile::encode(Deck, SaveFormat::Utf8, Cardfile::LineEnd::CrLf) << true;
     QTest::newRow("marker alone") << Marker << true;
     QTest::newRow("behind a byte-order mark") << QByteArray("\xef\xbb\xbf") + utf8 << true;
     QTest::newRow("behind any three bytes") << QByteArray("abc") + utf8 << true;
@@ -87,10 +87,10 @@ void TestMimeType::contentGivesType_data()
     QTest::newRow("marker cut short") << Marker.chopped(1) << false;
     QTest::newRow("marker with another letter")
             << QByteArray(Marker).replace("Zelk", "Zelq") << false;
-    QTest::newRow("ASCII cardfile") << Cardfile::encode(Deck, CardFormat::Ascii) << false;
-    QTest::newRow("text export") << Cardfile::encode(Deck, CardFormat::Text) << false;
+    QTest::newRow("ASCII cardfile") << Cardfile::encode(Deck, SaveFormat::Ascii) << false;
+    QTest::newRow("text export") << Cardfile::encode(Deck, SaveFormat::Text) << false;
     QTest::newRow("marker inside a card")
-            << Cardfile::encode({QStringLiteral("Bob"), QString::fromLatin1(Marker)}, CardFormat::Ascii)
+            << Cardfile::encode({QStringLiteral("Bob"), QString::fromLatin1(Marker)}, SaveFormat::Ascii)
             << false;
 }
 
@@ -112,7 +112,7 @@ void TestMimeType::contentGivesType()
 void TestMimeType::nameWinsOverContentWithoutMarker()
 {
     // An ASCII-format cardfile has no marker; its name alone makes it one.
-    const QByteArray ascii = Cardfile::encode(Deck, CardFormat::Ascii);
+    const QByteArray ascii = Cardfile::encode(Deck, SaveFormat::Ascii);
     QCOMPARE(QMimeDatabase().mimeTypeForFileNameAndData(QStringLiteral("deck.zlk"), ascii).name(),
              CardfileType);
 }

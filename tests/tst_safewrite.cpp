@@ -200,7 +200,7 @@ void SafeWriteTest::killedRewriteInPlaceCanBeUndone()
     else if (fileHolds == QLatin1String("new"))
         QCOMPARE(readBytes(deck), newBytes);
 
-    QCOMPARE(SafeWrite::restoreBackup(deck), QString());
+    QVERIFY_OK(SafeWrite::restoreBackup(deck));
     lock.reset();
     for (const QString &name : std::as_const(names))
         QCOMPARE(readBytes(dir.filePath(name)), oldBytes);
@@ -224,15 +224,17 @@ void SafeWriteTest::leftoverBackupStaysUntilRestoredOrDiscarded()
 
     // Another rewrite would need the backup's place for its own.
     const QByteArray thirdBytes = deckBytes("Third", 10);
-    const QString reason = SafeWrite::writeFile(deck, thirdBytes);
-    QVERIFY2(reason.contains(QDir::toNativeSeparators(backup)), qPrintable(reason));
+    const Status written = SafeWrite::writeFile(deck, thirdBytes);
+    QVERIFY(written.failed());
+    QVERIFY2(written.reason().contains(QDir::toNativeSeparators(backup)),
+             qPrintable(written.reason()));
     QCOMPARE(readBytes(deck), interrupted);
     QCOMPARE(readBytes(backup), oldBytes);
 
-    QCOMPARE(SafeWrite::discardBackup(deck), QString());
+    QVERIFY_OK(SafeWrite::discardBackup(deck));
     QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());
     QCOMPARE(readBytes(deck), interrupted);
-    QCOMPARE(SafeWrite::writeFile(deck, thirdBytes), QString());
+    QVERIFY_OK(SafeWrite::writeFile(deck, thirdBytes));
     QCOMPARE(readBytes(otherName), thirdBytes);
 }
 
@@ -255,7 +257,7 @@ void SafeWriteTest::replacementKeepsTheModeBits()
     const struct stat before = linkStatus(deck);
 
     const QByteArray newBytes = deckBytes("New", 20);
-    QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
+    QVERIFY_OK(SafeWrite::writeFile(deck, newBytes));
     QCOMPARE(readBytes(deck), newBytes);
     const struct stat after = linkStatus(deck);
     QCOMPARE(int(after.st_mode & 07777), mode);
@@ -275,7 +277,7 @@ void SafeWriteTest::replacementKeepsAnotherUsersOwnership()
     QVERIFY(::chmod(qPrintable(deck), 02660) == 0);
 
     const QByteArray newBytes = deckBytes("New", 20);
-    QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
+    QVERIFY_OK(SafeWrite::writeFile(deck, newBytes));
     QCOMPARE(readBytes(deck), newBytes);
     const struct stat after = linkStatus(deck);
     QCOMPARE(after.st_uid, NobodyId);
@@ -325,7 +327,7 @@ void SafeWriteTest::hardLinksShareTheSavedDeck()
     QVERIFY(::chmod(qPrintable(deck), 06750) == 0);
 
     const QByteArray newBytes = deckBytes("New", 100);
-    QCOMPARE(SafeWrite::writeFile(deck, newBytes), QString());
+    QVERIFY_OK(SafeWrite::writeFile(deck, newBytes));
     QCOMPARE(readBytes(deck), newBytes);
     QCOMPARE(readBytes(otherName), newBytes);
     QCOMPARE(linkStatus(deck).st_ino, linkStatus(otherName).st_ino);
@@ -377,9 +379,9 @@ void SafeWriteTest::symbolicLinkIsSavedThrough()
         if (!lock->locked)
             QSKIP("cannot make a folder that takes no new file here");
     }
-    const QString reason = SafeWrite::writeFile(link, newBytes);
+    const Status written = SafeWrite::writeFile(link, newBytes);
     lock.reset();
-    QCOMPARE(reason, QString());
+    QVERIFY_OK(written);
     QVERIFY(QFileInfo(link).isSymbolicLink());
     QCOMPARE(linkText(link), chained ? QStringLiteral("middle.zlk") : targetText);
     QCOMPARE(readBytes(target), newBytes);
@@ -409,7 +411,9 @@ void SafeWriteTest::nonRegularFileIsNotReplaced()
         QVERIFY(::mkfifo(qPrintable(path), 0666) == 0);
     }
 
-    QCOMPARE(SafeWrite::writeFile(path, deckBytes("New", 10)), QStringLiteral("not a regular file"));
+    const Status written = SafeWrite::writeFile(path, deckBytes("New", 10));
+    QVERIFY(written.failed());
+    QCOMPARE(written.reason(), QStringLiteral("not a regular file"));
     const mode_t type = linkStatus(path).st_mode & S_IFMT;
     QCOMPARE(type, device ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
     QCOMPARE(entries(dir.path()), QStringList{"special.zlk"});

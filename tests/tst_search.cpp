@@ -367,7 +367,7 @@ void SearchTest::everyTitleTakesOneRow()
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("separators.zlk"));
-    QCOMPARE(Cardfile::write(path, deck, CardFormat::Utf8), QString());
+    QVERIFY_OK(Cardfile::write(path, deck, SaveFormat::Utf8));
     startWith({path});
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -233,7 +233,7 @@ void TranslationsTest::fileMessagesAreGerman()
 {
     QTemporaryDir files;
     const QString cardfile = files.filePath(QStringLiteral("karten.zlk"));
-    writeBytes(cardfile, Cardfile::encode({QStringLiteral("Anna")}, CardFormat::Utf8));
+    writeBytes(cardfile, Cardfile::encode({QStringLiteral("Anna")}, SaveFormat::Utf8));
     startWith({cardfile});
     QCOMPARE(probe->message(), QStringLiteral("„%1“ geöffnet (UTF-8-Format)").arg(cardfile));
 

@@ -298,7 +298,7 @@ void TestVcard::importedFormat()
     QVERIFY(imported.ok);
     QCOMPARE(imported.format, format);
     // The format chosen holds every character imported.
-    QVERIFY(Cardfile::canSaveLosslessly(imported.cards, format));
+    QVERIFY(Cardfile::canSaveLosslessly(imported.cards, saveFormatOf(format)));
 }
 
 void TestVcard::badInput_data()

@@ -101,10 +101,11 @@ public:
         openNames.pop_front();
         return name;
     }
-    QString saveFileName(QWidget *, const QString &directory, const QString &filters,
-                         QString *selectedFilter) override
+    QString saveFileName(QWidget *, const QString &directory, const QStringList &filters,
+                         int *selectedFilter) override
     {
-        asked.append({QStringLiteral("save"), filters, QMessageBox::NoIcon, directory});
+        asked.append({QStringLiteral("save"), filters.join(QStringLiteral(";;")),
+                      QMessageBox::NoIcon, directory});
         if (saveNames.empty()) {
             ++unexpected;
             return {};
@@ -112,7 +113,11 @@ public:
         const auto [name, filter] = saveNames.front();
         saveNames.pop_front();
         // The dialog starts on the first filter; the script may pick another.
-        *selectedFilter = filter.isEmpty() ? filters.section(QStringLiteral(";;"), 0, 0) : filter;
+        *selectedFilter = filter.isEmpty() ? 0 : int(filters.indexOf(filter));
+        if (*selectedFilter < 0) {
+            ++unexpected;
+            return {};
+        }
         return name;
     }
     std::optional<QFont> font(QWidget *, const QFont &initial) override
@@ -247,15 +252,12 @@ struct MainWindowProbe
 
     const Deck &deck() const { return w.deck(); }
     const QStringList &cards() const { return w.deck().cards(); }
-    int currentCard() const { return w.deck().currentCard(); }
-    int matchPos() const { return w.deck().matchPos(); }
+    int currentCard() const { return w.cursor().currentCard(); }
+    int matchPos() const { return w.cursor().matchPos(); }
     CardFormat fileFormat() const { return w.deck().format(); }
     bool deckModified() const { return w.deck().isModified(); }
     QString currentFileName() const { return w.deck().fileName(); }
-    const QList<int> *listedCards() const
-    {
-        return w.listedCards() ? &*w.listedCards() : nullptr;
-    }
+    const QList<int> *listedCards() const { return w.listedCards(); }
     // The help text of the locale's language is on display.
     bool helpShown() const
     {

@@ -3,6 +3,7 @@
 #include "core/cardfile.h"
 #include "core/cardmerge.h"
 #include "core/deck.h"
+#include "core/deckcursor.h"
 #include "core/safewrite.h"
 
 #include <QCommandLineParser>
@@ -21,9 +22,12 @@
 
 namespace {
 
-QString tr(const char *text)
+// zelk-tool speaks English only: scripts read what it says, which must
+// mean the same on every machine. (The reasons that come from the library
+// are English too, as the tool loads no catalogue.)
+QString english(const char *text)
 {
-    return QCoreApplication::translate("zelk-tool", text);
+    return QString::fromUtf8(text);
 }
 
 void writeOut(QByteArrayView bytes)
@@ -76,7 +80,7 @@ using CommandResult = std::optional<Failure>;
 void warnAboutInvalidBytes(const QString &path, qsizetype invalidBytes)
 {
     if (invalidBytes > 0) {
-        printMessage(tr("warning: %1 holds %2 bytes that are not valid UTF-8; they read as U+FFFD")
+        printMessage(english("warning: %1 holds %2 bytes that are not valid UTF-8; they read as U+FFFD")
                              .arg(path, QString::number(invalidBytes)));
     }
 }
@@ -88,7 +92,7 @@ void warnAboutInterruptedSave(const QString &path)
 {
     const QString backup = SafeWrite::leftoverBackup(path);
     if (!backup.isEmpty()) {
-        printMessage(tr("warning: a save of %1 was interrupted and the file may be incomplete; "
+        printMessage(english("warning: a save of %1 was interrupted and the file may be incomplete; "
                         "the cardfile as it was before that save is kept in %2")
                              .arg(path, backup));
     }
@@ -101,7 +105,7 @@ std::optional<Deck> openDeck(const QString &path, Failure *failure,
     Deck deck;
     const Deck::OpenResult opened = deck.open(path, source);
     if (!opened.ok) {
-        failure->message = tr("cannot read %1: %2").arg(path, opened.errorString);
+        failure->message = english("cannot read %1: %2").arg(path, opened.errorString);
         return std::nullopt;
     }
     if (source == Deck::Source::Cardfile)
@@ -126,30 +130,32 @@ QString counted(qsizetype count, const QString &singular, const QString &plural)
 
 // A conversion that would write "?" for some characters is refused unless
 // the user asked for it: a script must not lose text without knowing.
-CommandResult refuseLoss(const Deck &deck, CardFormat format, const CommandLine &line)
+CommandResult refuseLoss(const Deck &deck, SaveFormat format, const CommandLine &line)
 {
     const Cardfile::Loss loss = deck.lossIn(format);
     if (!loss.isEmpty() && !line.parser.isSet(QLatin1String(LossyOption))) {
-        return Failure{tr("%1 in %2 cannot be stored in %3 (the first in card %4); "
+        return Failure{english("%1 in %2 cannot be stored in %3 (the first in card %4); "
                           "nothing was written (--lossy writes them as ?)")
-                               .arg(counted(loss.characters, tr("character"), tr("characters")),
-                                    counted(loss.cards, tr("card"), tr("cards")),
-                                    format == CardFormat::Text ? tr("the text export")
-                                                               : tr("the ASCII format"),
+                               .arg(counted(loss.characters, english("character"), english("characters")),
+                                    counted(loss.cards, english("card"), english("cards")),
+                                    format == SaveFormat::Text ? english("the text export")
+                                                               : english("the ASCII format"),
                                     QString::number(loss.firstCard + 1))};
     }
     return std::nullopt;
 }
 
-CommandResult saveDeck(Deck &deck, const QString &path, CardFormat format,
+CommandResult saveDeck(Deck &deck, const QString &path, SaveFormat format,
                        const CommandLine &line)
 {
     if (CommandResult refused = refuseLoss(deck, format, line))
         return refused;
-    const QString reason = deck.save(path, format);
-    if (reason.isEmpty())
+    const Status saved = format == SaveFormat::Text
+            ? deck.exportText(path)
+            : deck.save(path, cardFormatOf(format));
+    if (saved.ok())
         return std::nullopt;
-    return Failure{tr("cannot write %1: %2").arg(path, reason)};
+    return Failure{english("cannot write %1: %2").arg(path, saved.reason())};
 }
 
 // find and list report a deck without cards rather than search nothing:
@@ -158,7 +164,7 @@ std::optional<Deck> openDeckToSearch(const QString &path, Failure *failure)
 {
     std::optional<Deck> deck = openDeck(path, failure);
     if (deck && deck->isEmpty()) {
-        *failure = Failure{tr("%1 holds no cards").arg(path), ExitNotFound};
+        *failure = Failure{english("%1 holds no cards").arg(path), ExitNotFound};
         return std::nullopt;
     }
     return deck;
@@ -176,7 +182,7 @@ CommandResult runInfo(const CommandLine &line)
     const QString path = line.positional.at(0);
     const Cardfile::ReadResult read = Cardfile::read(path, countCard);
     if (!read.ok)
-        return Failure{tr("cannot read %1: %2").arg(path, read.errorString)};
+        return Failure{english("cannot read %1: %2").arg(path, read.errorString)};
     warnAboutInterruptedSave(path);
     warnAboutInvalidBytes(path, read.invalidBytes);
     if (wantsJson(line)) {
@@ -202,14 +208,14 @@ CommandResult runExport(const CommandLine &line)
         return failure;
     // "-" names standard output, as it does for most tools.
     if (line.positional.size() > 1 && line.positional.at(1) != QLatin1String("-"))
-        return saveDeck(*deck, line.positional.at(1), CardFormat::Text, line);
-    if (CommandResult refused = refuseLoss(*deck, CardFormat::Text, line))
+        return saveDeck(*deck, line.positional.at(1), SaveFormat::Text, line);
+    if (CommandResult refused = refuseLoss(*deck, SaveFormat::Text, line))
         return refused;
 #ifdef Q_OS_WIN
     // The export already carries the platform's line ends.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    writeOut(Cardfile::encode(deck->cards(), CardFormat::Text));
+    writeOut(Cardfile::encode(deck->cards(), SaveFormat::Text));
     return std::nullopt;
 }
 
@@ -228,11 +234,11 @@ CommandResult runMerge(const CommandLine &line)
     const CardMerge::Result merged =
             CardMerge::merge(decks[0]->cards(), decks[1]->cards(), decks[2]->cards());
     Deck result(merged.cards);
-    CardFormat format = decks[1]->format();
+    SaveFormat format = saveFormatOf(decks[1]->format());
     if (!result.lossIn(format).isEmpty()) {
-        printMessage(tr("warning: the merged cards hold characters that the ASCII format cannot "
+        printMessage(english("warning: the merged cards hold characters that the ASCII format cannot "
                         "store; the result is written in the UTF-8 format"));
-        format = CardFormat::Utf8;
+        format = SaveFormat::Utf8;
     }
     const QString out = line.parser.value(QStringLiteral("o"));
     if (out.isEmpty() || out == QLatin1String("-")) {
@@ -246,32 +252,32 @@ CommandResult runMerge(const CommandLine &line)
             titles.append(QStringLiteral("%1 \"%2\"")
                                   .arg(QString::number(k + 1),
                                        cardTitle(merged.cards.at(k)).toString()));
-        printMessage(tr("conflict: both sides changed the same card; kept side by side as cards %1")
+        printMessage(english("conflict: both sides changed the same card; kept side by side as cards %1")
                              .arg(titles.join(QStringLiteral(", "))));
     }
     if (!merged.report.isClean())
-        return Failure{tr("%1 cards were changed on both sides and are kept twice")
+        return Failure{english("%1 cards were changed on both sides and are kept twice")
                                .arg(merged.report.conflicts.size()),
                        ExitConflicts};
     return std::nullopt;
 }
 
-std::optional<CardFormat> formatNamed(const QString &name)
+std::optional<SaveFormat> formatNamed(const QString &name)
 {
     if (name == QLatin1String("utf8"))
-        return CardFormat::Utf8;
+        return SaveFormat::Utf8;
     if (name == QLatin1String("ascii"))
-        return CardFormat::Ascii;
+        return SaveFormat::Ascii;
     if (name == QLatin1String("text"))
-        return CardFormat::Text;
+        return SaveFormat::Text;
     return std::nullopt;
 }
 
 CommandResult runConvert(const CommandLine &line)
 {
-    const std::optional<CardFormat> format = formatNamed(line.parser.value(QStringLiteral("to")));
+    const std::optional<SaveFormat> format = formatNamed(line.parser.value(QStringLiteral("to")));
     if (!format)
-        return Failure{tr("convert needs --to utf8, --to ascii or --to text")};
+        return Failure{english("convert needs --to utf8, --to ascii or --to text")};
     Failure failure;
     std::optional<Deck> deck = openDeck(line.positional.at(0), &failure);
     if (!deck)
@@ -286,12 +292,12 @@ CommandResult runImportVcard(const CommandLine &line)
     if (!deck)
         return failure;
     // Without --to, the format the window records for the imported deck.
-    CardFormat format = deck->format();
+    SaveFormat format = saveFormatOf(deck->format());
     if (line.parser.isSet(QStringLiteral("to"))) {
-        const std::optional<CardFormat> chosen =
+        const std::optional<SaveFormat> chosen =
                 formatNamed(line.parser.value(QStringLiteral("to")));
-        if (!chosen || *chosen == CardFormat::Text)
-            return Failure{tr("import-vcard takes --to utf8 or --to ascii")};
+        if (!chosen || *chosen == SaveFormat::Text)
+            return Failure{english("import-vcard takes --to utf8 or --to ascii")};
         format = *chosen;
     }
     return saveDeck(*deck, line.positional.at(1), format, line);
@@ -313,7 +319,7 @@ CommandResult runFind(const CommandLine &line)
         bool isNumber = false;
         presses = count.toInt(&isNumber);
         if (!isNumber || presses < 1)
-            return Failure{tr("--count needs a positive whole number, not '%1'").arg(count)};
+            return Failure{english("--count needs a positive whole number, not '%1'").arg(count)};
     }
     const QString pattern = line.positional.at(0);
     const QString path = line.positional.at(1);
@@ -322,7 +328,6 @@ CommandResult runFind(const CommandLine &line)
     const bool json = wantsJson(line);
     QJsonArray hits;
     Failure failure;
-    // Card 1 on display and no hit in it yet, as after opening in the window.
     std::optional<Deck> deck = openDeckToSearch(path, &failure);
     if (!deck) {
         if (json && failure.exitCode == ExitNotFound)
@@ -330,10 +335,12 @@ CommandResult runFind(const CommandLine &line)
         return failure;
     }
 
+    // Card 1 on display and no hit in it yet, as after opening in the window.
+    DeckCursor cursor(*deck);
     for (int press = 0; press < presses; ++press) {
-        const DeckSearch::Result result = deck->enter(pattern, wildcard, backward);
+        const DeckSearch::Result result = cursor.findNext(pattern, wildcard, backward);
         const bool stepped = result.outcome == DeckSearch::Outcome::Stepped;
-        if (!stepped && result.outcome != DeckSearch::Outcome::Hit) {
+        if (!result.movesToCard()) {
             if (json)
                 printJson(QJsonDocument(hits));
             return Failure{DeckSearch::enterMissMessage(result, pattern, wildcard, backward),
@@ -372,8 +379,8 @@ CommandResult runList(const CommandLine &line)
     }
 
     bool overLength = false;
-    const QList<int> listed =
-            deck->matching(pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
+    const QList<int> listed = DeckSearch::matching(
+            deck->cards(), pattern, line.parser.isSet(QLatin1String(WildcardOption)), &overLength);
     if (json) {
         QJsonArray cards;
         for (int card : listed) {
@@ -492,16 +499,16 @@ QString helpText(const QCommandLineParser &parser)
     // Qt names the program by the path it was started with.
     const QString startedAs = QCoreApplication::arguments().constFirst();
     text.replace(text.indexOf(startedAs), startedAs.size(), QCoreApplication::applicationName());
-    text += QLatin1Char('\n') + tr("Commands:") + QLatin1Char('\n');
+    text += QLatin1Char('\n') + english("Commands:") + QLatin1Char('\n');
     const QString summaryIndent = QStringLiteral("      ");
     for (const Command &command : Commands) {
-        const QString summary = tr(command.summary).replace(u'\n', u'\n' + summaryIndent);
+        const QString summary = english(command.summary).replace(u'\n', u'\n' + summaryIndent);
         text += QStringLiteral("  %1 %2\n%3%4\n")
                         .arg(QLatin1String(command.name), QLatin1String(command.arguments),
                              summaryIndent, summary);
     }
     text += QLatin1Char('\n')
-            + tr("Put -- before a PATTERN that begins with -.\n"
+            + english("Put -- before a PATTERN that begins with -.\n"
                  "Exit status: 0 done; 1 find or list found nothing (the window's message,\n"
                  "or \"FILE holds no cards\", on standard error; with --json an empty list),\n"
                  "or merge kept a card twice;\n"
@@ -511,7 +518,7 @@ QString helpText(const QCommandLineParser &parser)
 
 int usageError(const QString &message)
 {
-    printMessage(message + QLatin1Char(' ') + tr("(see zelk-tool --help)"));
+    printMessage(message + QLatin1Char(' ') + english("(see zelk-tool --help)"));
     return ExitFailure;
 }
 
@@ -520,15 +527,15 @@ int usageError(const QString &message)
 int runTool(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(tr("Reads, exports, converts and searches Zelk cardfiles."));
+    parser.setApplicationDescription(english("Reads, exports, converts and searches Zelk cardfiles."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     for (const ToolOption &option : Options) {
-        parser.addOption(QCommandLineOption(QLatin1String(option.name), tr(option.description),
-                                            option.valueName ? tr(option.valueName) : QString()));
+        parser.addOption(QCommandLineOption(QLatin1String(option.name), english(option.description),
+                                            option.valueName ? english(option.valueName) : QString()));
     }
-    parser.addPositionalArgument(QStringLiteral("command"), tr("One of the commands below."));
-    parser.addPositionalArgument(QStringLiteral("arguments"), tr("The command's arguments."),
+    parser.addPositionalArgument(QStringLiteral("command"), english("One of the commands below."));
+    parser.addPositionalArgument(QStringLiteral("arguments"), english("The command's arguments."),
                                  QStringLiteral("[arguments...]"));
 
     if (!parser.parse(arguments))
@@ -545,16 +552,16 @@ int runTool(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(tr("no command given"));
+        return usageError(english("no command given"));
     const QString name = positional.takeFirst();
     const Command *command = findCommand(name);
     if (!command)
-        return usageError(tr("unknown command '%1'").arg(name));
+        return usageError(english("unknown command '%1'").arg(name));
     if (positional.size() < command->minArguments || positional.size() > command->maxArguments)
-        return usageError(tr("usage: zelk-tool %1 %2").arg(name, QLatin1String(command->arguments)));
+        return usageError(english("usage: zelk-tool %1 %2").arg(name, QLatin1String(command->arguments)));
     for (const ToolOption &option : Options) {
         if (parser.isSet(QLatin1String(option.name)) && !(command->options & option.flag))
-            return usageError(tr("%1 takes no --%2").arg(name, QLatin1String(option.name)));
+            return usageError(english("%1 takes no --%2").arg(name, QLatin1String(option.name)));
     }
 
     const CommandResult failure = command->run(CommandLine{positional, parser});

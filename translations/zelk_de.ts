@@ -9,6 +9,66 @@
     </message>
 </context>
 <context>
+    <name>CardView</name>
+    <message>
+        <source>paragraph separators (U+2029)</source>
+        <translation>Absatztrenner (U+2029)</translation>
+    </message>
+    <message>
+        <source>carriage returns (U+000D)</source>
+        <translation>Wagenrückläufe (U+000D)</translation>
+    </message>
+    <message>
+        <source>frame marks (U+FDD0, U+FDD1)</source>
+        <translation>Rahmenmarken (U+FDD0, U+FDD1)</translation>
+    </message>
+    <message>
+        <source>Card %1 updated.</source>
+        <translation>Karte %1 aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Card %1</source>
+        <translation>Karte %1</translation>
+    </message>
+    <message>
+        <source>Card %1 appended.</source>
+        <translation>Karte %1 angefügt.</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>New Card</source>
+        <translation>Neue Karte</translation>
+    </message>
+    <message>
+        <source>Card List</source>
+        <translation>Kartenliste</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
+        <translation>Karte %1 enthält %2; beim Bearbeiten werden daraus Zeilenumbrüche.</translation>
+    </message>
+    <message>
+        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
+        <translation>1 DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
+        <translation>
+            <numerusform>%n DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</numerusform>
+            <numerusform>%n DEL-Zeichen (U+007F) durch Leerzeichen ersetzt: Eine Karte kann sie nicht enthalten.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Cardfile</name>
     <message>
         <source>The file is larger than %1 MB, more than a cardfile holds</source>
@@ -87,6 +147,196 @@ Weitere Informationen gibt »%1 --help«.
     <message>
         <source>String &quot;%1&quot; not found.</source>
         <translation>Suchtext „%1“ nicht gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>Documents</name>
+    <message>
+        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
+        <translation>Zelk kennt zwei Dateiformate: ASCII und UTF-8. Das neue UTF-8-Format ist vorzuziehen.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 kann alle Symbole und Zeichen aller Schriftsysteme darstellen. Zeichen werden nicht verwechselt, wenn Dateien zwischen verschiedenen Computersystemen (z. B. Windows und Android) ausgetauscht werden. Das Zelk-UTF-8-Format wird jedoch von Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x nicht unterstützt. Das Zelk-ASCII-Format wird von allen Zelk-Versionen unterstützt, ist aber auf einen vom Gebietsschema abhängigen Satz von 256 Zeichen beschränkt. Wenn Sie nur Englisch ohne besondere Symbole (z. B. Währungssymbole oder typografische Anführungszeichen) schreiben, sind beide Formate gleich. Die meisten westeuropäischen Sprachen funktionieren in beiden Formaten ebenfalls recht gut.<byte value="xd"/>
+<byte value="xd"/>
+Wenn Sie keine Kompatibilität mit alten Zelk-Versionen brauchen (und warum sollten Sie?), verwenden Sie das neue Zelk-UTF-8-Format. Das Format wählen Sie im folgenden Dialog „Speichern unter“ in der Liste „Dateityp“.</translation>
+    </message>
+    <message>
+        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
+<byte value="xd"/>
+If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
+        <translation>Dieser Vorgang wandelt die Kartei von der lokalen Standardkodierung in UTF-8 um. Dabei gehen keine Informationen verloren, aber das entstehende Dateiformat ist nicht mit Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x kompatibel.<byte value="xd"/>
+<byte value="xd"/>
+Wenn Sie Zelk für Android verwenden, halten Sie es auf dem neuesten Stand (Version 2.4.7 oder später), dann gibt es keine Probleme.</translation>
+    </message>
+    <message>
+        <source>Zelk ASCII format (*.zlk)</source>
+        <translation>Zelk-ASCII-Format (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Zelk UTF-8 format (*.zlk)</source>
+        <translation>Zelk-UTF-8-Format (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)</source>
+        <translation>Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>1 card</source>
+        <translation>1 Karte</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards</source>
+        <translation>
+            <numerusform>%n Karte</numerusform>
+            <numerusform>%n Karten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>The document has been modified.
+Do you want to save your changes?</source>
+        <translation>Das Dokument wurde geändert.
+Wollen Sie die Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>The deck was exported as text, not saved.</source>
+        <translation>Die Kartei wurde als Text exportiert, nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>New Database operation cancelled</source>
+        <translation>Anlegen einer neuen Kartei abgebrochen</translation>
+    </message>
+    <message>
+        <source>This will create a new empty database.
+Be sure to hit &quot;Save&quot; after you have entered some data.</source>
+        <translation>Damit wird eine neue, leere Kartei angelegt.
+Denken Sie daran, „Speichern“ zu wählen, nachdem Sie Daten eingegeben haben.</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Neue Kartei</translation>
+    </message>
+    <message>
+        <source>This appears to be a VCard (.vcf) file.
+Do you want to import it as an Zelk (.zlk) file?</source>
+        <translation>Dies scheint eine VCard-Datei (.vcf) zu sein.
+Wollen Sie sie als Zelk-Datei (.zlk) importieren?</translation>
+    </message>
+    <message>
+        <source>Imported Vcard file &quot;%1&quot;</source>
+        <translation>VCard-Datei „%1“ importiert</translation>
+    </message>
+    <message>
+        <source>Opened &quot;%1&quot; (%2 Format)</source>
+        <translation>„%1“ geöffnet (%2-Format)</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
+Saving the cardfile will store the replacements in place of the original bytes.</source>
+        <translation>Die Datei %1 ist kein gültiges UTF-8: %2 konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
+Wenn Sie die Kartei speichern, werden die Ersatzzeichen an Stelle der ursprünglichen Bytes gespeichert.</translation>
+    </message>
+    <message>
+        <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
+Do you want to go back to that version?
+
+Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
+        <translation>Das Speichern von %1 wurde unterbrochen, die Datei ist möglicherweise unvollständig. Zelk hat die Kartei so aufbewahrt, wie sie vor diesem Speichern war.
+Wollen Sie zu dieser Fassung zurückkehren?
+
+Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirft die frühere Fassung, Abbrechen fragt beim nächsten Mal wieder.</translation>
+    </message>
+    <message>
+        <source>Cannot restore file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht wiederhergestellt werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Speichern abgebrochen</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to overwrite it?
+
+Yes replaces it with the cards shown here, No saves them under another name.</source>
+        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
+Wollen Sie sie überschreiben?
+
+Ja ersetzt sie durch die hier gezeigten Karten, Nein speichert diese unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>1 character</source>
+        <translation>1 Zeichen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
+        <translation>%1 in %2 können im %3 nicht gespeichert werden. Das erste steht in Karte %4, „%5“.</translation>
+    </message>
+    <message>
+        <source>text file</source>
+        <translation>Textdatei-Format</translation>
+    </message>
+    <message>
+        <source>ASCII format</source>
+        <translation>ASCII-Format</translation>
+    </message>
+    <message>
+        <source>Each of them will be written as &quot;?&quot;.</source>
+        <translation>Jedes davon wird als „?“ geschrieben.</translation>
+    </message>
+    <message>
+        <source>Do you want to save in the ASCII format anyway?
+
+Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
+        <translation>Wollen Sie trotzdem im ASCII-Format speichern?
+
+Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UTF-8-Format.</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>„Speichern unter“ abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>„%1“ gespeichert (%2-Format)</translation>
     </message>
 </context>
 <context>
@@ -363,114 +613,10 @@ Weitere Informationen gibt »%1 --help«.
         <translation>Wollen Sie diese Karte wirklich löschen?</translation>
     </message>
     <message>
-        <source>This appears to be a VCard (.vcf) file.
-Do you want to import it as an Zelk (.zlk) file?</source>
-        <translation>Dies scheint eine VCard-Datei (.vcf) zu sein.
-Wollen Sie sie als Zelk-Datei (.zlk) importieren?</translation>
-    </message>
-    <message>
-        <source>1 byte</source>
-        <translation>1 Byte</translation>
-    </message>
-    <message>
-        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
-Saving the cardfile will store the replacements in place of the original bytes.</source>
-        <translation>Die Datei %1 ist kein gültiges UTF-8: %2 konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
-Wenn Sie die Kartei speichern, werden die Ersatzzeichen an Stelle der ursprünglichen Bytes gespeichert.</translation>
-    </message>
-    <message>
-        <source>Cannot read file %1:
-%2.</source>
-        <translation>Die Datei %1 kann nicht gelesen werden:
-%2.</translation>
-    </message>
-    <message>
         <source>Cannot write file %1:
 %2.</source>
         <translation>Die Datei %1 kann nicht geschrieben werden:
 %2.</translation>
-    </message>
-    <message>
-        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
-<byte value="xd"/>
-UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
-<byte value="xd"/>
-If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
-        <translation>Zelk kennt zwei Dateiformate: ASCII und UTF-8. Das neue UTF-8-Format ist vorzuziehen.<byte value="xd"/>
-<byte value="xd"/>
-UTF-8 kann alle Symbole und Zeichen aller Schriftsysteme darstellen. Zeichen werden nicht verwechselt, wenn Dateien zwischen verschiedenen Computersystemen (z. B. Windows und Android) ausgetauscht werden. Das Zelk-UTF-8-Format wird jedoch von Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x nicht unterstützt. Das Zelk-ASCII-Format wird von allen Zelk-Versionen unterstützt, ist aber auf einen vom Gebietsschema abhängigen Satz von 256 Zeichen beschränkt. Wenn Sie nur Englisch ohne besondere Symbole (z. B. Währungssymbole oder typografische Anführungszeichen) schreiben, sind beide Formate gleich. Die meisten westeuropäischen Sprachen funktionieren in beiden Formaten ebenfalls recht gut.<byte value="xd"/>
-<byte value="xd"/>
-Wenn Sie keine Kompatibilität mit alten Zelk-Versionen brauchen (und warum sollten Sie?), verwenden Sie das neue Zelk-UTF-8-Format. Das Format wählen Sie im folgenden Dialog „Speichern unter“ in der Liste „Dateityp“.</translation>
-    </message>
-    <message>
-        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
-<byte value="xd"/>
-If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
-        <translation>Dieser Vorgang wandelt die Kartei von der lokalen Standardkodierung in UTF-8 um. Dabei gehen keine Informationen verloren, aber das entstehende Dateiformat ist nicht mit Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x kompatibel.<byte value="xd"/>
-<byte value="xd"/>
-Wenn Sie Zelk für Android verwenden, halten Sie es auf dem neuesten Stand (Version 2.4.7 oder später), dann gibt es keine Probleme.</translation>
-    </message>
-    <message>
-        <source>Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)</source>
-        <translation>Zelk-ASCII-Format (*.zlk);;Zelk-UTF-8-Format (*.zlk);;Textdatei (*.txt)</translation>
-    </message>
-    <message>
-        <source>Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)</source>
-        <translation>Zelk-UTF-8-Format (*.zlk);;Zelk-ASCII-Format (*.zlk);;Textdatei (*.txt)</translation>
-    </message>
-    <message>
-        <source>The document has been modified.
-Do you want to save your changes?</source>
-        <translation>Das Dokument wurde geändert.
-Wollen Sie die Änderungen speichern?</translation>
-    </message>
-    <message>
-        <source>This will create a new empty database.
-Be sure to hit &quot;Save&quot; after you have entered some data.</source>
-        <translation>Damit wird eine neue, leere Kartei angelegt.
-Denken Sie daran, „Speichern“ zu wählen, nachdem Sie Daten eingegeben haben.</translation>
-    </message>
-    <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it.
-Do you want to overwrite it?
-
-Yes replaces it with the cards shown here, No saves them under another name.</source>
-        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
-Wollen Sie sie überschreiben?
-
-Ja ersetzt sie durch die hier gezeigten Karten, Nein speichert diese unter einem anderen Namen.</translation>
-    </message>
-    <message>
-        <source>1 character</source>
-        <translation>1 Zeichen</translation>
-    </message>
-    <message>
-        <source>1 card</source>
-        <translation>1 Karte</translation>
-    </message>
-    <message>
-        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>%1 in %2 können im %3 nicht gespeichert werden. Das erste steht in Karte %4, „%5“.</translation>
-    </message>
-    <message>
-        <source>text file</source>
-        <translation>Textdatei-Format</translation>
-    </message>
-    <message>
-        <source>ASCII format</source>
-        <translation>ASCII-Format</translation>
-    </message>
-    <message>
-        <source>Each of them will be written as &quot;?&quot;.</source>
-        <translation>Jedes davon wird als „?“ geschrieben.</translation>
-    </message>
-    <message>
-        <source>Do you want to save in the ASCII format anyway?
-
-Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
-        <translation>Wollen Sie trotzdem im ASCII-Format speichern?
-
-Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UTF-8-Format.</translation>
     </message>
     <message>
         <source>Search text</source>
@@ -601,20 +747,130 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
         <translation>Holt die zuletzt gelöschte Karte zurück</translation>
     </message>
     <message>
-        <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
-Do you want to go back to that version?
-
-Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
-        <translation>Das Speichern von %1 wurde unterbrochen, die Datei ist möglicherweise unvollständig. Zelk hat die Kartei so aufbewahrt, wie sie vor diesem Speichern war.
-Wollen Sie zu dieser Fassung zurückkehren?
-
-Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirft die frühere Fassung, Abbrechen fragt beim nächsten Mal wieder.</translation>
+        <source>Ready</source>
+        <translation>Bereit</translation>
     </message>
     <message>
-        <source>Cannot restore file %1:
-%2.</source>
-        <translation>Die Datei %1 kann nicht wiederhergestellt werden:
-%2.</translation>
+        <source>Card deleted.</source>
+        <translation>Karte gelöscht.</translation>
+    </message>
+    <message>
+        <source>Help info. (Press Esc to continue)</source>
+        <translation>Hilfe. (Weiter mit Esc)</translation>
+    </message>
+    <message>
+        <source> (%1 Format)</source>
+        <translation> (%1-Format)</translation>
+    </message>
+    <message>
+        <source>About Zelk</source>
+        <translation>Über Zelk</translation>
+    </message>
+    <message>
+        <source>Card %1 restored.</source>
+        <translation>Karte %1 wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold italic</source>
+        <translation>Schriftart geändert in %1 %2 Punkt fett kursiv</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold</source>
+        <translation>Schriftart geändert in %1 %2 Punkt fett</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point italic</source>
+        <translation>Schriftart geändert in %1 %2 Punkt kursiv</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point</source>
+        <translation>Schriftart geändert in %1 %2 Punkt</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%n Cards, %3 bytes</source>
+        <translation>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karte, %3 Bytes</numerusform>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karten, %3 Bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Drucken von %1…</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Exportieren von %1…</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Die Datei %1 existiert bereits.
+Wollen Sie sie ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>Which cards?</source>
+        <translation>Welche Karten?</translation>
+    </message>
+    <message>
+        <source>The card on &amp;display</source>
+        <translation>Die &amp;angezeigte Karte</translation>
+    </message>
+    <message>
+        <source>&amp;All cards</source>
+        <translation>A&amp;lle Karten</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching the search text</source>
+        <translation>&amp;Karten, die zum Suchtext passen</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching &quot;%1&quot;</source>
+        <translation>&amp;Karten, die zu „%1“ passen</translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>Recovery warning</source>
+        <translation>Wiederherstellungswarnung</translation>
+    </message>
+    <message>
+        <source>Why changes are not being kept for recovery</source>
+        <translation>Warum Änderungen nicht für eine Wiederherstellung aufbewahrt werden</translation>
+    </message>
+    <message>
+        <source>Changes are not being kept for recovery: %1.</source>
+        <translation>Änderungen werden nicht für eine Wiederherstellung aufbewahrt: %1.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Zelk does not use %1 for recovery: %2.
+Until only you may write there, changes are not kept for recovery and no earlier version of a cardfile is offered from there.</source>
+        <translation>Zelk verwendet %1 nicht für die Wiederherstellung: %2.
+Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine Wiederherstellung aufbewahrt, und keine frühere Fassung einer Kartei wird von dort angeboten.</translation>
     </message>
     <message>
         <source>the untitled deck</source>
@@ -640,6 +896,13 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <source>1 change</source>
         <translation>1 Änderung</translation>
     </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n Änderung</numerusform>
+            <numerusform>%n Änderungen</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
         <translation>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %1, die letzte um %2.</translation>
@@ -661,206 +924,12 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <translation>Die letzte Änderung wurde abgebrochen und kann nicht wiederhergestellt werden.</translation>
     </message>
     <message>
-        <source>Do you want to recover them?</source>
-        <translation>Wollen Sie sie wiederherstellen?</translation>
+        <source>Do you want to recover this deck?</source>
+        <translation>Wollen Sie diese Kartei wiederherstellen?</translation>
     </message>
     <message>
         <source>Yes recovers the deck, No discards it, Cancel keeps it for later.</source>
         <translation>Ja stellt die Kartei wieder her, Nein verwirft sie, Abbrechen bewahrt sie für später auf.</translation>
-    </message>
-    <message>
-        <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
-        <translation>Ja stellt die Änderungen wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderungen für später auf.</translation>
-    </message>
-    <message>
-        <source>Ready</source>
-        <translation>Bereit</translation>
-    </message>
-    <message>
-        <source>Imported Vcard file &quot;%1&quot;</source>
-        <translation>VCard-Datei „%1“ importiert</translation>
-    </message>
-    <message>
-        <source>Opened &quot;%1&quot; (%2 Format)</source>
-        <translation>„%1“ geöffnet (%2-Format)</translation>
-    </message>
-    <message>
-        <source>Saved &quot;%1&quot; (%2 format)</source>
-        <translation>„%1“ gespeichert (%2-Format)</translation>
-    </message>
-    <message>
-        <source>Card List</source>
-        <translation>Kartenliste</translation>
-    </message>
-    <message>
-        <source>Select a card.</source>
-        <translation>Wählen Sie eine Karte.</translation>
-    </message>
-    <message>
-        <source>New Database operation cancelled</source>
-        <translation>Anlegen einer neuen Kartei abgebrochen</translation>
-    </message>
-    <message>
-        <source>New Database</source>
-        <translation>Neue Kartei</translation>
-    </message>
-    <message>
-        <source>Save operation cancelled</source>
-        <translation>Speichern abgebrochen</translation>
-    </message>
-    <message>
-        <source>Save As operation cancelled</source>
-        <translation>„Speichern unter“ abgebrochen</translation>
-    </message>
-    <message>
-        <source>paragraph separators (U+2029)</source>
-        <translation>Absatztrenner (U+2029)</translation>
-    </message>
-    <message>
-        <source>carriage returns (U+000D)</source>
-        <translation>Wagenrückläufe (U+000D)</translation>
-    </message>
-    <message>
-        <source>frame marks (U+FDD0, U+FDD1)</source>
-        <translation>Rahmenmarken (U+FDD0, U+FDD1)</translation>
-    </message>
-    <message>
-        <source>Card %1 updated.</source>
-        <translation>Karte %1 aktualisiert.</translation>
-    </message>
-    <message>
-        <source>Card %1</source>
-        <translation>Karte %1</translation>
-    </message>
-    <message>
-        <source>Card %1 appended.</source>
-        <translation>Karte %1 angefügt.</translation>
-    </message>
-    <message>
-        <source> and </source>
-        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
-        <translation> und </translation>
-    </message>
-    <message>
-        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
-        <translation>Karte %1 enthält %2; beim Bearbeiten werden daraus Zeilenumbrüche.</translation>
-    </message>
-    <message>
-        <source>New Card</source>
-        <translation>Neue Karte</translation>
-    </message>
-    <message>
-        <source>Card deleted.</source>
-        <translation>Karte gelöscht.</translation>
-    </message>
-    <message>
-        <source>Help info. (Press Esc to continue)</source>
-        <translation>Hilfe. (Weiter mit Esc)</translation>
-    </message>
-    <message>
-        <source> (%1 Format)</source>
-        <translation> (%1-Format)</translation>
-    </message>
-    <message>
-        <source>About Zelk</source>
-        <translation>Über Zelk</translation>
-    </message>
-    <message>
-        <source>Changes are not being kept for recovery: %1.</source>
-        <translation>Änderungen werden nicht für eine Wiederherstellung aufbewahrt: %1.</translation>
-    </message>
-    <message>
-        <source>Recovered %1 of &quot;%2&quot;</source>
-        <translation>%1 an „%2“ wiederhergestellt</translation>
-    </message>
-    <message>
-        <source>Card %1 restored.</source>
-        <translation>Karte %1 wiederhergestellt.</translation>
-    </message>
-    <message>
-        <source>Wildcard search enabled</source>
-        <translation>Suche mit Platzhaltern eingeschaltet</translation>
-    </message>
-    <message>
-        <source>Wildcard search disabled</source>
-        <translation>Suche mit Platzhaltern ausgeschaltet</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point bold italic</source>
-        <translation>Schriftart geändert in %1 %2 Punkt fett kursiv</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point bold</source>
-        <translation>Schriftart geändert in %1 %2 Punkt fett</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point italic</source>
-        <translation>Schriftart geändert in %1 %2 Punkt kursiv</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point</source>
-        <translation>Schriftart geändert in %1 %2 Punkt</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n bytes</source>
-        <translation>
-            <numerusform>%n Byte</numerusform>
-            <numerusform>%n Bytes</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n characters</source>
-        <translation>
-            <numerusform>%n Zeichen</numerusform>
-            <numerusform>%n Zeichen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Zelk version %1
-https://zelk.example.org
-
-Cardfile: %2
-%n Cards, %3 bytes</source>
-        <translation>
-            <numerusform>Zelk Version %1
-https://zelk.example.org
-
-Kartei: %2
-%n Karte, %3 Bytes</numerusform>
-            <numerusform>Zelk Version %1
-https://zelk.example.org
-
-Kartei: %2
-%n Karten, %3 Bytes</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n cards</source>
-        <translation>
-            <numerusform>%n Karte</numerusform>
-            <numerusform>%n Karten</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n changes</source>
-        <translation>
-            <numerusform>%n Änderung</numerusform>
-            <numerusform>%n Änderungen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Recovery warning</source>
-        <translation>Wiederherstellungswarnung</translation>
-    </message>
-    <message>
-        <source>Zelk does not use %1 for recovery: %2.
-Until only you may write there, changes are not kept for recovery and no earlier version of a cardfile is offered from there.</source>
-        <translation>Zelk verwendet %1 nicht für die Wiederherstellung: %2.
-Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine Wiederherstellung aufbewahrt, und keine frühere Fassung einer Kartei wird von dort angeboten.</translation>
-    </message>
-    <message>
-        <source>Do you want to recover this deck?</source>
-        <translation>Wollen Sie diese Kartei wiederherstellen?</translation>
     </message>
     <message>
         <source>Do you want to recover it?</source>
@@ -871,90 +940,20 @@ Solange dort nicht nur Sie schreiben dürfen, werden Änderungen nicht für eine
         <translation>Ja stellt die Änderung wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderung für später auf.</translation>
     </message>
     <message>
+        <source>Do you want to recover them?</source>
+        <translation>Wollen Sie sie wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
+        <translation>Ja stellt die Änderungen wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderungen für später auf.</translation>
+    </message>
+    <message>
         <source>Recovered %1 of the untitled deck</source>
         <translation>%1 an der unbenannten Kartei wiederhergestellt</translation>
     </message>
     <message>
-        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
-        <translation>1 DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
-        <translation>
-            <numerusform>%n DEL-Zeichen (U+007F) durch ein Leerzeichen ersetzt: Eine Karte kann es nicht enthalten.</numerusform>
-            <numerusform>%n DEL-Zeichen (U+007F) durch Leerzeichen ersetzt: Eine Karte kann sie nicht enthalten.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 %2</source>
-        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
-        <translation>%1 %2</translation>
-    </message>
-    <message>
-        <source>The deck was exported as text, not saved.</source>
-        <translation>Die Kartei wurde als Text exportiert, nicht gespeichert.</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>Matching cards</source>
-        <translation>Passende Karten</translation>
-    </message>
-    <message>
-        <source>How many cards hold the search text</source>
-        <translation>Wie viele Karten den Suchtext enthalten</translation>
-    </message>
-    <message>
-        <source>Why changes are not being kept for recovery</source>
-        <translation>Warum Änderungen nicht für eine Wiederherstellung aufbewahrt werden</translation>
-    </message>
-    <message>
-        <source>Printing %1…</source>
-        <translation>Drucken von %1…</translation>
-    </message>
-    <message>
-        <source>Exporting %1…</source>
-        <translation>Exportieren von %1…</translation>
-    </message>
-    <message>
-        <source>The file %1 already exists.
-Do you want to replace it?</source>
-        <translation>Die Datei %1 existiert bereits.
-Wollen Sie sie ersetzen?</translation>
-    </message>
-    <message>
-        <source>Filter as you type on.</source>
-        <translation>Filtern beim Tippen ein.</translation>
-    </message>
-    <message>
-        <source>Filter as you type off.</source>
-        <translation>Filtern beim Tippen aus.</translation>
-    </message>
-</context>
-<context>
-    <name>QtDialogs</name>
-    <message>
-        <source>Which cards?</source>
-        <translation>Welche Karten?</translation>
-    </message>
-    <message>
-        <source>The card on &amp;display</source>
-        <translation>Die &amp;angezeigte Karte</translation>
-    </message>
-    <message>
-        <source>&amp;All cards</source>
-        <translation>A&amp;lle Karten</translation>
-    </message>
-    <message>
-        <source>Cards &amp;matching the search text</source>
-        <translation>&amp;Karten, die zum Suchtext passen</translation>
-    </message>
-    <message>
-        <source>Cards &amp;matching &quot;%1&quot;</source>
-        <translation>&amp;Karten, die zu „%1“ passen</translation>
+        <source>Recovered %1 of &quot;%2&quot;</source>
+        <translation>%1 an „%2“ wiederhergestellt</translation>
     </message>
 </context>
 <context>
@@ -985,6 +984,37 @@ Wollen Sie sie ersetzen?</translation>
     <message>
         <source>A new file cannot take the owner and mode of the old one</source>
         <translation>Eine neue Datei kann Eigentümer und Zugriffsrechte der alten nicht übernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>Search</name>
+    <message>
+        <source>Matching cards</source>
+        <translation>Passende Karten</translation>
+    </message>
+    <message>
+        <source>How many cards hold the search text</source>
+        <translation>Wie viele Karten den Suchtext enthalten</translation>
+    </message>
+    <message>
+        <source>Wildcard search enabled</source>
+        <translation>Suche mit Platzhaltern eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Wildcard search disabled</source>
+        <translation>Suche mit Platzhaltern ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Select a card.</source>
+        <translation>Wählen Sie eine Karte.</translation>
+    </message>
+    <message>
+        <source>Filter as you type on.</source>
+        <translation>Filtern beim Tippen ein.</translation>
+    </message>
+    <message>
+        <source>Filter as you type off.</source>
+        <translation>Filtern beim Tippen aus.</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,66 @@
     </message>
 </context>
 <context>
+    <name>CardView</name>
+    <message>
+        <source>paragraph separators (U+2029)</source>
+        <translation>des séparateurs de paragraphe (U+2029)</translation>
+    </message>
+    <message>
+        <source>carriage returns (U+000D)</source>
+        <translation>des retours chariot (U+000D)</translation>
+    </message>
+    <message>
+        <source>frame marks (U+FDD0, U+FDD1)</source>
+        <translation>des marques de cadre (U+FDD0, U+FDD1)</translation>
+    </message>
+    <message>
+        <source>Card %1 updated.</source>
+        <translation>Fiche %1 mise à jour.</translation>
+    </message>
+    <message>
+        <source>Card %1</source>
+        <translation>Fiche %1</translation>
+    </message>
+    <message>
+        <source>Card %1 appended.</source>
+        <translation>Fiche %1 ajoutée.</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>New Card</source>
+        <translation>Nouvelle fiche</translation>
+    </message>
+    <message>
+        <source>Card List</source>
+        <translation>Liste des fiches</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
+        <translation> et </translation>
+    </message>
+    <message>
+        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
+        <translation>La fiche %1 contient %2&#xa0;; la modifier les transforme en sauts de ligne.</translation>
+    </message>
+    <message>
+        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
+        <translation>1 caractère DEL (U+007F) remplacé par une espace&#xa0;: une fiche ne peut pas le contenir.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
+        <translation>
+            <numerusform>%n caractère DEL (U+007F) remplacé par une espace&#xa0;: une fiche ne peut pas le contenir.</numerusform>
+            <numerusform>%n caractères DEL (U+007F) remplacés par des espaces&#xa0;: une fiche ne peut pas les contenir.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Cardfile</name>
     <message>
         <source>The file is larger than %1 MB, more than a cardfile holds</source>
@@ -87,6 +147,190 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     <message>
         <source>String &quot;%1&quot; not found.</source>
         <translation>Texte «&#xa0;%1&#xa0;» introuvable.</translation>
+    </message>
+</context>
+<context>
+    <name>Documents</name>
+    <message>
+        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
+        <translation>Zelk propose deux formats de fichier&#xa0;: ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
+    </message>
+    <message>
+        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
+<byte value="xd"/>
+If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
+        <translation>Cette opération convertit le fichier de fiches de l&apos;encodage local par défaut en UTF-8. Aucune information ne sera perdue, mais le fichier obtenu ne sera pas compatible avec les versions de Zelk antérieures à 1.5 dans la série 1.x ou à 2.4.7 dans la série 2.x.</translation>
+    </message>
+    <message>
+        <source>Zelk ASCII format (*.zlk)</source>
+        <translation>Format ASCII de Zelk (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Zelk UTF-8 format (*.zlk)</source>
+        <translation>Format UTF-8 de Zelk (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)</source>
+        <translation>Texte brut (*.txt)</translation>
+    </message>
+    <message>
+        <source>1 card</source>
+        <translation>1 fiche</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards</source>
+        <translation>
+            <numerusform>%n fiche</numerusform>
+            <numerusform>%n fiches</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>The document has been modified.
+Do you want to save your changes?</source>
+        <translation>Le document a été modifié.
+Voulez-vous enregistrer les modifications&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The deck was exported as text, not saved.</source>
+        <translation>Le jeu de fiches a été exporté en texte, pas enregistré.</translation>
+    </message>
+    <message>
+        <source>New Database operation cancelled</source>
+        <translation>Création d&apos;un nouveau fichier de fiches annulée</translation>
+    </message>
+    <message>
+        <source>This will create a new empty database.
+Be sure to hit &quot;Save&quot; after you have entered some data.</source>
+        <translation>Un nouveau fichier de fiches vide va être créé.
+Pensez à choisir «&#xa0;Enregistrer&#xa0;» après avoir saisi des données.</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Nouveau fichier de fiches</translation>
+    </message>
+    <message>
+        <source>This appears to be a VCard (.vcf) file.
+Do you want to import it as an Zelk (.zlk) file?</source>
+        <translation>Ce fichier semble être un fichier vCard (.vcf).
+Voulez-vous l&apos;importer comme fichier de Zelk (.zlk)&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Imported Vcard file &quot;%1&quot;</source>
+        <translation>Fichier vCard «&#xa0;%1&#xa0;» importé</translation>
+    </message>
+    <message>
+        <source>Opened &quot;%1&quot; (%2 Format)</source>
+        <translation>«&#xa0;%1&#xa0;» ouvert (format %2)</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 octet</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n octet</numerusform>
+            <numerusform>%n octets</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
+Saving the cardfile will store the replacements in place of the original bytes.</source>
+        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � %2 qu&apos;il n&apos;a pas pu lire.
+Enregistrer le fichier de fiches y écrira ces caractères de remplacement à la place des octets d&apos;origine.</translation>
+    </message>
+    <message>
+        <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
+Do you want to go back to that version?
+
+Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
+        <translation>L&apos;enregistrement de %1 a été interrompu et le fichier est peut-être incomplet. Zelk a conservé le fichier de fiches tel qu&apos;il était avant cet enregistrement.
+Voulez-vous revenir à cette version&#xa0;?
+
+Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la version antérieure, Annuler reposera la question la prochaine fois.</translation>
+    </message>
+    <message>
+        <source>Cannot restore file %1:
+%2.</source>
+        <translation>Impossible de restaurer le fichier %1&#xa0;:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossible de lire le fichier %1&#xa0;:
+%2.</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Enregistrement annulé</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to overwrite it?
+
+Yes replaces it with the cards shown here, No saves them under another name.</source>
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
+Voulez-vous l&apos;écraser&#xa0;?
+
+Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>1 character</source>
+        <translation>1 caractère</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
+        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, «&#xa0;%5&#xa0;».</translation>
+    </message>
+    <message>
+        <source>text file</source>
+        <translation>format texte</translation>
+    </message>
+    <message>
+        <source>ASCII format</source>
+        <translation>format ASCII</translation>
+    </message>
+    <message>
+        <source>Each of them will be written as &quot;?&quot;.</source>
+        <translation>Chacun d&apos;eux sera écrit «&#xa0;?&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Do you want to save in the ASCII format anyway?
+
+Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
+        <translation>Voulez-vous tout de même enregistrer au format ASCII&#xa0;?
+
+Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>«&#xa0;Enregistrer sous&#xa0;» annulé</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
+%2.</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
     </message>
 </context>
 <context>
@@ -419,207 +663,10 @@ Saisissez « %1 --help » pour plus d&apos;informations.
         <translation>Zelk</translation>
     </message>
     <message>
-        <source>This appears to be a VCard (.vcf) file.
-Do you want to import it as an Zelk (.zlk) file?</source>
-        <translation>Ce fichier semble être un fichier vCard (.vcf).
-Voulez-vous l&apos;importer comme fichier de Zelk (.zlk)&#xa0;?</translation>
-    </message>
-    <message>
-        <source>Imported Vcard file &quot;%1&quot;</source>
-        <translation>Fichier vCard «&#xa0;%1&#xa0;» importé</translation>
-    </message>
-    <message>
-        <source>Opened &quot;%1&quot; (%2 Format)</source>
-        <translation>«&#xa0;%1&#xa0;» ouvert (format %2)</translation>
-    </message>
-    <message>
-        <source>1 byte</source>
-        <translation>1 octet</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n bytes</source>
-        <translation>
-            <numerusform>%n octet</numerusform>
-            <numerusform>%n octets</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
-Saving the cardfile will store the replacements in place of the original bytes.</source>
-        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � %2 qu&apos;il n&apos;a pas pu lire.
-Enregistrer le fichier de fiches y écrira ces caractères de remplacement à la place des octets d&apos;origine.</translation>
-    </message>
-    <message>
-        <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
-Do you want to go back to that version?
-
-Yes restores it, No keeps the file as it is now and forgets the earlier version, Cancel asks again next time.</source>
-        <translation>L&apos;enregistrement de %1 a été interrompu et le fichier est peut-être incomplet. Zelk a conservé le fichier de fiches tel qu&apos;il était avant cet enregistrement.
-Voulez-vous revenir à cette version&#xa0;?
-
-Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la version antérieure, Annuler reposera la question la prochaine fois.</translation>
-    </message>
-    <message>
-        <source>Cannot restore file %1:
-%2.</source>
-        <translation>Impossible de restaurer le fichier %1&#xa0;:
-%2.</translation>
-    </message>
-    <message>
-        <source>Cannot read file %1:
-%2.</source>
-        <translation>Impossible de lire le fichier %1&#xa0;:
-%2.</translation>
-    </message>
-    <message>
         <source>Cannot write file %1:
 %2.</source>
         <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
 %2.</translation>
-    </message>
-    <message>
-        <source>Saved &quot;%1&quot; (%2 format)</source>
-        <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
-    </message>
-    <message>
-        <source>Card List</source>
-        <translation>Liste des fiches</translation>
-    </message>
-    <message>
-        <source>Select a card.</source>
-        <translation>Choisissez une fiche.</translation>
-    </message>
-    <message>
-        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
-<byte value="xd"/>
-UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
-<byte value="xd"/>
-If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
-        <translation>Zelk propose deux formats de fichier&#xa0;: ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
-    </message>
-    <message>
-        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
-<byte value="xd"/>
-If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
-        <translation>Cette opération convertit le fichier de fiches de l&apos;encodage local par défaut en UTF-8. Aucune information ne sera perdue, mais le fichier obtenu ne sera pas compatible avec les versions de Zelk antérieures à 1.5 dans la série 1.x ou à 2.4.7 dans la série 2.x.</translation>
-    </message>
-    <message>
-        <source>Zelk ASCII format (*.zlk);;Zelk UTF-8 format (*.zlk);;Text file (*.txt)</source>
-        <translation>Format ASCII de Zelk (*.zlk);;Format UTF-8 de Zelk (*.zlk);;Texte brut (*.txt)</translation>
-    </message>
-    <message>
-        <source>Zelk UTF-8 format (*.zlk);;Zelk ASCII format (*.zlk);;Text file (*.txt)</source>
-        <translation>Format UTF-8 de Zelk (*.zlk);;Format ASCII de Zelk (*.zlk);;Texte brut (*.txt)</translation>
-    </message>
-    <message>
-        <source>The document has been modified.
-Do you want to save your changes?</source>
-        <translation>Le document a été modifié.
-Voulez-vous enregistrer les modifications&#xa0;?</translation>
-    </message>
-    <message>
-        <source>New Database operation cancelled</source>
-        <translation>Création d&apos;un nouveau fichier de fiches annulée</translation>
-    </message>
-    <message>
-        <source>This will create a new empty database.
-Be sure to hit &quot;Save&quot; after you have entered some data.</source>
-        <translation>Un nouveau fichier de fiches vide va être créé.
-Pensez à choisir «&#xa0;Enregistrer&#xa0;» après avoir saisi des données.</translation>
-    </message>
-    <message>
-        <source>New Database</source>
-        <translation>Nouveau fichier de fiches</translation>
-    </message>
-    <message>
-        <source>Save operation cancelled</source>
-        <translation>Enregistrement annulé</translation>
-    </message>
-    <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it.
-Do you want to overwrite it?
-
-Yes replaces it with the cards shown here, No saves them under another name.</source>
-        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
-Voulez-vous l&apos;écraser&#xa0;?
-
-Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre nom.</translation>
-    </message>
-    <message>
-        <source>1 character</source>
-        <translation>1 caractère</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n characters</source>
-        <translation>
-            <numerusform>%n caractère</numerusform>
-            <numerusform>%n caractères</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, «&#xa0;%5&#xa0;».</translation>
-    </message>
-    <message>
-        <source>text file</source>
-        <translation>format texte</translation>
-    </message>
-    <message>
-        <source>ASCII format</source>
-        <translation>format ASCII</translation>
-    </message>
-    <message>
-        <source>Each of them will be written as &quot;?&quot;.</source>
-        <translation>Chacun d&apos;eux sera écrit «&#xa0;?&#xa0;».</translation>
-    </message>
-    <message>
-        <source>Do you want to save in the ASCII format anyway?
-
-Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
-        <translation>Voulez-vous tout de même enregistrer au format ASCII&#xa0;?
-
-Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
-    </message>
-    <message>
-        <source>Save As operation cancelled</source>
-        <translation>«&#xa0;Enregistrer sous&#xa0;» annulé</translation>
-    </message>
-    <message>
-        <source>paragraph separators (U+2029)</source>
-        <translation>des séparateurs de paragraphe (U+2029)</translation>
-    </message>
-    <message>
-        <source>carriage returns (U+000D)</source>
-        <translation>des retours chariot (U+000D)</translation>
-    </message>
-    <message>
-        <source>frame marks (U+FDD0, U+FDD1)</source>
-        <translation>des marques de cadre (U+FDD0, U+FDD1)</translation>
-    </message>
-    <message>
-        <source>Card %1 updated.</source>
-        <translation>Fiche %1 mise à jour.</translation>
-    </message>
-    <message>
-        <source>Card %1</source>
-        <translation>Fiche %1</translation>
-    </message>
-    <message>
-        <source>Card %1 appended.</source>
-        <translation>Fiche %1 ajoutée.</translation>
-    </message>
-    <message>
-        <source> and </source>
-        <extracomment>Joins the names of the kinds of line-break characters that a card holds.</extracomment>
-        <translation> et </translation>
-    </message>
-    <message>
-        <source>Card %1 holds %2; editing it turns them into line breaks.</source>
-        <translation>La fiche %1 contient %2&#xa0;; la modifier les transforme en sauts de ligne.</translation>
-    </message>
-    <message>
-        <source>New Card</source>
-        <translation>Nouvelle fiche</translation>
     </message>
     <message>
         <source>Are you certain you want to delete this card?</source>
@@ -689,17 +736,6 @@ Fichier de fiches&#xa0;: %2
         <translation>Il n&apos;y a aucune fiche à imprimer</translation>
     </message>
     <message>
-        <source>1 card</source>
-        <translation>1 fiche</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n cards</source>
-        <translation>
-            <numerusform>%n fiche</numerusform>
-            <numerusform>%n fiches</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Imprimer</translation>
     </message>
@@ -736,8 +772,99 @@ Fichier de fiches&#xa0;: %2
         <translation>Export de %1 vers «&#xa0;%2&#xa0;» terminé</translation>
     </message>
     <message>
+        <source>Card %1 restored.</source>
+        <translation>Fiche %1 restaurée.</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold italic</source>
+        <translation>Police changée en %1 %2 points gras italique</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point bold</source>
+        <translation>Police changée en %1 %2 points gras</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point italic</source>
+        <translation>Police changée en %1 %2 points italique</translation>
+    </message>
+    <message>
+        <source>Changed font to %1 %2 point</source>
+        <translation>Police changée en %1 %2 points</translation>
+    </message>
+    <message>
+        <source>%1 - %2[*]</source>
+        <translation>%1 - %2[*]</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Impression de %1…</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Le fichier %1 existe déjà.
+Voulez-vous le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Export de %1…</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>Which cards?</source>
+        <translation>Quelles fiches&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The card on &amp;display</source>
+        <translation>La fiche &amp;affichée</translation>
+    </message>
+    <message>
+        <source>&amp;All cards</source>
+        <translation>&amp;Toutes les fiches</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching the search text</source>
+        <translation>Les fiches &amp;correspondant au texte recherché</translation>
+    </message>
+    <message>
+        <source>Cards &amp;matching &quot;%1&quot;</source>
+        <translation>Les fiches &amp;correspondant à «&#xa0;%1&#xa0;»</translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>Recovery warning</source>
+        <translation>Avertissement de récupération</translation>
+    </message>
+    <message>
+        <source>Why changes are not being kept for recovery</source>
+        <translation>Pourquoi les modifications ne sont pas conservées pour une récupération</translation>
+    </message>
+    <message>
         <source>Changes are not being kept for recovery: %1.</source>
         <translation>Les modifications ne sont pas conservées pour une récupération&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Zelk does not use %1 for recovery: %2.
+Until only you may write there, changes are not kept for recovery and no earlier version of a cardfile is offered from there.</source>
+        <translation>Zelk n&apos;utilise pas %1 pour la récupération&#xa0;: %2.
+Tant que vous n&apos;êtes pas seul à pouvoir y écrire, les modifications ne sont pas conservées pour une récupération et aucune version antérieure d&apos;un fichier de fiches n&apos;y est proposée.</translation>
     </message>
     <message>
         <source>the untitled deck</source>
@@ -791,99 +918,12 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <translation>La dernière modification a été interrompue et ne peut pas être récupérée.</translation>
     </message>
     <message>
-        <source>Do you want to recover them?</source>
-        <translation>Voulez-vous les récupérer&#xa0;?</translation>
+        <source>Do you want to recover this deck?</source>
+        <translation>Voulez-vous récupérer ce jeu de fiches&#xa0;?</translation>
     </message>
     <message>
         <source>Yes recovers the deck, No discards it, Cancel keeps it for later.</source>
         <translation>Oui récupère le jeu de fiches, Non l&apos;abandonne, Annuler le garde pour plus tard.</translation>
-    </message>
-    <message>
-        <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
-        <translation>Oui récupère les modifications, Non les abandonne et ouvre le fichier tel qu&apos;il est sur le disque, Annuler ouvre le fichier tel qu&apos;il est sur le disque et garde les modifications pour plus tard.</translation>
-    </message>
-    <message>
-        <source>Recovered %1 of &quot;%2&quot;</source>
-        <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Card %1 restored.</source>
-        <translation>Fiche %1 restaurée.</translation>
-    </message>
-    <message>
-        <source>Wildcard search enabled</source>
-        <translation>Recherche avec caractères génériques activée</translation>
-    </message>
-    <message>
-        <source>Wildcard search disabled</source>
-        <translation>Recherche avec caractères génériques désactivée</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point bold italic</source>
-        <translation>Police changée en %1 %2 points gras italique</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point bold</source>
-        <translation>Police changée en %1 %2 points gras</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point italic</source>
-        <translation>Police changée en %1 %2 points italique</translation>
-    </message>
-    <message>
-        <source>Changed font to %1 %2 point</source>
-        <translation>Police changée en %1 %2 points</translation>
-    </message>
-    <message>
-        <source>%1 - %2[*]</source>
-        <translation>%1 - %2[*]</translation>
-    </message>
-    <message>
-        <source>&amp;%1 %2</source>
-        <translation>&amp;%1 %2</translation>
-    </message>
-    <message>
-        <source>%1 %2</source>
-        <extracomment>Two sentences on the message line: what was stored, then a note on the card now shown.</extracomment>
-        <translation>%1 %2</translation>
-    </message>
-    <message>
-        <source>Replaced 1 DEL character (U+007F) with a space: a card cannot hold it.</source>
-        <translation>1 caractère DEL (U+007F) remplacé par une espace&#xa0;: une fiche ne peut pas le contenir.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Replaced %n DEL characters (U+007F) with spaces: a card cannot hold them.</source>
-        <translation>
-            <numerusform>%n caractère DEL (U+007F) remplacé par une espace&#xa0;: une fiche ne peut pas le contenir.</numerusform>
-            <numerusform>%n caractères DEL (U+007F) remplacés par des espaces&#xa0;: une fiche ne peut pas les contenir.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The deck was exported as text, not saved.</source>
-        <translation>Le jeu de fiches a été exporté en texte, pas enregistré.</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <extracomment>A status-bar field as a screen reader reads it: its name, then its text.</extracomment>
-        <translation>%1&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>Recovery warning</source>
-        <translation>Avertissement de récupération</translation>
-    </message>
-    <message>
-        <source>Why changes are not being kept for recovery</source>
-        <translation>Pourquoi les modifications ne sont pas conservées pour une récupération</translation>
-    </message>
-    <message>
-        <source>Zelk does not use %1 for recovery: %2.
-Until only you may write there, changes are not kept for recovery and no earlier version of a cardfile is offered from there.</source>
-        <translation>Zelk n&apos;utilise pas %1 pour la récupération&#xa0;: %2.
-Tant que vous n&apos;êtes pas seul à pouvoir y écrire, les modifications ne sont pas conservées pour une récupération et aucune version antérieure d&apos;un fichier de fiches n&apos;y est proposée.</translation>
-    </message>
-    <message>
-        <source>Do you want to recover this deck?</source>
-        <translation>Voulez-vous récupérer ce jeu de fiches&#xa0;?</translation>
     </message>
     <message>
         <source>Do you want to recover it?</source>
@@ -894,61 +934,20 @@ Tant que vous n&apos;êtes pas seul à pouvoir y écrire, les modifications ne s
         <translation>Oui récupère la modification, Non l&apos;abandonne et ouvre le fichier tel qu&apos;il est sur le disque, Annuler ouvre le fichier tel qu&apos;il est sur le disque et garde la modification pour plus tard.</translation>
     </message>
     <message>
+        <source>Do you want to recover them?</source>
+        <translation>Voulez-vous les récupérer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Yes recovers the changes, No discards them and opens the file as it is on disk, Cancel opens the file as it is on disk and keeps the changes for later.</source>
+        <translation>Oui récupère les modifications, Non les abandonne et ouvre le fichier tel qu&apos;il est sur le disque, Annuler ouvre le fichier tel qu&apos;il est sur le disque et garde les modifications pour plus tard.</translation>
+    </message>
+    <message>
         <source>Recovered %1 of the untitled deck</source>
         <translation>Récupération du jeu de fiches sans titre&#xa0;: %1</translation>
     </message>
     <message>
-        <source>Matching cards</source>
-        <translation>Fiches correspondantes</translation>
-    </message>
-    <message>
-        <source>How many cards hold the search text</source>
-        <translation>Combien de fiches contiennent le texte recherché</translation>
-    </message>
-    <message>
-        <source>Printing %1…</source>
-        <translation>Impression de %1…</translation>
-    </message>
-    <message>
-        <source>The file %1 already exists.
-Do you want to replace it?</source>
-        <translation>Le fichier %1 existe déjà.
-Voulez-vous le remplacer&#xa0;?</translation>
-    </message>
-    <message>
-        <source>Exporting %1…</source>
-        <translation>Export de %1…</translation>
-    </message>
-    <message>
-        <source>Filter as you type on.</source>
-        <translation>Filtrer pendant la saisie&#xa0;: activé.</translation>
-    </message>
-    <message>
-        <source>Filter as you type off.</source>
-        <translation>Filtrer pendant la saisie&#xa0;: désactivé.</translation>
-    </message>
-</context>
-<context>
-    <name>QtDialogs</name>
-    <message>
-        <source>Which cards?</source>
-        <translation>Quelles fiches&#xa0;?</translation>
-    </message>
-    <message>
-        <source>The card on &amp;display</source>
-        <translation>La fiche &amp;affichée</translation>
-    </message>
-    <message>
-        <source>&amp;All cards</source>
-        <translation>&amp;Toutes les fiches</translation>
-    </message>
-    <message>
-        <source>Cards &amp;matching the search text</source>
-        <translation>Les fiches &amp;correspondant au texte recherché</translation>
-    </message>
-    <message>
-        <source>Cards &amp;matching &quot;%1&quot;</source>
-        <translation>Les fiches &amp;correspondant à «&#xa0;%1&#xa0;»</translation>
+        <source>Recovered %1 of &quot;%2&quot;</source>
+        <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -979,6 +978,37 @@ Voulez-vous le remplacer&#xa0;?</translation>
     <message>
         <source>A new file cannot take the owner and mode of the old one</source>
         <translation>Un nouveau fichier ne peut pas reprendre le propriétaire et les droits d&apos;accès de l&apos;ancien</translation>
+    </message>
+</context>
+<context>
+    <name>Search</name>
+    <message>
+        <source>Matching cards</source>
+        <translation>Fiches correspondantes</translation>
+    </message>
+    <message>
+        <source>How many cards hold the search text</source>
+        <translation>Combien de fiches contiennent le texte recherché</translation>
+    </message>
+    <message>
+        <source>Wildcard search enabled</source>
+        <translation>Recherche avec caractères génériques activée</translation>
+    </message>
+    <message>
+        <source>Wildcard search disabled</source>
+        <translation>Recherche avec caractères génériques désactivée</translation>
+    </message>
+    <message>
+        <source>Select a card.</source>
+        <translation>Choisissez une fiche.</translation>
+    </message>
+    <message>
+        <source>Filter as you type on.</source>
+        <translation>Filtrer pendant la saisie&#xa0;: activé.</translation>
+    </message>
+    <message>
+        <source>Filter as you type off.</source>
+        <translation>Filtrer pendant la saisie&#xa0;: désactivé.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,78 @@
+#ifndef ZELK_DOCUMENTS_H
+#define ZELK_DOCUMENTS_H
+
+#include "app/recovery.h"
+#include "core/cardfile.h"
+#include "core/deck.h"
+#include "core/deckcursor.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class CardView;
+class Dialogs;
+class QLabel;
+class QWidget;
+
+// The window's document commands and their questions: a new deck, opening
+// a cardfile or a vCard file, saving and saving as, and the question
+// whether to save unsaved changes before they would be lost.
+class Documents : public QObject
+{
+    Q_OBJECT
+
+public:
+    Documents(DeckCursor &cursor, CardView &view, Recovery &recovery, Dialogs &dialogs,
+              QLabel *messageLabel, QWidget *window);
+
+    void newFile();
+    void open();
+    void openRecentFile(const QString &fileName);
+    bool save();
+    bool saveAs();
+    // What the window opens as it starts, given the command-line arguments
+    // (the first being the program itself); false when it opened nothing.
+    bool openAtStart(const QStringList &arguments);
+    // Asks whether to save unsaved changes; false when the user cancelled,
+    // or a save did not happen.
+    bool askToSave();
+    // Shows a deck as if a file holding it had been opened, its first card
+    // on display.
+    void showDeck(const Deck &deck);
+    // Says in a box that the file cannot be read, and why.
+    void reportUnreadable(const QString &fileName, const QString &reason);
+
+signals:
+    // The deck has another file, or another deck took its place, or it was
+    // saved: the title, the modified mark and the recent files follow.
+    void deckStateChanged();
+
+private:
+    enum class OverwriteChoice { Overwrite, SaveElsewhere, Cancel };
+    enum class LossChoice { Accept, SaveUtf8, Cancel };
+
+    void load(const QString &fileName);
+    void showDeck(const Deck &deck, const DeckCursor::Place &place);
+    void showRecovered(const Recovery::Recovered &recovered);
+    void offerInterruptedSave(const QString &fileName);
+    OverwriteChoice askBeforeOverwritingChanges();
+    LossChoice askAboutLoss(SaveFormat format);
+    bool saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
+                                  const QString &cancelledMessage);
+    bool write(const QString &fileName, SaveFormat format);
+
+    DeckCursor &m_cursor;
+    Deck &m_deck;
+    CardView &m_view;
+    Recovery &m_recovery;
+    Dialogs &m_dialogs;
+    QLabel *m_messageLabel;
+    QWidget *m_window;
+};
+
+// The English of a count has one form per text: "1 card" stands apart, and
+// every other count takes the plural forms that a translation gives for %n.
+QString cardCountText(qsizetype count);
+
+#endif
