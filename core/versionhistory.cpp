@@ -270,12 +270,14 @@ Status store(const QString &path, const QByteArray &bytes)
     return Status();
 }
 
-// Keeps the cards of the newest earlier versions, as many as fit.
+// Keeps the cards of the newest earlier versions, passing over any that
+// would take the total past the limit.
 void prune(QList<CardSet> *cardSets)
 {
     QList<CardSet> kept;
     qint64 total = 0;
-    for (auto it = cardSets->crbegin(); it != cardSets->crend() && kept.size() < VersionHistory::KeptCardSets; ++it) {
+    for (auto it = cardSets->crbegin();
+         it != cardSets->crend() && kept.size() < VersionHistory::KeptCardSets; ++it) {
         if (total + it->encoded.size() > VersionHistory::LargestKeptCards)
             continue;
         total += it->encoded.size();

@@ -55,8 +55,8 @@ bool grewFrom(const QString &cardfile, quint64 newer, quint64 older);
 // - When only one of them is a version this Zelk wrote (the other was
 //   written on another machine), the other may have grown from any version
 //   that this one grew from. The oldest of those whose cards are kept is
-//   taken: a base older than the true one only keeps a card that one side
-//   deleted, or shows both sides' versions of an edited card, while a base
+//   taken: a base older than the true one at worst brings back a card that
+//   one side deleted, or keeps both sides' versions of a card, while a base
 //   newer than the true one would make the cards of the saves between them
 //   look deleted by the other side, and the merge would drop them.
 std::optional<QStringList> commonBase(const QString &cardfile, quint64 hashA, quint64 hashB);
