@@ -425,4 +425,23 @@ Result mergeTwoWay(const QStringList &ours, const QStringList &theirs)
     return result;
 }
 
+MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other)
+{
+    QSet<QString> held;
+    held.reserve(deck.size());
+    for (const QString &card : deck)
+        held.insert(card);
+    MissingCards missing;
+    QSet<QString> taken;
+    for (const QString &card : other) {
+        if (held.contains(card)) {
+            ++missing.alreadyHeld;
+        } else if (!taken.contains(card)) {
+            taken.insert(card);
+            missing.cards.append(card);
+        }
+    }
+    return missing;
+}
+
 } // namespace CardMerge

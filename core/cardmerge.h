@@ -53,6 +53,23 @@ Result merge(const QStringList &base, const QStringList &ours, const QStringList
 // they follow in theirs.
 Result mergeTwoWay(const QStringList &ours, const QStringList &theirs);
 
+// The cards of other that deck lacks, for taking another deck's cards in
+// where no earlier version tells what either side deleted or changed.
+struct MissingCards
+{
+    // In other's order; a card that other holds more than once comes once,
+    // at its first place.
+    QStringList cards;
+    // Cards of other whose text deck holds already; the repeats of a card
+    // in cards count neither there nor here.
+    int alreadyHeld = 0;
+};
+
+// The cards of other that deck does not hold with exactly the same text.
+// Cards are looked up by hash, so a million cards on each side take about
+// as long as reading them.
+MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other);
+
 // For each card of a, the index of the same card in b, or -1: a longest run
 // of equal cards in order, found by patience diff with a plain diff in the
 // gaps, so that scattered edits of a large deck cost little more than

@@ -59,6 +59,8 @@ private slots:
     void twoWay_data();
     void twoWay();
     void matchingSkipsRepeatedCards();
+    void cardsMissingFromADeck_data();
+    void cardsMissingFromADeck();
 };
 
 void CardMergeTest::rules_data()
@@ -215,6 +217,40 @@ void CardMergeTest::matchingSkipsRepeatedCards()
         last = j;
     }
     QCOMPARE(matched, 3);
+}
+
+void CardMergeTest::cardsMissingFromADeck_data()
+{
+    QTest::addColumn<QStringList>("deck");
+    QTest::addColumn<QStringList>("other");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<int>("alreadyHeld");
+
+    QTest::newRow("a card only the other holds") << cards("AB") << cards("ABC") << cards("C") << 2;
+    QTest::newRow("the same cards in another order: nothing") << cards("ABC") << cards("CBA") << cards("") << 3;
+    QTest::newRow("an empty deck: all, in the other's order") << cards("") << cards("CAB") << cards("CAB") << 0;
+    QTest::newRow("an empty other: nothing") << cards("AB") << cards("") << cards("") << 0;
+    QTest::newRow("repeated in the other, absent from the deck: once, at its first place")
+            << cards("A") << cards("BABCB") << cards("BC") << 1;
+    QTest::newRow("repeated in the other and held: each held") << cards("A") << cards("AA") << cards("") << 2;
+    QTest::newRow("repeated in the deck") << cards("AAB") << cards("CA") << cards("C") << 1;
+    QTest::newRow("letter case, spacing and line ends count")
+            << QStringList{"Anna\n555-123", "Bob"}
+            << QStringList{"anna\n555-123", "Bob ", "Anna\n555-123\n", "Bob", "Anna\r\n555-123"}
+            << QStringList{"anna\n555-123", "Bob ", "Anna\n555-123\n", "Anna\r\n555-123"} << 1;
+    QTest::newRow("an empty card is a card like any other")
+            << cards("A") << QStringList{"", "A", ""} << QStringList{""} << 1;
+}
+
+void CardMergeTest::cardsMissingFromADeck()
+{
+    QFETCH(QStringList, deck);
+    QFETCH(QStringList, other);
+    QFETCH(QStringList, missing);
+    QFETCH(int, alreadyHeld);
+    const CardMerge::MissingCards result = CardMerge::cardsMissingFrom(deck, other);
+    QCOMPARE(result.cards, missing);
+    QCOMPARE(result.alreadyHeld, alreadyHeld);
 }
 
 QTEST_GUILESS_MAIN(CardMergeTest)

@@ -1,0 +1,191 @@
+// The conflict copies that sync programs leave beside a cardfile: which
+// names are copies of which cardfile, and which files of a folder are listed.
+
+#include "core/conflictcopies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString Stamp = QStringLiteral("20261216-123611");
+const QString Device = QStringLiteral("U7AOSZT");
+
+QString syncthing(const QString &stem, const QString &suffix)
+{
+    return stem + QStringLiteral(".sync-conflict-") + Stamp + QLatin1Char('-') + Device + suffix;
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+}
+
+} // namespace
+
+class ConflictCopiesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copiesAreRecognised_data();
+    void copiesAreRecognised();
+    void otherNamesAreNoCopies_data();
+    void otherNamesAreNoCopies();
+    void findListsTheCopiesOldestFirst();
+};
+
+void ConflictCopiesTest::copiesAreRecognised_data()
+{
+    QTest::addColumn<QString>("cardfile");
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("made");
+
+    const QString at = QStringLiteral("2026-12-16 12:36:11");
+    const QString midnight = QStringLiteral("2026-12-16 00:00:00");
+    QTest::newRow("Syncthing") << "deck.zlk" << syncthing("deck", ".zlk") << "Syncthing" << at;
+    QTest::newRow("Syncthing, cardfile without suffix") << "deck" << syncthing("deck", "") << "Syncthing" << at;
+    QTest::newRow("Syncthing, the tag goes in front of the last suffix")
+            << "my.deck.zlk" << syncthing("my.deck", ".zlk") << "Syncthing" << at;
+    QTest::newRow("Syncthing, a name that is all suffix")
+            << ".zelk" << syncthing("", ".zelk") << "Syncthing" << at;
+    QTest::newRow("Syncthing, a device of digits on a leap day")
+            << "deck.zlk" << "deck.sync-conflict-20280229-235959-2345672.zlk" << "Syncthing"
+            << "2028-02-29 23:59:59";
+    QTest::newRow("Nextcloud") << "deck.zlk" << "deck (conflicted copy 2026-12-16 123611).zlk"
+                               << "Nextcloud" << at;
+    QTest::newRow("Nextcloud with the user's name")
+            << "deck.zlk" << "deck (conflicted copy Anna Berg 2026-12-16 123611).zlk" << "Nextcloud" << at;
+    QTest::newRow("Nextcloud, cardfile without suffix")
+            << "deck" << "deck (conflicted copy 2026-12-16 123611)" << "Nextcloud" << at;
+    QTest::newRow("Nextcloud, a hidden cardfile keeps its leading dot")
+            << ".zelk" << ".zelk (conflicted copy 2026-12-16 123611)" << "Nextcloud" << at;
+    QTest::newRow("Dropbox, at midnight of the day named")
+            << "deck.zlk" << "deck (Anna's laptop's conflicted copy 2026-12-16).zlk" << "Dropbox" << midnight;
+    QTest::newRow("Dropbox, a device named with parentheses")
+            << "deck.zlk" << "deck (Anna's MacBook (2)'s conflicted copy 2026-12-16).zlk" << "Dropbox"
+            << midnight;
+    QTest::newRow("Dropbox, cardfile without suffix")
+            << "deck" << "deck (Anna's conflicted copy 2026-12-16)" << "Dropbox" << midnight;
+    QTest::newRow("Dropbox, a cardfile whose name has parentheses")
+            << "deck (old).zlk" << "deck (old) (Anna's conflicted copy 2026-12-16).zlk" << "Dropbox"
+            << midnight;
+}
+
+void ConflictCopiesTest::copiesAreRecognised()
+{
+    QFETCH(QString, cardfile);
+    QFETCH(QString, candidate);
+    QFETCH(QString, program);
+    QFETCH(QString, made);
+    const QString folder = QStringLiteral("/cards");
+    const std::optional<ConflictCopies::Copy> copy =
+            ConflictCopies::parse(folder + QLatin1Char('/') + cardfile, candidate);
+    QVERIFY(copy);
+    QCOMPARE(copy->program, program);
+    QCOMPARE(copy->made, QDateTime::fromString(made, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QCOMPARE(copy->made.timeSpec(), Qt::LocalTime);
+    QCOMPARE(copy->path, folder + QLatin1Char('/') + candidate);
+}
+
+void ConflictCopiesTest::otherNamesAreNoCopies_data()
+{
+    QTest::addColumn<QString>("cardfile");
+    QTest::addColumn<QString>("candidate");
+
+    QTest::newRow("the cardfile itself") << "deck.zlk" << "deck.zlk";
+    QTest::newRow("another cardfile's copy") << "deck.zlk" << syncthing("desk", ".zlk");
+    QTest::newRow("the copy of a longer name") << "deck.zlk" << syncthing("deck2", ".zlk");
+    QTest::newRow("the copy of a shorter name") << "deck.zlk" << syncthing("dec", ".zlk");
+    QTest::newRow("the copy of a name with one more dot") << "deck.zlk" << syncthing("deck.old", ".zlk");
+    QTest::newRow("the copy of the copy")
+            << "deck.zlk" << syncthing(syncthing("deck", ""), ".zlk");
+    QTest::newRow("another suffix") << "deck.zlk" << syncthing("deck", ".txt");
+    QTest::newRow("no suffix where the cardfile has one") << "deck.zlk" << syncthing("deck", "");
+    QTest::newRow("a suffix where the cardfile has none") << "deck" << syncthing("deck", ".zlk");
+    QTest::newRow("the suffix in other letter case") << "deck.zlk" << syncthing("deck", ".ZLK");
+    QTest::newRow("the name in other letter case") << "deck.zlk" << syncthing("Deck", ".zlk");
+    QTest::newRow("Syncthing, month 13") << "deck.zlk" << "deck.sync-conflict-20261316-123611-U7AOSZT.zlk";
+    QTest::newRow("Syncthing, day 32") << "deck.zlk" << "deck.sync-conflict-20261232-123611-U7AOSZT.zlk";
+    QTest::newRow("Syncthing, 29 February of a common year")
+            << "deck.zlk" << "deck.sync-conflict-20270229-123611-U7AOSZT.zlk";
+    QTest::newRow("Syncthing, hour 24") << "deck.zlk" << "deck.sync-conflict-20261216-240000-U7AOSZT.zlk";
+    QTest::newRow("Syncthing, second 60") << "deck.zlk" << "deck.sync-conflict-20261216-123660-U7AOSZT.zlk";
+    QTest::newRow("Syncthing, digits of another script")
+            << "deck.zlk" << QString::fromUtf8("deck.sync-conflict-\u0662\u0660\u0662\u0666" "1216-123611-U7AOSZT.zlk");
+    QTest::newRow("Syncthing, no device") << "deck.zlk" << "deck.sync-conflict-20261216-123611.zlk";
+    QTest::newRow("Syncthing, a short device") << "deck.zlk" << "deck.sync-conflict-20261216-123611-U7AOSZ.zlk";
+    QTest::newRow("Syncthing, a lower-case device")
+            << "deck.zlk" << "deck.sync-conflict-20261216-123611-u7aoszt.zlk";
+    QTest::newRow("Syncthing, no time") << "deck.zlk" << "deck.sync-conflict-20261216-U7AOSZT.zlk";
+    QTest::newRow("Nextcloud, another suffix") << "deck.zlk" << "deck (conflicted copy 2026-12-16 123611).txt";
+    QTest::newRow("Nextcloud, 30 February") << "deck.zlk" << "deck (conflicted copy 2026-02-30 123611).zlk";
+    QTest::newRow("Nextcloud, minute 61") << "deck.zlk" << "deck (conflicted copy 2026-12-16 126111).zlk";
+    QTest::newRow("Nextcloud, no time") << "deck.zlk" << "deck (conflicted copy 2026-12-16).zlk";
+    QTest::newRow("Nextcloud, the copy of a name with parentheses")
+            << "deck.zlk" << "deck (old) (conflicted copy 2026-12-16 123611).zlk";
+    QTest::newRow("Dropbox, no device") << "deck.zlk" << "deck ('s conflicted copy 2026-12-16).zlk";
+    QTest::newRow("Dropbox, month 0") << "deck.zlk" << "deck (Anna's conflicted copy 2026-00-16).zlk";
+    QTest::newRow("Dropbox, the copy of a name with parentheses")
+            << "deck.zlk" << "deck (old) (Anna's conflicted copy 2026-12-16).zlk";
+    QTest::newRow("Dropbox, no space before the tag") << "deck.zlk" << "deck(Anna's conflicted copy 2026-12-16).zlk";
+    QTest::newRow("Dropbox, a word after the date")
+            << "deck.zlk" << "deck (Anna's conflicted copy 2026-12-16 old).zlk";
+    QTest::newRow("an empty tag") << "deck.zlk" << "deck ().zlk";
+}
+
+void ConflictCopiesTest::otherNamesAreNoCopies()
+{
+    QFETCH(QString, cardfile);
+    QFETCH(QString, candidate);
+    const std::optional<ConflictCopies::Copy> copy =
+            ConflictCopies::parse(QStringLiteral("/cards/") + cardfile, candidate);
+    QVERIFY2(!copy, qPrintable(copy ? copy->program : QString()));
+}
+
+// Only regular files with a copy's name are listed, the oldest first
+// whatever their names' order; a FIFO, a folder, a dangling link and a link
+// to the cardfile itself are passed over.
+void ConflictCopiesTest::findListsTheCopiesOldestFirst()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cardfile = dir.filePath(QStringLiteral("deck.zlk"));
+    touch(cardfile);
+    const QStringList copies = {
+        QStringLiteral("deck (Anna's conflicted copy 2026-12-15).zlk"),
+        QStringLiteral("deck.sync-conflict-20261215-090000-ABCDEFG.zlk"),
+        QStringLiteral("deck (conflicted copy 2026-12-16 080000).zlk"),
+    };
+    for (const QString &name : copies)
+        touch(dir.filePath(name));
+    touch(dir.filePath(QStringLiteral("deck.zlk.bak")));
+    touch(dir.filePath(QStringLiteral("notes.sync-conflict-20261215-090000-ABCDEFG.zlk")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("deck.sync-conflict-20261214-090000-FOLDERS.zlk")));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-AFIFOAA.zlk"))).constData(),
+                      0600),
+             0);
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.zlk")),
+                        dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-DANGLIN.zlk"))));
+    QVERIFY(QFile::link(cardfile, dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-ITSELFA.zlk"))));
+
+    QStringList found;
+    QStringList programs;
+    for (const ConflictCopies::Copy &copy : ConflictCopies::find(cardfile)) {
+        found.append(QFileInfo(copy.path).fileName());
+        programs.append(copy.program);
+        QCOMPARE(copy.path, dir.filePath(found.last()));
+    }
+    QCOMPARE(found, copies);
+    QCOMPARE(programs, (QStringList{QStringLiteral("Dropbox"), QStringLiteral("Syncthing"),
+                                    QStringLiteral("Nextcloud")}));
+}
+
+QTEST_GUILESS_MAIN(ConflictCopiesTest)
+#include "tst_conflictcopies.moc"
