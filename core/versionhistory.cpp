@@ -233,7 +233,7 @@ std::optional<History> decode(QByteArrayView bytes)
 std::optional<History> load(const QString &path)
 {
     QFile file(path);
-    if (!StateFolder::openFile(file, QIODevice::ReadOnly).isEmpty() || file.size() > LargestFile)
+    if (StateFolder::openFile(file, QIODevice::ReadOnly).failed() || file.size() > LargestFile)
         return std::nullopt;
     return decode(file.read(LargestFile + 1));
 }
@@ -266,6 +266,8 @@ Status store(const QString &path, const QByteArray &bytes)
 #endif
     if (!file.commit())
         return Status::failure(file.errorString());
+    // Unsynced, a power cut may bring back the history before this save:
+    // a later merge then knows one version less, and loses nothing.
     (void)StateFolder::syncFolder(QFileInfo(path).absolutePath());
     return Status();
 }
@@ -378,9 +380,8 @@ Status remember(const QString &cardfile, quint64 writtenHash, quint64 madeFromHa
     // A save that wrote the same bytes again made no new version.
     if (writtenHash == madeFromHash)
         return Status();
-    const QString reason = StateFolder::make();
-    if (!reason.isEmpty())
-        return Status::failure(reason);
+    if (Status made = StateFolder::make(); made.failed())
+        return made;
     const QString path = pathFor(cardfile);
     History history = load(path).value_or(History());
 

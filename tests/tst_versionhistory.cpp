@@ -305,7 +305,7 @@ void VersionHistoryTest::damagedHistoryIsIgnored()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, base);
-    QVERIFY(StateFolder::make().isEmpty());
+    QVERIFY(StateFolder::make().ok());
     writeFile(VersionHistory::pathFor(cardfile), bytes);
     const quint64 a = hashOf(QStringLiteral("A"));
     QCOMPARE(versionOf(VersionHistory::commonBase(cardfile, a, hashOf(QStringLiteral("X")))), base);
