@@ -7,10 +7,12 @@
 #include "app/editors.h"
 #include "app/mainwindow.h"
 #include "app/printing.h"
+#include "app/recovery.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
 #include "core/cardmerge.h"
 #include "core/deck.h"
+#include "core/deckcursor.h"
 #include "core/decksearch.h"
 #include "core/journal.h"
 #include "core/wildcard.h"
@@ -213,7 +215,7 @@ public:
     }
     void about(QWidget *, const QString &, const QString &) override { }
     QString openFileName(QWidget *, const QString &) override { return fileToOpen; }
-    QString saveFileName(QWidget *, const QString &, const QString &, QString *) override
+    QString saveFileName(QWidget *, const QString &, const QStringList &, int *) override
     {
         return pdfFile;
     }
@@ -367,11 +369,11 @@ double residentKb()
     fail(QStringLiteral("no VmRSS in /proc/self/status"));
 }
 
-void writeDeck(const QString &path, const QStringList &deck, CardFormat format)
+void writeDeck(const QString &path, const QStringList &deck, SaveFormat format)
 {
-    const QString error = Cardfile::write(path, deck, format);
-    if (!error.isEmpty())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, error));
+    const Status written = Cardfile::write(path, deck, format);
+    if (written.failed())
+        fail(QStringLiteral("cannot write %1: %2").arg(path, written.reason()));
 }
 
 class Bench
@@ -743,11 +745,11 @@ private:
         const double syncedCopyMs = copyMsOf(true);
         const struct
         {
-            CardFormat format;
+            SaveFormat format;
             const char *name;
-        } formats[] = {{CardFormat::Utf8, "save UTF-8"},
-                       {CardFormat::Ascii, "save ASCII"},
-                       {CardFormat::Text, "save text export"}};
+        } formats[] = {{SaveFormat::Utf8, "save UTF-8"},
+                       {SaveFormat::Ascii, "save ASCII"},
+                       {SaveFormat::Text, "save text export"}};
         const QString saved = file(QStringLiteral("saved.zlk"));
         for (const auto &format : formats) {
             const double ms = medianOf([&] {
@@ -961,22 +963,30 @@ private:
                  ListedMemoryTarget, "MB");
     }
 
-    // Hands each change of a deck to a journal, as the window does, and
-    // times the record it writes.
+    // Hands each change of a cursor's deck to a journal, as the window
+    // does, and times the record it writes.
     class TimedJournal : public DeckListener
     {
     public:
+        explicit TimedJournal(const DeckCursor &journaled)
+            : cursor(journaled)
+        {
+            cursor.deck().addListener(this);
+        }
+        ~TimedJournal() override { cursor.deck().removeListener(this); }
+
+        const DeckCursor &cursor;
         JournalWriter writer;
         QList<double> recordMs;
         QElapsedTimer timer;
 
-        void deckChanged(const Deck &deck, const DeckChange &change) override
+        void deckChanged(const Deck &, const DeckChange &change) override
         {
             timer.start();
-            const QString error = writer.recordChange(deck, change);
+            const Status recorded = writer.recordChange(cursor, change);
             recordMs.append(double(timer.nsecsElapsed()) / 1e6);
-            if (!error.isEmpty())
-                fail(QStringLiteral("cannot journal: %1").arg(error));
+            if (recorded.failed())
+                fail(QStringLiteral("cannot journal: %1").arg(recorded.reason()));
         }
     };
 
@@ -993,16 +1003,16 @@ private:
         Deck deck;
         if (!deck.open(cardfile, Deck::Source::Cardfile).ok)
             fail(QStringLiteral("cannot open %1").arg(cardfile));
-        TimedJournal journal;
-        deck.setListener(&journal);
+        DeckCursor cursor(deck);
+        TimedJournal journal(cursor);
         // The first change writes the snapshot the records build on: once
         // per unsaved session, like a save.
-        deck.storeText(deck.cards().first() + QStringLiteral(" edited"));
+        cursor.storeText(deck.cards().first() + QStringLiteral(" edited"));
         const double snapshotMs = journal.recordMs.constFirst();
         journal.recordMs.clear();
         for (int i = 1; i <= JournaledStores; ++i) {
-            deck.showCard((i * 7919) % deck.size());
-            deck.storeText(deck.cards().at(deck.currentCard()) + QStringLiteral(" edited"));
+            cursor.showCard((i * 7919) % deck.size());
+            cursor.storeText(deck.cards().at(cursor.currentCard()) + QStringLiteral(" edited"));
         }
         const qint64 journalBytes = journal.writer.size();
         journal.writer.discard();
