@@ -48,6 +48,10 @@ void MainWindow::buildActions()
     m_saveAsAction = makeAction("saveAsAction", tr("Save &As..."), blankImage, {},
                               tr("Save the document under a new name"));
 
+    m_mergeCardfileAction = makeAction(
+            "mergeCardfileAction", tr("&Merge Cardfile..."), nullptr, tr("Ctrl+M"),
+            tr("Add the cards of another cardfile or vCard file that this deck does not hold"));
+
     for (int i = 0; i < Settings::RecentFileCount; ++i) {
         QAction *recentFileAction = new QAction(this);
         recentFileAction->setObjectName(QStringLiteral("recentFileAction%1").arg(i));
@@ -125,6 +129,7 @@ void MainWindow::buildMenus()
     fileMenu->addAction(m_openAction);
     fileMenu->addAction(m_saveAction);
     fileMenu->addAction(m_saveAsAction);
+    fileMenu->addAction(m_mergeCardfileAction);
     fileMenu->addSeparator();
     fileMenu->addAction(m_printAction);
     fileMenu->addAction(m_exportPdfAction);

@@ -222,6 +222,18 @@ void CardView::showCurrentCard(int selectionLength)
     emit contentShown();
 }
 
+bool CardView::followCardInEditor()
+{
+    if (!holdsCardText() || m_editor->document()->isModified() || !m_cursor.hasCurrentCard()
+        || m_editor->cardText() != m_cursor.deck().cards().at(m_cursor.currentCard()))
+        return false;
+    m_content = Content::Card;
+    m_cardInEditor = m_cursor.currentCard();
+    m_cardLabel->setText(tr("Card %1").arg(m_cardInEditor + 1));
+    emit contentShown();
+    return true;
+}
+
 void CardView::showDeck()
 {
     m_cardInEditor = -1;

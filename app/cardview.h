@@ -81,6 +81,11 @@ public:
     void leaveList();
     // The editor's card was deleted or replaced: it is laid out anew when shown.
     void forgetShownCard() { m_cardInEditor = -1; }
+    // The deck took other cards around the card in the editor, which holds
+    // the card's text as the deck has it: the editor stays as it is, text
+    // cursor and all, and only the card's number follows. False when the
+    // editor does not hold the cursor's card.
+    bool followCardInEditor();
 
     void reportReplacedSeparators(int count);
 

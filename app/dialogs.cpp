@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -75,6 +76,21 @@ std::unique_ptr<QMessageBox> QtDialogs::aboutBox(QWidget *parent, const QString 
 QString QtDialogs::openFileName(QWidget *parent, const QString &directory)
 {
     return QFileDialog::getOpenFileName(parent, QString(), directory);
+}
+
+int QtDialogs::askChoice(QWidget *parent, const QString &title, const QString &text,
+                         const QStringList &answers)
+{
+    const std::unique_ptr<QMessageBox> box = messageBox(parent, QMessageBox::Warning, title, text,
+                                                        QMessageBox::Cancel, QMessageBox::NoButton,
+                                                        QMessageBox::Cancel);
+    QList<QAbstractButton *> buttons;
+    for (const QString &answer : answers)
+        buttons.append(box->addButton(answer, QMessageBox::ActionRole));
+    if (!buttons.isEmpty())
+        box->setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));
+    box->exec();
+    return int(buttons.indexOf(box->clickedButton()));
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &directory,

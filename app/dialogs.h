@@ -31,6 +31,11 @@ public:
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton,
                                                 QMessageBox::StandardButton escapeButton) = 0;
+    // A question whose answers are the caller's own words, the first the
+    // default, and Cancel beside them; the index of the answer chosen, or -1
+    // for Cancel (Escape, or the box closed).
+    virtual int askChoice(QWidget *parent, const QString &title, const QString &text,
+                          const QStringList &answers) = 0;
     // The About box.
     virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
     // Empty when cancelled; the dialog starts in directory (the working
@@ -91,6 +96,8 @@ public:
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton,
                                         QMessageBox::StandardButton escapeButton) override;
+    int askChoice(QWidget *parent, const QString &title, const QString &text,
+                  const QStringList &answers) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &directory) override;
     QString saveFileName(QWidget *parent, const QString &directory, const QStringList &filters,

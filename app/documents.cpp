@@ -1,19 +1,25 @@
 #include "app/documents.h"
 
+#include "app/cardfilewatcher.h"
 #include "app/cardview.h"
 #include "app/dialogs.h"
 #include "app/elidedpath.h"
 #include "app/recovery.h"
 #include "app/settings.h"
 #include "app/waitcursor.h"
+#include "core/conflictcopies.h"
 #include "core/deckcursor.h"
 #include "core/regularfile.h"
 #include "core/safewrite.h"
+#include "core/versionhistory.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -86,7 +92,9 @@ Documents::Documents(DeckCursor &cursor, CardView &view, Recovery &recovery, Dia
     , m_dialogs(dialogs)
     , m_messageLabel(messageLabel)
     , m_window(window)
+    , m_watcher(new CardfileWatcher(this))
 {
+    connect(m_watcher, &CardfileWatcher::settled, this, &Documents::followFileOnDisk);
 }
 
 bool Documents::askToSave()
@@ -307,6 +315,10 @@ void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
     if (!m_deck.fileName().isEmpty())
         Settings::rememberRecentFile(m_deck.fileName());
     m_view.showDeck();
+    m_fileGoneReported = false;
+    m_declinedCopies.clear();
+    m_mergedCopies.clear();
+    m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
     emit deckStateChanged();
 }
 
@@ -318,10 +330,14 @@ void Documents::reportUnreadable(const QString &fileName, const QString &reason)
 
 bool Documents::save()
 {
+    const QScopedValueRollback busy(m_busy, true);
     m_view.commit();
     if (m_deck.needsFileName())
         return saveAs();
     switch (askBeforeOverwritingChanges()) {
+    case OverwriteChoice::Merge:
+        takeChangesFromDisk(Take::Merge);
+        break;
     case OverwriteChoice::Overwrite:
         break;
     case OverwriteChoice::SaveElsewhere:
@@ -340,13 +356,18 @@ Documents::OverwriteChoice Documents::askBeforeOverwritingChanges()
 {
     if (!m_deck.changedOnDisk())
         return OverwriteChoice::Overwrite;
-    return m_dialogs.choose(
+    const OverwriteChoice answers[] = {OverwriteChoice::Merge, OverwriteChoice::Overwrite,
+                                       OverwriteChoice::SaveElsewhere};
+    const int chosen = m_dialogs.askChoice(
             m_window, tr("Zelk"),
             tr("The file %1 has been changed by another program since Zelk read or saved it.\n"
-               "Do you want to overwrite it?\n\n"
-               "Yes replaces it with the cards shown here, No saves them under another name.")
+               "Do you want to merge its changes into the cards shown here?\n\n"
+               "Merge takes in the changes of both and saves, Overwrite replaces the file with "
+               "the cards shown here, Save As saves them under another name.")
                     .arg(elidedPath(m_deck.fileName())),
-            OverwriteChoice::Overwrite, OverwriteChoice::SaveElsewhere, OverwriteChoice::Cancel);
+            {tr("&Merge"), tr("&Overwrite"), tr("Save &As...")});
+    return chosen >= 0 && chosen < int(std::size(answers)) ? answers[chosen]
+                                                          : OverwriteChoice::Cancel;
 }
 
 // Characters that the format cannot store would be written as "?": the user
@@ -449,6 +470,9 @@ bool Documents::write(const QString &fileName, SaveFormat format)
     if (isRelativePath(fileName))
         return write(absolutePath(fileName), format);
     const bool text = format == SaveFormat::Text;
+    // The version this save is made from, for merging a conflict copy later.
+    const Fingerprint madeFrom = m_deck.fileOnDisk();
+    const QStringList madeFromCards = m_deck.cardsOnDisk();
     Status written;
     {
         WaitCursor waitCursor;
@@ -463,6 +487,15 @@ bool Documents::write(const QString &fileName, SaveFormat format)
     if (!text) {
         m_recovery.discard();
         Settings::rememberRecentFile(fileName);
+        if (madeFrom.exists && m_recovery.stateFolderIsTrusted()) {
+            // Only a later merge of a conflict copy would miss it: it then
+            // merges two ways, keeping every card of both.
+            (void)VersionHistory::remember(fileName, m_deck.fileOnDisk().contentHash,
+                                           madeFrom.contentHash, madeFromCards);
+        }
+        m_fileGoneReported = false;
+        m_watcher->watch(fileName);
+        trashMergedCopies();
         emit deckStateChanged();
     }
     m_messageLabel->setText(
@@ -470,4 +503,237 @@ bool Documents::write(const QString &fileName, SaveFormat format)
                     .arg(fileName, text ? QStringLiteral("txt")
                                         : Cardfile::formatName(m_deck.format())));
     return true;
+}
+
+// ---- Following the file on disk
+
+void Documents::lookAtFileSoon()
+{
+    m_watcher->lookSoon();
+}
+
+void Documents::followFileOnDisk()
+{
+    // A question or a command under way: the file is looked at once it is done.
+    if (m_busy || QApplication::activeModalWidget()) {
+        m_watcher->lookSoon();
+        return;
+    }
+    const QScopedValueRollback busy(m_busy, true);
+    takeChangesFromDisk(Take::IfChanged);
+    offerConflictCopies();
+}
+
+void Documents::takeChangesFromDisk(Take take)
+{
+    const QString fileName = m_deck.fileName();
+    if (fileName.isEmpty() || m_deck.cameFromVcard() || !m_deck.fileOnDisk().exists)
+        return;
+    const QFileInfo file(fileName);
+    if (!file.exists()) {
+        // Moved away or deleted: the deck is all that is left of it.
+        if (!m_fileGoneReported) {
+            m_fileGoneReported = true;
+            m_deck.markModified();
+            m_messageLabel->setText(
+                    tr("The cardfile %1 was removed or moved away. Its cards stay here; Save "
+                       "writes the file again.")
+                            .arg(elidedPath(fileName)));
+            emit deckStateChanged();
+        }
+        return;
+    }
+    m_fileGoneReported = false;
+    // Only the file's size and time are looked at until they change.
+    const Fingerprint known = m_deck.fileOnDisk();
+    if (take == Take::IfChanged && file.size() == known.size
+        && file.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
+        return;
+
+    Deck fromDisk;
+    {
+        WaitCursor waitCursor;
+        // A file half written, or one that cannot be read, is left for the
+        // next change to bring it whole.
+        if (!fromDisk.open(fileName, Deck::Source::Cardfile).ok)
+            return;
+    }
+    if (fromDisk.fileOnDisk().contentHash == known.contentHash && fromDisk.format() == m_deck.format()) {
+        m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
+        return;
+    }
+
+    const bool typing = m_view.holdsTyping();
+    const bool reload = !m_deck.isModified() && !typing;
+    // Text being typed takes part in the merge as the card it is in.
+    m_view.commit();
+    const DeckCursor::Landmark landmark = m_cursor.landmark();
+    const bool listShown = m_view.content() == CardView::Content::CardList;
+    CardMerge::Result merged;
+    if (reload) {
+        m_deck.reloadFrom(fromDisk);
+    } else {
+        merged = CardMerge::merge(m_deck.cardsOnDisk(), m_deck.cards(), fromDisk.cards());
+        m_deck.takeMerge(merged.cards, fromDisk);
+    }
+    m_cursor.returnTo(landmark);
+    // The card being typed keeps its text and the place of the text cursor.
+    if (!typing || !m_view.followCardInEditor()) {
+        if (!listShown) {
+            m_view.forgetShownCard();
+            m_view.showCurrentCard();
+        }
+    }
+    emit deckStateChanged();
+    if (reload)
+        m_messageLabel->setText(tr("Reloaded: the cardfile was changed by another program."));
+    else
+        reportMerge(merged);
+}
+
+// The message names what the merge took in (from the file on disk, or
+// from a conflict copy); cards that both sides changed stand twice, and a
+// box names them.
+void Documents::reportMerge(const CardMerge::Result &merged, const QString &copy)
+{
+    const CardMerge::Report &report = merged.report;
+    const QString changed = cardCountText(report.changed);
+    const QString added = QString::number(report.added);
+    const QString deleted = QString::number(report.deleted);
+    m_messageLabel->setText(
+            copy.isEmpty()
+                    ? tr("Merged changes from disk: %1 changed, %2 added, %3 deleted.")
+                              .arg(changed, added, deleted)
+                    : tr("Merged the conflict copy \"%1\": %2 changed, %3 added, %4 deleted.")
+                              .arg(copy, changed, added, deleted));
+    if (report.isClean())
+        return;
+    QStringList twice;
+    for (const CardMerge::Report::Conflict &conflict : report.conflicts) {
+        twice.append(QStringLiteral("%1 \"%2\"")
+                             .arg(QString::number(conflict.first + 1),
+                                  cardTitle(merged.cards.at(conflict.first)).toString()));
+    }
+    m_dialogs.warning(m_window, tr("Zelk"),
+                      tr("These cards were changed both here and in the other version. Each "
+                         "is now kept twice, one version right after the other, so that no "
+                         "text is lost:\n%1")
+                              .arg(twice.join(QLatin1Char('\n'))));
+}
+
+// ---- Conflict copies
+
+void Documents::offerConflictCopies()
+{
+    const QString fileName = m_deck.fileName();
+    if (fileName.isEmpty() || m_deck.cameFromVcard())
+        return;
+    for (const ConflictCopies::Copy &copy : ConflictCopies::find(fileName)) {
+        if (m_declinedCopies.contains(copy.path) || m_mergedCopies.contains(copy.path))
+            continue;
+        const bool merge = m_dialogs.choose(
+                m_window, tr("Zelk"),
+                tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
+                   "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
+                   "trash once the deck is saved; No leaves the copy alone.")
+                        .arg(copy.program, QFileInfo(fileName).fileName(),
+                             QLocale().toString(copy.made, QLocale::ShortFormat),
+                             elidedPath(copy.path)),
+                true, false, false);
+        if (!merge) {
+            m_declinedCopies.insert(copy.path);
+            continue;
+        }
+        Deck fromCopy;
+        const Deck::OpenResult opened = fromCopy.open(copy.path, Deck::Source::Cardfile);
+        if (!opened.ok) {
+            reportUnreadable(copy.path, opened.errorString);
+            m_declinedCopies.insert(copy.path);
+            continue;
+        }
+        m_view.commit();
+        // Three ways from the version both grew from when this Zelk wrote
+        // one of them; else every card of either is kept.
+        const quint64 ours = m_deck.fileOnDisk().contentHash;
+        const quint64 theirs = fromCopy.fileOnDisk().contentHash;
+        CardMerge::Result merged;
+        if (m_deck.fileOnDisk().exists && VersionHistory::grewFrom(fileName, ours, theirs)) {
+            merged = CardMerge::merge(fromCopy.cards(), m_deck.cards(), fromCopy.cards());
+        } else if (const std::optional<QStringList> base =
+                           m_deck.fileOnDisk().exists
+                                   ? VersionHistory::commonBase(fileName, ours, theirs)
+                                   : std::nullopt) {
+            merged = CardMerge::merge(*base, m_deck.cards(), fromCopy.cards());
+        } else {
+            merged = CardMerge::mergeTwoWay(m_deck.cards(), fromCopy.cards());
+        }
+        const DeckCursor::Landmark landmark = m_cursor.landmark();
+        m_deck.takeCards(merged.cards);
+        m_cursor.returnTo(landmark);
+        m_view.forgetShownCard();
+        m_view.showCurrentCard();
+        m_mergedCopies.append(copy.path);
+        emit deckStateChanged();
+        reportMerge(merged, QFileInfo(copy.path).fileName());
+    }
+}
+
+// Only once the merged deck is on disk does a copy go, and then to the trash.
+void Documents::trashMergedCopies()
+{
+    for (const QString &copy : std::as_const(m_mergedCopies)) {
+        if (!QFile::moveToTrash(copy))
+            m_messageLabel->setText(
+                    tr("The conflict copy %1 could not be moved to the trash; it stays beside "
+                       "the cardfile.")
+                            .arg(elidedPath(copy)));
+    }
+    m_mergedCopies.clear();
+}
+
+// ---- Merge Cardfile
+
+void Documents::mergeCardfile()
+{
+    const QScopedValueRollback busy(m_busy, true);
+    m_view.commit();
+    const QString folder = m_deck.fileName().isEmpty()
+            ? QString()
+            : QFileInfo(m_deck.fileName()).absolutePath();
+    const QString fileName = m_dialogs.openFileName(m_window, folder);
+    if (fileName.isEmpty())
+        return;
+    const Deck::Source source = QFileInfo(fileName).suffix() == QLatin1String("vcf")
+            ? Deck::Source::Vcard
+            : Deck::Source::Cardfile;
+    Deck other;
+    Deck::OpenResult opened;
+    {
+        WaitCursor waitCursor;
+        opened = other.open(fileName, source);
+    }
+    if (!opened.ok) {
+        reportUnreadable(fileName, opened.errorString);
+        return;
+    }
+    const CardMerge::MissingCards missing = CardMerge::cardsMissingFrom(m_deck.cards(), other.cards());
+    if (!missing.cards.isEmpty()) {
+        // In their order, behind the card on display (or where a new card
+        // would enter), which stays on display.
+        const DeckCursor::Place place = m_cursor.place();
+        int at = m_cursor.hasCurrentCard() ? place.card + 1 : m_deck.size();
+        if (m_cursor.composingNewCard())
+            at = place.newCardPos;
+        QStringList cards = m_deck.cards();
+        for (qsizetype i = 0; i < missing.cards.size(); ++i)
+            cards.insert(at + i, missing.cards.at(i));
+        m_deck.takeCards(std::move(cards));
+        m_cursor.setPlace(place);
+        m_view.forgetShownCard();
+        m_view.showCurrentCard();
+        emit deckStateChanged();
+    }
+    m_messageLabel->setText(tr("%1 added, %2 already in the deck.")
+                                    .arg(cardCountText(missing.cards.size()),
+                                         QString::number(missing.alreadyHeld)));
 }

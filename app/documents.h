@@ -3,14 +3,17 @@
 
 #include "app/recovery.h"
 #include "core/cardfile.h"
+#include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class CardView;
+class CardfileWatcher;
 class Dialogs;
 class QLabel;
 class QWidget;
@@ -42,6 +45,15 @@ public:
     void showDeck(const Deck &deck);
     // Says in a box that the file cannot be read, and why.
     void reportUnreadable(const QString &fileName, const QString &reason);
+    // File > Merge Cardfile: adds the cards of another cardfile or vCard
+    // file that the deck does not hold, behind the card on display.
+    void mergeCardfile();
+    // Looks whether the cardfile changed on disk, and follows it: a deck
+    // without unsaved changes is reloaded, one with them takes in the
+    // changes by a merge. Conflict copies beside it are offered.
+    void followFileOnDisk();
+    // The window got the focus: the file may have changed meanwhile.
+    void lookAtFileSoon();
 
 signals:
     // The deck has another file, or another deck took its place, or it was
@@ -49,7 +61,7 @@ signals:
     void deckStateChanged();
 
 private:
-    enum class OverwriteChoice { Overwrite, SaveElsewhere, Cancel };
+    enum class OverwriteChoice { Merge, Overwrite, SaveElsewhere, Cancel };
     enum class LossChoice { Accept, SaveUtf8, Cancel };
 
     void load(const QString &fileName);
@@ -61,6 +73,11 @@ private:
     bool saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
                                   const QString &cancelledMessage);
     bool write(const QString &fileName, SaveFormat format);
+    enum class Take { IfChanged, Merge };
+    void takeChangesFromDisk(Take take);
+    void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
+    void offerConflictCopies();
+    void trashMergedCopies();
 
     DeckCursor &m_cursor;
     Deck &m_deck;
@@ -69,6 +86,16 @@ private:
     Dialogs &m_dialogs;
     QLabel *m_messageLabel;
     QWidget *m_window;
+    CardfileWatcher *m_watcher;
+    // Set while a command of this part runs: what the file does meanwhile
+    // waits until it is done.
+    bool m_busy = false;
+    // The cardfile went away; said once until it is back or written again.
+    bool m_fileGoneReported = false;
+    // Conflict copies the user did not want merged, in this session, and
+    // those merged into the deck, which go to the trash once it is saved.
+    QSet<QString> m_declinedCopies;
+    QStringList m_mergedCopies;
 };
 
 // The English of a count has one form per text: "1 card" stands apart, and

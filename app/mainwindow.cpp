@@ -99,6 +99,13 @@ void MainWindow::connectParts()
     connect(m_openAction, &QAction::triggered, m_documents, &Documents::open);
     connect(m_saveAction, &QAction::triggered, m_documents, &Documents::save);
     connect(m_saveAsAction, &QAction::triggered, m_documents, &Documents::saveAs);
+    connect(m_mergeCardfileAction, &QAction::triggered, m_documents, &Documents::mergeCardfile);
+    // Back in the window, the user may have changed the file elsewhere.
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_documents,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    m_documents->lookAtFileSoon();
+            });
     for (QAction *recentFileAction : m_recentFileActions) {
         connect(recentFileAction, &QAction::triggered, this, [this, recentFileAction] {
             m_documents->openRecentFile(recentFileAction->data().toString());

@@ -90,8 +90,17 @@ Search::~Search()
 // A list of the old deck cannot be narrowed into one of the new, and a
 // search of the old deck lists nothing for the new; the count is of the
 // deck as it is now.
-void Search::deckChanged(const Deck &, const DeckChange &)
+void Search::deckChanged(const Deck &, const DeckChange &change)
 {
+    // A list on display when the deck takes other cards (a reload, a merge)
+    // is found again for the new cards, once the change is done.
+    if (change.kind == DeckChange::Kind::Reset && m_listedSearch
+        && m_view.content() == CardView::Content::CardList) {
+        QTimer::singleShot(0, this, [this, listed = *m_listedSearch] {
+            if (m_view.content() == CardView::Content::CardList && !m_listedSearch)
+                showListing(listed.pattern, true);
+        });
+    }
     m_listedSearch.reset();
     cancelFiltering();
     countMatchesLater();

@@ -175,6 +175,40 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     return OpenResult{true, QString(), read.invalidBytes};
 }
 
+void Deck::reloadFrom(const Deck &fromDisk)
+{
+    m_cards = fromDisk.m_cards;
+    m_modified = false;
+    m_format = fromDisk.m_format;
+    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_cardsOnDisk = fromDisk.m_cards;
+    tell(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::takeMerge(QStringList merged, const Deck &fromDisk)
+{
+    m_cards = std::move(merged);
+    keepSeparatorsOut(m_cards);
+    m_modified = true;
+    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_cardsOnDisk = fromDisk.m_cards;
+    tell(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::takeCards(QStringList cards)
+{
+    m_cards = std::move(cards);
+    keepSeparatorsOut(m_cards);
+    m_modified = true;
+    tell(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::adoptFileOnDisk(const Fingerprint &now)
+{
+    if (now.exists && now.contentHash == m_fileOnDisk.contentHash && now.size == m_fileOnDisk.size)
+        m_fileOnDisk = now;
+}
+
 bool Deck::needsFileName() const
 {
     return m_fileName.isEmpty() || m_format == CardFormat::None || m_fromVcard;

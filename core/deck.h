@@ -140,6 +140,21 @@ public:
     // file's cards, unmodified, and every listener hears of the reset.
     OpenResult open(const QString &path, Source source);
 
+    // The cardfile changed on disk, and fromDisk was just read from it. The
+    // deck takes its cards, unmodified (a reload), or the cards that a merge
+    // of its own cards with them gave, unsaved; either way the file as it is
+    // now is the one the deck was last read from. The cards deleted in this
+    // session can still be restored. Every listener hears of the reset.
+    void reloadFrom(const Deck &fromDisk);
+    void takeMerge(QStringList merged, const Deck &fromDisk);
+    // Another deck's cards were merged in (a conflict copy, another
+    // cardfile): the deck holds these cards now, unsaved, and the file on
+    // disk is as it was. Every listener hears of the reset.
+    void takeCards(QStringList cards);
+    // The cardfile was written again with the same content (a sync program
+    // touched it): the deck knows it as it is now.
+    void adoptFileOnDisk(const Fingerprint &now);
+
     // Saving. The window asks the user about each of these before save().
     // No cardfile to save into yet: a name (and a format) must be chosen.
     bool needsFileName() const;

@@ -76,6 +76,48 @@ void DeckCursor::setPlace(const Place &place)
     m_matchPos = -1;
 }
 
+DeckCursor::Landmark DeckCursor::landmark() const
+{
+    Landmark landmark{m_place, QString(), false};
+    const int card = composingNewCard() ? m_place.newCardPos - 1 : m_place.card;
+    if (card >= 0 && card < m_deck.size()) {
+        landmark.text = m_deck.cards().at(card);
+        landmark.hasText = true;
+    }
+    return landmark;
+}
+
+void DeckCursor::returnTo(const Landmark &landmark)
+{
+    const QStringList &cards = m_deck.cards();
+    const int size = int(cards.size());
+    const bool composing = landmark.place.card < 0 && landmark.place.newCardPos >= 0;
+    const int former = composing ? landmark.place.newCardPos - 1 : landmark.place.card;
+    int found = -1;
+    if (landmark.hasText) {
+        // The nearest of the cards that hold the text, before or after.
+        for (int distance = 0; found < 0 && distance < size; ++distance) {
+            for (const int candidate : {former - distance, former + distance}) {
+                if (candidate >= 0 && candidate < size && cards.at(candidate) == landmark.text) {
+                    found = candidate;
+                    break;
+                }
+            }
+            if (former - distance < 0 && former + distance >= size)
+                break;
+        }
+    }
+    if (composing) {
+        const int newCardPos = found >= 0 ? found + 1 : std::clamp(landmark.place.newCardPos, 0, size);
+        m_place = Place{-1, newCardPos};
+    } else if (found >= 0) {
+        m_place = Place{found, -1};
+    } else {
+        m_place = Place{size == 0 ? -1 : std::clamp(former, 0, size - 1), -1};
+    }
+    m_matchPos = -1;
+}
+
 DeckCursor::Stored DeckCursor::storeText(const QString &text)
 {
     if (m_place.card >= m_deck.size())

@@ -53,6 +53,20 @@ public:
     // Stands where a journal recorded; a place outside the deck shows no card.
     void setPlace(const Place &place);
 
+    // Where the cursor stands, by the text of its card, so that it finds its
+    // card again when the deck takes other cards altogether (a reload or a
+    // merge): the card on display, or the card that a new card follows.
+    struct Landmark
+    {
+        Place place;
+        QString text;
+        bool hasText = false;
+    };
+    Landmark landmark() const;
+    // Stands on the card of the landmark's text nearest to where it stood,
+    // else at its old place as far as the deck now reaches.
+    void returnTo(const Landmark &landmark);
+
     // Stores the edited text of the card on display, or enters a new card
     // into the deck just behind the card that was on display when it was
     // begun. Nothing when the card on display lies outside the deck.

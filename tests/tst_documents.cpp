@@ -490,25 +490,27 @@ void DocumentsTest::saveTooLargeToOpenIsRefused()
 void DocumentsTest::fileChangedOnDisk_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("answer"); // 0: no question expected
+    QTest::addColumn<QString>("answer"); // empty: no question expected
     QTest::addColumn<QByteArray>("expectedOnDisk");
 
     const QByteArray ours("Ann edited\x7f");
     const QByteArray theirs("Bob\x7f");
-    QTest::newRow("unchanged saves without a question") << "none" << 0 << ours;
-    QTest::newRow("deleted is written again") << "delete" << 0 << ours;
-    QTest::newRow("same size and second, Yes overwrites") << "inplace" << int(QMessageBox::Yes)
-                                                          << ours;
+    QTest::newRow("unchanged saves without a question") << "none" << "" << ours;
+    QTest::newRow("deleted is written again") << "delete" << "" << ours;
+    QTest::newRow("same size and second, Overwrite") << "inplace" << "overwrite" << ours;
     QTest::newRow("same size and second, Cancel keeps theirs")
-        << "inplace" << int(QMessageBox::Cancel) << QByteArray("Ann\x7e");
-    QTest::newRow("replaced by a rename, No saves elsewhere")
-        << "rename" << int(QMessageBox::No) << theirs;
+        << "inplace" << "cancel" << QByteArray("Ann\x7e");
+    QTest::newRow("replaced by a rename, Save As saves elsewhere")
+        << "rename" << "elsewhere" << theirs;
+    // Both changed the one card: both versions are kept, ours first.
+    QTest::newRow("replaced by a rename, Merge keeps both")
+        << "rename" << "merge" << QByteArray("Ann edited\x7f" "Bob\x7f");
 }
 
 void DocumentsTest::fileChangedOnDisk()
 {
     QFETCH(QString, change);
-    QFETCH(int, answer);
+    QFETCH(QString, answer);
     QFETCH(QByteArray, expectedOnDisk);
 
     start(QByteArray("Ann\x7f"));
@@ -532,25 +534,30 @@ void DocumentsTest::fileChangedOnDisk()
         QVERIFY(QFile::remove(deck));
         QVERIFY(QFile::rename(path("new.zlk"), deck));
     }
-    if (answer != 0)
-        dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
-    if (answer == QMessageBox::No)
+    const QStringList answers{"merge", "overwrite", "elsewhere"};
+    if (!answer.isEmpty())
+        dialogs.answers.push_back(int(answers.indexOf(answer)));
+    if (answer == "elsewhere")
         dialogs.saveNames.emplace_back(path("elsewhere.zlk"), AsciiFilter);
+    if (answer == "merge")
+        dialogs.buttons.push_back(QMessageBox::Ok); // the box that names the cards kept twice
 
     probe->saveAction()->trigger();
 
     QCOMPARE(readBytes(deck), expectedOnDisk);
-    if (answer == 0) {
+    if (answer.isEmpty()) {
         QCOMPARE(dialogs.asked.size(), 0);
     } else {
         QVERIFY2(dialogs.asked.first().text.startsWith(
                      QStringLiteral("The file %1 has been changed by another program").arg(deck)),
                  qPrintable(dialogs.asked.first().text));
+        // Merge is the answer offered first, the default.
+        QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Merge|&Overwrite|Save &As..."));
     }
-    if (answer == QMessageBox::Cancel) {
+    if (answer == "cancel") {
         QCOMPARE(probe->message(), QStringLiteral("Save operation cancelled"));
         QVERIFY(window->isWindowModified());
-    } else if (answer == QMessageBox::No) {
+    } else if (answer == "elsewhere") {
         QCOMPARE(readBytes(path("elsewhere.zlk")), QByteArray("Ann edited\x7f"));
         QCOMPARE(probe->currentFileName(), path("elsewhere.zlk"));
         QVERIFY(!window->isWindowModified());
@@ -761,7 +768,7 @@ void DocumentsTest::longPathsAreShortenedInBoxes()
         writeBytes(folder + QStringLiteral("/new.zlk"), "Bob\x7f");
         QVERIFY(QFile::remove(deck));
         QVERIFY(QFile::rename(folder + QStringLiteral("/new.zlk"), deck));
-        dialogs.buttons.push_back(QMessageBox::Cancel);
+        dialogs.answers.push_back(-1); // Cancel
         shown = deck;
         probe->saveAction()->trigger();
     }

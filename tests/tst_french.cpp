@@ -109,7 +109,8 @@ void FrenchTest::menusAreFrench_data()
 
     QTest::newRow("Fichier") << 0 << "&Fichier"
                              << QStringList{"&Nouveau fichier de fiches", "&Ouvrir un fichier",
-                                            "&Enregistrer le fichier", "Enregistrer &sous...", "-",
+                                            "&Enregistrer le fichier", "Enregistrer &sous...",
+                                            "&Fusionner un fichier de fiches...", "-",
                                             "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"};
     QTest::newRow("Édition") << 1 << "É&dition"
                              << QStringList{"&Annuler", "-", "Co&uper", "&Copier", "C&oller", "-",

@@ -211,8 +211,8 @@ void MainWindowTest::menusAndToolBars()
 
     // With no recent files: the four file entries, printing, one separator and Exit.
     QCOMPARE(visibleEntries(menuTitled(window, "&File")),
-             (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...", "-",
-                          "&Print…", "&Export as PDF…", "-", "E&xit"}));
+             (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...",
+                          "&Merge Cardfile...", "-", "&Print…", "&Export as PDF…", "-", "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
              (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
                           "Change &Font", "Use &Wildcards", "Filter as &You Type"}));

@@ -169,8 +169,13 @@ void RecoveryTest::journalEnds()
         QCOMPARE(probe->cards(), QStringList());
     }
     QCOMPARE(exists(journalPath()), kept);
-    if (!kept)
-        QCOMPARE(QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Nothing of the journal is left; a save leaves only the history of the
+    // versions it wrote.
+    if (!kept) {
+        QStringList left = QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("versions-")); });
+        QCOMPARE(left, QStringList());
+    }
 }
 
 void RecoveryTest::recoveryAnswers_data()
@@ -300,7 +305,7 @@ void RecoveryTest::fileChangedSinceTheJournalBegan()
 
     // The deck stems from the file as it was: saving asks first.
     dialogs.reset();
-    dialogs.buttons.push_back(QMessageBox::Cancel);
+    dialogs.answers.push_back(-1); // Cancel
     probe->trigger(probe->saveAction());
     QCOMPARE(dialogs.asked.size(), 1);
     QVERIFY(dialogs.texts().first().contains(QStringLiteral("has been changed by another program")));

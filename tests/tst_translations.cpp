@@ -64,7 +64,8 @@ void TranslationsTest::menusAreGerman_data()
 
     QTest::newRow("Datei") << 0 << "&Datei"
                            << QStringList{"&Neue Kartei", "Datei ö&ffnen", "Datei &speichern",
-                                          "Speichern &unter...", "-", "&Drucken…",
+                                          "Speichern &unter...", "Kartei &zusammenführen...",
+                                          "-", "&Drucken…",
                                           "Als &PDF exportieren…", "-", "&Beenden"};
     QTest::newRow("Bearbeiten") << 1 << "&Bearbeiten"
                                 << QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren",

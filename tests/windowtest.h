@@ -50,6 +50,8 @@ public:
     };
 
     std::deque<QMessageBox::StandardButton> buttons;
+    // The answers to questions in the program's own words, by their place.
+    std::deque<int> answers;
     std::deque<QString> openNames;
     // Path and the filter left selected; an empty path cancels.
     std::deque<std::pair<QString, QString>> saveNames;
@@ -100,6 +102,19 @@ public:
         const QString name = openNames.front();
         openNames.pop_front();
         return name;
+    }
+    int askChoice(QWidget *, const QString &, const QString &text,
+                  const QStringList &offered) override
+    {
+        asked.append({QStringLiteral("choice"), text, QMessageBox::Warning,
+                      offered.join(QStringLiteral("|"))});
+        if (this->answers.empty()) {
+            ++unexpected;
+            return -1;
+        }
+        const int chosen = this->answers.front();
+        this->answers.pop_front();
+        return chosen;
     }
     QString saveFileName(QWidget *, const QString &directory, const QStringList &filters,
                          int *selectedFilter) override

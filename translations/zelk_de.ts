@@ -280,16 +280,6 @@ Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirf
         <translation>Speichern abgebrochen</translation>
     </message>
     <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it.
-Do you want to overwrite it?
-
-Yes replaces it with the cards shown here, No saves them under another name.</source>
-        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
-Wollen Sie sie überschreiben?
-
-Ja ersetzt sie durch die hier gezeigten Karten, Nein speichert diese unter einem anderen Namen.</translation>
-    </message>
-    <message>
         <source>1 character</source>
         <translation>1 Zeichen</translation>
     </message>
@@ -337,6 +327,70 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
     <message>
         <source>Saved &quot;%1&quot; (%2 format)</source>
         <translation>„%1“ gespeichert (%2-Format)</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to merge its changes into the cards shown here?
+
+Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
+        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
+Möchten Sie ihre Änderungen mit den hier angezeigten Karten zusammenführen?
+
+Zusammenführen übernimmt die Änderungen beider Seiten und speichert, Überschreiben ersetzt die Datei durch die hier angezeigten Karten, Speichern unter speichert sie unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Zusammenführen</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite</source>
+        <translation>Ü&amp;berschreiben</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
+        <translation>Die Kartei %1 wurde gelöscht oder verschoben. Ihre Karten bleiben hier; Speichern schreibt die Datei wieder.</translation>
+    </message>
+    <message>
+        <source>Reloaded: the cardfile was changed by another program.</source>
+        <translation>Neu geladen: Die Kartei wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
+        <translation>Änderungen von der Festplatte zusammengeführt: %1 geändert, %2 hinzugefügt, %3 gelöscht.</translation>
+    </message>
+    <message>
+        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
+        <translation>Konfliktkopie „%1“ zusammengeführt: %2 geändert, %3 hinzugefügt, %4 gelöscht.</translation>
+    </message>
+    <message>
+        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
+%1</source>
+        <translation>Diese Karten wurden sowohl hier als auch in der anderen Fassung geändert. Jede steht nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Do you want to merge its cards into the deck?
+
+Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
+        <translation>%1 hat neben %2 eine Konfliktkopie abgelegt, erstellt am %3:
+%4
+Möchten Sie ihre Karten mit der Kartei zusammenführen?
+
+Ja führt sie zusammen, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt die Kopie unberührt.</translation>
+    </message>
+    <message>
+        <source>The conflict copy %1 could not be moved to the trash; it stays beside the cardfile.</source>
+        <translation>Die Konfliktkopie %1 konnte nicht in den Papierkorb verschoben werden; sie bleibt neben der Kartei.</translation>
+    </message>
+    <message>
+        <source>%1 added, %2 already in the deck.</source>
+        <translation>%1 hinzugefügt, %2 schon in der Kartei.</translation>
     </message>
 </context>
 <context>
@@ -823,6 +877,18 @@ Kartei: %2
 Do you want to replace it?</source>
         <translation>Die Datei %1 existiert bereits.
 Wollen Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>&amp;Merge Cardfile...</source>
+        <translation>Kartei &amp;zusammenführen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
+    </message>
+    <message>
+        <source>Add the cards of another cardfile or vCard file that this deck does not hold</source>
+        <translation>Die Karten einer anderen Kartei oder vCard-Datei hinzufügen, die diese Kartei nicht enthält</translation>
     </message>
 </context>
 <context>

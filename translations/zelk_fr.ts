@@ -274,16 +274,6 @@ Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la
         <translation>Enregistrement annulé</translation>
     </message>
     <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it.
-Do you want to overwrite it?
-
-Yes replaces it with the cards shown here, No saves them under another name.</source>
-        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
-Voulez-vous l&apos;écraser&#xa0;?
-
-Oui le remplace par les fiches affichées ici, Non les enregistre sous un autre nom.</translation>
-    </message>
-    <message>
         <source>1 character</source>
         <translation>1 caractère</translation>
     </message>
@@ -331,6 +321,70 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
     <message>
         <source>Saved &quot;%1&quot; (%2 format)</source>
         <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to merge its changes into the cards shown here?
+
+Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
+Voulez-vous fusionner ses modifications avec les fiches affichées ici ?
+
+Fusionner reprend les modifications des deux côtés et enregistre, Écraser remplace le fichier par les fiches affichées ici, Enregistrer sous les enregistre sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Fusionner</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite</source>
+        <translation>É&amp;craser</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
+        <translation>Le fichier de fiches %1 a été supprimé ou déplacé. Ses fiches restent ici ; Enregistrer écrit à nouveau le fichier.</translation>
+    </message>
+    <message>
+        <source>Reloaded: the cardfile was changed by another program.</source>
+        <translation>Rechargé : le fichier de fiches a été modifié par un autre programme.</translation>
+    </message>
+    <message>
+        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
+        <translation>Modifications du disque fusionnées : %1 modifiées, %2 ajoutées, %3 supprimées.</translation>
+    </message>
+    <message>
+        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
+        <translation>Copie de conflit « %1 » fusionnée : %2 modifiées, %3 ajoutées, %4 supprimées.</translation>
+    </message>
+    <message>
+        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
+%1</source>
+        <translation>Ces fiches ont été modifiées à la fois ici et dans l&apos;autre version. Chacune est désormais gardée deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde :
+%1</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Do you want to merge its cards into the deck?
+
+Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
+        <translation>%1 a laissé une copie de conflit à côté de %2, créée le %3 :
+%4
+Voulez-vous fusionner ses fiches avec le fichier de fiches ?
+
+Oui les fusionne, et la copie part à la corbeille une fois le fichier de fiches enregistré ; Non laisse la copie telle quelle.</translation>
+    </message>
+    <message>
+        <source>The conflict copy %1 could not be moved to the trash; it stays beside the cardfile.</source>
+        <translation>La copie de conflit %1 n&apos;a pas pu être mise à la corbeille ; elle reste à côté du fichier de fiches.</translation>
+    </message>
+    <message>
+        <source>%1 added, %2 already in the deck.</source>
+        <translation>%1 ajoutées, %2 déjà dans le fichier de fiches.</translation>
     </message>
 </context>
 <context>
@@ -817,6 +871,18 @@ Voulez-vous le remplacer&#xa0;?</translation>
     <message>
         <source>Exporting %1…</source>
         <translation>Export de %1…</translation>
+    </message>
+    <message>
+        <source>&amp;Merge Cardfile...</source>
+        <translation>&amp;Fusionner un fichier de fiches...</translation>
+    </message>
+    <message>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
+    </message>
+    <message>
+        <source>Add the cards of another cardfile or vCard file that this deck does not hold</source>
+        <translation>Ajouter les fiches d&apos;un autre fichier de fiches ou d&apos;un fichier vCard que ce fichier ne contient pas</translation>
     </message>
 </context>
 <context>
