@@ -244,6 +244,7 @@ void Documents::load(const QString &fileName)
     }
 
     showDeck(opened);
+    offerConflictCopies();
     if (source == Deck::Source::Vcard) {
         m_messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
     } else {
@@ -564,18 +565,21 @@ void Documents::takeChangesFromDisk(Take take)
     }
 
     const bool typing = m_view.holdsTyping();
-    const bool reload = !m_deck.isModified() && !typing;
+    const bool unsaved = m_deck.isModified() || typing;
     // Text being typed takes part in the merge as the card it is in.
     m_view.commit();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     const bool listShown = m_view.content() == CardView::Content::CardList;
+    const QStringList base = mergeBase(fromDisk);
     CardMerge::Result merged;
-    if (reload) {
+    if (base != m_deck.cardsOnDisk() || unsaved)
+        merged = CardMerge::merge(base, m_deck.cards(), fromDisk.cards());
+    // Nothing of this deck's own is missing from the file: it is read again.
+    const bool reload = !unsaved && (base == m_deck.cardsOnDisk() || merged.cards == fromDisk.cards());
+    if (reload)
         m_deck.reloadFrom(fromDisk);
-    } else {
-        merged = CardMerge::merge(m_deck.cardsOnDisk(), m_deck.cards(), fromDisk.cards());
+    else
         m_deck.takeMerge(merged.cards, fromDisk);
-    }
     m_cursor.returnTo(landmark);
     // The card being typed keeps its text and the place of the text cursor.
     if (!typing || !m_view.followCardInEditor()) {
@@ -589,6 +593,31 @@ void Documents::takeChangesFromDisk(Take take)
         m_messageLabel->setText(tr("Reloaded: the cardfile was changed by another program."));
     else
         reportMerge(merged);
+}
+
+// The version of the cards that the deck and the file on disk both grew
+// from. That is the file as the deck last read or wrote it, unless this Zelk
+// wrote that version and the file now lacks cards that its save brought: the
+// file was then written by someone who never saw that save (another machine
+// whose version a sync program copied here), and the merge starts from the
+// version that save was made from, so that the save's cards are kept.
+QStringList Documents::mergeBase(const Deck &fromDisk) const
+{
+    const QString fileName = m_deck.fileName();
+    const quint64 ours = m_deck.fileOnDisk().contentHash;
+    const quint64 theirs = fromDisk.fileOnDisk().contentHash;
+    if (!m_deck.fileOnDisk().exists || VersionHistory::grewFrom(fileName, theirs, ours))
+        return m_deck.cardsOnDisk();
+    const std::optional<QStringList> older = VersionHistory::commonBase(fileName, ours, theirs);
+    if (!older)
+        return m_deck.cardsOnDisk();
+    const QSet<QString> before(older->cbegin(), older->cend());
+    const QSet<QString> onDisk(fromDisk.cards().cbegin(), fromDisk.cards().cend());
+    for (const QString &card : m_deck.cardsOnDisk()) {
+        if (!before.contains(card) && !onDisk.contains(card))
+            return *older;
+    }
+    return m_deck.cardsOnDisk();
 }
 
 // The message names what the merge took in (from the file on disk, or

@@ -75,6 +75,7 @@ private:
     bool write(const QString &fileName, SaveFormat format);
     enum class Take { IfChanged, Merge };
     void takeChangesFromDisk(Take take);
+    QStringList mergeBase(const Deck &fromDisk) const;
     void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
     void offerConflictCopies();
     void trashMergedCopies();
