@@ -309,21 +309,18 @@ public:
             wildcards->trigger();
         searchBox->setText(pattern);
     }
-    void pressEscape()
+    // Keys as the user presses them, to the widget that has the focus.
+    static void press(QWidget *widget, int key)
     {
-        QMetaObject::invokeMethod(&window, "keyPressed", Qt::DirectConnection,
-                                  Q_ARG(int, Qt::Key_Escape));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
     }
+    void pressEscape() { press(editor, Qt::Key_Escape); }
     // Page Up or Page Down in the card editor.
-    void pressPageKey(int key)
-    {
-        QMetaObject::invokeMethod(&window, "keyPressed", Qt::DirectConnection, Q_ARG(int, key));
-    }
-    void pressEnter()
-    {
-        QMetaObject::invokeMethod(&window, "searchKeyPressed", Qt::DirectConnection,
-                                  Q_ARG(int, Qt::Key_Return), Q_ARG(int, Qt::NoModifier));
-    }
+    void pressPageKey(int key) { press(editor, key); }
+    void pressEnter() { press(searchBox, Qt::Key_Return); }
     QString editorText() const { return editor->toPlainText(); }
     QString fileName() const { return window.deck().fileName(); }
     QSize editorSize() const { return editor->size(); }
