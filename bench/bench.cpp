@@ -213,6 +213,10 @@ public:
     {
         return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
+    int askChoice(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        return -1;
+    }
     void about(QWidget *, const QString &, const QString &) override { }
     QString openFileName(QWidget *, const QString &) override { return fileToOpen; }
     QString saveFileName(QWidget *, const QString &, const QStringList &, int *) override
