@@ -69,6 +69,11 @@ constexpr int HeapKeepBytes = 1 << 30;
 constexpr double PdfExportTarget = 1000;
 constexpr double OpenProcessTarget = 10;
 constexpr double OpenWindowTarget = 1.2;
+// A reload reads and fingerprints the file and hands the cards to the
+// window in one go, as opening does; the watcher itself never reads.
+constexpr double ReloadTarget = 3;
+// How long a reload may take to come before the benchmark gives up.
+constexpr qint64 ReloadWaitMs = 60000;
 constexpr double SaveTarget = 3;
 constexpr double MemoryTarget = 3;
 constexpr double PlainSearchTarget = 1;
@@ -327,6 +332,8 @@ public:
     void pressEnter() { press(searchBox, Qt::Key_Return); }
     QString editorText() const { return editor->toPlainText(); }
     QString fileName() const { return window.deck().fileName(); }
+    // The cards as the window holds them.
+    const QStringList &cards() const { return window.deck().cards(); }
     QSize editorSize() const { return editor->size(); }
     // Painting and layout left over from the last step stay out of the next timing.
     static void settle() { QCoreApplication::processEvents(); }
@@ -719,6 +726,41 @@ private:
         });
         printRow(QStringLiteral("open in the window"), open, QStringLiteral("readAll + fromUtf8"),
                  read, OpenWindowTarget);
+        reloadInWindow(cardfile, read);
+    }
+
+    // Another program puts a new version of the open cardfile in its place,
+    // as a sync program does, and the window reads it again. The figure is
+    // the longest the window stayed busy at a time while it noticed the new
+    // version and took it in: what a user would feel.
+    void reloadInWindow(const QString &cardfile, double readMs)
+    {
+        const double longest = medianOf([&] {
+            window.open(cardfile);
+            WindowDriver::settle();
+            const Cardfile::ReadResult loaded = Cardfile::read(cardfile);
+            QStringList changed = loaded.cards;
+            const qsizetype middle = changed.size() / 2;
+            changed[middle] += QStringLiteral(" changed elsewhere");
+            const QString fresh = file(QStringLiteral("fresh.zlk"));
+            writeDeck(fresh, changed, SaveFormat::Utf8);
+            if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(cardfile).constData()) != 0)
+                fail(QStringLiteral("cannot rename %1").arg(fresh));
+            double stall = 0;
+            QElapsedTimer waited;
+            waited.start();
+            while (window.cards().value(middle) != changed.at(middle)) {
+                if (waited.elapsed() > ReloadWaitMs)
+                    fail(QStringLiteral("the window did not read the changed file again"));
+                stall = std::max(stall, elapsedMs([] { QCoreApplication::processEvents(); }));
+                QThread::msleep(1);
+            }
+            // Back as it was, for the next round and the next rows.
+            writeDeck(cardfile, loaded.cards, SaveFormat::Utf8);
+            return stall;
+        });
+        printRow(QStringLiteral("reload a file changed elsewhere"), longest,
+                 QStringLiteral("readAll + fromUtf8"), readMs, ReloadTarget);
     }
 
     void saves(const QString &cardfile)

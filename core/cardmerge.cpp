@@ -1,7 +1,5 @@
 #include "core/cardmerge.h"
 
-#include "core/fingerprint.h"
-
 #include <QSet>
 
 #include <algorithm>
@@ -10,18 +8,26 @@
 namespace {
 
 // Cards are compared by a 64-bit hash first and by their text only where
-// the hashes agree. The hash is the same in every run, so that the result
-// is too.
+// the hashes agree. Qt's string hash is the quickest at hand; with a fixed
+// seed it is the same in every run, so that the result is too (and only two
+// different cards of equal hash, one in 2^64, could make it differ between
+// machines whose hash differs).
+constexpr size_t CardHashSeed = 0x5a656c6b;
+
+quint64 cardHash(const QString &card)
+{
+    if constexpr (sizeof(size_t) >= sizeof(quint64))
+        return quint64(qHash(card, CardHashSeed));
+    // Two hashes of 32 bits where Qt's hash has no more.
+    return quint64(qHash(card, CardHashSeed)) << 32 | quint64(qHash(card, ~CardHashSeed));
+}
+
 std::vector<quint64> hashesOf(const QStringList &cards)
 {
     std::vector<quint64> hashes;
     hashes.reserve(size_t(cards.size()));
-    for (const QString &card : cards) {
-        FingerprintBuilder builder;
-        builder.addData(QByteArrayView(reinterpret_cast<const char *>(card.constData()),
-                                       card.size() * qsizetype(sizeof(QChar))));
-        hashes.push_back(builder.result().contentHash);
-    }
+    for (const QString &card : cards)
+        hashes.push_back(cardHash(card));
     return hashes;
 }
 
