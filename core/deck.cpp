@@ -53,7 +53,7 @@ Deck::Snapshot Deck::snapshot() const
     return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted};
 }
 
-void Deck::tell(DeckChange::Kind kind, int index, const QString &text) const
+void Deck::announce(DeckChange::Kind kind, int index, const QString &text) const
 {
     if (m_listeners.listeners.isEmpty())
         return;
@@ -90,7 +90,7 @@ bool Deck::updateCard(int index, const QString &text)
     const QString card = cardFrom(text);
     m_cards[index] = card;
     m_modified = true;
-    tell(DeckChange::Kind::Updated, index, card);
+    announce(DeckChange::Kind::Updated, index, card);
     return true;
 }
 
@@ -101,7 +101,7 @@ bool Deck::insertCard(int index, const QString &text)
     const QString card = cardFrom(text);
     m_cards.insert(index, card);
     m_modified = true;
-    tell(DeckChange::Kind::Inserted, index, card);
+    announce(DeckChange::Kind::Inserted, index, card);
     return true;
 }
 
@@ -111,7 +111,7 @@ bool Deck::deleteCard(int index)
         return false;
     m_deleted.append(DeletedCard{index, m_cards.takeAt(index)});
     m_modified = true;
-    tell(DeckChange::Kind::Deleted, index);
+    announce(DeckChange::Kind::Deleted, index);
     return true;
 }
 
@@ -129,7 +129,7 @@ int Deck::restoreDeletedCard()
         return -1;
     m_cards.insert(index, m_deleted.takeLast().text);
     m_modified = true;
-    tell(DeckChange::Kind::Restored, index);
+    announce(DeckChange::Kind::Restored, index);
     return index;
 }
 
@@ -153,7 +153,7 @@ bool Deck::apply(const DeckChange &change)
 void Deck::replaceWith(const Deck &other)
 {
     *this = other;
-    tell(DeckChange::Kind::Reset, -1);
+    announce(DeckChange::Kind::Reset, -1);
 }
 
 Deck::OpenResult Deck::open(const QString &path, Source source)
@@ -171,7 +171,7 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     m_fileOnDisk = read.fingerprint;
     m_fromVcard = source == Source::Vcard;
     m_deleted.clear();
-    tell(DeckChange::Kind::Reset, -1);
+    announce(DeckChange::Kind::Reset, -1);
     return OpenResult{true, QString(), read.invalidBytes};
 }
 
@@ -182,7 +182,7 @@ void Deck::reloadFrom(const Deck &fromDisk)
     m_format = fromDisk.m_format;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
-    tell(DeckChange::Kind::Reset, -1);
+    announce(DeckChange::Kind::Reset, -1);
 }
 
 void Deck::takeMerge(QStringList merged, const Deck &fromDisk)
@@ -192,7 +192,7 @@ void Deck::takeMerge(QStringList merged, const Deck &fromDisk)
     m_modified = true;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
-    tell(DeckChange::Kind::Reset, -1);
+    announce(DeckChange::Kind::Reset, -1);
 }
 
 void Deck::takeCards(QStringList cards)
@@ -200,7 +200,7 @@ void Deck::takeCards(QStringList cards)
     m_cards = std::move(cards);
     keepSeparatorsOut(m_cards);
     m_modified = true;
-    tell(DeckChange::Kind::Reset, -1);
+    announce(DeckChange::Kind::Reset, -1);
 }
 
 void Deck::adoptFileOnDisk(const Fingerprint &now)

@@ -169,7 +169,8 @@ public:
     Status exportText(const QString &path) const;
 
 private:
-    void tell(DeckChange::Kind kind, int index, const QString &text = QString()) const;
+    // Tells every listener of a change just made.
+    void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
 
     QStringList m_cards;
     QStringList m_cardsOnDisk;
