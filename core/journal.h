@@ -66,7 +66,8 @@ struct Contents
     Deck deck;
     // The journal kept the cards as the cardfile held them when they were
     // last read or written, deck.cardsOnDisk(). Journals before format 3
-    // did not, nor does one of a deck imported from a vCard file.
+    // did not, nor does one of a deck imported from a vCard file or read
+    // from a cardfile that held no card.
     bool knowsCardsOnDisk = false;
     DeckCursor::Place place;
     // The absolute path of the cardfile it belongs to; empty for the untitled deck.
