@@ -578,40 +578,45 @@ void JournalTest::mergeWithTheFileAsItIsNow_data()
     QTest::addColumn<bool>("merged");
     QTest::addColumn<QStringList>("cards");
     QTest::addColumn<QStringList>("cardsOnDisk");
-    QTest::addColumn<int>("changedAddedDeletedConflicts"); // as four decimal digits
+    QTest::addColumn<QList<int>>("report"); // cards changed, added, deleted, kept twice
     QTest::addColumn<int>("cardOnDisplay");
 
     // The journal: card 2 of One, Two, Three, Four changed, card 3 on display.
     const QByteArray unchanged("One\x7fTwo\x7fThree\x7f" "Four\x7f");
     const QStringList ours{"One", "Two, changed", "Three", "Four"};
     QTest::newRow("file unchanged") << "kept" << unchanged << false << ours
-                                    << QStringList{"One", "Two", "Three", "Four"} << 0 << 2;
+                                    << QStringList{"One", "Two", "Three", "Four"}
+                                    << QList<int>{0, 0, 0, 0} << 2;
     QTest::newRow("another card changed")
             << "kept" << QByteArray("One\x7fTwo\x7fThree\x7f" "Four, theirs\x7f") << true
             << QStringList{"One", "Two, changed", "Three", "Four, theirs"}
-            << QStringList{"One", "Two", "Three", "Four, theirs"} << 1000 << 2;
+            << QStringList{"One", "Two", "Three", "Four, theirs"} << QList<int>{1, 0, 0, 0} << 2;
     QTest::newRow("a card inserted before the one on display, one deleted")
             << "kept" << QByteArray("One\x7fTwo\x7fNew\x7fThree\x7f") << true
             << QStringList{"One", "Two, changed", "New", "Three"}
-            << QStringList{"One", "Two", "New", "Three"} << 110 << 3;
+            << QStringList{"One", "Two", "New", "Three"} << QList<int>{0, 1, 1, 0} << 3;
     QTest::newRow("the card on display deleted")
             << "kept" << QByteArray("One\x7fTwo\x7f" "Four\x7f") << true
-            << QStringList{"One", "Two, changed", "Four"} << QStringList{"One", "Two", "Four"} << 10
-            << 2;
+            << QStringList{"One", "Two, changed", "Four"} << QStringList{"One", "Two", "Four"}
+            << QList<int>{0, 0, 1, 0} << 2;
     QTest::newRow("the same card changed")
             << "kept" << QByteArray("One\x7fTwo, theirs\x7fThree\x7f" "Four\x7f") << true
             << QStringList{"One", "Two, changed", "Two, theirs", "Three", "Four"}
-            << QStringList{"One", "Two, theirs", "Three", "Four"} << 1001 << 3;
+            << QStringList{"One", "Two, theirs", "Three", "Four"} << QList<int>{1, 0, 0, 1} << 3;
     QTest::newRow("file gone") << "kept" << QByteArray() << false << ours
-                               << QStringList{"One", "Two", "Three", "Four"} << 0 << 2;
+                               << QStringList{"One", "Two", "Three", "Four"}
+                               << QList<int>{0, 0, 0, 0} << 2;
     QTest::newRow("format 2, file changed")
             << "format 2" << QByteArray("One\x7fTwo\x7fThree\x7f" "Four, theirs\x7f") << false << ours
-            << QStringList() << 0 << 2;
+            << QStringList() << QList<int>{0, 0, 0, 0} << 2;
     QTest::newRow("format 2, file unchanged: its cards become the base")
             << "format 2" << unchanged << false << ours
-            << QStringList{"One", "Two", "Three", "Four"} << 0 << 2;
+            << QStringList{"One", "Two", "Three", "Four"} << QList<int>{0, 0, 0, 0} << 2;
 }
 
+// What another program did to the file since the journal began is merged
+// in on the cards the journal kept, the card on display staying on display;
+// without those cards, or without the file, the deck stays as recovered.
 void JournalTest::mergeWithTheFileAsItIsNow()
 {
     QFETCH(QString, journal);
@@ -619,7 +624,7 @@ void JournalTest::mergeWithTheFileAsItIsNow()
     QFETCH(bool, merged);
     QFETCH(QStringList, cards);
     QFETCH(QStringList, cardsOnDisk);
-    QFETCH(int, changedAddedDeletedConflicts);
+    QFETCH(QList<int>, report);
     QFETCH(int, cardOnDisplay);
 
     const QByteArray original("One\x7fTwo\x7fThree\x7f" "Four\x7f");
@@ -663,10 +668,9 @@ void JournalTest::mergeWithTheFileAsItIsNow()
     QCOMPARE(contents.knowsCardsOnDisk, !cardsOnDisk.isEmpty());
     QVERIFY(contents.deck.isModified());
     QCOMPARE(contents.place.card, cardOnDisplay);
-    const CardMerge::Report &report = merge.report;
-    QCOMPARE(report.changed * 1000 + report.added * 100 + report.deleted * 10
-                     + int(report.conflicts.size()),
-             changedAddedDeletedConflicts);
+    QCOMPARE((QList<int>{merge.report.changed, merge.report.added, merge.report.deleted,
+                         int(merge.report.conflicts.size())}),
+             report);
     // Merged, the deck stems from the file as it is now; otherwise from the
     // file the journal began with.
     QCOMPARE(contents.deck.changedOnDisk(), !merged && changedByOthers);
