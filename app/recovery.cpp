@@ -4,6 +4,8 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/statusfield.h"
+#include "app/waitcursor.h"
+#include "core/decksearch.h"
 #include "core/statefolder.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@ Recovery::Recovery(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QWidget
     , m_warningLabel(new QLabel(window))
 {
     m_cursor.deck().addListener(this);
+    m_journal.setOutcomeHandler([this](const Status &status) { showBackgroundOutcome(status); });
     m_typingTimer->setSingleShot(true);
     m_typingTimer->setInterval(DefaultTypingJournalDelayMs);
     connect(m_typingTimer, &QTimer::timeout, this, &Recovery::journalTypedText);
@@ -82,26 +85,37 @@ void Recovery::typingDropped()
 }
 
 // The warning stays while the journal is not being kept and goes as soon as
-// a write succeeds again (the writer retries at every change, beginning
-// with a fresh snapshot of the deck).
+// a snapshot is written again (the writer retries at every change, beginning
+// with a fresh snapshot of the deck). A change handed to the writer is not
+// on disk yet, so that alone clears nothing.
 void Recovery::showOutcome(const Status &status)
 {
     if (status.failed())
-        m_problem = status.reason();
-    else if (m_journal.isOpen())
-        m_problem.clear();
-    const bool failing = !m_problem.isEmpty() && !m_journal.isOpen();
-    if (failing)
-        m_warningLabel->setText(tr("Changes are not being kept for recovery: %1.").arg(m_problem));
-    m_warningLabel->setVisible(failing);
+        showProblem(status.reason());
+}
+
+void Recovery::showBackgroundOutcome(const Status &status)
+{
+    showProblem(status.reason());
+}
+
+void Recovery::showProblem(const QString &problem)
+{
+    if (!problem.isEmpty())
+        m_warningLabel->setText(tr("Changes are not being kept for recovery: %1.").arg(problem));
+    m_warningLabel->setVisible(!problem.isEmpty());
+}
+
+void Recovery::flush()
+{
+    (void)m_journal.flush();
 }
 
 void Recovery::discard()
 {
     m_typingTimer->stop();
     m_journal.discard();
-    m_problem.clear();
-    showOutcome(Status());
+    showProblem(QString());
 }
 
 // The journal goes when the user discarded the changes, and otherwise stays
@@ -114,8 +128,7 @@ void Recovery::deckGivesWay()
     else
         m_journal.close();
     m_changesDiscarded = false;
-    m_problem.clear();
-    showOutcome(Status());
+    showProblem(QString());
 }
 
 // Whatever another user could have put into the state folder is never
@@ -197,10 +210,13 @@ Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &
         text = tr("Zelk found changes to %1 that were not saved: %2, the last at %3.")
                        .arg(fileName, changes, when);
     }
-    if (!fileName.isEmpty() && contents.deck.fileOnDisk().exists && !QFileInfo::exists(fileName))
+    if (!fileName.isEmpty() && contents.deck.fileOnDisk().exists && !QFileInfo::exists(fileName)) {
         text += QLatin1Char('\n') + tr("The file no longer exists.");
-    else if (contents.deck.changedOnDisk())
+    } else if (contents.deck.changedOnDisk()) {
         text += QLatin1Char('\n') + tr("The file has been changed on disk since then.");
+        if (contents.knowsCardsOnDisk)
+            text += QLatin1Char(' ') + tr("Yes merges the unsaved changes into the file as it is now.");
+    }
     if (contents.droppedBytes > 0)
         text += QLatin1Char('\n') + tr("The last change was cut short and cannot be recovered.");
     text += QLatin1Char('\n');
@@ -235,17 +251,65 @@ Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &
         return answer;
     }
 
+    Journal::FileMerge merge;
+    {
+        WaitCursor waitCursor;
+        merge = Journal::mergeWithFile(&contents);
+    }
     Deck::Snapshot snapshot = contents.deck.snapshot();
     // The journal knows the file by its absolute path; the user's own name
     // for it is the one to keep showing.
     if (!fileName.isEmpty())
         snapshot.fileName = fileName;
-    const QString message = fileName.isEmpty()
-            ? tr("Recovered %1 of the untitled deck").arg(changes)
-            : tr("Recovered %1 of \"%2\"").arg(changes, fileName);
+    QString message;
+    if (fileName.isEmpty())
+        message = tr("Recovered %1 of the untitled deck").arg(changes);
+    else if (merge.merged)
+        message = mergeMessage(changes, fileName, merge.report);
+    else
+        message = tr("Recovered %1 of \"%2\"").arg(changes, fileName);
+    const QString conflicts = merge.report.isClean()
+            ? QString()
+            : conflictWarning(snapshot.cards, merge.report);
     *recovered = Recovered{Deck::fromSnapshot(std::move(snapshot)), contents.place,
-                           contents.changes, journalPath, live, message};
+                           contents.changes, journalPath, live, message, conflicts};
     return answer;
+}
+
+// What the file brought into the recovered deck: the cards it changed,
+// added or deleted since the journal began.
+QString Recovery::mergeMessage(const QString &changes, const QString &fileName,
+                               const CardMerge::Report &report) const
+{
+    const QString changed = report.changed == 1
+            ? tr("1 card changed")
+            : tr("%n cards changed", nullptr, report.changed);
+    return tr("Recovered %1 of \"%2\", merged with the changes made to the file since: %3, %4, "
+              "%5.")
+            .arg(changes, fileName, changed, tr("%n added", nullptr, report.added),
+                 tr("%n deleted", nullptr, report.deleted));
+}
+
+// Names the cards that both the recovered changes and the file changed, by
+// their numbers and titles; a long list is cut short.
+QString Recovery::conflictWarning(const QStringList &cards, const CardMerge::Report &report) const
+{
+    constexpr int ListedConflicts = 10;
+    QStringList lines;
+    for (const CardMerge::Report::Conflict &conflict : report.conflicts) {
+        if (lines.size() == ListedConflicts)
+            break;
+        lines.append(tr("Cards %1 and %2: \"%3\"")
+                             .arg(QString::number(conflict.first + 1),
+                                  QString::number(conflict.first + conflict.count),
+                                  cardTitle(cards.at(conflict.first)).toString()));
+    }
+    const int unlisted = int(report.conflicts.size()) - ListedConflicts;
+    if (unlisted > 0)
+        lines.append(tr("and %n more", nullptr, unlisted));
+    return tr("Both the unsaved changes and the file on disk changed these cards, so Zelk keeps "
+              "both versions side by side, the recovered one first:\n%1")
+            .arg(lines.join(QLatin1Char('\n')));
 }
 
 void Recovery::resume(const Recovered &recovered, const std::function<void()> &showDeck)
@@ -253,10 +317,15 @@ void Recovery::resume(const Recovered &recovered, const std::function<void()> &s
     m_resuming = true;
     showDeck();
     m_resuming = false;
-    const Status resumed = m_journal.resume(m_cursor, recovered.changes);
+    Status resumed = m_journal.resume(m_cursor, recovered.changes);
     showOutcome(resumed);
-    // A journal kept for later goes once its deck is journaled anew; until
-    // then it is the only copy of the changes on disk.
-    if (!recovered.live && resumed.ok())
-        QFile::remove(recovered.journalPath);
+    // A journal kept for later goes once its deck is journaled anew, on
+    // disk; until then it is the only copy of the changes there.
+    if (!recovered.live && resumed.ok()) {
+        resumed = m_journal.flush();
+        if (resumed.ok())
+            QFile::remove(recovered.journalPath);
+    }
+    if (!recovered.conflictWarning.isEmpty())
+        m_dialogs.warning(m_window, tr("Zelk"), recovered.conflictWarning);
 }

@@ -38,6 +38,9 @@ public:
         QString journalPath;
         bool live = false; // the journal itself, not one kept for later
         QString message;   // what the message line says of it
+        // The warning about cards that a merge with the file as it is now
+        // kept twice; empty when there are none.
+        QString conflictWarning;
     };
 
     Recovery(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QWidget *window);
@@ -54,9 +57,13 @@ public:
     // Offers the deck that the journal of the file (or of the untitled deck)
     // holds, then each one kept for later; the deck the user recovered.
     std::optional<Recovered> offer(const QString &fileName);
-    // Shows the recovered deck by showDeck, then goes on with its journal.
+    // Shows the recovered deck by showDeck, then goes on with its journal
+    // and warns of any cards kept twice.
     void resume(const Recovered &recovered, const std::function<void()> &showDeck);
 
+    // Waits until every change handed to the journal is on disk, or its
+    // write failed and the warning says so.
+    void flush();
     // The deck was saved as a cardfile: its journal goes.
     void discard();
     // The user answered No to saving: unless something changes before the
@@ -74,7 +81,15 @@ private:
 
     void deckChanged(const Deck &deck, const DeckChange &change) override;
     void journalTypedText();
+    // What a journal call met at once: only a failure says anything.
     void showOutcome(const Status &status);
+    // What the journal's background writes met: a failure, or a snapshot
+    // written, which makes the journal whole again.
+    void showBackgroundOutcome(const Status &status);
+    void showProblem(const QString &problem);
+    QString mergeMessage(const QString &changes, const QString &fileName,
+                         const CardMerge::Report &report) const;
+    QString conflictWarning(const QStringList &cards, const CardMerge::Report &report) const;
     Answer offerJournal(const QString &fileName, const QString &journalPath, bool live,
                         std::optional<Recovered> *recovered);
 
@@ -84,9 +99,7 @@ private:
     QWidget *m_window;
     JournalWriter m_journal;
     QTimer *m_typingTimer;
-    // Why the journal could not be written last, and the lasting warning
-    // that says so.
-    QString m_problem;
+    // The lasting warning of why changes are not being journaled.
     QLabel *m_warningLabel;
     bool m_distrustShown = false;
     // The user answered No to saving, and nothing changed since: the journal

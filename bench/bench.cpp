@@ -104,6 +104,15 @@ constexpr double PagingAwayTarget = 10;
 constexpr int LongUnbrokenCardLength = 1 << 20;
 constexpr double JournalRecordTarget = 2;
 constexpr double KeystrokeTarget = 1.5;
+// The journal's first change, and the first key typed into a deck just
+// opened (the typing timer's journal record included), keep the window from
+// its next event for at most this long, whatever the deck's size: the
+// snapshot of the deck is written by the journal's own thread. Taking the
+// journal's lock costs a small synced write, so no figure of the same run
+// makes a fair anchor for small decks.
+constexpr double WindowWaitMs = 50;
+// How long after the typing timer's delay the window is watched for stalls.
+constexpr int FirstKeystrokeSlackMs = 300;
 // A merge of two sides that each changed this many cards (edited, inserted
 // and deleted in turn), against one pass that hashes every card of the three
 // decks. The absolute aims: 50 ms at 100,000 cards, 0.5 s at a million.
@@ -210,12 +219,16 @@ class BenchDialogs : public Dialogs
 public:
     QString fileToOpen;
     QString pdfFile;
+    // Says No to saving unsaved changes, so that they go with their journal.
+    bool discardChanges = false;
 
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
                                         const QString &, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton,
                                         QMessageBox::StandardButton) override
     {
+        if (discardChanges && buttons.testFlag(QMessageBox::No))
+            return QMessageBox::No;
         return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
     int askChoice(QWidget *, const QString &, const QString &, const QStringList &) override
@@ -263,6 +276,15 @@ public:
         dialogs.fileToOpen = path;
         action("&Open File")->trigger();
     }
+    // Opens the file anew, discarding any unsaved changes.
+    void reopen(const QString &path)
+    {
+        dialogs.discardChanges = true;
+        open(path);
+        dialogs.discardChanges = false;
+    }
+    // Until every change handed to the recovery journal is on disk.
+    void waitForJournal() { window.findChild<Recovery *>()->flush(); }
     void listCards() { action("&List Cards")->trigger(); }
     // File > Export as PDF of every card into the file.
     void exportPdf(const QString &path)
@@ -445,10 +467,24 @@ public:
         listing(deck);
         mergeSides(deck);
         journalRecords(cardfile);
+        firstKeystroke(cardfile);
         typing();
         filterKeystrokes(deck);
         if (cardCount >= ListedMemoryMinCards)
             listedMemory(cardfile);
+    }
+
+    // Only the recovery journal's figures, for a quick look at a large deck.
+    void runJournal(int cardCount)
+    {
+        const QString cardfile = file(QStringLiteral("deck-%1.zlk").arg(cardCount));
+        writeDeck(cardfile, BenchDeck::cards(cardCount), SaveFormat::Utf8);
+        std::printf("\n%d cards: cardfile %.1f MB\n", cardCount,
+                    QFileInfo(cardfile).size() / BytesPerMegabyte);
+        window.reopen(cardfile);
+        journalRecords(cardfile);
+        firstKeystroke(cardfile);
+        typing();
     }
 
     // Uses the grep anchor of the last (largest) deck run before it. The
@@ -1020,14 +1056,19 @@ private:
 
         const DeckCursor &cursor;
         JournalWriter writer;
+        // What the change costs the window, and the time until it is on disk.
         QList<double> recordMs;
+        QList<double> onDiskMs;
         QElapsedTimer timer;
 
         void deckChanged(const Deck &, const DeckChange &change) override
         {
             timer.start();
-            const Status recorded = writer.recordChange(cursor, change);
+            Status recorded = writer.recordChange(cursor, change);
             recordMs.append(double(timer.nsecsElapsed()) / 1e6);
+            if (recorded.ok())
+                recorded = writer.flush();
+            onDiskMs.append(double(timer.nsecsElapsed()) / 1e6);
             if (recorded.failed())
                 fail(QStringLiteral("cannot journal: %1").arg(recorded.reason()));
         }
@@ -1049,15 +1090,17 @@ private:
         DeckCursor cursor(deck);
         TimedJournal journal(cursor);
         // The first change writes the snapshot the records build on: once
-        // per unsaved session, like a save.
+        // per unsaved session, like a save, but not while the window waits.
         cursor.storeText(deck.cards().first() + QStringLiteral(" edited"));
-        const double snapshotMs = journal.recordMs.constFirst();
+        const double firstChangeMs = journal.recordMs.constFirst();
+        const double snapshotMs = journal.onDiskMs.constFirst();
         journal.recordMs.clear();
+        journal.onDiskMs.clear();
         for (int i = 1; i <= JournaledStores; ++i) {
             cursor.showCard((i * 7919) % deck.size());
             cursor.storeText(deck.cards().at(cursor.currentCard()) + QStringLiteral(" edited"));
         }
-        const qint64 journalBytes = journal.writer.size();
+        const qint64 journalBytes = QFileInfo(journal.writer.path()).size();
         journal.writer.discard();
 
         QFile small(file(QStringLiteral("small.txt")));
@@ -1081,9 +1124,11 @@ private:
                 || !copy.flush() || ::fdatasync(copy.handle()) != 0)
                 fail(QStringLiteral("cannot write %1").arg(copy.fileName()));
         });
-        printRow(QStringLiteral("journal's first change"), snapshotMs,
+        printRow(QStringLiteral("journal's first change"), firstChangeMs,
+                 QStringLiteral("fixed limit"), WindowWaitMs, 1);
+        printRow(QStringLiteral("  same, until on disk"), snapshotMs,
                  QStringLiteral("write the file + fdatasync"), syncedCopyMs, SaveTarget);
-        printRow(QStringLiteral("journal one stored card"), median(journal.recordMs),
+        printRow(QStringLiteral("journal one stored card"), median(journal.onDiskMs),
                  QStringLiteral("append 100 B + fdatasync"), median(syncMs), JournalRecordTarget);
         std::printf("  %-30s %10.1f MB after %d stored cards (snapshot included)\n",
                     "journal size", journalBytes / BytesPerMegabyte, JournaledStores + 1);
@@ -1092,6 +1137,33 @@ private:
     // A keystroke in the card editor, journal on (its timer runs as when
     // typing), beside the same keystroke in a bare QTextEdit holding the
     // same card.
+    // The first key typed into a deck just opened begins its journal: the
+    // typing timer hands a snapshot of the deck to the journal's thread. The
+    // figure is the longest that the window is kept from its next event,
+    // from the key until the timer has fired.
+    void firstKeystroke(const QString &cardfile)
+    {
+        const double longest = medianOf([&] {
+            window.reopen(cardfile);
+            window.pressEscape();
+            window.focusEditor();
+            WindowDriver::settle();
+            double stall = elapsedMs([&] { window.typeKey(); });
+            QElapsedTimer watched;
+            watched.start();
+            while (watched.elapsed() < DefaultTypingJournalDelayMs + FirstKeystrokeSlackMs) {
+                stall = std::max(stall, elapsedMs([] { QCoreApplication::processEvents(); }));
+                QThread::yieldCurrentThread();
+            }
+            window.waitForJournal();
+            if (!QFileInfo::exists(Journal::pathFor(window.fileName())))
+                fail(QStringLiteral("the first keystroke did not begin the journal"));
+            return stall;
+        });
+        printRow(QStringLiteral("first keystroke, journal on"), longest,
+                 QStringLiteral("fixed limit"), WindowWaitMs, 1);
+    }
+
     void typing()
     {
         window.pressEscape();
@@ -1175,11 +1247,12 @@ int main(int argc, char *argv[])
     QList<int> sizes;
     const bool soak = arguments.removeAll(QStringLiteral("--soak")) > 0;
     const bool longPatternsOnly = arguments.removeAll(QStringLiteral("--long-patterns")) > 0;
+    const bool journalOnly = arguments.removeAll(QStringLiteral("--journal")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns] [CARDS...] | "
+            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal] [CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
     if (soak) {
@@ -1196,6 +1269,13 @@ int main(int argc, char *argv[])
     }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
+    if (journalOnly) {
+        Bench bench;
+        bench.printHeader();
+        for (int size : std::as_const(sizes))
+            bench.runJournal(size);
+        return EXIT_SUCCESS;
+    }
 
     Bench bench;
     bench.printHeader();

@@ -42,6 +42,7 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
     deck.m_fileOnDisk = snapshot.fileOnDisk;
     deck.m_fromVcard = snapshot.fromVcard;
     deck.m_deleted = std::move(snapshot.deleted);
+    deck.m_cardsOnDisk = std::move(snapshot.cardsOnDisk);
     for (DeletedCard &card : deck.m_deleted)
         Cardfile::replaceCardSeparators(card.text);
     deck.m_modified = true;
@@ -50,7 +51,7 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
 
 Deck::Snapshot Deck::snapshot() const
 {
-    return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted};
+    return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
 }
 
 void Deck::announce(DeckChange::Kind kind, int index, const QString &text) const

@@ -80,6 +80,7 @@ public:
         Fingerprint fileOnDisk;
         bool fromVcard = false;
         QList<DeletedCard> deleted;
+        QStringList cardsOnDisk;
     };
 
     Deck() = default;

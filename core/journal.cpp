@@ -6,13 +6,22 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
+#include <QStringEncoder>
 #include <QSysInfo>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <deque>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -39,33 +48,60 @@ enum class RecordType : quint8 {
     TypingDropped = 7,
 };
 
-quint32 crc32(QByteArrayView bytes)
+// CRC-32 (the polynomial of zlib and PNG), eight bytes a step: a snapshot of
+// a large deck is hundreds of megabytes. Takes and gives the running value;
+// a checksum starts at CrcStart and ends xored with it.
+constexpr quint32 CrcStart = 0xFFFFFFFFu;
+
+quint32 crc32Update(quint32 crc, QByteArrayView bytes)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    using Tables = std::array<std::array<quint32, 256>, 8>;
+    static const Tables tables = [] {
+        Tables t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (size_t i = 0; i < 256; ++i) {
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         }
         return t;
     }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char byte : bytes)
-        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    qsizetype left = bytes.size();
+    const auto word = [](const uchar *q) {
+        return quint32(q[0]) | quint32(q[1]) << 8 | quint32(q[2]) << 16 | quint32(q[3]) << 24;
+    };
+    for (; left >= 8; p += 8, left -= 8) {
+        const quint32 low = crc ^ word(p);
+        const quint32 high = word(p + 4);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF]
+                ^ tables[4][low >> 24] ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF]
+                ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+    }
+    for (; left > 0; ++p, --left)
+        crc = tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+quint32 crc32(QByteArrayView bytes)
+{
+    return crc32Update(CrcStart, bytes) ^ CrcStart;
 }
 
 // Little-endian fields of a record payload.
 class PayloadWriter
 {
 public:
-    explicit PayloadWriter(RecordType type, qsizetype expectedBytes = 0)
+    explicit PayloadWriter(RecordType type, qsizetype expectedBytes = 0,
+                           qint64 whenMs = QDateTime::currentMSecsSinceEpoch())
     {
         bytes.reserve(expectedBytes);
         add(quint8(type));
-        add(QDateTime::currentMSecsSinceEpoch());
+        add(whenMs);
     }
     template<typename T>
     PayloadWriter &add(T value)
@@ -77,14 +113,22 @@ public:
             bytes.append(char((bits >> (8 * i)) & 0xFF));
         return *this;
     }
+    // Encoded straight into the payload, its length in front.
     PayloadWriter &add(const QString &text)
     {
-        const QByteArray utf8 = text.toUtf8();
-        add(quint32(utf8.size()));
-        bytes.append(utf8);
+        const qsizetype lengthAt = bytes.size();
+        bytes.resize(lengthAt + 4 + m_utf8.requiredSpace(text.size()));
+        char *start = bytes.data() + lengthAt + 4;
+        const auto length = quint32(m_utf8.appendToBuffer(start, text) - start);
+        for (int i = 0; i < 4; ++i)
+            bytes[lengthAt + i] = char((length >> (8 * i)) & 0xFF);
+        bytes.resize(lengthAt + 4 + length);
         return *this;
     }
     QByteArray bytes;
+
+private:
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // Reads what PayloadWriter wrote; any read past the end makes it !ok.
@@ -142,10 +186,10 @@ private:
 };
 
 // The length and checksum that go ahead of a payload.
-QByteArray frameHeader(QByteArrayView payload)
+QByteArray frameHeaderOf(quint32 length, quint32 checksum)
 {
     QByteArray header;
-    for (quint32 field : {quint32(payload.size()), crc32(payload)}) {
+    for (quint32 field : {length, checksum}) {
         for (int i = 0; i < 4; ++i)
             header.append(char((field >> (8 * i)) & 0xFF));
     }
@@ -154,7 +198,7 @@ QByteArray frameHeader(QByteArrayView payload)
 
 QByteArray frame(const QByteArray &payload)
 {
-    return frameHeader(payload) + payload;
+    return frameHeaderOf(quint32(payload.size()), crc32(payload)) + payload;
 }
 
 QByteArray headerLine()
@@ -215,15 +259,97 @@ bool recordHoldsText(DeckChange::Kind kind)
     return kind == DeckChange::Kind::Updated || kind == DeckChange::Kind::Inserted;
 }
 
-QByteArray snapshotPayload(const DeckCursor &cursor, int changes)
+// For each card of the cardfile as last read or written, the index of an
+// identical card of the deck, or -1, so that the snapshot keeps the cards on
+// disk mostly as numbers. Most of them stand where the one found before
+// leads, or a few cards further on. Only when many do not are the cards
+// looked up by their text: a few cards moved far away are kept as text
+// rather than pay for a table of a large deck.
+QList<int> identicalCards(const QStringList &cards, const QStringList &cardsOnDisk)
 {
-    const Deck &deck = cursor.deck();
-    const Deck::Snapshot s = deck.snapshot();
-    const DeckCursor::Place place = cursor.place();
-    // Room for a deck of mostly ASCII text, so that the buffer of a large
-    // deck is not copied over and over as it grows.
-    PayloadWriter w(RecordType::Snapshot,
-                    deck.characterCount() + 8 * qsizetype(deck.size()) + 256);
+    constexpr qsizetype NearbyCards = 8;
+    constexpr int MissesBeforeLookup = 32;
+    QList<int> identical(cardsOnDisk.size(), -1);
+    int next = 0;
+    int misses = 0;
+    for (qsizetype i = 0; i < cardsOnDisk.size(); ++i) {
+        const QString &text = cardsOnDisk.at(i);
+        const int nearbyEnd = int(std::min(cards.size(), qsizetype(next) + NearbyCards));
+        for (int k = next; k < nearbyEnd; ++k) {
+            const QString &card = cards.at(k);
+            if ((card.constData() == text.constData() && card.size() == text.size())
+                || card == text) {
+                identical[i] = k;
+                next = k + 1;
+                break;
+            }
+        }
+        if (identical.at(i) < 0)
+            ++misses;
+    }
+    if (misses <= MissesBeforeLookup)
+        return identical;
+    QHash<QStringView, int> byText;
+    byText.reserve(cards.size());
+    for (int k = 0; k < cards.size(); ++k)
+        byText.insert(QStringView(cards.at(k)), k);
+    for (qsizetype i = 0; i < cardsOnDisk.size(); ++i) {
+        if (identical.at(i) < 0)
+            identical[i] = byText.value(QStringView(cardsOnDisk.at(i)), -1);
+    }
+    return identical;
+}
+
+// A deck tied to a cardfile whose cards on disk are none is one whose cards
+// on disk are unknown: imported from a vCard file, or recovered from a
+// journal that did not keep them. An empty cardfile looks the same and is
+// taken for one of those: a merge on an empty base would keep every card
+// twice, and without a base the file is merged by hand instead.
+bool knowsCardsOnDisk(const Deck::Snapshot &s)
+{
+    return !s.fromVcard && !(s.fileOnDisk.exists && s.cardsOnDisk.isEmpty());
+}
+
+} // namespace
+
+// What a snapshot is made of, taken in no time on the owner's thread: the
+// lists share their text with the deck.
+struct JournalWriter::SnapshotSource
+{
+    Deck::Snapshot deck;
+    DeckCursor::Place place;
+    int changes = 0;
+    qint64 whenMs = 0;
+    // The typing record to write behind the snapshot, if any.
+    QByteArray pendingTyping;
+};
+
+namespace {
+
+// Writes the snapshot record into the file as it encodes it, a piece at a
+// time, so that a large deck is never held twice in memory; the frame's
+// length and checksum go in front once they are known. The record's size,
+// or -1 when the file could not be written.
+qint64 writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCursor::Place &place,
+                           int changes, qint64 whenMs)
+{
+    constexpr qsizetype PieceBytes = 1 << 20;
+    const qint64 frameAt = file.pos();
+    if (file.write(QByteArray(RecordFrameBytes, '\0')) != RecordFrameBytes)
+        return -1;
+    PayloadWriter w(RecordType::Snapshot, PieceBytes + 64 * 1024, whenMs);
+    quint32 crc = CrcStart;
+    qint64 length = 0;
+    bool written = true;
+    const auto spill = [&](qsizetype atLeast) {
+        if (!written || w.bytes.size() < atLeast)
+            return;
+        crc = crc32Update(crc, w.bytes);
+        length += w.bytes.size();
+        written = file.write(w.bytes) == w.bytes.size();
+        w.bytes.resize(0);
+    };
+
     w.add(qint32(changes));
     w.add(s.fileName);
     w.add(s.fileName.isEmpty() ? QString() : QFileInfo(s.fileName).absoluteFilePath());
@@ -232,12 +358,37 @@ QByteArray snapshotPayload(const DeckCursor &cursor, int changes)
     w.add(formatNumber(s.format)).add(quint8(s.fromVcard));
     w.add(qint32(place.card)).add(qint32(place.newCardPos));
     w.add(qint32(s.cards.size()));
-    for (const QString &card : s.cards)
+    for (const QString &card : s.cards) {
         w.add(card);
+        spill(PieceBytes);
+    }
     w.add(qint32(s.deleted.size()));
-    for (const DeletedCard &card : s.deleted)
+    for (const DeletedCard &card : s.deleted) {
         w.add(qint32(card.index)).add(card.text);
-    return w.bytes;
+        spill(PieceBytes);
+    }
+    // The cards on disk: each the index of an identical card above, or -1
+    // and its text.
+    const bool known = knowsCardsOnDisk(s);
+    w.add(quint8(known));
+    if (known) {
+        w.add(qint32(s.cardsOnDisk.size()));
+        const QList<int> identical = identicalCards(s.cards, s.cardsOnDisk);
+        for (qsizetype i = 0; i < s.cardsOnDisk.size(); ++i) {
+            w.add(qint32(identical.at(i)));
+            if (identical.at(i) < 0)
+                w.add(s.cardsOnDisk.at(i));
+            spill(PieceBytes);
+        }
+    }
+    spill(0);
+    if (!written || length > qint64(std::numeric_limits<quint32>::max()))
+        return -1;
+    const QByteArray frame = frameHeaderOf(quint32(length), crc ^ CrcStart);
+    if (!file.seek(frameAt) || file.write(frame) != frame.size()
+        || !file.seek(frameAt + RecordFrameBytes + length))
+        return -1;
+    return RecordFrameBytes + length;
 }
 
 bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
@@ -263,6 +414,23 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
         const qint32 index = r.take<qint32>();
         s.deleted.append(DeletedCard{index, r.text()});
     }
+    bool knowsCardsOnDisk = false;
+    if (contents->version >= 3) {
+        const quint8 known = r.take<quint8>();
+        if (known > 1)
+            return false;
+        knowsCardsOnDisk = known == 1;
+        const int onDisk = knowsCardsOnDisk ? r.count(4) : 0;
+        for (int i = 0; i < onDisk && r.ok(); ++i) {
+            const qint32 same = r.take<qint32>();
+            if (same == -1)
+                s.cardsOnDisk.append(r.text());
+            else if (same >= 0 && same < s.cards.size())
+                s.cardsOnDisk.append(s.cards.at(same));
+            else
+                return false;
+        }
+    }
     if (!r.ok() || !r.atEnd() || changes < 0 || !format)
         return false;
     // Every index within what the deck can have been: a card on display or
@@ -278,6 +446,7 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     }
     s.format = *format;
     contents->deck = Deck::fromSnapshot(std::move(s));
+    contents->knowsCardsOnDisk = knowsCardsOnDisk;
     contents->place = place;
     contents->cardfile = absolutePath;
     contents->changes = changes;
@@ -442,6 +611,32 @@ void adoptTodaysContentHash(Journal::Contents *contents)
     }
 }
 
+// Where the window stands in a merged deck: on our card it stood on, which
+// the merge kept; behind the one before it, when the file's side replaced or
+// removed the card.
+DeckCursor::Place placeAfterMerge(const QStringList &ours, const QStringList &merged,
+                                  DeckCursor::Place place)
+{
+    const QList<int> match = CardMerge::matchCards(ours, merged);
+    const auto mergedIndex = [&](int card) {
+        if (card >= ours.size())
+            return int(merged.size());
+        for (int k = card; k >= 0; --k) {
+            if (match.at(k) >= 0)
+                return match.at(k) + (k == card ? 0 : 1);
+        }
+        return 0;
+    };
+    const int size = int(merged.size());
+    if (place.card >= 0)
+        place.card = size == 0 ? -1 : std::min(mergedIndex(place.card), size - 1);
+    if (place.newCardPos >= 0)
+        place.newCardPos = std::min(mergedIndex(place.newCardPos), size);
+    return place;
+}
+
+std::atomic<Journal::SnapshotHook> snapshotHook{nullptr};
+
 } // namespace
 
 namespace Journal {
@@ -579,9 +774,53 @@ Contents read(const QString &journalPath)
     return contents;
 }
 
+FileMerge mergeWithFile(Contents *contents)
+{
+    const Deck &recovered = contents->deck;
+    const Fingerprint then = recovered.fileOnDisk();
+    if (contents->status != Contents::Status::Recoverable || contents->cardfile.isEmpty()
+        || recovered.cameFromVcard() || !then.exists)
+        return FileMerge();
+    const Fingerprint now = Fingerprint::ofFile(contents->cardfile);
+    const bool changed = now != then;
+    // Changed, the file is merged on the base the journal kept; unchanged,
+    // it gives a journal that kept none its base. Changed without a base,
+    // or unchanged with one, there is nothing to take from it.
+    const bool takeFromFile = changed ? contents->knowsCardsOnDisk : !contents->knowsCardsOnDisk;
+    if (!now.exists || !takeFromFile)
+        return FileMerge();
+    Cardfile::ReadResult read = Cardfile::read(contents->cardfile);
+    if (!read.ok)
+        return FileMerge();
+    Deck::Snapshot s = recovered.snapshot();
+    if (!changed) {
+        // Unless it changed since it was looked at, the file holds the
+        // cards the deck was read from.
+        if (read.fingerprint == then) {
+            s.cardsOnDisk = std::move(read.cards);
+            contents->deck = Deck::fromSnapshot(std::move(s));
+            contents->knowsCardsOnDisk = true;
+        }
+        return FileMerge();
+    }
+    CardMerge::Result merged = CardMerge::merge(s.cardsOnDisk, s.cards, read.cards);
+    contents->place = placeAfterMerge(s.cards, merged.cards, contents->place);
+    s.cards = std::move(merged.cards);
+    s.fileOnDisk = read.fingerprint;
+    s.format = read.format;
+    s.cardsOnDisk = std::move(read.cards);
+    contents->deck = Deck::fromSnapshot(std::move(s));
+    return FileMerge{true, std::move(merged.report)};
+}
+
 QString setAside(const QString &journalPath)
 {
     return renameWithStamp(journalPath, QStringLiteral(".unreadable-"));
+}
+
+void setSnapshotHook(SnapshotHook hook)
+{
+    snapshotHook = hook;
 }
 
 bool isInUse(const QString &journalPath)
@@ -599,7 +838,240 @@ bool isInUse(const QString &journalPath)
 
 } // namespace Journal
 
-JournalWriter::JournalWriter() = default;
+// The writer's disk work, done job by job in the order given, on a thread of
+// its own. A job that fails leaves the journal closed: the records behind it
+// are dropped, as a journal that missed a change would recover a wrong deck,
+// until a snapshot makes the journal whole again.
+class JournalWriter::Background
+{
+public:
+    struct Job
+    {
+        enum class Kind { Snapshot, Append, Close };
+        Kind kind = Kind::Append;
+        quint64 number = 0;
+        QString path;          // the journal, for a snapshot
+        SnapshotSource source; // for a snapshot
+        QByteArray record;     // a whole framed record, for an append
+    };
+    // A failed job, or a snapshot written.
+    struct Outcome
+    {
+        quint64 job = 0;
+        Status status;
+    };
+
+    // deliver runs on the owner's thread whenever outcomes wait there.
+    explicit Background(std::function<void()> deliver)
+        : m_deliver(std::move(deliver))
+    {
+    }
+
+    ~Background()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_stopping = true;
+            m_jobsWaiting.wakeAll();
+        }
+        if (m_thread)
+            m_thread->wait();
+    }
+
+    // The job's number; later jobs have larger ones.
+    quint64 enqueue(Job job)
+    {
+        QMutexLocker lock(&m_mutex);
+        job.number = ++m_lastNumber;
+        m_jobs.push_back(std::move(job));
+        if (!m_thread) {
+            m_thread.reset(QThread::create([this] { run(); }));
+            m_thread->start();
+        }
+        m_jobsWaiting.wakeAll();
+        return m_lastNumber;
+    }
+
+    // Jobs not yet begun are dropped.
+    void dropWaiting()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.clear();
+    }
+
+    // Waits until every job is done. A failure when the journal on disk
+    // lacks a change because a write failed.
+    Status waitUntilDone()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_jobs.empty() || m_working)
+            m_allDone.wait(&m_mutex);
+        return m_whole;
+    }
+
+    QList<Outcome> takeOutcomes()
+    {
+        QMutexLocker lock(&m_mutex);
+        return std::exchange(m_outcomes, {});
+    }
+
+    // The size of the snapshot written last, the bytes of the records
+    // behind it, and the job that wrote it.
+    qint64 snapshotBytes() const { return m_snapshotBytes; }
+    qint64 recordBytes() const { return m_recordBytes; }
+    quint64 snapshotJobDone() const { return m_snapshotJobDone; }
+
+private:
+    void run()
+    {
+        QMutexLocker lock(&m_mutex);
+        for (;;) {
+            while (m_jobs.empty() && !m_stopping)
+                m_jobsWaiting.wait(&m_mutex);
+            if (m_jobs.empty())
+                return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_working = true;
+            lock.unlock();
+            const std::optional<Status> outcome = perform(job);
+            const quint64 number = job.number;
+            const bool closed = job.kind == Job::Kind::Close;
+            // The copy of the deck goes here, not under the lock.
+            job = Job();
+            lock.relock();
+            m_working = false;
+            if (outcome) {
+                m_whole = *outcome;
+                m_outcomes.append(Outcome{number, *outcome});
+                QMetaObject::invokeMethod(&m_receiver, m_deliver, Qt::QueuedConnection);
+            } else if (closed) {
+                m_whole = Status();
+            }
+            if (m_jobs.empty())
+                m_allDone.wakeAll();
+        }
+    }
+
+    // What the owner is to be told of the job: a failure, or a snapshot written.
+    std::optional<Status> perform(const Job &job)
+    {
+        switch (job.kind) {
+        case Job::Kind::Snapshot: {
+            if (const Journal::SnapshotHook hook = snapshotHook.load())
+                hook();
+            const Status written = writeSnapshot(job);
+            if (written.failed())
+                m_file.close();
+            m_snapshotJobDone = job.number;
+            return written;
+        }
+        case Job::Kind::Append: {
+            if (!m_file.isOpen())
+                return std::nullopt;
+            const Status appended = append(job.record);
+            if (appended.ok())
+                return std::nullopt;
+            m_file.close();
+            return appended;
+        }
+        case Job::Kind::Close:
+            m_file.close();
+            break;
+        }
+        return std::nullopt;
+    }
+
+    // Writes the journal anew as one snapshot, safely: a new file is written
+    // and synced, then renamed over the old one, so that a crash at any
+    // moment leaves either the old journal or the new one whole.
+    Status writeSnapshot(const Job &job)
+    {
+        m_file.close();
+        const QString fresh = job.path + QStringLiteral(".new");
+        QFile::remove(fresh);
+        QFile file(fresh);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return Status::failure(file.errorString());
+        const SnapshotSource &source = job.source;
+        const QByteArray header = headerLine();
+        const qint64 record = file.write(header) == header.size()
+                ? writeSnapshotRecord(file, source.deck, source.place, source.changes,
+                                      source.whenMs)
+                : -1;
+        const bool written =
+                record >= 0 && file.write(source.pendingTyping) == source.pendingTyping.size();
+        if (!written || !syncData(file)) {
+            const QString reason = file.errorString();
+            file.close();
+            QFile::remove(fresh);
+            return Status::failure(reason);
+        }
+        file.close();
+#ifdef Q_OS_UNIX
+        if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(job.path).constData())
+            != 0) {
+            const QString reason = qt_error_string(errno);
+            QFile::remove(fresh);
+            return Status::failure(reason);
+        }
+#else
+        QFile::remove(job.path);
+        if (!QFile::rename(fresh, job.path))
+            return Status::failure(
+                    QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh));
+#endif
+        // The journal is whole on disk already; a folder that cannot be
+        // synced only risks its new name in a power cut, as the old one
+        // stays valid.
+        (void)StateFolder::syncFolder(QFileInfo(job.path).absolutePath());
+        m_snapshotBytes = header.size() + record;
+        m_recordBytes = source.pendingTyping.size();
+        m_file.setFileName(job.path);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return Status::failure(m_file.errorString());
+        return Status();
+    }
+
+    Status append(const QByteArray &record)
+    {
+        if (m_file.write(record) != record.size())
+            return Status::failure(m_file.errorString());
+        if (!syncData(m_file))
+            return Status::failure(qt_error_string(errno));
+        m_recordBytes += record.size();
+        return Status();
+    }
+
+    // Shared with the thread, under the mutex.
+    QMutex m_mutex;
+    QWaitCondition m_jobsWaiting;
+    QWaitCondition m_allDone;
+    std::deque<Job> m_jobs;
+    quint64 m_lastNumber = 0;
+    bool m_working = false;
+    bool m_stopping = false;
+    QList<Outcome> m_outcomes;
+    Status m_whole;
+
+    // Posted to on the owner's thread; it goes after the thread has ended,
+    // and with it any delivery still waiting.
+    std::function<void()> m_deliver;
+    QObject m_receiver;
+    std::unique_ptr<QThread> m_thread;
+
+    // The thread's own.
+    QFile m_file;
+    std::atomic<qint64> m_snapshotBytes{0};
+    std::atomic<qint64> m_recordBytes{0};
+    std::atomic<quint64> m_snapshotJobDone{0};
+};
+
+JournalWriter::JournalWriter()
+    : m_background(std::make_unique<Background>([this] { takeOutcomes(); }))
+{
+}
 
 JournalWriter::~JournalWriter()
 {
@@ -610,8 +1082,10 @@ Status JournalWriter::begin(const DeckCursor &cursor, bool replaceExisting)
 {
     // After a failed write the journal on disk is still this window's own,
     // and a fresh snapshot makes it whole again.
-    if (m_lock)
-        return writeSnapshot(cursor);
+    if (m_lock) {
+        writeSnapshot(cursor);
+        return Status();
+    }
     if (Status made = StateFolder::make(); made.failed())
         return made;
     const QString path = Journal::pathFor(cursor.deck().fileName());
@@ -635,97 +1109,85 @@ Status JournalWriter::begin(const DeckCursor &cursor, bool replaceExisting)
     // Only a journal whose lock this writer holds is ever touched by it.
     m_lock = std::move(lock);
     m_path = path;
-    return writeSnapshot(cursor);
-}
-
-// Writes the journal anew as one snapshot, safely: a new file is written and
-// synced, then renamed over the old one, so that a crash at any moment
-// leaves either the old journal or the new one whole.
-Status JournalWriter::writeSnapshot(const DeckCursor &cursor)
-{
-    m_file.close();
-    const QString fresh = m_path + QStringLiteral(".new");
-    QFile::remove(fresh);
-    QFile file(fresh);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return Status::failure(file.errorString());
-    const QByteArray snapshot = snapshotPayload(cursor, m_changes);
-    const QByteArray pieces[] = {headerLine(), frameHeader(snapshot), snapshot,
-                                 m_pendingTyping.isEmpty() ? QByteArray() : frame(m_pendingTyping)};
-    bool written = true;
-    for (const QByteArray &piece : pieces)
-        written = written && file.write(piece) == piece.size();
-    if (!written || !syncData(file)) {
-        const QString reason = file.errorString();
-        file.close();
-        QFile::remove(fresh);
-        return Status::failure(reason);
-    }
-    file.close();
-#ifdef Q_OS_UNIX
-    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        const QString reason = qt_error_string(errno);
-        QFile::remove(fresh);
-        return Status::failure(reason);
-    }
-#else
-    QFile::remove(m_path);
-    if (!QFile::rename(fresh, m_path))
-        return Status::failure(QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh));
-#endif
-    // The journal is whole on disk already; a folder that cannot be synced
-    // only risks its new name in a power cut, as the old one stays valid.
-    (void)StateFolder::syncFolder(StateFolder::path());
-    m_snapshotBytes = pieces[0].size() + pieces[1].size() + snapshot.size();
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return Status::failure(m_file.errorString());
+    writeSnapshot(cursor);
     return Status();
 }
 
-Status JournalWriter::append(const QByteArray &payload)
+// Hands the background a copy of the deck that shares its text: taking it
+// costs next to nothing, whatever the deck's size.
+void JournalWriter::writeSnapshot(const DeckCursor &cursor)
 {
-    const QByteArray record = frame(payload);
-    if (m_file.write(record) != record.size())
-        return failed(Status::failure(m_file.errorString()));
-    if (!syncData(m_file))
-        return failed(Status::failure(qt_error_string(errno)));
-    return Status();
+    Background::Job job;
+    job.kind = Background::Job::Kind::Snapshot;
+    job.path = m_path;
+    job.source.deck = cursor.deck().snapshot();
+    job.source.place = cursor.place();
+    job.source.changes = m_changes;
+    job.source.whenMs = QDateTime::currentMSecsSinceEpoch();
+    if (!m_pendingTyping.isEmpty())
+        job.source.pendingTyping = frame(m_pendingTyping);
+    m_snapshotJob = m_background->enqueue(std::move(job));
+    m_open = true;
 }
 
-Status JournalWriter::compactIfLarge(const DeckCursor &cursor)
+void JournalWriter::append(const QByteArray &payload)
 {
-    const qint64 records = m_file.size() - m_snapshotBytes;
-    if (records <= std::max(m_snapshotBytes, SmallestCompactedJournal))
-        return Status();
-    return failed(writeSnapshot(cursor));
+    Background::Job job;
+    job.kind = Background::Job::Kind::Append;
+    job.record = frame(payload);
+    m_background->enqueue(std::move(job));
 }
 
-// A journal that missed a change would recover a wrong deck: after a
-// failure the next change starts it anew from a snapshot.
-Status JournalWriter::failed(const Status &status)
+// Once the records behind the latest snapshot outgrow it, the journal is
+// written anew as one snapshot. Records still on their way count when they
+// are written.
+void JournalWriter::compactIfLarge(const DeckCursor &cursor)
 {
-    if (status.failed())
-        m_file.close();
-    return status;
+    if (m_background->snapshotJobDone() != m_snapshotJob)
+        return;
+    const qint64 records = m_background->recordBytes();
+    if (records > std::max(m_background->snapshotBytes(), SmallestCompactedJournal))
+        writeSnapshot(cursor);
+}
+
+void JournalWriter::takeOutcomes()
+{
+    const QList<Background::Outcome> outcomes = m_background->takeOutcomes();
+    for (const Background::Outcome &outcome : outcomes) {
+        if (outcome.job < m_snapshotJob || !m_lock)
+            continue;
+        // A journal that missed a change would recover a wrong deck: the
+        // next change begins it anew with a snapshot.
+        if (outcome.status.failed())
+            m_open = false;
+        if (m_outcomeHandler)
+            m_outcomeHandler(outcome.status);
+    }
+}
+
+void JournalWriter::setOutcomeHandler(std::function<void(const Status &)> handler)
+{
+    m_outcomeHandler = std::move(handler);
 }
 
 Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &change)
 {
     ++m_changes;
     m_pendingTyping.clear();
-    if (!isOpen())
+    takeOutcomes();
+    if (!m_open)
         return begin(cursor, false);
-    if (change.kind == DeckChange::Kind::Reset)
-        return failed(writeSnapshot(cursor));
-
+    if (change.kind == DeckChange::Kind::Reset) {
+        writeSnapshot(cursor);
+        return Status();
+    }
     PayloadWriter w(recordTypeOf(change.kind));
     w.add(qint32(change.index));
     if (recordHoldsText(change.kind))
         w.add(change.text);
-    const Status appended = append(w.bytes);
-    return appended.ok() ? compactIfLarge(cursor) : appended;
+    append(w.bytes);
+    compactIfLarge(cursor);
+    return Status();
 }
 
 Status JournalWriter::recordTyping(const DeckCursor &cursor, const QString &text)
@@ -733,10 +1195,12 @@ Status JournalWriter::recordTyping(const DeckCursor &cursor, const QString &text
     PayloadWriter w(RecordType::Typed);
     w.add(qint32(cursor.currentCard())).add(qint32(cursor.newCardPosition())).add(text);
     m_pendingTyping = w.bytes;
-    if (!isOpen())
+    takeOutcomes();
+    if (!m_open)
         return begin(cursor, false);
-    const Status appended = append(w.bytes);
-    return appended.ok() ? compactIfLarge(cursor) : appended;
+    append(w.bytes);
+    compactIfLarge(cursor);
+    return Status();
 }
 
 Status JournalWriter::recordTypingDropped()
@@ -744,9 +1208,10 @@ Status JournalWriter::recordTypingDropped()
     if (m_pendingTyping.isEmpty())
         return Status();
     m_pendingTyping.clear();
-    if (!isOpen())
-        return Status();
-    return append(PayloadWriter(RecordType::TypingDropped).bytes);
+    takeOutcomes();
+    if (m_open)
+        append(PayloadWriter(RecordType::TypingDropped).bytes);
+    return Status();
 }
 
 Status JournalWriter::resume(const DeckCursor &cursor, int changes)
@@ -757,10 +1222,21 @@ Status JournalWriter::resume(const DeckCursor &cursor, int changes)
     return begin(cursor, true);
 }
 
+Status JournalWriter::flush()
+{
+    const Status whole = m_background->waitUntilDone();
+    takeOutcomes();
+    return m_lock ? whole : Status();
+}
+
 void JournalWriter::discard()
 {
     if (m_lock) {
-        m_file.close();
+        m_background->dropWaiting();
+        Background::Job closing;
+        closing.kind = Background::Job::Kind::Close;
+        m_background->enqueue(std::move(closing));
+        (void)m_background->waitUntilDone();
         QFile::remove(m_path);
         // Unsynced, a power cut may bring the journal back: it then offers
         // changes that were saved or discarded, and the user says No.
@@ -771,9 +1247,17 @@ void JournalWriter::discard()
 
 void JournalWriter::close()
 {
-    m_file.close();
+    if (m_lock) {
+        Background::Job closing;
+        closing.kind = Background::Job::Kind::Close;
+        m_background->enqueue(std::move(closing));
+    }
+    (void)m_background->waitUntilDone();
+    // What the writes of this journal met no longer matters to anyone.
+    (void)m_background->takeOutcomes();
     m_lock.reset();
     m_path.clear();
+    m_open = false;
     m_changes = 0;
     m_pendingTyping.clear();
 }

@@ -1,6 +1,7 @@
 #ifndef ZELK_JOURNAL_H
 #define ZELK_JOURNAL_H
 
+#include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 #include "core/status.h"
@@ -8,10 +9,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -24,14 +25,16 @@ class QLockFile;
 //
 // The file is a text header line "ZELK-JOURNAL <version>" and then records,
 // each its payload's length and CRC-32 (both 32-bit little-endian) and the
-// payload. The first record is a snapshot of the whole deck and of where the
-// window stood in it; each later one is one change. When the changes
-// outgrow the snapshot, or the deck is reset, the journal is rewritten as a
-// single new snapshot.
+// payload. The first record is a snapshot of the whole deck, of where the
+// window stood in it and of the cards as the cardfile held them, the base of
+// a later merge; each later one is one change. When the changes outgrow the
+// snapshot, or the deck is reset, the journal is rewritten as a single new
+// snapshot.
 namespace Journal {
 
-// Format 2 keeps a file's content hash that is the same in every run.
-constexpr int FormatVersion = 2;
+// Format 2 keeps a file's content hash that is the same in every run;
+// format 3 keeps the cards as last read or written as well.
+constexpr int FormatVersion = 3;
 constexpr int FirstReadableVersion = 1;
 
 // The journal of a cardfile, in the state folder, named from its absolute
@@ -61,6 +64,11 @@ struct Contents
     // The deck with every recorded change, the text being typed included,
     // and where the window stood in it.
     Deck deck;
+    // The journal kept the cards as the cardfile held them when they were
+    // last read or written, deck.cardsOnDisk(). Journals before format 3
+    // did not, nor does one of a deck imported from a vCard file or read
+    // from a cardfile that held no card.
+    bool knowsCardsOnDisk = false;
     DeckCursor::Place place;
     // The absolute path of the cardfile it belongs to; empty for the untitled deck.
     QString cardfile;
@@ -75,6 +83,23 @@ struct Contents
 Contents read(const QString &journalPath);
 Contents decode(QByteArrayView bytes);
 
+// What recovery took from the cardfile as it is now.
+struct FileMerge
+{
+    bool merged = false;
+    CardMerge::Report report;
+};
+
+// When the cardfile has changed on disk since its cards were last read or
+// written and the journal kept those cards, merges the recovered deck (ours)
+// with the file as it is now (theirs) on that base: the contents then hold
+// the merged deck, unsaved, which stems from the file as it is now (its
+// fingerprint, format and cards on disk), with the card on display still on
+// display. When the file is unchanged but the journal kept no base (an
+// earlier format), the file's cards become the base. Otherwise, and when the
+// file is gone or cannot be read, the contents stay as they are.
+FileMerge mergeWithFile(Contents *contents);
+
 // Moves a journal that cannot be used out of the way under a new name in
 // the same folder, never deleting it. Returns the new path, or an empty
 // string when it could not be moved.
@@ -83,10 +108,18 @@ QString setAside(const QString &journalPath);
 // True while another process that is still running keeps the journal.
 bool isInUse(const QString &journalPath);
 
+// Called by the writer's background thread just before it writes a
+// snapshot. Tests hold the thread there to see that nobody waits for it.
+using SnapshotHook = void (*)();
+void setSnapshotHook(SnapshotHook hook);
+
 } // namespace Journal
 
-// Keeps the journal of one window's deck. Every call does its disk work
-// before it returns: one small record, written and synced.
+// Keeps the journal of one window's deck. The calls return at once: the
+// disk work (a snapshot of a large deck takes seconds) is done in order by a
+// thread of the writer's own, each record written and synced. A failure that
+// only the disk work meets goes to the outcome handler on the owner's thread,
+// and the next change begins the journal anew with a snapshot.
 class JournalWriter
 {
 public:
@@ -95,12 +128,13 @@ public:
     JournalWriter(const JournalWriter &) = delete;
     JournalWriter &operator=(const JournalWriter &) = delete;
 
-    bool isOpen() const { return m_file.isOpen(); }
+    // A journal is being kept: begun, and no write has failed since.
+    bool isOpen() const { return m_open; }
     QString path() const { return m_path; }
 
     // Records a change of the cursor's deck, made just now; a reset is
     // recorded as a fresh snapshot. When no journal is open, this begins one
-    // with a snapshot of the deck. A failure says why nothing could be written.
+    // with a snapshot of the deck. A failure says why nothing can be written.
     Status recordChange(const DeckCursor &cursor, const DeckChange &change);
     // Records the text being typed into the card on display (or into a new
     // card) that is not yet stored in the deck.
@@ -111,28 +145,43 @@ public:
     // changes the recovery found.
     Status resume(const DeckCursor &cursor, int changes);
 
-    // The changes are saved or discarded: the journal goes.
+    // Waits until everything recorded so far is on disk, and hands what the
+    // background writes met to the outcome handler. A failure when the
+    // journal on disk lacks a change because a write failed.
+    Status flush();
+    // The changes are saved or discarded: the journal goes. Records still
+    // waiting are dropped; nothing touches the file afterwards.
     void discard();
-    // Stops keeping the journal; the file stays for a later recovery.
+    // Stops keeping the journal once everything recorded is on disk; the
+    // file stays for a later recovery.
     void close();
 
-    qint64 size() const { return m_file.isOpen() ? m_file.size() : 0; }
+    // Told, on the thread that owns the writer, when a background write
+    // failed, and when a snapshot was written (so that the journal is whole
+    // again). Outcomes that a later snapshot makes moot are not told.
+    void setOutcomeHandler(std::function<void(const Status &)> handler);
 
 private:
+    class Background;
+    struct SnapshotSource;
+
     Status begin(const DeckCursor &cursor, bool replaceExisting);
-    Status append(const QByteArray &payload);
-    Status writeSnapshot(const DeckCursor &cursor);
-    Status compactIfLarge(const DeckCursor &cursor);
-    Status failed(const Status &status);
+    void writeSnapshot(const DeckCursor &cursor);
+    void append(const QByteArray &payload);
+    void compactIfLarge(const DeckCursor &cursor);
+    void takeOutcomes();
 
     QString m_path;
-    QFile m_file;
     std::unique_ptr<QLockFile> m_lock;
-    qint64 m_snapshotBytes = 0;
+    bool m_open = false;
     int m_changes = 0;
     // The latest typing record while its text is not yet stored, to carry
     // over into a compacted journal.
     QByteArray m_pendingTyping;
+    // The job that wrote the latest snapshot; outcomes of earlier ones are moot.
+    quint64 m_snapshotJob = 0;
+    std::function<void(const Status &)> m_outcomeHandler;
+    std::unique_ptr<Background> m_background;
 };
 
 #endif

@@ -2,7 +2,8 @@
 // found at start-up could hold anything. The reader must never crash or
 // replay half a journal; a journal it calls recoverable gives a deck whose
 // every index is in range, so that restoring each deleted card and showing
-// the card on display are safe; and it reads the same twice.
+// the card on display are safe, holds cards on disk only when it says it
+// knows them; and it reads the same twice.
 
 #include "core/deckcursor.h"
 #include "core/journal.h"
@@ -32,15 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using Status = Journal::Contents::Status;
     if (contents.status != Status::Recoverable) {
         require(!contents.errorString.isEmpty(), "a journal refused without a reason");
-        require(contents.deck.isEmpty(), "a refused journal gave cards");
+        require(contents.deck.isEmpty() && contents.deck.cardsOnDisk().isEmpty(),
+                "a refused journal gave cards");
         return 0;
     }
     require(contents.changes >= 0, "a negative count of changes");
     require(contents.droppedBytes >= 0 && contents.droppedBytes <= qint64(size),
             "more bytes dropped than read");
 
+    require(contents.knowsCardsOnDisk || contents.deck.cardsOnDisk().isEmpty(),
+            "cards on disk from a journal that does not know them");
+
     const Journal::Contents again = Journal::decode(bytes);
-    require(again.deck.cards() == contents.deck.cards(), "two readings differ");
+    require(again.deck.cards() == contents.deck.cards()
+                    && again.deck.cardsOnDisk() == contents.deck.cardsOnDisk(),
+            "two readings differ");
 
     Deck deck = contents.deck;
     require(contents.place.card >= -1 && contents.place.card < deck.size(),

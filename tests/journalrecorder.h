@@ -8,7 +8,9 @@
 #include <QStringList>
 
 // Hands each change of a cursor's deck to a recovery journal, as the window
-// does, and keeps whatever the journal could not write.
+// does, and keeps whatever the journal could not write. Unlike the window it
+// waits until each change is on disk, so that a test can read the journal
+// right after a change.
 class JournalRecorder : public DeckListener
 {
 public:
@@ -25,7 +27,9 @@ public:
 
     void deckChanged(const Deck &, const DeckChange &change) override
     {
-        const Status recorded = writer.recordChange(cursor, change);
+        Status recorded = writer.recordChange(cursor, change);
+        if (recorded.ok())
+            recorded = writer.flush();
         if (recorded.failed())
             errors.append(recorded.reason());
     }

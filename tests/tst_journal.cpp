@@ -2,6 +2,7 @@
 // gives back, also from a journal cut short or damaged; and Deck's deleted
 // cards, which the journal keeps along with the cards.
 
+#include "core/cardfile.h"
 #include "core/deck.h"
 #include "core/fingerprint.h"
 #include "core/journal.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,9 +101,27 @@ Payload snapshotOf(const QStringList &cards, int currentCard, int newCardPos,
     return p;
 }
 
-QByteArray sealedJournal(const QList<Payload> &records)
+// A snapshot of format 3 adds the cards on disk: whether they are known,
+// their count, and each as the index of a card of the snapshot or as -1 and
+// its text.
+Payload withCardsOnDisk(Payload snapshot, quint8 known, qint32 count,
+                        const QList<std::pair<qint32, QString>> &onDisk)
 {
-    QByteArray bytes("ZELK-JOURNAL 2\n");
+    snapshot.add(known);
+    if (known == 0)
+        return snapshot;
+    snapshot.add(count);
+    for (const auto &[index, text] : onDisk) {
+        snapshot.add(index);
+        if (index == -1)
+            snapshot.add(text);
+    }
+    return snapshot;
+}
+
+QByteArray sealedJournal(const QList<Payload> &records, int version = 2)
+{
+    QByteArray bytes("ZELK-JOURNAL " + QByteArray::number(version) + "\n");
     for (const Payload &record : records) {
         QByteArray frame(8, '\0');
         putLittleEndian(frame, 0, quint32(record.bytes.size()));
@@ -148,6 +169,13 @@ private slots:
     void damagedJournal();
     void recordsThatDoNotFit_data();
     void recordsThatDoNotFit();
+    void cardsOnDiskComeBack_data();
+    void cardsOnDiskComeBack();
+    void cardsOnDiskInASnapshot_data();
+    void cardsOnDiskInASnapshot();
+    void mergeWithTheFileAsItIsNow_data();
+    void mergeWithTheFileAsItIsNow();
+    void firstChangeDoesNotWaitForTheDisk();
     void journalOfAnEarlierFormat();
     void formatNumberInASnapshot_data();
     void formatNumberInASnapshot();
@@ -222,6 +250,9 @@ void JournalTest::changesComeBack()
     QCOMPARE(contents.droppedBytes, 0);
     QVERIFY(qAbs(contents.lastChange.secsTo(QDateTime::currentDateTime())) < 60);
     QCOMPARE(contents.deck.deletedCards(), (QList<DeletedCard>{{0, "One"}}));
+    // The cards as they were read, for a merge with the file as it is now.
+    QVERIFY(contents.knowsCardsOnDisk);
+    QCOMPARE(contents.deck.cardsOnDisk(), (QStringList{"One", "Two", "Three"}));
 }
 
 // A journal written by an earlier version may hold a DEL in a card's text;
@@ -422,6 +453,297 @@ void JournalTest::recordsThatDoNotFit()
         QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
         QCOMPARE(contents.deck.cards(), cards);
     }
+}
+
+void JournalTest::cardsOnDiskComeBack_data()
+{
+    QTest::addColumn<QStringList>("cards");       // the deck's
+    QTest::addColumn<QStringList>("cardsOnDisk"); // the cards as last read or written
+
+    // Cards long enough that a copy of the deck would show in the journal's size.
+    QStringList onDisk;
+    for (int i = 0; i < 100; ++i)
+        onDisk.append(QStringLiteral("Card %1\n").arg(i) + QString(200, QLatin1Char('a' + i % 26)));
+    QStringList updated = onDisk;
+    updated[40] = QStringLiteral("Card 40, changed");
+    QStringList inserted = onDisk;
+    inserted.insert(40, QStringLiteral("New card"));
+    QStringList deleted = onDisk;
+    deleted.removeAt(40);
+    QStringList reversed = onDisk;
+    std::reverse(reversed.begin(), reversed.end());
+    QStringList repeated = onDisk;
+    repeated[1] = repeated[0] = QStringLiteral("Same");
+
+    QTest::newRow("no change") << onDisk << onDisk;
+    QTest::newRow("a card updated") << updated << onDisk;
+    QTest::newRow("a card inserted") << inserted << onDisk;
+    QTest::newRow("a card deleted") << deleted << onDisk;
+    QTest::newRow("every card elsewhere") << reversed << onDisk;
+    QTest::newRow("cards the deck no longer holds") << QStringList{"Other"} << onDisk;
+    QTest::newRow("a card twice on disk") << onDisk << repeated;
+    QTest::newRow("none on disk, an untitled deck") << onDisk << QStringList();
+}
+
+// The cards on disk come back as they were, and cost the journal only the
+// text of those that the deck does not hold as well.
+void JournalTest::cardsOnDiskComeBack()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, cardsOnDisk);
+    Deck::Snapshot snapshot;
+    snapshot.cards = cards;
+    snapshot.cardsOnDisk = cardsOnDisk;
+    snapshot.format = CardFormat::Utf8;
+    Deck deck = Deck::fromSnapshot(snapshot);
+    JournalWriter writer;
+    QVERIFY_OK(writer.resume(DeckCursor(deck), 1));
+    QVERIFY_OK(writer.flush());
+
+    const Journal::Contents contents = Journal::read(writer.path());
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QVERIFY(contents.knowsCardsOnDisk);
+    QCOMPARE(contents.deck.cards(), cards);
+    QCOMPARE(contents.deck.cardsOnDisk(), cardsOnDisk);
+
+    qint64 textBytes = 0;
+    for (const QString &card : std::as_const(cards))
+        textBytes += card.toUtf8().size();
+    for (const QString &card : std::as_const(cardsOnDisk)) {
+        if (!cards.contains(card))
+            textBytes += card.toUtf8().size();
+    }
+    constexpr qint64 BytesPerCard = 12;
+    const qint64 size = QFileInfo(writer.path()).size();
+    QVERIFY2(size < textBytes + BytesPerCard * (cards.size() + cardsOnDisk.size()) + 256,
+             qPrintable(QStringLiteral("%1 bytes for %2 of text").arg(size).arg(textBytes)));
+}
+
+void JournalTest::cardsOnDiskInASnapshot_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<bool>("recoverable");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QStringList>("cardsOnDisk");
+
+    const QStringList ab{"A", "B"};
+    const Payload snapshot = snapshotOf(ab, 0, -1, {});
+    QTest::newRow("an index and a text (the fixture is sound)")
+            << sealedJournal({withCardsOnDisk(snapshot, 1, 2, {{1, {}}, {-1, "C"}})}, 3) << true
+            << true << QStringList{"B", "C"};
+    QTest::newRow("none known") << sealedJournal({withCardsOnDisk(snapshot, 0, 0, {})}, 3) << true
+                                << false << QStringList();
+    QTest::newRow("format 2, which keeps none") << sealedJournal({snapshot}, 2) << true << false
+                                                << QStringList();
+    QTest::newRow("an index past the last card")
+            << sealedJournal({withCardsOnDisk(snapshot, 1, 1, {{2, {}}})}, 3) << false << false
+            << QStringList();
+    QTest::newRow("an index below -1")
+            << sealedJournal({withCardsOnDisk(snapshot, 1, 1, {{-2, {}}})}, 3) << false << false
+            << QStringList();
+    QTest::newRow("neither known nor unknown")
+            << sealedJournal({withCardsOnDisk(snapshot, 2, 0, {})}, 3) << false << false
+            << QStringList();
+    QTest::newRow("more cards than the record holds")
+            << sealedJournal({withCardsOnDisk(snapshot, 1, 1000000, {{0, {}}})}, 3) << false
+            << false << QStringList();
+    QTest::newRow("format 3 without them")
+            << sealedJournal({snapshot}, 3) << false << false << QStringList();
+}
+
+// A snapshot whose cards on disk do not fit its deck is not what Zelk
+// wrote: the journal is refused as a whole.
+void JournalTest::cardsOnDiskInASnapshot()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, recoverable);
+    QFETCH(bool, known);
+    QFETCH(QStringList, cardsOnDisk);
+    const Journal::Contents contents = Journal::decode(journal);
+    QCOMPARE(contents.status == Journal::Contents::Status::Recoverable, recoverable);
+    QCOMPARE(contents.knowsCardsOnDisk, known);
+    QCOMPARE(contents.deck.cardsOnDisk(), cardsOnDisk);
+    if (recoverable) {
+        QCOMPARE(contents.deck.cards(), (QStringList{"A", "B"}));
+    } else {
+        QCOMPARE(contents.errorString, QStringLiteral("its first record is damaged"));
+        QCOMPARE(contents.deck.size(), 0);
+    }
+}
+
+void JournalTest::mergeWithTheFileAsItIsNow_data()
+{
+    QTest::addColumn<QString>("journal");  // "kept", or "format 2" for one without them
+    QTest::addColumn<QByteArray>("fileNow"); // empty: the file is gone
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("cardsOnDisk");
+    QTest::addColumn<QList<int>>("report"); // cards changed, added, deleted, kept twice
+    QTest::addColumn<int>("cardOnDisplay");
+
+    // The journal: card 2 of One, Two, Three, Four changed, card 3 on display.
+    const QByteArray unchanged("One\x7fTwo\x7fThree\x7f" "Four\x7f");
+    const QStringList ours{"One", "Two, changed", "Three", "Four"};
+    QTest::newRow("file unchanged") << "kept" << unchanged << false << ours
+                                    << QStringList{"One", "Two", "Three", "Four"}
+                                    << QList<int>{0, 0, 0, 0} << 2;
+    QTest::newRow("another card changed")
+            << "kept" << QByteArray("One\x7fTwo\x7fThree\x7f" "Four, theirs\x7f") << true
+            << QStringList{"One", "Two, changed", "Three", "Four, theirs"}
+            << QStringList{"One", "Two", "Three", "Four, theirs"} << QList<int>{1, 0, 0, 0} << 2;
+    QTest::newRow("a card inserted before the one on display, one deleted")
+            << "kept" << QByteArray("One\x7fTwo\x7fNew\x7fThree\x7f") << true
+            << QStringList{"One", "Two, changed", "New", "Three"}
+            << QStringList{"One", "Two", "New", "Three"} << QList<int>{0, 1, 1, 0} << 3;
+    QTest::newRow("the card on display deleted")
+            << "kept" << QByteArray("One\x7fTwo\x7f" "Four\x7f") << true
+            << QStringList{"One", "Two, changed", "Four"} << QStringList{"One", "Two", "Four"}
+            << QList<int>{0, 0, 1, 0} << 2;
+    QTest::newRow("the same card changed")
+            << "kept" << QByteArray("One\x7fTwo, theirs\x7fThree\x7f" "Four\x7f") << true
+            << QStringList{"One", "Two, changed", "Two, theirs", "Three", "Four"}
+            << QStringList{"One", "Two, theirs", "Three", "Four"} << QList<int>{1, 0, 0, 1} << 3;
+    QTest::newRow("file gone") << "kept" << QByteArray() << false << ours
+                               << QStringList{"One", "Two", "Three", "Four"}
+                               << QList<int>{0, 0, 0, 0} << 2;
+    QTest::newRow("format 2, file changed")
+            << "format 2" << QByteArray("One\x7fTwo\x7fThree\x7f" "Four, theirs\x7f") << false << ours
+            << QStringList() << QList<int>{0, 0, 0, 0} << 2;
+    QTest::newRow("format 2, file unchanged: its cards become the base")
+            << "format 2" << unchanged << false << ours
+            << QStringList{"One", "Two", "Three", "Four"} << QList<int>{0, 0, 0, 0} << 2;
+}
+
+// What another program did to the file since the journal began is merged
+// in on the cards the journal kept, the card on display staying on display;
+// without those cards, or without the file, the deck stays as recovered.
+void JournalTest::mergeWithTheFileAsItIsNow()
+{
+    QFETCH(QString, journal);
+    QFETCH(QByteArray, fileNow);
+    QFETCH(bool, merged);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, cardsOnDisk);
+    QFETCH(QList<int>, report);
+    QFETCH(int, cardOnDisplay);
+
+    const QByteArray original("One\x7fTwo\x7fThree\x7f" "Four\x7f");
+    const QStringList ours{"One", "Two, changed", "Three", "Four"};
+    const bool changedByOthers = !fileNow.isEmpty() && fileNow != original;
+    Deck deck = openedDeck(cardfile, original);
+    const QString path = Journal::pathFor(cardfile);
+    {
+        DeckCursor cursor(deck);
+        Recorder recorder(cursor);
+        cursor.showCard(1);
+        cursor.storeText(QStringLiteral("Two, changed"));
+        cursor.showCard(2);
+        QVERIFY_OK(recorder.writer.recordTyping(cursor, QStringLiteral("Three")));
+        recorder.writer.close();
+    }
+    if (journal == QLatin1String("format 2")) {
+        const Fingerprint onDisk = deck.fileOnDisk();
+        const QString absolute = QFileInfo(cardfile).absoluteFilePath();
+        Payload snapshot(Payload::Snapshot);
+        snapshot.add(qint32(1)).add(absolute).add(absolute);
+        snapshot.add(quint8(1)).add(onDisk.size).add(onDisk.modifiedMs).add(onDisk.contentHash);
+        snapshot.add(qint32(1)).add(quint8(0)).add(qint32(2)).add(qint32(-1));
+        snapshot.add(qint32(ours.size()));
+        for (const QString &card : ours)
+            snapshot.add(card);
+        snapshot.add(qint32(0));
+        writeAll(path, sealedJournal({snapshot}));
+    }
+    if (fileNow.isEmpty())
+        QVERIFY(QFile::remove(cardfile));
+    else if (changedByOthers)
+        writeAll(cardfile, fileNow);
+
+    Journal::Contents contents = Journal::read(path);
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    const Journal::FileMerge merge = Journal::mergeWithFile(&contents);
+    QCOMPARE(merge.merged, merged);
+    QCOMPARE(contents.deck.cards(), cards);
+    QCOMPARE(contents.deck.cardsOnDisk(), cardsOnDisk);
+    QCOMPARE(contents.knowsCardsOnDisk, !cardsOnDisk.isEmpty());
+    QVERIFY(contents.deck.isModified());
+    QCOMPARE(contents.place.card, cardOnDisplay);
+    QCOMPARE((QList<int>{merge.report.changed, merge.report.added, merge.report.deleted,
+                         int(merge.report.conflicts.size())}),
+             report);
+    // Merged, the deck stems from the file as it is now; otherwise from the
+    // file the journal began with.
+    QCOMPARE(contents.deck.changedOnDisk(), !merged && changedByOthers);
+    if (merged)
+        QVERIFY(contents.deck.fileOnDisk() == Fingerprint::ofFile(cardfile));
+    else
+        QVERIFY(contents.deck.fileOnDisk() == deck.fileOnDisk());
+}
+
+namespace {
+
+QSemaphore snapshotBegun;
+QSemaphore snapshotMayGoOn;
+
+void holdSnapshot()
+{
+    snapshotBegun.release();
+    snapshotMayGoOn.acquire();
+}
+
+} // namespace
+
+// The first change of a large deck hands its snapshot to the writer's
+// thread and returns while the snapshot is still being written; the changes
+// behind it wait their turn, and a flush finds all of them on disk.
+void JournalTest::firstChangeDoesNotWaitForTheDisk()
+{
+    QStringList cards;
+    for (int i = 0; i < 20000; ++i)
+        cards.append(QStringLiteral("Card %1\nSome text of the card").arg(i));
+    QVERIFY_OK(Cardfile::write(cardfile, cards, SaveFormat::Utf8));
+    Deck deck;
+    QVERIFY(deck.open(cardfile, Deck::Source::Cardfile).ok);
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    Journal::setSnapshotHook(holdSnapshot);
+    const auto unhook = qScopeGuard([] {
+        snapshotMayGoOn.release(100);
+        Journal::setSnapshotHook(nullptr);
+    });
+
+    QVERIFY(deck.updateCard(0, QStringLiteral("Card 0, changed")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, deck.cards().at(0)}));
+    QVERIFY(snapshotBegun.tryAcquire(1, 10000));
+    // The thread is held inside the snapshot: nothing is on disk yet.
+    QVERIFY(writer.isOpen());
+    QVERIFY(!QFile::exists(writer.path()));
+    cursor.showCard(5);
+    QVERIFY(deck.deleteCard(5));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Deleted, 5, {}}));
+    QVERIFY_OK(writer.recordTyping(cursor, QStringLiteral("Typed")));
+    QVERIFY(!QFile::exists(writer.path()));
+
+    snapshotMayGoOn.release();
+    QVERIFY_OK(writer.flush());
+    const Journal::Contents contents = Journal::read(writer.path());
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QStringList expected = deck.cards();
+    expected[cursor.currentCard()] = QStringLiteral("Typed");
+    QVERIFY(contents.deck.cards() == expected);
+    QCOMPARE(contents.changes, 3);
+    QVERIFY(contents.deck.cardsOnDisk() == cards);
+
+    // A discard drops what still waits, and nothing is written after it.
+    QVERIFY(deck.updateCard(1, QStringLiteral("Card 1, changed")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Reset, -1, {}}));
+    QVERIFY(snapshotBegun.tryAcquire(1, 10000));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 1, deck.cards().at(1)}));
+    const QString path = writer.path();
+    snapshotMayGoOn.release();
+    writer.discard();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A journal of format 1 kept a content hash that held only within its run:

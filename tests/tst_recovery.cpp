@@ -2,6 +2,7 @@
 // question that offers a journal's deck, journals that cannot be used, and
 // Restore Deleted Card.
 
+#include "app/recovery.h"
 #include "core/journal.h"
 #include "core/safewrite.h"
 #include "core/statefolder.h"
@@ -36,10 +37,13 @@ private:
     QTemporaryDir files;
     QString cardfile;
 
-    // A window on a three-card cardfile that changed card 2 and stored it,
-    // then went away without a word (as a crash would leave it).
-    void leaveJournalOfChangedCard();
+    // A window on a cardfile (of three cards unless given) that changed
+    // card 2 and stored it, then went away without a word (as a crash would
+    // leave it).
+    void leaveJournalOfChangedCard(const QByteArray &deck = "One\x7fTwo\x7fThree\x7f");
     QString journalPath() const { return Journal::pathFor(cardfile); }
+    // The journal is written in the background; this waits for it.
+    void waitForJournal() { window->findChild<Recovery *>()->flush(); }
 
 private slots:
     void initTestCase();
@@ -52,6 +56,7 @@ private slots:
     void recoveryAnswers();
     void recoveryOffersThroughEveryWayOfOpening_data();
     void recoveryOffersThroughEveryWayOfOpening();
+    void fileChangedSinceTheJournalBegan_data();
     void fileChangedSinceTheJournalBegan();
     void fileThatNoLongerExists();
     void untitledDeckIsOfferedAtStart();
@@ -72,16 +77,16 @@ void RecoveryTest::initTestCase()
     cardfile = files.filePath(QStringLiteral("deck.zlk"));
 }
 
-void RecoveryTest::leaveJournalOfChangedCard()
+void RecoveryTest::leaveJournalOfChangedCard(const QByteArray &deck)
 {
-    writeBytes(cardfile, "One\x7fTwo\x7fThree\x7f");
+    writeBytes(cardfile, deck);
     startWith({cardfile});
     probe->pressInEditor(Qt::Key_PageDown);
     probe->typeIntoEditor(QStringLiteral("Changed "));
     probe->pressInEditor(Qt::Key_PageDown); // stores card 2
-    QVERIFY(exists(journalPath()));
     probe.reset();
     window.reset();
+    QVERIFY(exists(journalPath()));
 }
 
 void RecoveryTest::storedChangeIsJournaledPrivately()
@@ -91,7 +96,7 @@ void RecoveryTest::storedChangeIsJournaledPrivately()
     QVERIFY(!exists(journalPath()));
     probe->typeIntoEditor(QStringLiteral("New "));
     probe->pressInEditor(Qt::Key_PageDown);
-    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"New One", "Two"}));
+    QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"New One", "Two"}));
     struct stat info{};
     QCOMPARE(::stat(QFile::encodeName(journalPath()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -135,7 +140,7 @@ void RecoveryTest::journalEnds()
     startWith({cardfile});
     probe->typeIntoEditor(QStringLiteral("New "));
     probe->pressInEditor(Qt::Key_PageDown);
-    QVERIFY(exists(journalPath()));
+    QTRY_VERIFY(exists(journalPath()));
 
     if (how == QLatin1String("save")) {
         probe->trigger(probe->saveAction());
@@ -224,7 +229,8 @@ void RecoveryTest::recoveryAnswers()
         // The recovered deck goes on being journaled, and a save ends it.
         probe->typeIntoEditor(QStringLiteral("Again "));
         probe->pressInEditor(Qt::Key_PageDown);
-        QCOMPARE(Journal::read(journalPath()).deck.cards().at(1), QStringLiteral("Again Changed Two"));
+        QTRY_COMPARE(Journal::read(journalPath()).deck.cards().value(1),
+                     QStringLiteral("Again Changed Two"));
         probe->trigger(probe->saveAction());
         QVERIFY(!exists(journalPath()));
         QCOMPARE(readBytes(cardfile), QByteArray("One\x7f" "Again Changed Two\x7fThree\x7f"));
@@ -237,7 +243,8 @@ void RecoveryTest::recoveryAnswers()
         probe->typeIntoEditor(QStringLiteral("Other "));
         probe->pressInEditor(Qt::Key_PageDown);
         QCOMPARE(probe->journalWarning(), QString());
-        QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"Other One", "Two", "Three"}));
+        QTRY_COMPARE(Journal::read(journalPath()).deck.cards(),
+                     (QStringList{"Other One", "Two", "Three"}));
         probe->trigger(probe->saveAction());
         QVERIFY(!exists(journalPath()));
         QCOMPARE(readBytes(kept.first()), journalBefore);
@@ -250,12 +257,13 @@ void RecoveryTest::recoveryAnswers()
             QCOMPARE(dialogs.asked.size(), 1);
             QVERIFY(dialogs.texts().first().startsWith(RecoveryQuestionStart.arg(cardfile)));
         }
-        // The kept deck as it was, from the file before this session's save.
+        // The kept deck, merged with this session's save, which changed the
+        // file since.
         QVERIFY(dialogs.texts().first().contains(QStringLiteral("changed on disk")));
-        QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+        QCOMPARE(probe->cards(), (QStringList{"Other One", "Changed Two", "Three"}));
         QVERIFY(probe->deckModified());
         QCOMPARE(Journal::keptFor(cardfile), QStringList());
-        QCOMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
+        QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
     }
 }
 
@@ -292,25 +300,71 @@ void RecoveryTest::recoveryOffersThroughEveryWayOfOpening()
     QVERIFY(dialogs.texts().last().startsWith(RecoveryQuestionStart.arg(cardfile)));
 }
 
+void RecoveryTest::fileChangedSinceTheJournalBegan_data()
+{
+    QTest::addColumn<QByteArray>("fileNow");  // what another program made of the file
+    QTest::addColumn<QStringList>("cards");   // the deck recovered
+    QTest::addColumn<QString>("merged");      // what the message says the file brought
+    QTest::addColumn<QString>("keptTwice");   // the cards the warning names; empty for no warning
+
+    QTest::newRow("another card changed")
+            << QByteArray("One\x7fTwo\x7fThree\x7f" "Four\x7f" "Five, edited elsewhere\x7f")
+            << QStringList{"One", "Changed Two", "Three", "Four", "Five, edited elsewhere"}
+            << "1 card changed, 0 added, 0 deleted" << "";
+    QTest::newRow("a card added, another deleted")
+            << QByteArray("One\x7fTwo\x7fThree\x7f" "Added\x7f" "Four\x7f")
+            << QStringList{"One", "Changed Two", "Three", "Added", "Four"}
+            << "0 cards changed, 1 added, 1 deleted" << "";
+    QTest::newRow("the same card changed")
+            << QByteArray("One\x7fTwo, edited elsewhere\x7fThree\x7f" "Four\x7f" "Five\x7f")
+            << QStringList{"One", "Changed Two", "Two, edited elsewhere", "Three", "Four", "Five"}
+            << "1 card changed, 0 added, 0 deleted" << "Cards 2 and 3: \"Changed Two\"";
+}
+
+// Another program changed the file while the window's changes were only in
+// the journal: recovering merges them, on the cards the journal kept from
+// the file, with what the file holds now.
 void RecoveryTest::fileChangedSinceTheJournalBegan()
 {
-    leaveJournalOfChangedCard();
-    writeBytes(cardfile, "Edited elsewhere\x7f");
+    QFETCH(QByteArray, fileNow);
+    QFETCH(QStringList, cards);
+    QFETCH(QString, merged);
+    QFETCH(QString, keptTwice);
+    leaveJournalOfChangedCard("One\x7fTwo\x7fThree\x7f" "Four\x7f" "Five\x7f");
+    writeBytes(cardfile, fileNow);
     dialogs.buttons.push_back(QMessageBox::Yes);
     startWith({cardfile});
-    QVERIFY2(dialogs.texts().first().contains(
-                     QStringLiteral("\nThe file has been changed on disk since then.\n")),
+    QVERIFY2(dialogs.texts().first().contains(QStringLiteral(
+                     "\nThe file has been changed on disk since then. Yes merges the unsaved "
+                     "changes into the file as it is now.\n")),
              qPrintable(dialogs.texts().first()));
-    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+    QCOMPARE(probe->cards(), cards);
+    QVERIFY(probe->deckModified());
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(probe->editorText(), QStringLiteral("Changed Two"));
+    QCOMPARE(probe->message(),
+             QStringLiteral("Recovered 1 change of \"%1\", merged with the changes made to the "
+                            "file since: %2.")
+                     .arg(cardfile, merged));
+    if (keptTwice.isEmpty()) {
+        QCOMPARE(dialogs.asked.size(), 1);
+    } else {
+        QCOMPARE(dialogs.asked.size(), 2);
+        QCOMPARE(dialogs.asked.last().icon, QMessageBox::Warning);
+        QVERIFY2(dialogs.texts().last().endsWith(QStringLiteral(":\n") + keptTwice),
+                 qPrintable(dialogs.texts().last()));
+    }
+    // The journal goes on from the merged deck and the file as it is now.
+    QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), cards);
+    QCOMPARE(Journal::read(journalPath()).deck.cardsOnDisk(),
+             QString::fromLatin1(fileNow).split(QChar(CardSeparator), Qt::SkipEmptyParts));
 
-    // The deck stems from the file as it was: saving asks first.
+    // The deck stems from the file as it is now: a save asks nothing.
     dialogs.reset();
-    dialogs.answers.push_back(-1); // Cancel
     probe->trigger(probe->saveAction());
-    QCOMPARE(dialogs.asked.size(), 1);
-    QVERIFY(dialogs.texts().first().contains(QStringLiteral("has been changed by another program")));
-    QCOMPARE(readBytes(cardfile), QByteArray("Edited elsewhere\x7f"));
-    QVERIFY(exists(journalPath()));
+    QCOMPARE(dialogs.asked.size(), 0);
+    QCOMPARE(readBytes(cardfile), cards.join(QChar(CardSeparator)).toLatin1() + '\x7f');
+    QVERIFY(!exists(journalPath()));
 }
 
 void RecoveryTest::fileThatNoLongerExists()
@@ -334,9 +388,9 @@ void RecoveryTest::untitledDeckIsOfferedAtStart()
     startShowing({});
     probe->typeIntoEditor(QStringLiteral("Untitled card"));
     probe->pressInEditor(Qt::Key_PageDown);
-    QVERIFY(exists(Journal::pathFor(QString())));
     probe.reset();
     window.reset();
+    QVERIFY(exists(Journal::pathFor(QString())));
 
     // Before the most recent file.
     dialogs.buttons.push_back(QMessageBox::Yes);
@@ -421,7 +475,7 @@ void RecoveryTest::twoWindowsKeepOneJournal()
     secondProbe.typeIntoEditor(QStringLiteral("Second "));
     secondProbe.pressInEditor(Qt::Key_PageDown);
     QVERIFY(secondProbe.journalWarning().contains(QStringLiteral("another Zelk window keeps the journal")));
-    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Two"}));
+    QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Two"}));
 
     // Saving in the second window ends only its own (absent) journal.
     secondProbe.trigger(secondProbe.saveAction());
@@ -431,7 +485,7 @@ void RecoveryTest::twoWindowsKeepOneJournal()
 
     probe->typeIntoEditor(QStringLiteral("Again "));
     probe->pressInEditor(Qt::Key_PageDown);
-    QCOMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Again Two"}));
+    QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), (QStringList{"First One", "Again Two"}));
 
     // A No at closing the second window, with unsaved changes, likewise.
     secondProbe.typeIntoEditor(QStringLiteral("Unsaved "));
@@ -450,9 +504,9 @@ void RecoveryTest::foreignStateFolderIsNeverUsed()
     startWith({cardfile});
     probe->typeIntoEditor(QStringLiteral("Mine "));
     probe->pressInEditor(Qt::Key_PageDown);
-    QVERIFY(exists(journalPath()));
     probe.reset();
     window.reset();
+    QVERIFY(exists(journalPath()));
     // A backup by the name an interrupted in-place save would give it.
     const QString canonical = QFileInfo(cardfile).canonicalFilePath();
     const QString planted = StateFolder::path() + QStringLiteral("/backup-")
@@ -515,6 +569,8 @@ void RecoveryTest::fullDiskStopsAndResumesTheJournal()
 
     probe->typeIntoEditor(large);
     probe->pressInEditor(Qt::Key_PageDown);
+    // What the background write met shows as soon as the window hears of it.
+    QTRY_VERIFY(!probe->journalWarning().isEmpty());
     const QString warning = probe->journalWarning();
     QVERIFY2(warning.startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
              qPrintable(warning));
@@ -525,11 +581,13 @@ void RecoveryTest::fullDiskStopsAndResumesTheJournal()
     probe->typeIntoEditor(QStringLiteral("Still full "));
     probe->pressInEditor(Qt::Key_PageDown);
     QVERIFY(!probe->journalWarning().isEmpty());
+    waitForJournal();
+    QCOMPARE(probe->journalWarning(), warning);
 
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
     probe->typeIntoEditor(QStringLiteral("Room again "));
     probe->pressInEditor(Qt::Key_PageDown);
-    QCOMPARE(probe->journalWarning(), QString());
+    QTRY_COMPARE(probe->journalWarning(), QString());
     QCOMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
     QVERIFY(probe->cards().first().endsWith(large + QStringLiteral("One")));
 }
@@ -567,7 +625,7 @@ void RecoveryTest::restoreDeletedCards()
     }
     QVERIFY(!restore->isEnabled());
     // The restorations were journaled like any change.
-    QCOMPARE(Journal::read(Journal::pathFor(QString())).deck.cards(),
+    QTRY_COMPARE(Journal::read(Journal::pathFor(QString())).deck.cards(),
              (QStringList{"A", "B", "C", "D", "E"}));
 }
 

@@ -1021,6 +1021,56 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <source>Recovered %1 of &quot;%2&quot;</source>
         <translation>%1 an „%2“ wiederhergestellt</translation>
     </message>
+    <message>
+        <source>Yes merges the unsaved changes into the file as it is now.</source>
+        <translation>Ja führt die ungespeicherten Änderungen mit der Datei zusammen, wie sie jetzt ist.</translation>
+    </message>
+    <message>
+        <source>1 card changed</source>
+        <translation>1 Karte geändert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards changed</source>
+        <translation>
+            <numerusform>%n Karte geändert</numerusform>
+            <numerusform>%n Karten geändert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered %1 of &quot;%2&quot;, merged with the changes made to the file since: %3, %4, %5.</source>
+        <translation>%1 an „%2“ wiederhergestellt und mit den seither an der Datei gemachten Änderungen zusammengeführt: %3, %4, %5.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n added</source>
+        <translation>
+            <numerusform>%n hinzugefügt</numerusform>
+            <numerusform>%n hinzugefügt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n deleted</source>
+        <translation>
+            <numerusform>%n gelöscht</numerusform>
+            <numerusform>%n gelöscht</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cards %1 and %2: &quot;%3&quot;</source>
+        <translation>Karten %1 und %2: „%3“</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Both the unsaved changes and the file on disk changed these cards, so Zelk keeps both versions side by side, the recovered one first:
+%1</source>
+        <translation>Sowohl die ungespeicherten Änderungen als auch die Datei auf der Festplatte haben diese Karten geändert; Zelk behält deshalb beide Fassungen nebeneinander, die wiederhergestellte zuerst:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>RegularFile</name>

@@ -1015,6 +1015,56 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <source>Recovered %1 of &quot;%2&quot;</source>
         <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Yes merges the unsaved changes into the file as it is now.</source>
+        <translation>Oui fusionne les modifications non enregistrées avec le fichier tel qu&apos;il est maintenant.</translation>
+    </message>
+    <message>
+        <source>1 card changed</source>
+        <translation>1 fiche modifiée</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards changed</source>
+        <translation>
+            <numerusform>%n fiche modifiée</numerusform>
+            <numerusform>%n fiches modifiées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered %1 of &quot;%2&quot;, merged with the changes made to the file since: %3, %4, %5.</source>
+        <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1, fusionnée avec les modifications apportées depuis au fichier&#xa0;: %3, %4, %5.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n added</source>
+        <translation>
+            <numerusform>%n ajoutée</numerusform>
+            <numerusform>%n ajoutées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n deleted</source>
+        <translation>
+            <numerusform>%n supprimée</numerusform>
+            <numerusform>%n supprimées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cards %1 and %2: &quot;%3&quot;</source>
+        <translation>Fiches %1 et %2&#xa0;: «&#xa0;%3&#xa0;»</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Both the unsaved changes and the file on disk changed these cards, so Zelk keeps both versions side by side, the recovered one first:
+%1</source>
+        <translation>Les modifications non enregistrées et le fichier sur le disque ont tous deux modifié ces fiches&#xa0;; Zelk garde donc les deux versions côte à côte, la version récupérée en premier&#xa0;:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>RegularFile</name>
