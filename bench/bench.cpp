@@ -69,9 +69,9 @@ constexpr int HeapKeepBytes = 1 << 30;
 constexpr double PdfExportTarget = 1000;
 constexpr double OpenProcessTarget = 10;
 constexpr double OpenWindowTarget = 1.2;
-// A reload reads and fingerprints the file and hands the cards to the
-// window in one go, as opening does; the watcher itself never reads.
-constexpr double ReloadTarget = 3;
+// A reload reads the file and hands the cards to the window in one go, as
+// opening does; the watcher itself never reads.
+constexpr double ReloadTarget = 1.5;
 // How long a reload may take to come before the benchmark gives up.
 constexpr qint64 ReloadWaitMs = 60000;
 constexpr double SaveTarget = 3;
@@ -762,14 +762,14 @@ private:
         });
         printRow(QStringLiteral("open in the window"), open, QStringLiteral("readAll + fromUtf8"),
                  read, OpenWindowTarget);
-        reloadInWindow(cardfile, read);
+        reloadInWindow(cardfile, open);
     }
 
     // Another program puts a new version of the open cardfile in its place,
     // as a sync program does, and the window reads it again. The figure is
     // the longest the window stayed busy at a time while it noticed the new
     // version and took it in: what a user would feel.
-    void reloadInWindow(const QString &cardfile, double readMs)
+    void reloadInWindow(const QString &cardfile, double openMs)
     {
         const double longest = medianOf([&] {
             window.open(cardfile);
@@ -796,7 +796,7 @@ private:
             return stall;
         });
         printRow(QStringLiteral("reload a file changed elsewhere"), longest,
-                 QStringLiteral("readAll + fromUtf8"), readMs, ReloadTarget);
+                 QStringLiteral("open in the window"), openMs, ReloadTarget);
     }
 
     void saves(const QString &cardfile)
