@@ -31,6 +31,7 @@ class KeptInStepTest : public WindowTestCase
 private slots:
     void initTestCase();
     void reloadsAFileReplacedByAnotherProgram();
+    void listAndCountFollowAReload();
     void mergesUnderUnsavedChangesAndTyping();
     void bothChangedOneCardKeepsBoth();
     void fileRemovedLeavesTheDeckToSave();
@@ -93,6 +94,23 @@ void KeptInStepTest::reloadsAFileReplacedByAnotherProgram()
     QVERIFY(!window->isWindowModified());
     QCOMPARE(probe->message(), QStringLiteral("Reloaded: the cardfile was changed by another program."));
     QCOMPARE(dialogs.asked.size(), 0);
+}
+
+// A list on display, and the count of matching cards, are of the deck as it
+// is now.
+void KeptInStepTest::listAndCountFollowAReload()
+{
+    openAndShow({"Ann", "Bob", "Anna"});
+    probe->searchBox()->setText(QStringLiteral("ann"));
+    QTest::keyClick(probe->searchBox(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(probe->listedTitles(), (QStringList{"Ann", "Anna"}));
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("2 cards"));
+
+    replaceByAnotherProgram(path("deck.zlk"), {"Hannah", "Ann", "Bob", "Joanne"});
+    QTRY_COMPARE_WITH_TIMEOUT(probe->listedTitles(), (QStringList{"Hannah", "Ann", "Joanne"}),
+                              FollowMs);
+    QVERIFY(probe->cardListShown());
+    QTRY_COMPARE(probe->matchCount(), QStringLiteral("3 cards"));
 }
 
 void KeptInStepTest::mergesUnderUnsavedChangesAndTyping()
