@@ -67,7 +67,8 @@ bool isCleanCard(const QString &card)
 
 void checkRoundTrip(const QStringList &cards, CardFormat format, Cardfile::LineEnd lineEnd)
 {
-    const Cardfile::ReadResult reread = Cardfile::decode(Cardfile::encode(cards, format, lineEnd));
+    const Cardfile::ReadResult reread =
+            Cardfile::decode(Cardfile::encode(cards, saveFormatOf(format), lineEnd));
     require(reread.ok, "rereading a saved deck failed");
     require(reread.format == format, "a saved deck reads back in another format");
     require(reread.cards == cards, "a saved deck reads back with other cards");
