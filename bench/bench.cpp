@@ -474,6 +474,13 @@ public:
             listedMemory(cardfile);
     }
 
+    // Only the merge's figures.
+    void runMerge(int cardCount)
+    {
+        std::printf("\n%d cards\n", cardCount);
+        mergeSides(BenchDeck::cards(cardCount));
+    }
+
     // Only the recovery journal's figures, for a quick look at a large deck.
     void runJournal(int cardCount)
     {
@@ -958,8 +965,16 @@ private:
             return changed;
         };
         const QStringList ours = side(0, QStringLiteral("ours"));
-        const QStringList theirs = side(int(base.size()) / (2 * MergeChangesPerSide) + 1,
-                                        QStringLiteral("theirs"));
+        // Ours shares its unchanged cards with the base, as the window's deck
+        // shares them with the cards it last read; theirs was read apart,
+        // as a file from disk is.
+        const QStringList theirs = [&] {
+            QStringList read = side(int(base.size()) / (2 * MergeChangesPerSide) + 1,
+                                    QStringLiteral("theirs"));
+            for (QString &card : read)
+                card = QString(card.constData(), card.size());
+            return read;
+        }();
         qsizetype mergedCards = 0;
         const double mergeMs = medianOf([&] {
             return elapsedMs([&] { mergedCards = CardMerge::merge(base, ours, theirs).cards.size(); });
@@ -1248,11 +1263,13 @@ int main(int argc, char *argv[])
     const bool soak = arguments.removeAll(QStringLiteral("--soak")) > 0;
     const bool longPatternsOnly = arguments.removeAll(QStringLiteral("--long-patterns")) > 0;
     const bool journalOnly = arguments.removeAll(QStringLiteral("--journal")) > 0;
+    const bool mergeOnly = arguments.removeAll(QStringLiteral("--merge")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal] [CARDS...] | "
+            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge] "
+                                "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
     if (soak) {
@@ -1269,11 +1286,15 @@ int main(int argc, char *argv[])
     }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
-    if (journalOnly) {
+    if (journalOnly || mergeOnly) {
         Bench bench;
         bench.printHeader();
-        for (int size : std::as_const(sizes))
-            bench.runJournal(size);
+        for (int size : std::as_const(sizes)) {
+            if (journalOnly)
+                bench.runJournal(size);
+            if (mergeOnly)
+                bench.runMerge(size);
+        }
         return EXIT_SUCCESS;
     }
 

@@ -31,6 +31,37 @@ std::vector<quint64> hashesOf(const QStringList &cards)
     return hashes;
 }
 
+// Cards that a side shares with the base, the very same string (a deck and
+// the cards it last read, which it grew from), are equal without reading
+// them: their hashes are taken from the base's. The two are walked side by
+// side, and a card that does not match is looked for a few cards ahead on
+// either side, which is where an insertion or deletion puts it.
+std::vector<quint64> hashesBeside(const QStringList &side, const QStringList &base,
+                                  const std::vector<quint64> &baseHashes)
+{
+    constexpr qsizetype LookAhead = 4;
+    std::vector<quint64> hashes;
+    hashes.reserve(size_t(side.size()));
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < side.size(); ++j) {
+        const QString &card = side.at(j);
+        qsizetype found = -1;
+        for (qsizetype k = i; k < std::min(base.size(), i + LookAhead); ++k) {
+            if (card.isSharedWith(base.at(k))) {
+                found = k;
+                break;
+            }
+        }
+        if (found >= 0) {
+            hashes.push_back(baseHashes[size_t(found)]);
+            i = found + 1;
+        } else {
+            hashes.push_back(cardHash(card));
+        }
+    }
+    return hashes;
+}
+
 // Counts how often each card stands in each side of a range: an open
 // table with linear probing, far quicker than a node-based map for the
 // hundreds of thousands of cards of one pass over a large deck.
@@ -302,10 +333,13 @@ public:
     CardMerge::Result run()
     {
         const std::vector<quint64> baseHashes = hashesOf(m_base);
-        const SideChanges ours(Matcher(m_base, baseHashes, m_ours, hashesOf(m_ours)).run(),
-                               int(m_ours.size()));
-        const SideChanges theirs(Matcher(m_base, baseHashes, m_theirs, hashesOf(m_theirs)).run(),
-                                 int(m_theirs.size()));
+        const SideChanges ours(
+                Matcher(m_base, baseHashes, m_ours, hashesBeside(m_ours, m_base, baseHashes)).run(),
+                int(m_ours.size()));
+        const SideChanges theirs(
+                Matcher(m_base, baseHashes, m_theirs, hashesBeside(m_theirs, m_base, baseHashes))
+                        .run(),
+                int(m_theirs.size()));
         insertions(ours, theirs, 0);
         for (int i = 0; i < m_base.size(); ++i) {
             resolve(ours, theirs, i);
