@@ -64,16 +64,18 @@ std::vector<quint64> hashesBeside(const QStringList &side, const QStringList &ba
 
 // Counts how often each card stands in each side of a range: an open
 // table with linear probing, far quicker than a node-based map for the
-// hundreds of thousands of cards of one pass over a large deck.
+// hundreds of thousands of cards of one pass over a large deck. Only
+// whether a card stands once or more matters, so the counts stop at two,
+// and an entry takes 16 bytes. A hash of 0 marks a free slot; a card whose
+// hash is 0 is kept under 1, which only costs a comparison of texts.
 class CardCounts
 {
 public:
     struct Entry
     {
         quint64 hash = 0;
-        int inA = 0;
-        int inB = 0;
-        int posA = -1;
+        quint8 inA = 0;
+        quint8 inB = 0;
         int posB = -1;
     };
 
@@ -83,32 +85,33 @@ public:
         while (capacity < 2 * cards)
             capacity *= 2;
         m_entries.resize(capacity);
-        m_used.resize(capacity, false);
         m_mask = capacity - 1;
     }
     Entry &entry(quint64 hash)
     {
+        hash = stored(hash);
         size_t slot = size_t(hash) & m_mask;
-        while (m_used[slot] && m_entries[slot].hash != hash)
+        while (m_entries[slot].hash != 0 && m_entries[slot].hash != hash)
             slot = (slot + 1) & m_mask;
-        if (!m_used[slot]) {
-            m_used[slot] = true;
-            m_entries[slot].hash = hash;
-        }
+        m_entries[slot].hash = hash;
         return m_entries[slot];
     }
     Entry *find(quint64 hash)
     {
-        for (size_t slot = size_t(hash) & m_mask; m_used[slot]; slot = (slot + 1) & m_mask) {
+        hash = stored(hash);
+        for (size_t slot = size_t(hash) & m_mask; m_entries[slot].hash != 0;
+             slot = (slot + 1) & m_mask) {
             if (m_entries[slot].hash == hash)
                 return &m_entries[slot];
         }
         return nullptr;
     }
+    static void countOne(quint8 &count) { count = quint8(std::min(count + 1, 2)); }
 
 private:
+    static quint64 stored(quint64 hash) { return hash == 0 ? 1 : hash; }
+
     std::vector<Entry> m_entries;
-    std::vector<bool> m_used;
     size_t m_mask = 0;
 };
 
@@ -181,17 +184,14 @@ private:
     std::vector<std::pair<int, int>> uniqueAnchors(const Range &r) const
     {
         CardCounts counts(size_t(r.aHi - r.aLo));
-        for (int i = r.aLo; i < r.aHi; ++i) {
-            CardCounts::Entry &e = counts.entry(m_hashA[size_t(i)]);
-            ++e.inA;
-            e.posA = i;
-        }
+        for (int i = r.aLo; i < r.aHi; ++i)
+            CardCounts::countOne(counts.entry(m_hashA[size_t(i)]).inA);
         for (int j = r.bLo; j < r.bHi; ++j) {
             // Only the counts of cards in a matter.
             CardCounts::Entry *e = counts.find(m_hashB[size_t(j)]);
             if (!e)
                 continue;
-            ++e->inB;
+            CardCounts::countOne(e->inB);
             e->posB = j;
         }
         std::vector<std::pair<int, int>> pairs;
