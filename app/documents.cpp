@@ -230,15 +230,9 @@ void Documents::load(const QString &fileName)
             answer == Answer::Import ? Deck::Source::Vcard : Deck::Source::Cardfile;
 
     Deck opened;
-    Deck::OpenResult result;
-    {
-        WaitCursor waitCursor;
-        result = opened.open(fileName, source);
-    }
-    if (!result.ok) {
-        reportUnreadable(fileName, result.errorString);
+    const Deck::OpenResult result = readReporting(fileName, source, &opened);
+    if (!result.ok)
         return;
-    }
 
     showDeck(opened);
     offerConflictCopies();
@@ -318,6 +312,18 @@ void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
     m_mergedCopies.clear();
     m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
     emit deckStateChanged();
+}
+
+Deck::OpenResult Documents::readReporting(const QString &fileName, Deck::Source source, Deck *deck)
+{
+    Deck::OpenResult result;
+    {
+        WaitCursor waitCursor;
+        result = deck->open(fileName, source);
+    }
+    if (!result.ok)
+        reportUnreadable(fileName, result.errorString);
+    return result;
 }
 
 void Documents::reportUnreadable(const QString &fileName, const QString &reason)

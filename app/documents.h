@@ -65,6 +65,9 @@ private:
     enum class LossChoice { Accept, SaveUtf8, Cancel };
 
     void load(const QString &fileName);
+    // Reads a file into deck under the wait cursor, and says in a box why
+    // it cannot be read when it cannot.
+    Deck::OpenResult readReporting(const QString &fileName, Deck::Source source, Deck *deck);
     void showDeck(const Deck &deck, const DeckCursor::Place &place);
     void showRecovered(const Recovery::Recovered &recovered);
     void offerInterruptedSave(const QString &fileName);

@@ -188,9 +188,7 @@ void Documents::offerConflictCopies()
             continue;
         }
         Deck fromCopy;
-        const Deck::OpenResult opened = fromCopy.open(copy.path, Deck::Source::Cardfile);
-        if (!opened.ok) {
-            reportUnreadable(copy.path, opened.errorString);
+        if (!readReporting(copy.path, Deck::Source::Cardfile, &fromCopy).ok) {
             m_declinedCopies.insert(copy.path);
             continue;
         }
@@ -250,15 +248,8 @@ void Documents::mergeCardfile()
             ? Deck::Source::Vcard
             : Deck::Source::Cardfile;
     Deck other;
-    Deck::OpenResult opened;
-    {
-        WaitCursor waitCursor;
-        opened = other.open(fileName, source);
-    }
-    if (!opened.ok) {
-        reportUnreadable(fileName, opened.errorString);
+    if (!readReporting(fileName, source, &other).ok)
         return;
-    }
     const CardMerge::MissingCards missing = CardMerge::cardsMissingFrom(m_deck.cards(), other.cards());
     if (!missing.cards.isEmpty()) {
         // In their order, behind the card on display (or where a new card
