@@ -22,108 +22,193 @@ quint64 cardHash(const QString &card)
     return quint64(qHash(card, CardHashSeed)) << 32 | quint64(qHash(card, ~CardHashSeed));
 }
 
-std::vector<quint64> hashesOf(const QStringList &cards)
+// Two cards are the same text: the very same string, as a deck and the cards
+// it last read share their unchanged cards, or equal characters.
+bool sameText(const QString &a, const QString &b)
 {
-    std::vector<quint64> hashes;
-    hashes.reserve(size_t(cards.size()));
-    for (const QString &card : cards)
-        hashes.push_back(cardHash(card));
-    return hashes;
+    return a.isSharedWith(b) || a == b;
 }
 
-// Cards that a side shares with the base, the very same string (a deck and
-// the cards it last read, which it grew from), are equal without reading
-// them: their hashes are taken from the base's. The two are walked side by
-// side, and a card that does not match is looked for a few cards ahead on
-// either side, which is where an insertion or deletion puts it.
-std::vector<quint64> hashesBeside(const QStringList &side, const QStringList &base,
-                                  const std::vector<quint64> &baseHashes)
+// A side's cards as the matcher compares them with the base's: a hash of
+// each, and for each the base card whose very text it is, where a walk of
+// the two side by side found one (-1 elsewhere).
+struct SideKeys
+{
+    std::vector<quint64> hashes;
+    std::vector<int> twins;
+};
+
+// Walks a side and the base together, as far as they agree card by card,
+// and looks a few cards ahead on either side where they do not, which is
+// where an insertion or deletion leaves the walk. A card found equal to its
+// base card takes the base card's hash; only the others are hashed. The
+// base's hashes are filled on the way unless baseHashed, so that each base
+// card is read once, while it is compared. The walk only saves work: what it
+// misses, the matcher finds by hash.
+SideKeys keysBeside(const QStringList &side, const QStringList &base,
+                    std::vector<quint64> &baseHashes, bool baseHashed)
 {
     constexpr qsizetype LookAhead = 4;
-    std::vector<quint64> hashes;
-    hashes.reserve(size_t(side.size()));
-    qsizetype i = 0;
-    for (qsizetype j = 0; j < side.size(); ++j) {
-        const QString &card = side.at(j);
-        qsizetype found = -1;
-        for (qsizetype k = i; k < std::min(base.size(), i + LookAhead); ++k) {
-            if (card.isSharedWith(base.at(k))) {
-                found = k;
-                break;
-            }
+    const qsizetype n = base.size();
+    const qsizetype m = side.size();
+    SideKeys keys;
+    keys.hashes.resize(size_t(m));
+    keys.twins.assign(size_t(m), -1);
+    if (!baseHashed)
+        baseHashes.resize(size_t(n));
+    const auto hashBase = [&](qsizetype from, qsizetype to) {
+        if (!baseHashed) {
+            for (qsizetype k = from; k < to; ++k)
+                baseHashes[size_t(k)] = cardHash(base.at(k));
         }
-        if (found >= 0) {
-            hashes.push_back(baseHashes[size_t(found)]);
-            i = found + 1;
-        } else {
-            hashes.push_back(cardHash(card));
+    };
+    const auto hashSide = [&](qsizetype from, qsizetype to) {
+        for (qsizetype j = from; j < to; ++j)
+            keys.hashes[size_t(j)] = cardHash(side.at(j));
+    };
+    qsizetype k = 0;
+    qsizetype j = 0;
+    while (j < m && k < n) {
+        if (sameText(side.at(j), base.at(k))) {
+            hashBase(k, k + 1);
+            keys.hashes[size_t(j)] = baseHashes[size_t(k)];
+            keys.twins[size_t(j)] = int(k);
+            ++j;
+            ++k;
+            continue;
         }
+        qsizetype skip = 1;
+        while (skip <= LookAhead && k + skip < n && !sameText(side.at(j), base.at(k + skip)))
+            ++skip;
+        if (skip <= LookAhead && k + skip < n) { // base cards the side dropped
+            hashBase(k, k + skip);
+            k += skip;
+            continue;
+        }
+        skip = 1;
+        while (skip <= LookAhead && j + skip < m && !sameText(side.at(j + skip), base.at(k)))
+            ++skip;
+        if (skip <= LookAhead && j + skip < m) { // cards the side put in
+            hashSide(j, j + skip);
+            j += skip;
+            continue;
+        }
+        hashSide(j, j + 1); // an edit, or more than a few cards apart
+        hashBase(k, k + 1);
+        ++j;
+        ++k;
     }
-    return hashes;
+    hashSide(j, m);
+    hashBase(k, n);
+    return keys;
 }
 
-// Counts how often each card stands in each side of a range: an open
-// table with linear probing, far quicker than a node-based map for the
-// hundreds of thousands of cards of one pass over a large deck. Only
-// whether a card stands once or more matters, so the counts stop at two,
-// and an entry takes 16 bytes. A hash of 0 marks a free slot; a card whose
-// hash is 0 is kept under 1, which only costs a comparison of texts.
-class CardCounts
+// The cards of one range of each sequence, each with how often it stands in
+// either: an open table with linear probing, far quicker than a node-based
+// map for the hundreds of thousands of cards of one pass over a large deck.
+// Only whether a card stands once matters, and where, so an entry holds the
+// card's place in a or b, or Many. A hash of 0 marks a free slot; a card
+// whose hash is 0 is kept under 1, which only costs a comparison of texts.
+// The table's memory is kept from one range to the next.
+class UniqueCards
 {
 public:
+    static constexpr int None = -1;
+    static constexpr int Many = -2;
+
     struct Entry
     {
-        quint64 hash = 0;
-        quint8 inA = 0;
-        quint8 inB = 0;
-        int posB = -1;
+        quint64 hash;
+        int inA;
+        int inB;
     };
 
-    explicit CardCounts(size_t cards)
+    void reset(size_t cards)
     {
         size_t capacity = 16;
         while (capacity < 2 * cards)
             capacity *= 2;
-        m_entries.resize(capacity);
+        if (m_entries.size() < capacity)
+            m_entries.resize(capacity);
+        std::fill_n(m_entries.begin(), capacity, Entry{0, None, None});
+        m_capacity = capacity;
         m_mask = capacity - 1;
     }
-    Entry &entry(quint64 hash)
+    // Makes the slot of hash likely at hand by the time it is looked up.
+    void prefetch(quint64 hash) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&m_entries[size_t(stored(hash)) & m_mask]);
+#else
+        Q_UNUSED(hash);
+#endif
+    }
+    void addA(quint64 hash, int i)
     {
         hash = stored(hash);
         size_t slot = size_t(hash) & m_mask;
         while (m_entries[slot].hash != 0 && m_entries[slot].hash != hash)
             slot = (slot + 1) & m_mask;
-        m_entries[slot].hash = hash;
-        return m_entries[slot];
+        Entry &e = m_entries[slot];
+        e.inA = e.hash == 0 ? i : Many;
+        e.hash = hash;
     }
-    Entry *find(quint64 hash)
+    // Only the cards of a are counted in b.
+    void addB(quint64 hash, int j)
     {
         hash = stored(hash);
         for (size_t slot = size_t(hash) & m_mask; m_entries[slot].hash != 0;
              slot = (slot + 1) & m_mask) {
-            if (m_entries[slot].hash == hash)
-                return &m_entries[slot];
+            if (m_entries[slot].hash == hash) {
+                int &inB = m_entries[slot].inB;
+                inB = inB == None ? j : Many;
+                return;
+            }
         }
-        return nullptr;
     }
-    static void countOne(quint8 &count) { count = quint8(std::min(count + 1, 2)); }
+    // Calls f(i, j) for each card that stands once in a, at i, and once in
+    // b, at j, in no particular order.
+    template<typename F>
+    void forEachUnique(F f) const
+    {
+        for (size_t slot = 0; slot < m_capacity; ++slot) {
+            const Entry &e = m_entries[slot];
+            if (e.inA >= 0 && e.inB >= 0)
+                f(e.inA, e.inB);
+        }
+    }
 
 private:
     static quint64 stored(quint64 hash) { return hash == 0 ? 1 : hash; }
 
     std::vector<Entry> m_entries;
+    size_t m_capacity = 0;
     size_t m_mask = 0;
+};
+
+// What a matcher needs for one range at a time, kept from one range and one
+// matcher to the next, so that a merge takes the memory of its largest range
+// once rather than at every step.
+struct MatchWork
+{
+    UniqueCards unique;
+    // By place in a's range: the card of b that the card is the only copy
+    // of, or -1; then the card before it in its patience pile.
+    std::vector<int> partner;
+    std::vector<int> previous;
+    std::vector<int> pileTops;
 };
 
 class Matcher
 {
 public:
     Matcher(const QStringList &a, const std::vector<quint64> &hashA, const QStringList &b,
-            const std::vector<quint64> &hashB)
+            const SideKeys &keysB, MatchWork &work)
         : m_a(a)
         , m_b(b)
         , m_hashA(hashA)
-        , m_hashB(hashB)
+        , m_keysB(keysB)
+        , m_work(work)
         , m_match(a.size(), -1)
     {
     }
@@ -149,8 +234,14 @@ private:
     // plain longest common subsequence; larger ones (only repeated cards,
     // such as many empty ones) are taken as replaced.
     static constexpr qint64 LargestPlainDiff = qint64(1) << 22;
+    // How many cards ahead the table's slots are fetched.
+    static constexpr int PrefetchDistance = 16;
 
-    bool same(int i, int j) const { return m_hashA[size_t(i)] == m_hashB[size_t(j)] && m_a.at(i) == m_b.at(j); }
+    bool same(int i, int j) const
+    {
+        return m_keysB.twins[size_t(j)] == i
+                || (m_hashA[size_t(i)] == m_keysB.hashes[size_t(j)] && m_a.at(i) == m_b.at(j));
+    }
 
     void matchRange(Range r, std::vector<Range> *pending)
     {
@@ -161,69 +252,82 @@ private:
         if (r.aLo == r.aHi || r.bLo == r.bHi)
             return;
 
-        const std::vector<std::pair<int, int>> anchors = uniqueAnchors(r);
-        if (anchors.empty()) {
+        findUniquePartners(r);
+        const int last = longestIncreasingRun(r);
+        if (last < 0) {
             matchPlainly(r);
             return;
         }
-        int aFrom = r.aLo;
-        int bFrom = r.bLo;
-        for (const auto &[i, j] : anchors) {
+        // The anchors, from the last back, and the gaps between them.
+        int aTo = r.aHi;
+        int bTo = r.bHi;
+        for (int i = last; i >= 0; i = m_work.previous[size_t(i - r.aLo)]) {
+            const int j = m_work.partner[size_t(i - r.aLo)];
             m_match[i] = j;
-            if (aFrom < i && bFrom < j)
-                pending->push_back({aFrom, i, bFrom, j});
-            aFrom = i + 1;
-            bFrom = j + 1;
+            if (i + 1 < aTo && j + 1 < bTo)
+                pending->push_back({i + 1, aTo, j + 1, bTo});
+            aTo = i;
+            bTo = j;
         }
-        if (aFrom < r.aHi && bFrom < r.bHi)
-            pending->push_back({aFrom, r.aHi, bFrom, r.bHi});
+        if (r.aLo < aTo && r.bLo < bTo)
+            pending->push_back({r.aLo, aTo, r.bLo, bTo});
     }
 
-    // The cards that stand exactly once in each side of the range, as pairs
-    // in a's order; of those, the longest run that is in order in b too.
-    std::vector<std::pair<int, int>> uniqueAnchors(const Range &r) const
+    // For each card of a's range that stands exactly once in each side of
+    // the range, the place of its copy in b.
+    void findUniquePartners(const Range &r)
     {
-        CardCounts counts(size_t(r.aHi - r.aLo));
-        for (int i = r.aLo; i < r.aHi; ++i)
-            CardCounts::countOne(counts.entry(m_hashA[size_t(i)]).inA);
-        for (int j = r.bLo; j < r.bHi; ++j) {
-            // Only the counts of cards in a matter.
-            CardCounts::Entry *e = counts.find(m_hashB[size_t(j)]);
-            if (!e)
-                continue;
-            CardCounts::countOne(e->inB);
-            e->posB = j;
-        }
-        std::vector<std::pair<int, int>> pairs;
+        UniqueCards &unique = m_work.unique;
+        unique.reset(size_t(r.aHi - r.aLo));
         for (int i = r.aLo; i < r.aHi; ++i) {
-            const CardCounts::Entry *e = counts.find(m_hashA[size_t(i)]);
-            if (e->inA == 1 && e->inB == 1 && same(i, e->posB))
-                pairs.emplace_back(i, e->posB);
+            if (i + PrefetchDistance < r.aHi)
+                unique.prefetch(m_hashA[size_t(i + PrefetchDistance)]);
+            unique.addA(m_hashA[size_t(i)], i);
         }
-        return longestIncreasingRun(pairs);
+        for (int j = r.bLo; j < r.bHi; ++j) {
+            if (j + PrefetchDistance < r.bHi)
+                unique.prefetch(m_keysB.hashes[size_t(j + PrefetchDistance)]);
+            unique.addB(m_keysB.hashes[size_t(j)], j);
+        }
+        std::vector<int> &partner = m_work.partner;
+        partner.assign(size_t(r.aHi - r.aLo), -1);
+        unique.forEachUnique([&](int i, int j) {
+            if (same(i, j))
+                partner[size_t(i - r.aLo)] = j;
+        });
     }
 
-    // Patience sorting over the b positions, in a's order.
-    static std::vector<std::pair<int, int>> longestIncreasingRun(const std::vector<std::pair<int, int>> &pairs)
+    // Patience sorting of the partners' places in b, in a's order: the
+    // longest run of unique cards in the same order in both. Returns the
+    // card of a that ends it, or -1 where there is none; each card's
+    // predecessor in the run is in previous.
+    int longestIncreasingRun(const Range &r)
     {
-        std::vector<int> pileTops; // index into pairs of each pile's top
-        std::vector<int> previous(pairs.size(), -1);
-        for (int k = 0; k < int(pairs.size()); ++k) {
-            const int j = pairs[size_t(k)].second;
-            const auto pile = std::lower_bound(pileTops.begin(), pileTops.end(), j,
-                                               [&](int top, int value) { return pairs[size_t(top)].second < value; });
+        const std::vector<int> &partner = m_work.partner;
+        std::vector<int> &previous = m_work.previous;
+        std::vector<int> &pileTops = m_work.pileTops; // the card of a on top of each pile
+        previous.assign(size_t(r.aHi - r.aLo), -1);
+        pileTops.clear();
+        const auto placeInB = [&](int i) { return partner[size_t(i - r.aLo)]; };
+        for (int i = r.aLo; i < r.aHi; ++i) {
+            const int j = placeInB(i);
+            if (j < 0)
+                continue;
+            // Decks that grew apart a little keep almost every card in order:
+            // a new pile at the end, without a search.
+            auto pile = pileTops.end();
+            if (!pileTops.empty() && placeInB(pileTops.back()) >= j) {
+                pile = std::lower_bound(pileTops.begin(), pileTops.end(), j,
+                                        [&](int top, int value) { return placeInB(top) < value; });
+            }
             if (pile != pileTops.begin())
-                previous[size_t(k)] = *(pile - 1);
+                previous[size_t(i - r.aLo)] = *(pile - 1);
             if (pile == pileTops.end())
-                pileTops.push_back(k);
+                pileTops.push_back(i);
             else
-                *pile = k;
+                *pile = i;
         }
-        std::vector<std::pair<int, int>> run;
-        for (int k = pileTops.empty() ? -1 : pileTops.back(); k >= 0; k = previous[size_t(k)])
-            run.push_back(pairs[size_t(k)]);
-        std::reverse(run.begin(), run.end());
-        return run;
+        return pileTops.empty() ? -1 : pileTops.back();
     }
 
     void matchPlainly(const Range &r)
@@ -258,7 +362,8 @@ private:
     const QStringList &m_a;
     const QStringList &m_b;
     const std::vector<quint64> &m_hashA;
-    const std::vector<quint64> &m_hashB;
+    const SideKeys &m_keysB;
+    MatchWork &m_work;
     QList<int> m_match;
 };
 
@@ -332,14 +437,17 @@ public:
 
     CardMerge::Result run()
     {
-        const std::vector<quint64> baseHashes = hashesOf(m_base);
-        const SideChanges ours(
-                Matcher(m_base, baseHashes, m_ours, hashesBeside(m_ours, m_base, baseHashes)).run(),
-                int(m_ours.size()));
-        const SideChanges theirs(
-                Matcher(m_base, baseHashes, m_theirs, hashesBeside(m_theirs, m_base, baseHashes))
-                        .run(),
-                int(m_theirs.size()));
+        // Theirs first, with the base hashed on the way: a side read apart
+        // from the base is compared with it text by text, best while each base
+        // card is at hand, and ours usually shares its cards with the base.
+        std::vector<quint64> baseHashes;
+        const SideKeys theirKeys = keysBeside(m_theirs, m_base, baseHashes, false);
+        const SideKeys ourKeys = keysBeside(m_ours, m_base, baseHashes, true);
+        MatchWork work;
+        const SideChanges theirs(Matcher(m_base, baseHashes, m_theirs, theirKeys, work).run(),
+                                 int(m_theirs.size()));
+        const SideChanges ours(Matcher(m_base, baseHashes, m_ours, ourKeys, work).run(),
+                               int(m_ours.size()));
         insertions(ours, theirs, 0);
         for (int i = 0; i < m_base.size(); ++i) {
             resolve(ours, theirs, i);
@@ -419,9 +527,10 @@ namespace CardMerge {
 
 QList<int> matchCards(const QStringList &a, const QStringList &b)
 {
-    const std::vector<quint64> hashA = hashesOf(a);
-    const std::vector<quint64> hashB = hashesOf(b);
-    return Matcher(a, hashA, b, hashB).run();
+    std::vector<quint64> hashA;
+    const SideKeys keysB = keysBeside(b, a, hashA, false);
+    MatchWork work;
+    return Matcher(a, hashA, b, keysB, work).run();
 }
 
 Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs)

@@ -43,6 +43,16 @@ QStringList edited(QStringList deck, QRandomGenerator &random, int edits, const 
     return deck;
 }
 
+// The same cards in strings of their own, as a deck read from a file holds
+// them, where an edited copy of a deck shares its unchanged cards.
+QStringList readApart(const QStringList &deck)
+{
+    QStringList copy;
+    for (const QString &card : deck)
+        copy.append(QString(card.constData(), card.size()));
+    return copy;
+}
+
 } // namespace
 
 class CardMergeTest : public QObject
@@ -152,8 +162,8 @@ void CardMergeTest::randomEditsOnBothSides_data()
 }
 
 // Every card of ours and of theirs that the base does not hold comes out;
-// a side that changed nothing gives way to the other; and a second run gives
-// the same deck.
+// a side that changed nothing gives way to the other; a second run gives the
+// same deck, and so do sides that share no string with the base.
 void CardMergeTest::randomEditsOnBothSides()
 {
     QFETCH(quint32, seed);
@@ -176,6 +186,10 @@ void CardMergeTest::randomEditsOnBothSides()
         }
     }
     QCOMPARE(CardMerge::merge(base, ours, theirs).cards, result.cards);
+    const CardMerge::Result apart = CardMerge::merge(readApart(base), readApart(ours), theirs);
+    QCOMPARE(apart.cards, result.cards);
+    QCOMPARE(apart.report.conflicts.size(), result.report.conflicts.size());
+    QCOMPARE(apart.report.editsOverDeletions, result.report.editsOverDeletions);
     QCOMPARE(CardMerge::merge(base, ours, ours).cards, ours);
     QCOMPARE(CardMerge::merge(base, base, theirs).cards, theirs);
     QCOMPARE(CardMerge::merge(base, ours, base).cards, ours);
