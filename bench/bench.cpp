@@ -115,9 +115,13 @@ constexpr double WindowWaitMs = 50;
 constexpr int FirstKeystrokeSlackMs = 300;
 // A merge of two sides that each changed this many cards (edited, inserted
 // and deleted in turn), against one pass that hashes every card of the three
-// decks. The absolute aims: 50 ms at 100,000 cards, 0.5 s at a million.
+// decks; and an absolute limit that grows with the deck, 50 ms at 100,000
+// cards and 0.5 s at a million, for decks large enough that a fixed cost is
+// lost in it.
 constexpr int MergeChangesPerSide = 1000;
 constexpr double MergeTarget = 6;
+constexpr double MergeMsPerThousandCards = 0.5;
+constexpr int MergeMsMinCards = 100000;
 // Cards stored, and keys typed, for the journal's figures.
 constexpr int JournaledStores = 41;
 constexpr int TypedKeys = 201;
@@ -992,8 +996,13 @@ private:
         });
         if (sink == 1)
             std::printf(" ");
-        printRow(QStringLiteral("merge %1 changes a side").arg(MergeChangesPerSide), mergeMs,
-                 QStringLiteral("hash the three decks"), hashMs, MergeTarget);
+        const QString row = QStringLiteral("merge %1 changes a side").arg(MergeChangesPerSide);
+        printRow(row, mergeMs, QStringLiteral("hash the three decks"), hashMs, MergeTarget);
+        if (base.size() >= MergeMsMinCards) {
+            const double limitMs = double(base.size()) / 1000 * MergeMsPerThousandCards;
+            std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", qPrintable(row), mergeMs,
+                        limitMs, mergeMs <= limitMs ? "ok" : "over");
+        }
     }
 
     // Types a name into the search box with Filter as You Type on, one key
