@@ -216,6 +216,13 @@ void printRow(const QString &figure, double value, const QString &anchor, double
     std::fflush(stdout);
 }
 
+// A figure against a limit of its own, in milliseconds.
+void printLimitRow(const QString &figure, double ms, double limitMs)
+{
+    std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", qPrintable(figure), ms, limitMs,
+                ms <= limitMs ? "ok" : "over");
+}
+
 // Answers the window's dialogs as a user who opens one file, exports every
 // card into one PDF file and agrees to everything.
 class BenchDialogs : public Dialogs
@@ -1000,8 +1007,7 @@ private:
         printRow(row, mergeMs, QStringLiteral("hash the three decks"), hashMs, MergeTarget);
         if (base.size() >= MergeMsMinCards) {
             const double limitMs = double(base.size()) / 1000 * MergeMsPerThousandCards;
-            std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", qPrintable(row), mergeMs,
-                        limitMs, mergeMs <= limitMs ? "ok" : "over");
+            printLimitRow(row, mergeMs, limitMs);
         }
     }
 
@@ -1037,8 +1043,7 @@ private:
         printRow(QStringLiteral("filter keystroke, slowest"), slowest,
                  QStringLiteral("plain search miss"), plainMissMs, FilterKeystrokeTarget);
         if (deck.size() <= FilterKeystrokeMsCards)
-            std::printf("  %-30s %10.2f ms   target <= %.0f ms   %s\n", "filter keystroke, slowest",
-                        slowest, FilterKeystrokeMs, slowest <= FilterKeystrokeMs ? "ok" : "over");
+            printLimitRow(QStringLiteral("filter keystroke, slowest"), slowest, FilterKeystrokeMs);
     }
 
     // Resident memory, in bytes, of a zelk-bench child that has opened the
