@@ -23,6 +23,26 @@ QString notRegularReason();
 // symbolic link to one included. After a failure the file stays closed.
 Status open(QFile &file, QIODevice::OpenMode mode);
 
+// Whose regular file openFound() takes.
+enum class Owner { User, Anyone };
+
+// Opens, for reading, a file found in a folder that others write too (a
+// sync folder): only a regular file itself, never through a symbolic link,
+// and by default only one that belongs to the user. After a failure the
+// file stays closed, and the reason says what the name stands for.
+Status openFound(QFile &file, Owner owner = Owner::User);
+
+// Why a path found in such a folder is not the user's own regular file:
+// "it is a symbolic link", "it belongs to another user" and the like; empty
+// when it is.
+QString notOwnRegularFileReason(const QString &path);
+
+// The path a symbolic link chain leads to, made absolute; the path itself,
+// made absolute, when it is no link. The end of the chain need not exist
+// (saving through a dangling link creates its target). Empty, with the
+// reason, for a chain that loops or runs too long.
+QString resolveLinks(const QString &path, QString *reason = nullptr);
+
 } // namespace RegularFile
 
 #endif

@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <algorithm>
 #include <optional>
+#include <utility>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,51 +91,45 @@ bool readsBack(QFile &file, QByteArrayView bytes, QString *reason)
 
 // ---- The file a save changes
 
-// Linux gives up after as many.
-constexpr int MostLinksFollowed = 40;
-
-// A symbolic link is followed to the file it names, so that the save
-// changes that file and the link stays a link. The end of the chain need
-// not exist yet: saving through a dangling link creates its target.
-QString followLinks(const QString &path, QString *reason)
-{
-    QFileInfo info(path);
-    for (int followed = 0; info.isSymbolicLink(); ++followed) {
-        const QString target = info.symLinkTarget();
-        if (followed == MostLinksFollowed || target.isEmpty()) {
-            *reason = qt_error_string(ELOOP);
-            return QString();
-        }
-        info.setFile(target);
-    }
-    return info.absoluteFilePath();
-}
-
 // The file as it is now, or nothing when there is none yet (then reason
 // stays empty) or it cannot be looked at (then reason says why).
 std::optional<struct stat> fileStatus(const QString &path, QString *reason)
 {
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
         return status;
     if (errno != ENOENT)
         *reason = systemReason();
     return std::nullopt;
 }
 
+QString changedMeanwhileReason()
+{
+    return QCoreApplication::translate("SafeWrite",
+                                       "The file was changed by another program meanwhile");
+}
+
+Status changedMeanwhile()
+{
+    return Status::failure(changedMeanwhileReason(), Status::Cause::FileChangedMeanwhile);
+}
+
+// Whether the file as it is now is the version a write was to replace.
+bool isExpected(const FileStamp &now, const FileStamp &expected)
+{
+    if (!expected.exists())
+        return !now.exists() && now.error.isEmpty();
+    return now.sameVersion(expected);
+}
+
 // ---- The backup of a file rewritten in place
 
-// Named after the file's absolute path with its folder's links resolved, so
-// that the file's own name and a symbolic link to it find the same backup.
+// Named as every state file of a cardfile is, so that the file's own name
+// and a symbolic link to it find the same backup.
 QString backupPathFor(const QString &target)
 {
-    const QFileInfo file(target);
-    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = file.absolutePath();
-    const QByteArray key = QFile::encodeName(QDir(folder).filePath(file.fileName()));
-    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return StateFolder::path() + QLatin1String("/backup-") + QString::fromLatin1(hash) + QLatin1String(".zlk");
+    return StateFolder::path() + QLatin1String("/backup-") + StateFolder::cardfileKey(target)
+            + QLatin1String(".zlk");
 }
 
 // The backup takes its name only once it is whole and on disk, so a backup
@@ -233,12 +231,17 @@ void keepSpecialModeBits(const QFile &file, mode_t before)
 // For a file that cannot be replaced by a new one. Whenever the process
 // stops, the file holds its complete old content, or the backup does, or
 // the file holds the complete new content.
-Status writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
+Status writeInPlace(const QString &target, QByteArrayView bytes, Backup backup,
+                    const SafeWrite::Options &options, FileStamp *written)
 {
     QFile file(target);
     if (Status opened = RegularFile::open(file, QIODevice::ReadWrite | QIODevice::Unbuffered);
         opened.failed())
         return opened;
+    // Nothing can be swapped here: the file is looked at once it is open,
+    // and then nobody else's version is in the way but a write racing ours.
+    if (options.replacing && !isExpected(FileStamp::ofDescriptor(file.handle()), *options.replacing))
+        return changedMeanwhile();
     const QString backupPath = backupPathFor(target);
     // It may hold the only complete copy of what the file was.
     if (backup == Backup::Make && QFileInfo::exists(backupPath))
@@ -262,6 +265,8 @@ Status writeInPlace(const QString &target, QByteArrayView bytes, Backup backup)
     if (!overwrite(file, bytes, Stages::Reported, &reason))
         return putBack(file, previous, backupPath, backup, reason);
     keepSpecialModeBits(file, before.st_mode);
+    if (written)
+        *written = FileStamp::ofDescriptor(file.handle());
     reachStage(SafeWrite::Stage::InPlaceSynced);
     QFile::remove(backupPath);
     return Status();
@@ -281,44 +286,273 @@ bool takeOwnerAndMode(int fd, const struct stat &old)
             && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+bool writeAllTo(int fd, QByteArrayView bytes, QString *reason)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, size_t(std::min<qsizetype>(left, 1 << 30)));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            // A write that takes nothing without an error means a full disk.
+            *reason = qt_error_string(wrote < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += wrote;
+        left -= wrote;
+    }
+    return true;
+}
+
+// The new file, beside the one it is to replace, until it takes that one's
+// place. On Linux it has no name while it is being written, so that a
+// process killed meanwhile leaves nothing behind; elsewhere, or where the
+// file system cannot make such files, it has a hidden name of its own.
+class NewFile
+{
+public:
+    NewFile(const QString &target)
+        : m_folder(QFileInfo(target).absolutePath())
+        , m_targetName(QFileInfo(target).fileName())
+    {
+    }
+    ~NewFile()
+    {
+        if (!m_name.isEmpty())
+            ::unlinkat(m_folderFd, m_name.constData(), 0);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    int fd() const { return m_fd; }
+    int folderFd() const { return m_folderFd; }
+    // Its name in the folder, once it has one.
+    const QByteArray &name() const { return m_name; }
+    QByteArray targetName() const { return QFile::encodeName(m_targetName); }
+
+    bool open(mode_t mode, QString *reason)
+    {
+        m_folderFd = ::open(QFile::encodeName(m_folder).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderFd < 0) {
+            *reason = systemReason();
+            return false;
+        }
+#ifdef O_TMPFILE
+        m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (m_fd >= 0)
+            return true;
+        // Older file systems cannot make a file without a name.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+            *reason = systemReason();
+            return false;
+        }
+#endif
+        return makeNamed(mode, reason);
+    }
+
+    // Gives the file a name of its own in the folder, so that it can be
+    // renamed into place.
+    bool name(QString *reason)
+    {
+        if (!m_name.isEmpty())
+            return true;
+        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray candidate = hiddenName();
+            // Without /proc, only a privileged process may link a descriptor.
+            if (::linkat(AT_FDCWD, descriptor.constData(), m_folderFd, candidate.constData(),
+                         AT_SYMLINK_FOLLOW)
+                        == 0
+                || (errno == ENOENT
+                    && ::linkat(m_fd, "", m_folderFd, candidate.constData(), AT_EMPTY_PATH) == 0)) {
+                m_name = candidate;
+                return true;
+            }
+            if (errno != EEXIST) {
+                *reason = systemReason();
+                return false;
+            }
+        }
+        *reason = qt_error_string(EEXIST);
+        return false;
+    }
+
+    // Its name is no longer its own to remove: it took the old file's place,
+    // or holds another version that must stay.
+    void keep() { m_name.clear(); }
+
+private:
+    QByteArray hiddenName() const
+    {
+        return QFile::encodeName(QLatin1Char('.') + m_targetName.left(64) + QLatin1String(".zelk-")
+                                 + QString::number(QRandomGenerator::global()->generate64(), 36));
+    }
+
+    bool makeNamed(mode_t mode, QString *reason)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray candidate = hiddenName();
+            m_fd = ::openat(m_folderFd, candidate.constData(),
+                            O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (m_fd >= 0) {
+                m_name = candidate;
+                return true;
+            }
+            if (errno != EEXIST) {
+                *reason = systemReason();
+                return false;
+            }
+        }
+        *reason = qt_error_string(EEXIST);
+        return false;
+    }
+
+    QString m_folder;
+    QString m_targetName;
+    int m_folderFd = -1;
+    int m_fd = -1;
+    QByteArray m_name;
+};
+
 enum class Replacement { Done, Failed, NotPossible };
 
-// The new content goes into a new file beside the old one, which takes the
-// old one's place only once it is whole.
-Replacement replaceFile(const QString &target, QByteArrayView bytes,
-                        const std::optional<struct stat> &old, QString *reason)
+#ifdef RENAME_EXCHANGE
+constexpr bool CanExchange = true;
+#else
+constexpr bool CanExchange = false;
+constexpr unsigned RENAME_EXCHANGE = 0;
+constexpr unsigned RENAME_NOREPLACE = 0;
+#endif
+
+int renameIn(int folderFd, const QByteArray &from, const QByteArray &to, unsigned flags)
 {
-    QSaveFile file(target);
-    // Unbuffered: every count write() returns is what reached the file, and
-    // no error can hide in a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
-        return old ? Replacement::NotPossible : Replacement::Failed;
+#ifdef RENAME_EXCHANGE
+    if (flags != 0)
+        return ::renameat2(folderFd, from.constData(), folderFd, to.constData(), flags);
+#endif
+    return ::renameat(folderFd, from.constData(), folderFd, to.constData());
+}
+
+bool cannotSwap(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Puts the new file in the old one's place as one step with the check that
+// the old one is still the version expected: the two names are swapped,
+// and the file swapped out is looked at. Not the expected one, it is
+// swapped back and the new file goes. Where the system cannot swap (or
+// there is nothing to swap with), the last look comes just before a plain
+// rename, which is as close as it allows.
+Status takePlace(NewFile &file, const QString &target, const SafeWrite::Options &options)
+{
+    QString reason;
+    if (!file.name(&reason))
+        return Status::failure(reason);
+    const QByteArray targetName = file.targetName();
+    const QByteArray newName = file.name();
+    const QString newPath = QDir(QFileInfo(target).absolutePath()).filePath(QFile::decodeName(newName));
+
+    const std::optional<FileStamp> &expected = options.replacing;
+    if (expected && !isExpected(FileStamp::ofPath(target), *expected))
+        return changedMeanwhile();
+    reachStage(SafeWrite::Stage::Replacing);
+    if (CanExchange && expected && expected->exists()) {
+        if (renameIn(file.folderFd(), newName, targetName, RENAME_EXCHANGE) == 0) {
+            // The new name now holds the old file, which goes with it.
+            if (FileStamp::ofPath(newPath).sameFileAndContent(*expected))
+                return Status();
+            if (renameIn(file.folderFd(), newName, targetName, RENAME_EXCHANGE) == 0)
+                return changedMeanwhile();
+            // The other version can no longer go back: it stays, beside ours.
+            file.keep();
+            return Status::failure(
+                    QCoreApplication::translate("SafeWrite",
+                                                "Another program changed the file meanwhile; its "
+                                                "version is kept as %1")
+                            .arg(nativePath(newPath)));
+        }
+        if (errno == ENOENT)
+            return changedMeanwhile();
+        if (!cannotSwap(errno))
+            return Status::failure(systemReason());
+    } else if (CanExchange && expected) {
+        // Nothing may have come in the file's place meanwhile.
+        if (renameIn(file.folderFd(), newName, targetName, RENAME_NOREPLACE) == 0) {
+            file.keep();
+            return Status();
+        }
+        if (errno == EEXIST)
+            return changedMeanwhile();
+        if (!cannotSwap(errno))
+            return Status::failure(systemReason());
+        if (!isExpected(FileStamp::ofPath(target), *expected))
+            return changedMeanwhile();
     }
+    if (renameIn(file.folderFd(), newName, targetName, 0) != 0)
+        return Status::failure(systemReason());
+    file.keep();
+    return Status();
+}
+
+// The new content goes into a new file beside the old one, which takes the
+// old one's place only once it is whole and on disk. *failure says why it
+// did not.
+Replacement replaceFile(const QString &target, QByteArrayView bytes,
+                        const std::optional<struct stat> &old, const SafeWrite::Options &options,
+                        FileStamp *written, Status *failure)
+{
+    QString reason;
+    const auto failed = [&](Replacement how) {
+        *failure = Status::failure(reason);
+        return how;
+    };
+    NewFile file(target);
+    // A file that replaces none gets what the umask leaves of 0666.
+    constexpr mode_t EveryoneMayRead = 0666;
+    if (!file.open(old ? S_IRUSR | S_IWUSR : EveryoneMayRead, &reason))
+        return failed(old ? Replacement::NotPossible : Replacement::Failed);
     reachStage(SafeWrite::Stage::Opened);
     const qsizetype half = bytes.size() / 2;
-    bool written = writeAll(file, bytes.first(half), reason);
-    if (written) {
-        reachStage(SafeWrite::Stage::HalfWritten);
-        written = writeAll(file, bytes.sliced(half), reason);
+    if (!writeAllTo(file.fd(), bytes.first(half), &reason))
+        return failed(Replacement::Failed);
+    reachStage(SafeWrite::Stage::HalfWritten);
+    if (!writeAllTo(file.fd(), bytes.sliced(half), &reason))
+        return failed(Replacement::Failed);
+    if (::fsync(file.fd()) != 0) {
+        reason = systemReason();
+        return failed(Replacement::Failed);
     }
-    if (!written) {
-        // A short write would otherwise be committed as a truncated file.
-        file.cancelWriting();
-        return Replacement::Failed;
+    // Only now: a write by anyone but root clears the setuid and setgid
+    // bits. A link that gives way to a regular file lends it nothing.
+    if (old && S_ISREG(old->st_mode) && !takeOwnerAndMode(file.fd(), *old)) {
+        reason = QCoreApplication::translate(
+            "SafeWrite", "A new file cannot take the owner and mode of the old one");
+        return failed(Replacement::NotPossible);
     }
     reachStage(SafeWrite::Stage::Written);
-    // Only now: a write by anyone but root clears the setuid and setgid bits.
-    if (old && !takeOwnerAndMode(file.handle(), *old)) {
-        file.cancelWriting();
-        *reason = QCoreApplication::translate(
-            "SafeWrite", "A new file cannot take the owner and mode of the old one");
-        return Replacement::NotPossible;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
+    if (Status placed = takePlace(file, target, options); placed.failed()) {
+        *failure = std::move(placed);
         return Replacement::Failed;
     }
+    if (written)
+        *written = FileStamp::ofDescriptor(file.fd());
+    reachStage(SafeWrite::Stage::Replaced);
+    // Until the folder is on disk, a power cut may bring the old name back.
+    if (const Status synced = StateFolder::syncFolder(QFileInfo(target).absolutePath());
+        synced.failed()) {
+        reason = QCoreApplication::translate("SafeWrite",
+                                             "The folder of the file could not be synced: %1")
+                         .arg(synced.reason());
+        return failed(Replacement::Failed);
+    }
+    reachStage(SafeWrite::Stage::FolderSynced);
     return Replacement::Done;
 }
 
@@ -327,47 +561,56 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes,
 // A replacement would cut a file's further hard links off the new content,
 // so such a file is always rewritten in place; so is one that no new file
 // can stand in for, as long as the file itself may be written.
-Status writeTo(const QString &path, QByteArrayView bytes, Backup backup)
+Status writeTo(const QString &path, QByteArrayView bytes, Backup backup,
+               const SafeWrite::Options &options, FileStamp *written)
 {
     QString reason;
-    const QString target = followLinks(path, &reason);
+    const QString target = options.followLinks ? RegularFile::resolveLinks(path, &reason)
+                                               : QFileInfo(path).absoluteFilePath();
     if (target.isEmpty())
         return Status::failure(reason);
     const std::optional<struct stat> old = fileStatus(target, &reason);
     if (!reason.isEmpty())
         return Status::failure(reason);
-    if (old && !S_ISREG(old->st_mode))
+    if (options.replacing && !isExpected(FileStamp::ofPath(target), *options.replacing))
+        return changedMeanwhile();
+    // A link (where it is not followed) gives way like a regular file; so
+    // does anything else the caller saw there and chose to replace.
+    const bool seenAndChosen = options.replacing && options.replacing->exists()
+            && !options.replacing->isRegular();
+    if (old && !S_ISREG(old->st_mode) && !S_ISLNK(old->st_mode) && !seenAndChosen)
         return Status::failure(RegularFile::notRegularReason());
-    if (old && old->st_nlink > 1)
-        return writeInPlace(target, bytes, backup);
-    switch (replaceFile(target, bytes, old, &reason)) {
+    if (old && S_ISREG(old->st_mode) && old->st_nlink > 1)
+        return writeInPlace(target, bytes, backup, options, written);
+    Status failure;
+    switch (replaceFile(target, bytes, old, options, written, &failure)) {
     case Replacement::Done:
         if (backup == Backup::AlreadyKept)
             QFile::remove(backupPathFor(target));
         return Status();
     case Replacement::NotPossible:
-        if (QFileInfo(target).isWritable())
-            return writeInPlace(target, bytes, backup);
+        if (old && S_ISREG(old->st_mode) && QFileInfo(target).isWritable())
+            return writeInPlace(target, bytes, backup, options, written);
         break;
     case Replacement::Failed:
         break;
     }
-    return Status::failure(reason);
+    return failure;
 }
 
 } // namespace
 
 namespace SafeWrite {
 
-Status writeFile(const QString &path, QByteArrayView bytes)
+Status writeFile(const QString &path, QByteArrayView bytes, const Options &options,
+                 FileStamp *written)
 {
-    return writeTo(path, bytes, Backup::Make);
+    return writeTo(path, bytes, Backup::Make, options, written);
 }
 
 QString leftoverBackup(const QString &cardfilePath)
 {
-    QString reason;
-    const QString target = followLinks(cardfilePath, &reason);
+    const QString target = RegularFile::resolveLinks(cardfilePath);
     if (target.isEmpty())
         return QString();
     // A backup that someone else could have put there is no backup of ours.
@@ -378,7 +621,7 @@ QString leftoverBackup(const QString &cardfilePath)
 Status restoreBackup(const QString &cardfilePath)
 {
     QString reason;
-    const QString target = followLinks(cardfilePath, &reason);
+    const QString target = RegularFile::resolveLinks(cardfilePath, &reason);
     if (target.isEmpty())
         return Status::failure(reason);
     QFile backup(backupPathFor(target));
@@ -389,7 +632,7 @@ Status restoreBackup(const QString &cardfilePath)
     if (backup.error() != QFileDevice::NoError)
         return Status::failure(backup.errorString());
     backup.close();
-    return writeTo(target, content, Backup::AlreadyKept);
+    return writeTo(target, content, Backup::AlreadyKept, Options(), nullptr);
 }
 
 Status discardBackup(const QString &cardfilePath)

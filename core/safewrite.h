@@ -4,7 +4,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "core/filestamp.h"
 #include "core/status.h"
+
+#include <optional>
 
 // Writing a file so that the old one survives anything short of success: a
 // full disk, a missing right, a vanished folder or the process killed half
@@ -14,8 +17,29 @@
 // group and mode, its other hard links, and a symbolic link stays a link.
 namespace SafeWrite {
 
-// Replaces the file at path by bytes; a failure carries the system's reason.
-Status writeFile(const QString &path, QByteArrayView bytes);
+struct Options
+{
+    // A symbolic link at the path is saved through, to the file it names;
+    // without, the link itself gives way to the new file.
+    bool followLinks = true;
+    // The version of the file that the write is to replace, as
+    // FileStamp::ofPath() gives it for the file that the path leads to (no
+    // stamp of an existing file: that nothing stands there). The write goes
+    // ahead only while that version is still there: it is looked at again
+    // just before the new file takes its place, and where the system can
+    // swap two names in one step, what was swapped out is looked at too and
+    // put back if it was another version. Either way nothing is written and
+    // the failure says Status::fileChangedMeanwhile(). No value: whatever
+    // stands there is replaced.
+    std::optional<FileStamp> replacing;
+};
+
+// Replaces the file at path by bytes; a failure carries the system's
+// reason. *written, when given, receives the new file's stamp. The folder
+// that holds the file is synced before this returns, so that its new name
+// survives a power cut.
+Status writeFile(const QString &path, QByteArrayView bytes, const Options &options = Options(),
+                 FileStamp *written = nullptr);
 
 // A file that cannot be replaced by a new one (its folder takes no new
 // file, it has further hard links, or its owner could not be given to the
@@ -45,7 +69,10 @@ enum class Stage {
     // Replacing the file by a new one
     Opened,
     HalfWritten,
-    Written,
+    Written,      // the new file is whole and on disk, and has no name yet
+    Replacing,    // the old one was looked at; the new one is about to take its place
+    Replaced,     // it has, and its folder is not yet synced
+    FolderSynced, // its new name is on disk
     // Rewriting the file in place
     BackupKept,         // the backup is on disk, the file not yet touched
     InPlaceHalfWritten, // half of the new bytes are over the old ones

@@ -3,6 +3,7 @@
 #include "core/regularfile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +116,25 @@ bool isUsableFile(const QString &filePath)
 {
     QFile file(filePath);
     return openFile(file, QIODevice::ReadOnly).ok();
+}
+
+QString resolvedCardfilePath(const QString &cardfile)
+{
+    // A chain of links that loops ends nowhere: the name as given stands.
+    QString target = RegularFile::resolveLinks(cardfile);
+    if (target.isEmpty())
+        target = QFileInfo(cardfile).absoluteFilePath();
+    const QFileInfo file(target);
+    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = file.absolutePath();
+    return QDir(folder).filePath(file.fileName());
+}
+
+QString cardfileKey(const QString &cardfile)
+{
+    const QByteArray path = QFile::encodeName(resolvedCardfilePath(cardfile));
+    return QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex());
 }
 
 Status syncFolder(const QString &folder)

@@ -37,6 +37,15 @@ Status openFile(QFile &file, QIODevice::OpenMode mode);
 // missing file may not.
 bool isUsableFile(const QString &filePath);
 
+// The one rule that names every file the state folder keeps for a
+// cardfile (its journal, its backup, its version history): the cardfile's
+// absolute path with every symbolic link resolved, its folder's and its
+// own, so that whichever way the file is reached it finds the same files.
+QString resolvedCardfilePath(const QString &cardfile);
+// A hex SHA-256 of the resolved path: the part of those names that tells
+// one cardfile from another.
+QString cardfileKey(const QString &cardfile);
+
 // Syncs a folder, so that a file just created or renamed in it keeps its
 // name after a power cut; a failure carries the system's reason.
 Status syncFolder(const QString &folder);

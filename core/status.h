@@ -11,13 +11,22 @@
 class [[nodiscard]] Status
 {
 public:
+    // What a caller may do about a failure besides telling it.
+    enum class Cause {
+        Other,
+        // The file was not the version the operation was to replace: another
+        // program changed it meanwhile, and nothing was written.
+        FileChangedMeanwhile,
+    };
+
     // Success.
     Status() = default;
-    static Status failure(QString reason)
+    static Status failure(QString reason, Cause cause = Cause::Other)
     {
         Status status;
         status.m_failed = true;
         status.m_reason = std::move(reason);
+        status.m_cause = cause;
         return status;
     }
 
@@ -25,10 +34,15 @@ public:
     bool failed() const { return m_failed; }
     // Why it failed; empty on success.
     const QString &reason() const { return m_reason; }
+    bool fileChangedMeanwhile() const
+    {
+        return m_failed && m_cause == Cause::FileChangedMeanwhile;
+    }
 
 private:
     bool m_failed = false;
     QString m_reason;
+    Cause m_cause = Cause::Other;
 };
 
 #endif

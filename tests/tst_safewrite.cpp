@@ -15,6 +15,7 @@
 
 #include <optional>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -91,6 +92,41 @@ SaveRun runSaveChild(const QString &cardfile, const QByteArray &content, const Q
     return run;
 }
 
+// What the stage hook of a test does: another program puts its version in
+// the file's place at one stage of a save, and every stage is noted.
+struct Meddling
+{
+    SafeWrite::Stage stage = SafeWrite::Stage::Opened;
+    QString file;
+    QByteArray otherVersion; // empty: the file is removed
+    bool done = false;
+    QList<SafeWrite::Stage> stages;
+    // Whether the file held its new bytes when its folder was synced.
+    QByteArray atFolderSync;
+};
+Meddling meddling;
+
+void meddle(SafeWrite::Stage stage)
+{
+    meddling.stages.append(stage);
+    if (stage == SafeWrite::Stage::FolderSynced)
+        meddling.atFolderSync = readBytes(meddling.file);
+    if (stage != meddling.stage || meddling.done || meddling.file.isEmpty())
+        return;
+    meddling.done = true;
+    // As sync programs do: a new file renamed over the old one.
+    const QString fresh = meddling.file + QStringLiteral(".part");
+    if (meddling.otherVersion.isEmpty()) {
+        QFile::remove(meddling.file);
+        return;
+    }
+    QFile part(fresh);
+    if (part.open(QIODevice::WriteOnly) && part.write(meddling.otherVersion) == meddling.otherVersion.size()) {
+        part.close();
+        ::rename(qPrintable(fresh), qPrintable(meddling.file));
+    }
+}
+
 } // namespace
 
 class SafeWriteTest : public QObject
@@ -112,6 +148,10 @@ private slots:
     void symbolicLinkIsSavedThrough();
     void nonRegularFileIsNotReplaced_data();
     void nonRegularFileIsNotReplaced();
+    void anotherVersionComingInIsNotOverwritten_data();
+    void anotherVersionComingInIsNotOverwritten();
+    void theFolderIsSyncedOnceTheNewFileHasItsName();
+    void aLinkNotFollowedGivesWayToTheFile();
 
 private:
     QString backupFolder() const { return stateHome.filePath(QStringLiteral("zelk")); }
@@ -417,6 +457,94 @@ void SafeWriteTest::nonRegularFileIsNotReplaced()
     const mode_t type = linkStatus(path).st_mode & S_IFMT;
     QCOMPARE(type, device ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
     QCOMPARE(entries(dir.path()), QStringList{"special.zlk"});
+}
+
+void SafeWriteTest::anotherVersionComingInIsNotOverwritten_data()
+{
+    QTest::addColumn<SafeWrite::Stage>("stage");
+    QTest::addColumn<bool>("removed"); // the other program removes the file instead
+    QTest::addColumn<bool>("fileWasThere");
+    // Seen by the look just before the new file takes the old one's place.
+    QTest::newRow("while the new file is written") << SafeWrite::Stage::HalfWritten << false << true;
+    // Seen only in what the swap of the two names took out.
+    QTest::newRow("between the last look and the swap") << SafeWrite::Stage::Replacing << false << true;
+    QTest::newRow("removed between the last look and the swap") << SafeWrite::Stage::Replacing << true << true;
+    QTest::newRow("made where there was none") << SafeWrite::Stage::Replacing << false << false;
+}
+
+// The write is to replace one version of the file; another program puts
+// its own in the file's place meanwhile. Nothing is written over it, the
+// failure says so, and no stray file is left.
+void SafeWriteTest::anotherVersionComingInIsNotOverwritten()
+{
+    QFETCH(SafeWrite::Stage, stage);
+    QFETCH(bool, removed);
+    QFETCH(bool, fileWasThere);
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deck.zlk"));
+    if (fileWasThere)
+        writeBytes(file, deckBytes("Old", 300));
+    const FileStamp seen = FileStamp::ofPath(file);
+    const QByteArray other = deckBytes("Theirs", 200);
+    meddling = Meddling{stage, file, removed ? QByteArray() : other, false, {}, {}};
+    SafeWrite::setStageHook(meddle);
+    SafeWrite::Options options;
+    options.replacing = seen;
+    const Status written = SafeWrite::writeFile(file, deckBytes("New", 100), options);
+    SafeWrite::setStageHook(nullptr);
+
+    QVERIFY(meddling.done);
+    QVERIFY(written.failed());
+    QVERIFY2(written.fileChangedMeanwhile(), qPrintable(written.reason()));
+    if (removed) {
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(entries(dir.path()), QStringList());
+    } else {
+        QCOMPARE(readBytes(file), other);
+        QCOMPARE(entries(dir.path()), QStringList{"deck.zlk"});
+    }
+}
+
+// After the rename the folder is synced, so that a power cut cannot bring
+// back the old name once the caller goes on (and removes its journal).
+void SafeWriteTest::theFolderIsSyncedOnceTheNewFileHasItsName()
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deck.zlk"));
+    writeBytes(file, deckBytes("Old", 30));
+    meddling = Meddling{SafeWrite::Stage::Opened, file, {}, true, {}, {}};
+    SafeWrite::setStageHook(meddle);
+    FileStamp written;
+    SafeWrite::Options options;
+    options.replacing = FileStamp::ofPath(file);
+    const QByteArray newBytes = deckBytes("New", 10);
+    QVERIFY_OK(SafeWrite::writeFile(file, newBytes, options, &written));
+    SafeWrite::setStageHook(nullptr);
+    using Stage = SafeWrite::Stage;
+    QCOMPARE(meddling.stages, (QList<Stage>{Stage::Opened, Stage::HalfWritten, Stage::Written,
+                                            Stage::Replacing, Stage::Replaced, Stage::FolderSynced}));
+    QCOMPARE(meddling.atFolderSync, newBytes);
+    // The stamp given back is the file's as it stands.
+    QVERIFY(written.sameVersion(FileStamp::ofPath(file)));
+}
+
+// A link that took a plain file's place is not saved through when the
+// caller says so: the link gives way, and what it pointed to stays as it was.
+void SafeWriteTest::aLinkNotFollowedGivesWayToTheFile()
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deck.zlk"));
+    const QString secret = dir.filePath(QStringLiteral("private.txt"));
+    writeBytes(secret, "export SECRET=1\n");
+    QVERIFY(QFile::link(secret, file));
+    SafeWrite::Options options;
+    options.followLinks = false;
+    options.replacing = FileStamp::ofPath(file);
+    const QByteArray newBytes = deckBytes("New", 10);
+    QVERIFY_OK(SafeWrite::writeFile(file, newBytes, options));
+    QVERIFY(!QFileInfo(file).isSymbolicLink());
+    QCOMPARE(readBytes(file), newBytes);
+    QCOMPARE(readBytes(secret), QByteArray("export SECRET=1\n"));
 }
 
 QTEST_GUILESS_MAIN(SafeWriteTest)
