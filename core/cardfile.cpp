@@ -1,5 +1,6 @@
 #include "core/cardfile.h"
 
+#include "core/filestamp.h"
 #include "core/legacyencoding.h"
 #include "core/regularfile.h"
 #include "core/safewrite.h"
@@ -460,19 +461,39 @@ ReadResult read(QIODevice *device, const CardSink &sink)
     return result;
 }
 
-ReadResult read(const QString &path, const CardSink &sink)
+ReadResult read(const QString &path, const CardSink &sink, Opening opening)
 {
+    const FileStamp pathStamp = FileStamp::ofPath(path);
     QFile file(path);
-    if (const Status opened = RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered);
-        opened.failed()) {
+    Status opened;
+    switch (opening) {
+    case Opening::AnyRegularFile:
+        opened = RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        break;
+    case Opening::FileItself:
+        opened = RegularFile::openFound(file, RegularFile::Owner::Anyone);
+        break;
+    case Opening::OwnFileOnly:
+        opened = RegularFile::openFound(file, RegularFile::Owner::User);
+        break;
+    }
+    if (opened.failed()) {
         ReadResult failed;
         failed.errorString = opened.reason();
         return failed;
     }
+    // Taken before the first byte: a version that comes in while the file is
+    // read is then told apart from the one read, and read in its turn.
+    const FileStamp before = FileStamp::ofDescriptor(file.handle());
     ReadResult result = read(&file, sink);
-    // A file opened by its descriptor no longer knows its name.
-    if (result.ok)
-        result.fingerprint.modifiedMs = Fingerprint::modificationTimeMs(path);
+    if (!result.ok)
+        return result;
+    result.fingerprint.stamp = before;
+    result.fingerprint.modifiedMs = before.modifiedMs();
+    result.pathStamp = pathStamp;
+    // Written into while it was read, or another file put in its place.
+    result.changedWhileRead = !FileStamp::ofDescriptor(file.handle()).sameVersion(before)
+            || !FileStamp::ofTarget(path).sameVersion(before);
     return result;
 }
 
@@ -540,26 +561,45 @@ QString tooLargeToSave(const QStringList &cards, SaveFormat format)
                  QString::number(LargestCardfileSize / Megabyte));
 }
 
+bool asciiReadsBack(const QStringList &cards)
+{
+    // Only the head of the file can hold the marker: the first cards, as
+    // many as reach past it.
+    QByteArray head;
+    for (const QString &card : cards) {
+        // Reading drops CR bytes, so a card with CRs may need more of itself.
+        const qsizetype needed = card.contains(QChar(Cr)) ? card.size() : MarkerProbeLength;
+        head += LegacyEncoding::encode(QStringView(card).first(std::min(card.size(), needed)));
+        head += SeparatorByte;
+        if (probeHead(head).size() >= MarkerProbeLength)
+            break;
+    }
+    return !hasUtf8Marker(probeHead(head));
+}
+
 Status write(const QString &path, const QStringList &cards, SaveFormat format,
-             Fingerprint *written)
+             Fingerprint *written, const SafeWrite::Options &options)
 {
     // Nothing that no reader would take back replaces the file.
     const QString tooLarge = tooLargeToSave(cards, format);
     if (!tooLarge.isEmpty())
         return Status::failure(tooLarge);
-    const QByteArray bytes = encode(cards, format);
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
-    if (format == SaveFormat::Ascii && hasUtf8Marker(probeHead(bytes)))
+    if (format == SaveFormat::Ascii && !asciiReadsBack(cards))
         return Status::failure(QCoreApplication::translate(
             "Cardfile", "The first card begins with the marker of the UTF-8 format and would "
                         "be lost in the ASCII format; save in the UTF-8 format"));
-    const Status status = SafeWrite::writeFile(path, bytes);
+    const QByteArray bytes = encode(cards, format);
+    FileStamp stamp;
+    const Status status = SafeWrite::writeFile(path, bytes, options, &stamp);
     if (status.ok() && written) {
         FingerprintBuilder fingerprint;
         fingerprint.addData(bytes);
         *written = fingerprint.result();
-        written->modifiedMs = Fingerprint::modificationTimeMs(path);
+        written->stamp = stamp;
+        written->modifiedMs =
+                stamp.exists() ? stamp.modifiedMs() : Fingerprint::modificationTimeMs(path);
     }
     return status;
 }

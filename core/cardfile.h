@@ -2,6 +2,7 @@
 #define ZELK_CARDFILE_H
 
 #include "core/fingerprint.h"
+#include "core/safewrite.h"
 #include "core/status.h"
 
 #include <QByteArray>
@@ -105,6 +106,11 @@ struct ReadResult
     qsizetype invalidBytes = 0;
     // The file as read; size and hash also for a device that is no file.
     Fingerprint fingerprint;
+    // The path itself as it was when it was read: a symbolic link or the file.
+    FileStamp pathStamp;
+    // The file changed while it was read: the cards may be of no one
+    // version, and the fingerprint is of the version found when reading began.
+    bool changedWhileRead = false;
 };
 
 // True when the head of a file marks a UTF-8 cardfile: it starts with the
@@ -122,12 +128,25 @@ ReadResult decode(QByteArrayView bytes);
 // that need not keep them all.
 using CardSink = std::function<void(QString &&card)>;
 
+// Which files a path may be read from.
+enum class Opening {
+    // A regular file, through symbolic links: what the user chose to open.
+    AnyRegularFile,
+    // A regular file itself, never through a link, whoever owns it: a
+    // cardfile that was a plain file when the user opened it.
+    FileItself,
+    // Only the user's own regular file, never through a link: what a
+    // folder that others write too holds (a conflict copy).
+    OwnFileOnly,
+};
+
 // Reads a cardfile from a device open for reading (to its end) or from a
 // path, piece by piece, without holding the whole file in memory. With a
 // sink, each card goes there and ReadResult::cards stays empty. A path that
 // names anything but a regular file (a FIFO, a device) is refused at once.
 ReadResult read(QIODevice *device, const CardSink &sink = CardSink());
-ReadResult read(const QString &path, const CardSink &sink = CardSink());
+ReadResult read(const QString &path, const CardSink &sink = CardSink(),
+                Opening opening = Opening::AnyRegularFile);
 
 // True when the text export is written in UTF-8: the user's locale uses
 // UTF-8. Otherwise it is written in the legacy 8-bit encoding, like the
@@ -146,12 +165,20 @@ qint64 encodedSize(const QStringList &cards, SaveFormat format,
 // reason names the size. Empty when it fits, and always for the text export.
 QString tooLargeToSave(const QStringList &cards, SaveFormat format);
 
+// Whether the cards written in the ASCII format read back as these cards:
+// not when the file would begin with the UTF-8 format's marker, which
+// would make a reader take it for a UTF-8 cardfile and drop its first card.
+bool asciiReadsBack(const QStringList &cards);
+
 // Writes the deck so that the old file stays intact unless the whole new
-// content reached it; a failure carries the system's reason. *written, when given, receives the new file's fingerprint.
-// A cardfile too large to be read back is refused before anything is
-// written (see tooLargeToSave()).
+// content reached it (see SafeWrite::writeFile() for the options); a
+// failure carries the system's reason. *written, when given, receives the
+// new file's fingerprint. A cardfile too large to be read back, or one in
+// the ASCII format that would not read back as its cards, is refused
+// before anything is written (see tooLargeToSave() and asciiReadsBack()).
 Status write(const QString &path, const QStringList &cards, SaveFormat format,
-             Fingerprint *written = nullptr);
+             Fingerprint *written = nullptr,
+             const SafeWrite::Options &options = SafeWrite::Options());
 
 // The path that a file name given as raw bytes (a command-line argument)
 // stands for. Nothing when the bytes are not valid in this system's encoding

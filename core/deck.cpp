@@ -2,6 +2,8 @@
 
 #include "core/vcard.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -170,10 +172,13 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     m_fileName = path;
     m_format = read.format;
     m_fileOnDisk = read.fingerprint;
+    m_pathOnDisk = read.pathStamp;
     m_fromVcard = source == Source::Vcard;
     m_deleted.clear();
     announce(DeckChange::Kind::Reset, -1);
-    return OpenResult{true, QString(), read.invalidBytes};
+    OpenResult result{true, QString(), read.invalidBytes};
+    result.changedWhileRead = read.changedWhileRead;
+    return result;
 }
 
 void Deck::reloadFrom(const Deck &fromDisk)
@@ -182,6 +187,7 @@ void Deck::reloadFrom(const Deck &fromDisk)
     m_modified = false;
     m_format = fromDisk.m_format;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
     announce(DeckChange::Kind::Reset, -1);
 }
@@ -192,6 +198,7 @@ void Deck::takeMerge(QStringList merged, const Deck &fromDisk)
     keepSeparatorsOut(m_cards);
     m_modified = true;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
     announce(DeckChange::Kind::Reset, -1);
 }
@@ -210,6 +217,103 @@ void Deck::adoptFileOnDisk(const Fingerprint &now)
         m_fileOnDisk = now;
 }
 
+void Deck::keepCardsOverEmptyVersion(const Deck &fromDisk)
+{
+    // The cards on disk stay those of the last version that held any: they
+    // are what the version that follows the placeholder grew from.
+    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_pathOnDisk = fromDisk.m_pathOnDisk;
+    m_modified = true;
+}
+
+namespace {
+
+Deck::FileCheck::Replacement replacementOf(const FileStamp &stamp)
+{
+    using Replacement = Deck::FileCheck::Replacement;
+    switch (stamp.kind) {
+    case FileStamp::Kind::SymbolicLink:
+        return Replacement::SymbolicLink;
+    case FileStamp::Kind::Fifo:
+        return Replacement::Fifo;
+    case FileStamp::Kind::Directory:
+        return Replacement::Directory;
+    case FileStamp::Kind::Other:
+        return Replacement::Device;
+    case FileStamp::Kind::Missing:
+    case FileStamp::Kind::Regular:
+        break;
+    }
+    return Replacement::None;
+}
+
+} // namespace
+
+// A cardfile that was a plain file is read and written only while it stays
+// one, and stays the user's if it was: a link, a FIFO or another user's file
+// in its place may have been put there by anyone who can write the folder.
+// One opened through a link is followed through it, as the user chose.
+Deck::FileCheck Deck::checkFileOnDisk() const
+{
+    FileCheck check;
+    if (m_fileName.isEmpty() || m_fromVcard || !m_fileOnDisk.exists)
+        return check;
+    const FileStamp path = FileStamp::ofPath(m_fileName);
+    const bool plainFile = m_pathOnDisk.isRegular();
+    check.replacingWhatWasSeen.followLinks = !plainFile;
+    FileStamp target = path;
+    if (!plainFile && path.exists())
+        target = FileStamp::ofTarget(m_fileName);
+    check.replacingWhatWasSeen.replacing = target;
+    if (!target.exists()) {
+        check.state = target.error.isEmpty() ? FileCheck::State::Gone : FileCheck::State::Unreadable;
+        check.reason = target.error;
+        return check;
+    }
+    check.replacement = replacementOf(target);
+    if (check.replacement == FileCheck::Replacement::None && plainFile
+        && path.owner != m_pathOnDisk.owner && !path.ownedByUser())
+        check.replacement = FileCheck::Replacement::OtherOwner;
+    if (check.replacement != FileCheck::Replacement::None) {
+        check.state = FileCheck::State::Replaced;
+        // What gives way to a save the user agreed to is the path itself.
+        check.replacingWhatWasSeen.followLinks = false;
+        check.replacingWhatWasSeen.replacing = path;
+        return check;
+    }
+    check.state = m_fileOnDisk.describes(target) ? FileCheck::State::Unchanged
+                                                 : FileCheck::State::Changed;
+    return check;
+}
+
+Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
+{
+    const bool plainFile = m_pathOnDisk.isRegular();
+    Cardfile::ReadResult read = Cardfile::read(
+            m_fileName, Cardfile::CardSink(),
+            plainFile ? Cardfile::Opening::FileItself : Cardfile::Opening::AnyRegularFile);
+    if (read.ok && plainFile && read.fingerprint.stamp.owner != m_pathOnDisk.owner
+        && !read.fingerprint.stamp.ownedByUser()) {
+        read.ok = false;
+        read.errorString = QCoreApplication::translate("Deck", "it belongs to another user now");
+    }
+    if (!read.ok)
+        return OpenResult{false, read.errorString, 0};
+    fromDisk->m_cards = std::move(read.cards);
+    fromDisk->m_cardsOnDisk = fromDisk->m_cards;
+    fromDisk->m_modified = false;
+    fromDisk->m_fileName = m_fileName;
+    fromDisk->m_format = read.format;
+    fromDisk->m_fileOnDisk = read.fingerprint;
+    fromDisk->m_pathOnDisk = read.pathStamp;
+    fromDisk->m_fromVcard = false;
+    fromDisk->m_deleted.clear();
+    fromDisk->announce(DeckChange::Kind::Reset, -1);
+    OpenResult result{true, QString(), read.invalidBytes};
+    result.changedWhileRead = read.changedWhileRead;
+    return result;
+}
+
 bool Deck::needsFileName() const
 {
     return m_fileName.isEmpty() || m_format == CardFormat::None || m_fromVcard;
@@ -218,6 +322,9 @@ bool Deck::needsFileName() const
 bool Deck::changedOnDisk() const
 {
     if (!m_fileOnDisk.exists)
+        return false;
+    const FileCheck check = checkFileOnDisk();
+    if (check.state == FileCheck::State::Unchanged)
         return false;
     const Fingerprint now = Fingerprint::ofFile(m_fileName);
     return now.exists && now != m_fileOnDisk;
@@ -228,15 +335,16 @@ Cardfile::Loss Deck::lossIn(SaveFormat format) const
     return Cardfile::lossIn(m_cards, format);
 }
 
-Status Deck::save(const QString &path, CardFormat format)
+Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Options &options)
 {
     Fingerprint written;
-    const Status status = Cardfile::write(path, m_cards, saveFormatOf(format), &written);
+    const Status status = Cardfile::write(path, m_cards, saveFormatOf(format), &written, options);
     if (status.failed())
         return status;
     m_fileName = path;
     m_format = format;
     m_fileOnDisk = written;
+    m_pathOnDisk = FileStamp::ofPath(path);
     m_cardsOnDisk = m_cards;
     m_fromVcard = false;
     m_modified = false;

@@ -69,6 +69,9 @@ public:
         bool ok = false;
         QString errorString;       // the file layer's reason when !ok
         qsizetype invalidBytes = 0; // bytes of a UTF-8 cardfile that read as U+FFFD
+        // The file changed while it was read: the cards may be of no one
+        // version; the file is to be looked at again.
+        bool changedWhileRead = false;
     };
 
     // Everything the document is, for the recovery journal to store and give back.
@@ -155,17 +158,55 @@ public:
     // The cardfile was written again with the same content (a sync program
     // touched it): the deck knows it as it is now.
     void adoptFileOnDisk(const Fingerprint &now);
+    // The cardfile on disk became a version without cards (a sync program
+    // leaves an empty placeholder while it fetches) while the deck has some:
+    // the deck keeps them, unsaved, and knows the file as it is now, so that
+    // a save writes them again without a question.
+    void keepCardsOverEmptyVersion(const Deck &fromDisk);
+
+    // What stands at the deck's cardfile now, against the version the deck
+    // last read or wrote, as far as the system tells without reading it.
+    struct FileCheck
+    {
+        enum class State {
+            NotOnDisk,  // the deck knows no version on disk to compare with
+            Unchanged,
+            Changed,    // another version, to be read to know more
+            Gone,       // removed or moved away
+            Replaced,   // by something that is neither read nor written through
+            Unreadable, // it cannot even be looked at
+        };
+        // What took the place of a cardfile that was a plain file when it was
+        // read or written.
+        enum class Replacement { None, SymbolicLink, Fifo, Directory, Device, OtherOwner };
+
+        State state = State::NotOnDisk;
+        Replacement replacement = Replacement::None;
+        // Why it cannot be looked at.
+        QString reason;
+        // A save that is to replace exactly what was seen, and nothing that
+        // comes in its place later.
+        SafeWrite::Options replacingWhatWasSeen;
+    };
+    FileCheck checkFileOnDisk() const;
+    // Reads the cardfile as it is now into fromDisk, as the deck's own file
+    // may be read: never through a symbolic link or into another user's file
+    // that took the place of a plain file.
+    OpenResult readFileOnDisk(Deck *fromDisk) const;
 
     // Saving. The window asks the user about each of these before save().
     // No cardfile to save into yet: a name (and a format) must be chosen.
     bool needsFileName() const;
-    // Another program changed or replaced the cardfile since it was read or written.
+    // Another program changed or replaced the cardfile since it was read or
+    // written, going by its content (read for this).
     bool changedOnDisk() const;
     // The characters that a save in the format could not store.
     Cardfile::Loss lossIn(SaveFormat format) const;
     // Writes the deck as a cardfile, which then is the deck's own; the
-    // modified mark goes.
-    Status save(const QString &path, CardFormat format);
+    // modified mark goes. The options say what the save may replace (see
+    // FileCheck::replacingWhatWasSeen); by default, whatever stands there.
+    Status save(const QString &path, CardFormat format,
+                const SafeWrite::Options &options = SafeWrite::Options());
     // Writes the cards as a plain text file; the deck stays as it was.
     Status exportText(const QString &path) const;
 
@@ -179,6 +220,9 @@ private:
     QString m_fileName;
     CardFormat m_format = CardFormat::None;
     Fingerprint m_fileOnDisk;
+    // The cardfile's path itself when it was last read or written: the
+    // file, or a symbolic link to it.
+    FileStamp m_pathOnDisk;
     bool m_fromVcard = false;
     // Deleted cards, for Restore Deleted Card.
     QList<DeletedCard> m_deleted;

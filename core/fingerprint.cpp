@@ -22,6 +22,7 @@ Fingerprint Fingerprint::ofFile(const QString &path)
     QFile file(path);
     if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Unbuffered).ok())
         return Fingerprint();
+    const FileStamp before = FileStamp::ofDescriptor(file.handle());
     FingerprintBuilder builder;
     QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
     for (qint64 got; (got = file.read(chunk.data(), chunk.size())) != 0;) {
@@ -30,8 +31,18 @@ Fingerprint Fingerprint::ofFile(const QString &path)
         builder.addData(QByteArrayView(chunk.constData(), got));
     }
     Fingerprint result = builder.result();
-    result.modifiedMs = modificationTimeMs(path);
+    result.stamp = before;
+    result.modifiedMs = before.exists() ? before.modifiedMs() : modificationTimeMs(path);
     return result;
+}
+
+bool Fingerprint::describes(const FileStamp &now) const
+{
+    if (!exists || !now.exists())
+        return false;
+    if (stamp.exists())
+        return now.sameVersion(stamp);
+    return now.size == size && now.modifiedMs() == modifiedMs;
 }
 
 qint64 Fingerprint::modificationTimeMs(const QString &path)

@@ -1,6 +1,8 @@
 #ifndef ZELK_FINGERPRINT_H
 #define ZELK_FINGERPRINT_H
 
+#include "core/filestamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -14,10 +16,19 @@ struct Fingerprint
     qint64 size = 0;
     qint64 modifiedMs = 0; // milliseconds since the epoch
     quint64 contentHash = 0;
+    // The file as the system described it when these bytes were read or
+    // written; unknown (not exists()) for a fingerprint kept in a journal,
+    // which only size, time and hash outlive.
+    FileStamp stamp;
 
     // The file as it is now; exists is false when it cannot be read or is no
-    // regular file.
+    // regular file. Its size and time are taken before the bytes are read, so
+    // that a version which comes in while they are read is not taken for them.
     static Fingerprint ofFile(const QString &path);
+    // Whether the file, as the system describes it now, is the version these
+    // bytes came from, without reading it: by its stamp where that is known,
+    // else by its size and time alone.
+    bool describes(const FileStamp &now) const;
     // When the file was last modified, as modifiedMs holds it.
     static qint64 modificationTimeMs(const QString &path);
 

@@ -8,8 +8,12 @@
 #include "journalrecorder.h"
 #include "testfiles.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -77,6 +81,9 @@ private slots:
     void needsAName_data();
     void needsAName();
     void changedOnDisk();
+    void whatBecameOfTheFile_data();
+    void whatBecameOfTheFile();
+    void aVersionThatCameDuringTheReadIsNotMissed();
     void lossCountsWhatAFormatCannotHold();
     void tooLargeFilesAreRefused_data();
     void tooLargeFilesAreRefused();
@@ -325,6 +332,102 @@ void DeckModelTest::changedOnDisk()
     QVERIFY(deck.changedOnDisk());
     QVERIFY_OK(deck.save(file, CardFormat::Ascii));
     QVERIFY(!deck.changedOnDisk());
+}
+
+void DeckModelTest::whatBecameOfTheFile_data()
+{
+    using State = Deck::FileCheck::State;
+    using Replacement = Deck::FileCheck::Replacement;
+    QTest::addColumn<bool>("openedThroughLink");
+    QTest::addColumn<QString>("change"); // a shell command run in the deck's folder
+    QTest::addColumn<State>("state");
+    QTest::addColumn<Replacement>("replacement");
+    QTest::addColumn<bool>("readable"); // readFileOnDisk() takes what stands there now
+
+    const Replacement none = Replacement::None;
+    QTest::newRow("untouched") << false << "true" << State::Unchanged << none << true;
+    QTest::newRow("a new version renamed over it")
+            << false << "printf 'Ann\\177Eve\\177' > t && mv t deck.zlk" << State::Changed << none << true;
+    QTest::newRow("the same bytes written again")
+            << false << "cp deck.zlk t && mv t deck.zlk" << State::Changed << none << true;
+    QTest::newRow("changed in place, keeping its size and time")
+            << false << "touch -r deck.zlk t && printf 'Bob' | dd of=deck.zlk conv=notrunc status=none && touch -r t deck.zlk"
+            << State::Changed << none << true;
+    QTest::newRow("removed") << false << "rm deck.zlk" << State::Gone << none << false;
+    QTest::newRow("replaced by a link")
+            << false << "printf 'secret' > private && ln -s private t && mv -T t deck.zlk"
+            << State::Replaced << Replacement::SymbolicLink << false;
+    QTest::newRow("replaced by a FIFO") << false << "mkfifo t && mv -T t deck.zlk" << State::Replaced
+                                        << Replacement::Fifo << false;
+    QTest::newRow("replaced by a folder") << false << "rm deck.zlk && mkdir deck.zlk" << State::Replaced
+                                          << Replacement::Directory << false;
+    QTest::newRow("opened through a link that now leads elsewhere")
+            << true << "printf 'Eve\\177' > other && ln -sfn other link.zlk" << State::Changed << none
+            << true;
+    QTest::newRow("opened through a link whose file went")
+            << true << "rm real.zlk" << State::Gone << none << false;
+}
+
+// What the deck sees of its cardfile without reading it, and what it may
+// read: a plain file that something else took the place of is not read.
+void DeckModelTest::whatBecameOfTheFile()
+{
+    QFETCH(bool, openedThroughLink);
+    QFETCH(QString, change);
+    QFETCH(Deck::FileCheck::State, state);
+    QFETCH(Deck::FileCheck::Replacement, replacement);
+    QFETCH(bool, readable);
+
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("deck.zlk"));
+    writeBytes(file, "Ann\x7f");
+    QString opened = file;
+    if (openedThroughLink) {
+        QVERIFY(QFile::rename(file, folder.filePath(QStringLiteral("real.zlk"))));
+        QVERIFY(QFile::link(QStringLiteral("real.zlk"), folder.filePath(QStringLiteral("link.zlk"))));
+        opened = folder.filePath(QStringLiteral("link.zlk"));
+    }
+    Deck deck;
+    QVERIFY(deck.open(opened, Deck::Source::Cardfile).ok);
+    QCOMPARE(deck.checkFileOnDisk().state, Deck::FileCheck::State::Unchanged);
+
+    QProcess shell;
+    shell.setWorkingDirectory(folder.path());
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), change});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+
+    const Deck::FileCheck check = deck.checkFileOnDisk();
+    QCOMPARE(check.state, state);
+    QCOMPARE(check.replacement, replacement);
+    Deck fromDisk;
+    const Deck::OpenResult read = deck.readFileOnDisk(&fromDisk);
+    QCOMPARE(read.ok, readable);
+    if (!readable)
+        QCOMPARE(fromDisk.cards(), QStringList());
+    // A save of what was seen replaces that, and nothing that comes after.
+    QCOMPARE(check.replacingWhatWasSeen.followLinks, openedThroughLink);
+}
+
+// Another version comes in while the file is read: the deck knows the file
+// as it was when reading began, so that the next look reads the new one.
+void DeckModelTest::aVersionThatCameDuringTheReadIsNotMissed()
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("deck.zlk"));
+    writeBytes(file, "Version 1\x7f" "Bob\x7f");
+    writeBytes(folder.filePath(QStringLiteral("v2")), "Version 2\x7f" "Bob\x7f");
+    bool replaced = false;
+    const Cardfile::ReadResult read = Cardfile::read(file, [&](QString &&) {
+        if (!std::exchange(replaced, true))
+            QCOMPARE(::rename(qPrintable(folder.filePath(QStringLiteral("v2"))), qPrintable(file)), 0);
+    });
+    QVERIFY(read.ok);
+    QVERIFY(replaced);
+    QVERIFY(read.changedWhileRead);
+    // Same size: only the stamp taken before the read tells the two apart.
+    QCOMPARE(read.fingerprint.size, QFileInfo(file).size());
+    QVERIFY(!read.fingerprint.describes(FileStamp::ofPath(file)));
 }
 
 void DeckModelTest::lossCountsWhatAFormatCannotHold()
