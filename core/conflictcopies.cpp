@@ -1,5 +1,8 @@
 #include "core/conflictcopies.h"
 
+#include "core/regularfile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -193,24 +196,59 @@ std::optional<Copy> parse(const QString &cardfilePath, const QString &candidateF
     return std::nullopt;
 }
 
-QList<Copy> find(const QString &cardfilePath)
+QList<Copy> find(const QString &cardfilePath, QList<Refused> *refused)
 {
-    const QFileInfo cardfile(cardfilePath);
-    const QString own = cardfile.canonicalFilePath();
-    // Without QDir::System, FIFOs, sockets, devices and dangling links are
-    // left out of the listing; isFile() below also drops a link to one.
-    const QFileInfoList entries = cardfile.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
+    QString real = RegularFile::resolveLinks(cardfilePath);
+    if (real.isEmpty())
+        real = QFileInfo(cardfilePath).absoluteFilePath();
+    const QFileInfo cardfile(real);
+    const QStringList names = cardfile.absoluteDir().entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     QList<Copy> copies;
-    for (const QFileInfo &entry : entries) {
-        std::optional<Copy> copy = parse(cardfilePath, entry.fileName());
-        if (!copy || !entry.isFile() || (!own.isEmpty() && entry.canonicalFilePath() == own))
+    for (const QString &name : names) {
+        std::optional<Copy> copy = parse(real, name);
+        if (!copy || name == cardfile.fileName())
             continue;
-        copies.append(std::move(*copy));
+        const QString reason = RegularFile::notOwnRegularFileReason(copy->path);
+        if (reason.isEmpty())
+            copies.append(std::move(*copy));
+        else if (refused)
+            refused->append(Refused{copy->path, reason});
     }
     std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
         return a.made != b.made ? a.made < b.made : a.path < b.path;
     });
     return copies;
+}
+
+namespace {
+
+// What no cardfile that a person or Zelk wrote holds: control characters
+// but tab and line feed, and the C1 controls that stand for nothing.
+bool holdsControlCharacters(const QString &card)
+{
+    for (const QChar c : card) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u < 0xa0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Status examine(const Copy &copy, Cardfile::ReadResult *read)
+{
+    *read = Cardfile::read(copy.path, Cardfile::CardSink(), Cardfile::Opening::OwnFileOnly);
+    if (!read->ok)
+        return Status::failure(read->errorString);
+    if (read->invalidBytes > 0)
+        return Status::failure(QCoreApplication::translate(
+                "ConflictCopies", "it holds bytes that are not valid UTF-8"));
+    if (std::any_of(read->cards.cbegin(), read->cards.cend(), holdsControlCharacters))
+        return Status::failure(QCoreApplication::translate(
+                "ConflictCopies", "it holds control characters, as no cardfile does"));
+    return Status();
 }
 
 } // namespace ConflictCopies

@@ -1,6 +1,9 @@
 #ifndef ZELK_CONFLICTCOPIES_H
 #define ZELK_CONFLICTCOPIES_H
 
+#include "core/cardfile.h"
+#include "core/status.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -39,10 +42,28 @@ struct Copy
 // another suffix, or a date or time that does not exist.
 std::optional<Copy> parse(const QString &cardfilePath, const QString &candidateFileName);
 
-// The conflict copies of the cardfile in its folder, the oldest first. Only
-// regular files count (a symbolic link to one included): a FIFO, a device or
-// a folder with a copy's name is passed over, and so is the cardfile itself.
-QList<Copy> find(const QString &cardfilePath);
+// A file with a copy's name that is not offered as one, and why.
+struct Refused
+{
+    QString path;
+    QString reason; // lower case, without a final stop
+};
+
+// The conflict copies of the cardfile, the oldest first. A cardfile reached
+// through a symbolic link has its copies beside the file the link leads to,
+// where the sync program works. Only the user's own regular files count: a
+// sync program makes nothing else, and whatever else bears a copy's name (a
+// symbolic link, a FIFO, a folder, another user's file) may have been put
+// there by anyone who can write the folder. Those go to *refused, when
+// given, with the reason. The cardfile itself is never a copy.
+QList<Copy> find(const QString &cardfilePath, QList<Refused> *refused = nullptr);
+
+// Reads a copy as a copy may be read: the user's own regular file, never
+// through a link, and only when it reads as a cardfile: in the UTF-8 format
+// without bytes that are not UTF-8, and in either format without control
+// characters but tab and line feed. Anything else (a file of random bytes
+// under a copy's name) is refused with the reason.
+Status examine(const Copy &copy, Cardfile::ReadResult *read);
 
 } // namespace ConflictCopies
 

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,9 @@ private slots:
     void otherNamesAreNoCopies_data();
     void otherNamesAreNoCopies();
     void findListsTheCopiesOldestFirst();
+    void aCopyIsReadOnlyWhenItIsACardfile_data();
+    void aCopyIsReadOnlyWhenItIsACardfile();
+    void copiesLieBesideTheFileALinkLeadsTo();
 };
 
 void ConflictCopiesTest::copiesAreRecognised_data()
@@ -175,9 +180,22 @@ void ConflictCopiesTest::findListsTheCopiesOldestFirst()
                         dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-DANGLIN.zlk"))));
     QVERIFY(QFile::link(cardfile, dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-ITSELFA.zlk"))));
 
+    // A link to a plain file is no copy either: it could lead anywhere.
+    touch(dir.filePath(QStringLiteral("id_ed25519")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("id_ed25519")),
+                        dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-LINKKEY.zlk"))));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        touch(dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-NOBODYS.zlk")));
+        QCOMPARE(::chown(QFile::encodeName(dir.filePath(QStringLiteral("deck.sync-conflict-20261214-090000-NOBODYS.zlk"))).constData(),
+                         65534, 65534),
+                 0);
+    }
+
     QStringList found;
     QStringList programs;
-    for (const ConflictCopies::Copy &copy : ConflictCopies::find(cardfile)) {
+    QList<ConflictCopies::Refused> refused;
+    for (const ConflictCopies::Copy &copy : ConflictCopies::find(cardfile, &refused)) {
         found.append(QFileInfo(copy.path).fileName());
         programs.append(copy.program);
         QCOMPARE(copy.path, dir.filePath(found.last()));
@@ -185,6 +203,88 @@ void ConflictCopiesTest::findListsTheCopiesOldestFirst()
     QCOMPARE(found, copies);
     QCOMPARE(programs, (QStringList{QStringLiteral("Dropbox"), QStringLiteral("Syncthing"),
                                     QStringLiteral("Nextcloud")}));
+    // What bears a copy's name and is none is told, with the reason.
+    QMap<QString, QString> reasons;
+    for (const ConflictCopies::Refused &copy : std::as_const(refused))
+        reasons.insert(QFileInfo(copy.path).fileName(), copy.reason);
+    QMap<QString, QString> expected{
+        {"deck.sync-conflict-20261214-090000-FOLDERS.zlk", "it is not a regular file"},
+        {"deck.sync-conflict-20261214-090000-AFIFOAA.zlk", "it is not a regular file"},
+        {"deck.sync-conflict-20261214-090000-DANGLIN.zlk", "it is a symbolic link"},
+        {"deck.sync-conflict-20261214-090000-ITSELFA.zlk", "it is a symbolic link"},
+        {"deck.sync-conflict-20261214-090000-LINKKEY.zlk", "it is a symbolic link"},
+    };
+    if (root)
+        expected.insert("deck.sync-conflict-20261214-090000-NOBODYS.zlk", "it belongs to another user");
+    QCOMPARE(reasons, expected);
+}
+
+void ConflictCopiesTest::aCopyIsReadOnlyWhenItIsACardfile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QString>("reason"); // empty: it is read
+
+    const QByteArray marker("\b\a\a Zelk UTF-8 Format \a\a\b\x7f");
+    QTest::newRow("ASCII cardfile") << QByteArray("Ann\tTel 1\r\nStreet\x7f" "Bob\x7f")
+                                    << QStringList{"Ann\tTel 1\nStreet", "Bob"} << QString();
+    QTest::newRow("UTF-8 cardfile") << marker + "J\xc3\xb6rg\x7f" << QStringList{"J\u00f6rg"}
+                                    << QString();
+    QTest::newRow("empty file") << QByteArray() << QStringList() << QString();
+    QTest::newRow("random bytes")
+            << QByteArray("\x8b\x01\xff\x00\x13garbage\x07", 14) << QStringList()
+            << "it holds control characters, as no cardfile does";
+    QTest::newRow("a C1 control") << QByteArray("Ann\x81\x7f") << QStringList()
+                                  << "it holds control characters, as no cardfile does";
+    QTest::newRow("UTF-8 that is not") << marker + "Ann\xc3\x7f" << QStringList()
+                                       << "it holds bytes that are not valid UTF-8";
+}
+
+// Random bytes under a copy's name would otherwise become a card of control
+// characters, merged in and the file trashed.
+void ConflictCopiesTest::aCopyIsReadOnlyWhenItIsACardfile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, cards);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString cardfile = dir.filePath(QStringLiteral("deck.zlk"));
+    touch(cardfile);
+    QFile copyFile(dir.filePath(syncthing("deck", ".zlk")));
+    QVERIFY(copyFile.open(QIODevice::WriteOnly));
+    QCOMPARE(copyFile.write(bytes), bytes.size());
+    copyFile.close();
+    const QList<ConflictCopies::Copy> copies = ConflictCopies::find(cardfile);
+    QCOMPARE(copies.size(), 1);
+    Cardfile::ReadResult read;
+    const Status examined = ConflictCopies::examine(copies.first(), &read);
+    QCOMPARE(examined.reason(), reason);
+    if (reason.isEmpty())
+        QCOMPARE(read.cards, cards);
+
+    // Found as a file and then made a link: what is read is never followed.
+    QVERIFY(QFile::remove(copies.first().path));
+    touch(dir.filePath(QStringLiteral("secret")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("secret")), copies.first().path));
+    QCOMPARE(ConflictCopies::examine(copies.first(), &read).reason(),
+             QStringLiteral("it is a symbolic link"));
+}
+
+// A sync program works on the file itself: a cardfile opened through a
+// link has its copies beside the file the link leads to, named after it.
+void ConflictCopiesTest::copiesLieBesideTheFileALinkLeadsTo()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sync")));
+    const QString real = dir.filePath(QStringLiteral("sync/cards.zlk"));
+    touch(real);
+    const QString link = dir.filePath(QStringLiteral("deck.zlk"));
+    QVERIFY(QFile::link(real, link));
+    touch(dir.filePath(QStringLiteral("sync/") + syncthing("cards", ".zlk")));
+    touch(dir.filePath(syncthing("deck", ".zlk")));
+    const QList<ConflictCopies::Copy> copies = ConflictCopies::find(link);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies.first().path, dir.filePath(QStringLiteral("sync/") + syncthing("cards", ".zlk")));
 }
 
 QTEST_GUILESS_MAIN(ConflictCopiesTest)
