@@ -159,6 +159,11 @@ std::optional<Recovery::Recovered> Recovery::offer(const QString &fileName)
     const QFileInfo live(liveJournal);
     if ((live.exists() || live.isSymLink()) && !Journal::isInUse(liveJournal))
         journals.append(liveJournal);
+    // One that an earlier version named otherwise is offered as one kept for
+    // later: it goes once its deck is journaled anew.
+    const QString former = Journal::formerPathFor(fileName);
+    if (!former.isEmpty() && QFileInfo::exists(former) && !Journal::isInUse(former))
+        journals.append(former);
     journals += Journal::keptFor(fileName);
 
     for (const QString &journalPath : std::as_const(journals)) {

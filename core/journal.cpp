@@ -517,10 +517,23 @@ bool replay(RecordType type, PayloadReader &r, DeckCursor &cursor, Journal::Cont
     return true;
 }
 
+// Named as every state file of a cardfile is (see StateFolder), with the
+// file's name in front for whoever looks into the folder.
 QString journalFileName(const QString &cardfile)
 {
     if (cardfile.isEmpty())
         return QStringLiteral("untitled.journal");
+    const QString resolved = StateFolder::resolvedCardfilePath(cardfile);
+    return QStringLiteral("%1-%2.journal")
+            .arg(QFileInfo(resolved).fileName().left(40), StateFolder::cardfileKey(cardfile).left(16));
+}
+
+// Before, a journal was named after the cardfile's path as given, links
+// unresolved; one of those may still wait for recovery.
+QString formerJournalFileName(const QString &cardfile)
+{
+    if (cardfile.isEmpty())
+        return QString();
     const QByteArray absolute = QFileInfo(cardfile).absoluteFilePath().toUtf8();
     const QByteArray hash = QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex();
     return QStringLiteral("%1-%2.journal")
@@ -646,13 +659,28 @@ QString pathFor(const QString &cardfile)
     return StateFolder::path() + QLatin1Char('/') + journalFileName(cardfile);
 }
 
+QString formerPathFor(const QString &cardfile)
+{
+    const QString former = formerJournalFileName(cardfile);
+    if (former.isEmpty() || former == journalFileName(cardfile))
+        return QString();
+    return StateFolder::path() + QLatin1Char('/') + former;
+}
+
 QStringList keptFor(const QString &cardfile)
 {
-    const QString prefix = journalFileName(cardfile) + QLatin1String(KeptInfix);
+    QStringList prefixes{journalFileName(cardfile) + QLatin1String(KeptInfix)};
+    if (const QString former = formerJournalFileName(cardfile);
+        !former.isEmpty() && former != journalFileName(cardfile))
+        prefixes.append(former + QLatin1String(KeptInfix));
     const QDir folder(StateFolder::path());
     QStringList kept;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed)) {
-        if (name.startsWith(prefix))
+        const bool ofThisCardfile = std::any_of(prefixes.cbegin(), prefixes.cend(),
+                                                [&](const QString &prefix) {
+                                                    return name.startsWith(prefix);
+                                                });
+        if (ofThisCardfile)
             kept.append(folder.filePath(name));
     }
     return kept;

@@ -40,6 +40,9 @@ constexpr int FirstReadableVersion = 1;
 // The journal of a cardfile, in the state folder, named from its absolute
 // path; an empty name gives the journal of the untitled deck.
 QString pathFor(const QString &cardfile);
+// Where an earlier version of Zelk kept the journal of the cardfile (named
+// after the path as given, links unresolved), when that is another name.
+QString formerPathFor(const QString &cardfile);
 // The journals of the cardfile that were kept for later, the latest first.
 QStringList keptFor(const QString &cardfile);
 // Keeps a journal for later under a name of its own beside it, so that a

@@ -363,15 +363,9 @@ namespace VersionHistory {
 
 QString pathFor(const QString &cardfile)
 {
-    // Named after the path with the folder's links resolved, so that the
-    // cardfile keeps its history whichever way its folder is reached.
-    const QFileInfo file(cardfile);
-    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = file.absolutePath();
-    const QByteArray key = QFile::encodeName(QDir(folder).filePath(file.fileName()));
-    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return StateFolder::path() + QLatin1String("/versions-") + QString::fromLatin1(hash);
+    // Named as every state file of a cardfile is, so that the cardfile keeps
+    // its history whichever way it is reached.
+    return StateFolder::path() + QLatin1String("/versions-") + StateFolder::cardfileKey(cardfile);
 }
 
 Status remember(const QString &cardfile, quint64 writtenHash, quint64 madeFromHash,

@@ -7,6 +7,7 @@
 #include "core/fingerprint.h"
 #include "core/journal.h"
 #include "core/statefolder.h"
+#include "core/versionhistory.h"
 #include "journalrecorder.h"
 #include "testfiles.h"
 
@@ -183,6 +184,7 @@ private slots:
     void journalIsPrivateAndNamedFromThePath();
     void discardRemovesTheJournal();
     void secondWriterNeverTakesTheJournal();
+    void everyStateFileOfACardfileHasOneName();
     void deadWindowsLockHidesNothing();
     void keptJournalIsNotOverwritten();
     void journalKeptForLater();
@@ -909,6 +911,36 @@ void JournalTest::secondWriterNeverTakesTheJournal()
     QCOMPARE(first.errors, QStringList());
     first.writer.close();
     QCOMPARE(Journal::read(path).deck.cards(), QStringList{QStringLiteral("first again")});
+}
+
+// Reached through a linked folder or directly, a cardfile has one journal
+// and one version history, so that a crash journal is offered either way
+// and two windows never both journal it. A journal that an earlier version
+// named after the linked path is still found.
+void JournalTest::everyStateFileOfACardfileHasOneName()
+{
+    QVERIFY(QDir(files.path()).mkdir(QStringLiteral("real")));
+    QVERIFY(QFile::link(files.filePath(QStringLiteral("real")), files.filePath(QStringLiteral("linked"))));
+    const QString real = files.filePath(QStringLiteral("real/deck.zlk"));
+    const QString linked = files.filePath(QStringLiteral("linked/deck.zlk"));
+    QCOMPARE(Journal::pathFor(linked), Journal::pathFor(real));
+    QCOMPARE(VersionHistory::pathFor(linked), VersionHistory::pathFor(real));
+    QCOMPARE(Journal::formerPathFor(real), QString());
+    QVERIFY(!Journal::formerPathFor(linked).isEmpty());
+    QVERIFY(Journal::formerPathFor(linked) != Journal::pathFor(linked));
+
+    Deck one = openedDeck(real, "A\x7f");
+    Deck two = openedDeck(linked, "A\x7f");
+    DeckCursor oneCursor(one);
+    DeckCursor twoCursor(two);
+    Recorder first(oneCursor);
+    Recorder second(twoCursor);
+    oneCursor.storeText(QStringLiteral("first"));
+    twoCursor.storeText(QStringLiteral("second"));
+    QCOMPARE(first.errors, QStringList());
+    QCOMPARE(second.errors, QStringList{"another Zelk window keeps the journal of this deck"});
+    first.writer.close();
+    QCOMPARE(Journal::read(Journal::pathFor(linked)).deck.cards(), QStringList{"first"});
 }
 
 // A window killed on a full disk leaves its lock behind, and the lock of a
