@@ -56,6 +56,7 @@ private slots:
     void recoveryAnswers();
     void recoveryOffersThroughEveryWayOfOpening_data();
     void recoveryOffersThroughEveryWayOfOpening();
+    void journalNamedTheEarlierWayIsOffered();
     void fileChangedSinceTheJournalBegan_data();
     void fileChangedSinceTheJournalBegan();
     void fileThatNoLongerExists();
@@ -298,6 +299,29 @@ void RecoveryTest::recoveryOffersThroughEveryWayOfOpening()
     QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
     QVERIFY(probe->deckModified());
     QVERIFY(dialogs.texts().last().startsWith(RecoveryQuestionStart.arg(cardfile)));
+}
+
+// An earlier Zelk named the journal of a cardfile in a linked folder after
+// the path as given; after an update it is still offered, and goes once
+// the recovered deck is journaled anew.
+void RecoveryTest::journalNamedTheEarlierWayIsOffered()
+{
+    QVERIFY(QDir(files.path()).mkdir(QStringLiteral("real")));
+    QVERIFY(QFile::link(files.filePath(QStringLiteral("real")), files.filePath(QStringLiteral("linked"))));
+    const QString linked = files.filePath(QStringLiteral("linked/deck.zlk"));
+    const QString former = Journal::formerPathFor(linked);
+    QVERIFY(!former.isEmpty());
+    cardfile = files.filePath(QStringLiteral("real/deck.zlk"));
+    leaveJournalOfChangedCard();
+    QVERIFY(QFile::rename(journalPath(), former));
+
+    dialogs.reset();
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({linked});
+    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+    QVERIFY(dialogs.texts().last().startsWith(RecoveryQuestionStart.arg(linked)));
+    QVERIFY(!exists(former));
+    QVERIFY(exists(journalPath()));
 }
 
 void RecoveryTest::fileChangedSinceTheJournalBegan_data()
