@@ -1,5 +1,7 @@
 #include "app/cardfilewatcher.h"
 
+#include "core/regularfile.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -36,6 +38,12 @@ void CardfileWatcher::watch(const QString &fileName)
     if (m_file.isEmpty())
         return;
     m_watcher->addPath(m_folder);
+    // Reached through a link, the file lives in another folder, where its
+    // sync program leaves the new versions and the conflict copies.
+    const QString real = RegularFile::resolveLinks(m_file);
+    if (!real.isEmpty() && QFileInfo(real).absolutePath() != m_folder
+        && QFileInfo(QFileInfo(real).absolutePath()).isDir())
+        m_watcher->addPath(QFileInfo(real).absolutePath());
     if (QFileInfo::exists(m_file))
         m_watcher->addPath(m_file);
     m_stamp = stampNow();

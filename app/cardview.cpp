@@ -185,10 +185,13 @@ void CardView::showCurrentCard(int selectionLength)
     emit contentLeaving();
     if (!m_cursor.hasCurrentCard()) {
         // With no card to return to, a listing must still leave the editor:
-        // to the new card it covered, or to the empty editor of an empty deck.
+        // to the new card it covered, or to the empty editor of an empty
+        // deck. So must a card that the deck no longer holds.
         if (m_content == Content::CardList) {
             showEmpty(m_cursor.composingNewCard());
             m_messageLabel->setText(QString());
+        } else if (m_content == Content::Card) {
+            showEmpty(m_cursor.composingNewCard());
         }
         return;
     }

@@ -235,13 +235,14 @@ void Documents::load(const QString &fileName)
         return;
 
     showDeck(opened);
-    offerConflictCopies();
     if (source == Deck::Source::Vcard) {
         m_messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
     } else {
         m_messageLabel->setText(tr("Opened \"%1\" (%2 Format)")
                                         .arg(fileName, Cardfile::formatName(m_deck.format())));
     }
+    // What the copies bring is said over the opening.
+    offerConflictCopies();
 
     if (result.invalidBytes > 0) {
         const QString count = result.invalidBytes == 1
@@ -307,8 +308,7 @@ void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
     if (!m_deck.fileName().isEmpty())
         Settings::rememberRecentFile(m_deck.fileName());
     m_view.showDeck();
-    m_fileGoneReported = false;
-    m_declinedCopies.clear();
+    m_fileTrouble = FileTrouble::None;
     m_mergedCopies.clear();
     m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
     emit deckStateChanged();
@@ -338,29 +338,83 @@ bool Documents::save()
     m_view.commit();
     if (m_deck.needsFileName())
         return saveAs();
-    switch (askBeforeOverwritingChanges()) {
-    case OverwriteChoice::Merge:
-        takeChangesFromDisk(Take::Merge);
-        break;
-    case OverwriteChoice::Overwrite:
-        break;
-    case OverwriteChoice::SaveElsewhere:
-        return saveAs();
-    case OverwriteChoice::Cancel:
-        m_messageLabel->setText(tr("Save operation cancelled"));
-        return false;
+    // Another program may change the file again between the question and
+    // the write: the write then notices, and the question comes anew.
+    constexpr int MostAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        SafeWrite::Options options;
+        switch (askBeforeReplacingFileOnDisk(&options)) {
+        case OverwriteChoice::Merged:
+        case OverwriteChoice::Overwrite:
+            break;
+        case OverwriteChoice::SaveElsewhere:
+            return saveAs();
+        case OverwriteChoice::Cancel:
+            m_messageLabel->setText(tr("Save operation cancelled"));
+            return false;
+        }
+        const Written written = saveKeepingWhatUserChose(
+                m_deck.fileName(), saveFormatOf(m_deck.format()), tr("Save operation cancelled"),
+                options);
+        if (written != Written::FileChangedMeanwhile || attempt == MostAttempts) {
+            if (written == Written::FileChangedMeanwhile)
+                m_dialogs.warning(m_window, tr("Zelk"),
+                                  tr("Cannot write file %1:\n%2.")
+                                          .arg(elidedPath(m_deck.fileName()),
+                                               tr("another program keeps changing it")));
+            return written == Written::Saved;
+        }
     }
-    return saveKeepingWhatUserChose(m_deck.fileName(), saveFormatOf(m_deck.format()),
-                                    tr("Save operation cancelled"));
 }
 
 // Another program may have changed or replaced the cardfile since Zelk read
-// or wrote it; overwriting that silently would lose its changes.
-Documents::OverwriteChoice Documents::askBeforeOverwritingChanges()
+// or wrote it; overwriting that silently would lose its changes. *options
+// then say what the save is to replace: exactly what the user was told of.
+Documents::OverwriteChoice Documents::askBeforeReplacingFileOnDisk(SafeWrite::Options *options)
 {
-    if (!m_deck.changedOnDisk())
+    const Deck::FileCheck check = m_deck.checkFileOnDisk();
+    *options = check.replacingWhatWasSeen;
+    switch (check.state) {
+    case Deck::FileCheck::State::NotOnDisk:
+        *options = SafeWrite::Options();
         return OverwriteChoice::Overwrite;
-    const OverwriteChoice answers[] = {OverwriteChoice::Merge, OverwriteChoice::Overwrite,
+    case Deck::FileCheck::State::Unchanged:
+    case Deck::FileCheck::State::Gone:
+        return OverwriteChoice::Overwrite;
+    case Deck::FileCheck::State::Replaced:
+        return askAboutReplacedFile(check);
+    case Deck::FileCheck::State::Unreadable:
+        return askAboutUnmergeableFile(check.reason);
+    case Deck::FileCheck::State::Changed:
+        break;
+    }
+    return askAboutChangedFile(options);
+}
+
+Documents::OverwriteChoice Documents::askAboutChangedFile(SafeWrite::Options *options)
+{
+    Deck fromDisk;
+    Deck::OpenResult read;
+    {
+        WaitCursor waitCursor;
+        read = m_deck.readFileOnDisk(&fromDisk);
+    }
+    if (!read.ok)
+        return askAboutUnmergeableFile(read.errorString);
+    if (read.changedWhileRead)
+        return askAboutUnmergeableFile(tr("it is being written"));
+    options->replacing = fromDisk.fileOnDisk().stamp;
+    // Touched, or written again with the same cards: nothing to take in.
+    if (fromDisk.fileOnDisk().contentHash == m_deck.fileOnDisk().contentHash) {
+        m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
+        return OverwriteChoice::Overwrite;
+    }
+    // A placeholder without cards holds nothing to merge: the cards are written again.
+    if (fromDisk.isEmpty() && !m_deck.isEmpty()) {
+        m_deck.keepCardsOverEmptyVersion(fromDisk);
+        return OverwriteChoice::Overwrite;
+    }
+    const OverwriteChoice answers[] = {OverwriteChoice::Merged, OverwriteChoice::Overwrite,
                                        OverwriteChoice::SaveElsewhere};
     const int chosen = m_dialogs.askChoice(
             m_window, tr("Zelk"),
@@ -370,6 +424,65 @@ Documents::OverwriteChoice Documents::askBeforeOverwritingChanges()
                "the cards shown here, Save As saves them under another name.")
                     .arg(elidedPath(m_deck.fileName())),
             {tr("&Merge"), tr("&Overwrite"), tr("Save &As...")});
+    const OverwriteChoice answer = chosen >= 0 && chosen < int(std::size(answers))
+            ? answers[chosen]
+            : OverwriteChoice::Cancel;
+    if (answer == OverwriteChoice::Merged)
+        takeVersion(fromDisk, true);
+    return answer;
+}
+
+// What took the cardfile's place was not put there by a sync program, which
+// writes plain files: nothing is written there unless the user says so.
+Documents::OverwriteChoice Documents::askAboutReplacedFile(const Deck::FileCheck &check)
+{
+    const QString file = elidedPath(m_deck.fileName());
+    QString text;
+    switch (check.replacement) {
+    case Deck::FileCheck::Replacement::SymbolicLink:
+        text = tr("The cardfile %1 has been replaced by a symbolic link to %2.")
+                       .arg(file, elidedPath(QFileInfo(m_deck.fileName()).symLinkTarget()));
+        break;
+    case Deck::FileCheck::Replacement::Fifo:
+        text = tr("The cardfile %1 has been replaced by a named pipe (FIFO).").arg(file);
+        break;
+    case Deck::FileCheck::Replacement::Directory:
+        text = tr("The cardfile %1 has been replaced by a folder.").arg(file);
+        break;
+    case Deck::FileCheck::Replacement::Device:
+        text = tr("The cardfile %1 has been replaced by something that is not a file.").arg(file);
+        break;
+    case Deck::FileCheck::Replacement::OtherOwner:
+    case Deck::FileCheck::Replacement::None:
+        text = tr("The cardfile %1 has been replaced by a file of another user.").arg(file);
+        break;
+    }
+    const OverwriteChoice answers[] = {OverwriteChoice::Overwrite, OverwriteChoice::SaveElsewhere};
+    const int chosen = m_dialogs.askChoice(
+            m_window, tr("Zelk"),
+            text + QLatin1Char('\n')
+                    + tr("Zelk has not read it. Do you want to replace it with the cards shown "
+                         "here?\n\nReplace puts the cardfile back in its place, Save As saves "
+                         "the cards under another name."),
+            {tr("&Replace"), tr("Save &As...")});
+    return chosen >= 0 && chosen < int(std::size(answers)) ? answers[chosen]
+                                                          : OverwriteChoice::Cancel;
+}
+
+// A file that changed and cannot be read cannot be merged either: it is
+// overwritten only when the user says so, by its name.
+Documents::OverwriteChoice Documents::askAboutUnmergeableFile(const QString &reason)
+{
+    const OverwriteChoice answers[] = {OverwriteChoice::Overwrite, OverwriteChoice::SaveElsewhere};
+    const int chosen = m_dialogs.askChoice(
+            m_window, tr("Zelk"),
+            tr("The file %1 has been changed by another program since Zelk read or saved it, "
+               "and its changes cannot be merged: %2.\nDo you want to replace it with the cards "
+               "shown here?\n\nOverwrite replaces the file and whatever it now holds, Save As "
+               "saves the cards under another name.")
+                    .arg(elidedPath(m_deck.fileName()), reason),
+            {tr("&Overwrite %1").arg(QFileInfo(m_deck.fileName()).fileName()),
+             tr("Save &As...")});
     return chosen >= 0 && chosen < int(std::size(answers)) ? answers[chosen]
                                                           : OverwriteChoice::Cancel;
 }
@@ -410,19 +523,20 @@ Documents::LossChoice Documents::askAboutLoss(SaveFormat format)
 
 // Saves in the format, or in UTF-8 when the user would rather keep every
 // character; cancelledMessage tells that the user stopped the command.
-bool Documents::saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
-                                         const QString &cancelledMessage)
+Documents::Written Documents::saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
+                                                       const QString &cancelledMessage,
+                                                       const SafeWrite::Options &options)
 {
     switch (askAboutLoss(format)) {
     case LossChoice::Accept:
-        return write(fileName, format);
+        return write(fileName, format, options);
     case LossChoice::SaveUtf8:
-        return write(fileName, SaveFormat::Utf8);
+        return write(fileName, SaveFormat::Utf8, options);
     case LossChoice::Cancel:
         break;
     }
     m_messageLabel->setText(cancelledMessage);
-    return false;
+    return Written::NotSaved;
 }
 
 bool Documents::saveAs()
@@ -464,15 +578,17 @@ bool Documents::saveAs()
             m_messageLabel->setText(tr("Save As operation cancelled"));
             return false;
         }
-        return write(fileName, SaveFormat::Utf8);
+        return write(fileName, SaveFormat::Utf8) == Written::Saved;
     }
-    return saveKeepingWhatUserChose(fileName, format, tr("Save As operation cancelled"));
+    return saveKeepingWhatUserChose(fileName, format, tr("Save As operation cancelled"))
+            == Written::Saved;
 }
 
-bool Documents::write(const QString &fileName, SaveFormat format)
+Documents::Written Documents::write(const QString &fileName, SaveFormat format,
+                                    const SafeWrite::Options &options)
 {
     if (isRelativePath(fileName))
-        return write(absolutePath(fileName), format);
+        return write(absolutePath(fileName), format, options);
     const bool text = format == SaveFormat::Text;
     // The version this save is made from, for merging a conflict copy later.
     const Fingerprint madeFrom = m_deck.fileOnDisk();
@@ -480,12 +596,15 @@ bool Documents::write(const QString &fileName, SaveFormat format)
     Status written;
     {
         WaitCursor waitCursor;
-        written = text ? m_deck.exportText(fileName) : m_deck.save(fileName, cardFormatOf(format));
+        written = text ? m_deck.exportText(fileName)
+                       : m_deck.save(fileName, cardFormatOf(format), options);
     }
+    if (written.fileChangedMeanwhile())
+        return Written::FileChangedMeanwhile;
     if (written.failed()) {
         m_dialogs.warning(m_window, tr("Zelk"),
                           tr("Cannot write file %1:\n%2.").arg(elidedPath(fileName), written.reason()));
-        return false;
+        return Written::NotSaved;
     }
 
     if (!text) {
@@ -497,14 +616,15 @@ bool Documents::write(const QString &fileName, SaveFormat format)
             (void)VersionHistory::remember(fileName, m_deck.fileOnDisk().contentHash,
                                            madeFrom.contentHash, madeFromCards);
         }
-        m_fileGoneReported = false;
+        m_fileTrouble = FileTrouble::None;
         m_watcher->watch(fileName);
-        trashMergedCopies();
         emit deckStateChanged();
     }
     m_messageLabel->setText(
             tr("Saved \"%1\" (%2 format)")
                     .arg(fileName, text ? QStringLiteral("txt")
                                         : Cardfile::formatName(m_deck.format())));
-    return true;
+    if (!text)
+        trashMergedCopies(fileName);
+    return Written::Saved;
 }

@@ -4,6 +4,7 @@
 #include "app/recovery.h"
 #include "core/cardfile.h"
 #include "core/cardmerge.h"
+#include "core/conflictcopies.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 
@@ -61,8 +62,11 @@ signals:
     void deckStateChanged();
 
 private:
-    enum class OverwriteChoice { Merge, Overwrite, SaveElsewhere, Cancel };
+    enum class OverwriteChoice { Merged, Overwrite, SaveElsewhere, Cancel };
     enum class LossChoice { Accept, SaveUtf8, Cancel };
+    enum class Written { Saved, NotSaved, FileChangedMeanwhile };
+    // What is wrong with the cardfile on disk, as last told on the message line.
+    enum class FileTrouble { None, Gone, Replaced, Unreadable };
 
     void load(const QString &fileName);
     // Reads a file into deck under the wait cursor, and says in a box why
@@ -71,17 +75,25 @@ private:
     void showDeck(const Deck &deck, const DeckCursor::Place &place);
     void showRecovered(const Recovery::Recovered &recovered);
     void offerInterruptedSave(const QString &fileName);
-    OverwriteChoice askBeforeOverwritingChanges();
+    OverwriteChoice askBeforeReplacingFileOnDisk(SafeWrite::Options *options);
+    OverwriteChoice askAboutChangedFile(SafeWrite::Options *options);
+    OverwriteChoice askAboutReplacedFile(const Deck::FileCheck &check);
+    OverwriteChoice askAboutUnmergeableFile(const QString &reason);
     LossChoice askAboutLoss(SaveFormat format);
-    bool saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
-                                  const QString &cancelledMessage);
-    bool write(const QString &fileName, SaveFormat format);
-    enum class Take { IfChanged, Merge };
-    void takeChangesFromDisk(Take take);
+    Written saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
+                                     const QString &cancelledMessage,
+                                     const SafeWrite::Options &options = SafeWrite::Options());
+    Written write(const QString &fileName, SaveFormat format,
+                  const SafeWrite::Options &options = SafeWrite::Options());
+    void takeChangesFromDisk();
+    void tellFileTrouble(FileTrouble trouble, const QString &message);
+    void takeVersion(const Deck &fromDisk, bool mustMerge);
     QStringList mergeBase(const Deck &fromDisk) const;
     void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
     void offerConflictCopies();
-    void trashMergedCopies();
+    void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
+    void mergeConflictCopy(const ConflictCopies::Copy &copy, const Cardfile::ReadResult &read);
+    void trashMergedCopies(const QString &savedFile);
 
     DeckCursor &m_cursor;
     Deck &m_deck;
@@ -94,12 +106,16 @@ private:
     // Set while a command of this part runs: what the file does meanwhile
     // waits until it is done.
     bool m_busy = false;
-    // The cardfile went away; said once until it is back or written again.
-    bool m_fileGoneReported = false;
-    // Conflict copies the user did not want merged, in this session, and
-    // those merged into the deck, which go to the trash once it is saved.
-    QSet<QString> m_declinedCopies;
+    // What is wrong with the cardfile on disk is said once, until it changes.
+    FileTrouble m_fileTrouble = FileTrouble::None;
+    // Conflict copies this window has dealt with in its life: declined,
+    // refused, or merged and then trashed (or not, when the trash would not
+    // take them). None is offered again.
+    QSet<QString> m_doneCopies;
+    // Those merged into the deck, which go to the trash once the deck is
+    // saved into the cardfile they are copies of.
     QStringList m_mergedCopies;
+    QString m_mergedCopiesOf;
 };
 
 // The English of a count has one form per text: "1 card" stands apart, and

@@ -7,6 +7,8 @@
 #include "app/waitcursor.h"
 #include "core/conflictcopies.h"
 #include "core/deckcursor.h"
+#include "core/statefolder.h"
+#include "core/trash.h"
 #include "core/versionhistory.h"
 
 #include <QApplication>
@@ -35,51 +37,133 @@ void Documents::followFileOnDisk()
         return;
     }
     const QScopedValueRollback busy(m_busy, true);
-    takeChangesFromDisk(Take::IfChanged);
+    takeChangesFromDisk();
     offerConflictCopies();
 }
 
-void Documents::takeChangesFromDisk(Take take)
+namespace {
+
+// What took the place of the cardfile, and that Zelk leaves it alone.
+QString replacementSentence(Deck::FileCheck::Replacement replacement)
+{
+    switch (replacement) {
+    case Deck::FileCheck::Replacement::SymbolicLink:
+        return Documents::tr("The cardfile %1 is now a symbolic link; Zelk does not read or "
+                             "write through it.");
+    case Deck::FileCheck::Replacement::Fifo:
+        return Documents::tr("The cardfile %1 is now a named pipe (FIFO); Zelk does not read or "
+                             "write it.");
+    case Deck::FileCheck::Replacement::Directory:
+        return Documents::tr("The cardfile %1 is now a folder; Zelk does not read or write it.");
+    case Deck::FileCheck::Replacement::Device:
+        return Documents::tr("The cardfile %1 is now a device or a socket; Zelk does not read or "
+                             "write it.");
+    case Deck::FileCheck::Replacement::OtherOwner:
+    case Deck::FileCheck::Replacement::None:
+        break;
+    }
+    return Documents::tr("The cardfile %1 is now a file of another user; Zelk does not read or "
+                         "write it.");
+}
+
+} // namespace
+
+// Says once what is wrong with the file on disk, until that changes.
+void Documents::tellFileTrouble(FileTrouble trouble, const QString &message)
+{
+    if (m_fileTrouble == trouble)
+        return;
+    m_fileTrouble = trouble;
+    if (!message.isEmpty())
+        m_messageLabel->setText(message);
+}
+
+void Documents::takeChangesFromDisk()
 {
     const QString fileName = m_deck.fileName();
-    if (fileName.isEmpty() || m_deck.cameFromVcard() || !m_deck.fileOnDisk().exists)
+    const Deck::FileCheck check = m_deck.checkFileOnDisk();
+    switch (check.state) {
+    case Deck::FileCheck::State::NotOnDisk:
         return;
-    const QFileInfo file(fileName);
-    if (!file.exists()) {
+    case Deck::FileCheck::State::Unchanged:
+        m_fileTrouble = FileTrouble::None;
+        return;
+    case Deck::FileCheck::State::Gone:
         // Moved away or deleted: the deck is all that is left of it.
-        if (!m_fileGoneReported) {
-            m_fileGoneReported = true;
+        if (m_fileTrouble != FileTrouble::Gone) {
             m_deck.markModified();
-            m_messageLabel->setText(
-                    tr("The cardfile %1 was removed or moved away. Its cards stay here; Save "
-                       "writes the file again.")
-                            .arg(elidedPath(fileName)));
+            tellFileTrouble(FileTrouble::Gone,
+                            tr("The cardfile %1 was removed or moved away. Its cards stay here; "
+                               "Save writes the file again.")
+                                    .arg(elidedPath(fileName)));
             emit deckStateChanged();
         }
         return;
-    }
-    m_fileGoneReported = false;
-    // Only the file's size and time are looked at until they change.
-    const Fingerprint known = m_deck.fileOnDisk();
-    if (take == Take::IfChanged && file.size() == known.size
-        && file.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
+    case Deck::FileCheck::State::Replaced:
+        // Whoever put it there, it is not read: the deck keeps its cards.
+        if (m_fileTrouble != FileTrouble::Replaced) {
+            m_deck.markModified();
+            const QString what = replacementSentence(check.replacement);
+            tellFileTrouble(FileTrouble::Replaced,
+                            what.arg(elidedPath(fileName)) + QLatin1Char(' ')
+                                    + tr("Its cards stay here; Save asks before writing there."));
+            emit deckStateChanged();
+        }
         return;
+    case Deck::FileCheck::State::Unreadable:
+        tellFileTrouble(FileTrouble::Unreadable,
+                        tr("The cardfile %1 cannot be looked at: %2.")
+                                .arg(elidedPath(fileName), check.reason));
+        return;
+    case Deck::FileCheck::State::Changed:
+        break;
+    }
 
     Deck fromDisk;
+    Deck::OpenResult read;
     {
         WaitCursor waitCursor;
-        // A file half written, or one that cannot be read, is left for the
-        // next change to bring it whole.
-        if (!fromDisk.open(fileName, Deck::Source::Cardfile).ok)
-            return;
+        read = m_deck.readFileOnDisk(&fromDisk);
     }
-    if (fromDisk.fileOnDisk().contentHash == known.contentHash && fromDisk.format() == m_deck.format()) {
+    if (!read.ok) {
+        // A file half written is left for the next change to bring it whole;
+        // one that stays unreadable is said once.
+        tellFileTrouble(FileTrouble::Unreadable,
+                        tr("The cardfile %1 was changed on disk, but it cannot be read: %2.")
+                                .arg(elidedPath(fileName), read.errorString));
+        return;
+    }
+    m_fileTrouble = FileTrouble::None;
+    // Another version came while this one was read: it is read in its turn.
+    if (read.changedWhileRead) {
+        m_watcher->lookSoon();
+        return;
+    }
+    if (fromDisk.fileOnDisk().contentHash == m_deck.fileOnDisk().contentHash
+        && fromDisk.format() == m_deck.format()) {
         m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
         return;
     }
+    // A sync program leaves an empty placeholder while it fetches: taking it
+    // in would empty the deck.
+    if (fromDisk.isEmpty() && !m_deck.isEmpty()) {
+        m_deck.keepCardsOverEmptyVersion(fromDisk);
+        m_messageLabel->setText(tr("The cardfile %1 on disk is now empty. Its cards stay here; "
+                                   "Save writes them again.")
+                                        .arg(elidedPath(fileName)));
+        emit deckStateChanged();
+        return;
+    }
+    takeVersion(fromDisk, false);
+}
 
+// The deck takes in a version read from its file: a reload when it has
+// nothing of its own that the version lacks, else a merge, which stays
+// unsaved (as it always is when mustMerge says the user asked for one).
+void Documents::takeVersion(const Deck &fromDisk, bool mustMerge)
+{
     const bool typing = m_view.holdsTyping();
-    const bool unsaved = m_deck.isModified() || typing;
+    const bool unsaved = mustMerge || m_deck.isModified() || typing;
     // Text being typed takes part in the merge as the card it is in.
     m_view.commit();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
@@ -166,70 +250,160 @@ void Documents::reportMerge(const CardMerge::Result &merged, const QString &copy
 
 // ---- Conflict copies
 
+namespace {
+
+// Reading every copy of a flood of them before one question would take
+// long; the copies beyond these are offered once these are answered.
+constexpr int MostCopiesAtOnce = 20;
+// A question names at most as many copies.
+constexpr int MostCopiesNamed = 10;
+
+} // namespace
+
+// Every copy of the cardfile is offered in one question, or declined with
+// one answer: whoever can write the folder could otherwise drop a question
+// for each file they put there.
 void Documents::offerConflictCopies()
 {
     const QString fileName = m_deck.fileName();
     if (fileName.isEmpty() || m_deck.cameFromVcard())
         return;
-    for (const ConflictCopies::Copy &copy : ConflictCopies::find(fileName)) {
-        if (m_declinedCopies.contains(copy.path) || m_mergedCopies.contains(copy.path))
-            continue;
-        const bool merge = m_dialogs.choose(
-                m_window, tr("Zelk"),
-                tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
-                   "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
-                   "trash once the deck is saved; No leaves the copy alone.")
-                        .arg(copy.program, QFileInfo(fileName).fileName(),
-                             QLocale().toString(copy.made, QLocale::ShortFormat),
-                             elidedPath(copy.path)),
-                true, false, false);
-        if (!merge) {
-            m_declinedCopies.insert(copy.path);
-            continue;
-        }
-        Deck fromCopy;
-        if (!readReporting(copy.path, Deck::Source::Cardfile, &fromCopy).ok) {
-            m_declinedCopies.insert(copy.path);
-            continue;
-        }
-        m_view.commit();
-        // Three ways from the version both grew from when this Zelk wrote
-        // one of them; else every card of either is kept.
-        const quint64 ours = m_deck.fileOnDisk().contentHash;
-        const quint64 theirs = fromCopy.fileOnDisk().contentHash;
-        CardMerge::Result merged;
-        if (m_deck.fileOnDisk().exists && VersionHistory::grewFrom(fileName, ours, theirs)) {
-            merged = CardMerge::merge(fromCopy.cards(), m_deck.cards(), fromCopy.cards());
-        } else if (const std::optional<QStringList> base =
-                           m_deck.fileOnDisk().exists
-                                   ? VersionHistory::commonBase(fileName, ours, theirs)
-                                   : std::nullopt) {
-            merged = CardMerge::merge(*base, m_deck.cards(), fromCopy.cards());
-        } else {
-            merged = CardMerge::mergeTwoWay(m_deck.cards(), fromCopy.cards());
-        }
-        const DeckCursor::Landmark landmark = m_cursor.landmark();
-        m_deck.takeCards(merged.cards);
-        m_cursor.returnTo(landmark);
-        m_view.forgetShownCard();
-        m_view.showCurrentCard();
-        m_mergedCopies.append(copy.path);
-        emit deckStateChanged();
-        reportMerge(merged, QFileInfo(copy.path).fileName());
+    QList<ConflictCopies::Refused> refused;
+    QList<ConflictCopies::Copy> waiting;
+    for (ConflictCopies::Copy &copy : ConflictCopies::find(fileName, &refused)) {
+        if (!m_doneCopies.contains(copy.path) && !m_mergedCopies.contains(copy.path))
+            waiting.append(std::move(copy));
     }
+    struct Offered
+    {
+        ConflictCopies::Copy copy;
+        Cardfile::ReadResult read;
+    };
+    QList<Offered> offered;
+    qsizetype examined = 0;
+    for (; examined < waiting.size() && offered.size() < MostCopiesAtOnce; ++examined) {
+        Offered candidate{waiting.at(examined), {}};
+        if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
+            usable.failed())
+            refused.append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
+        else
+            offered.append(std::move(candidate));
+    }
+    tellRefusedCopies(refused);
+    if (offered.isEmpty())
+        return;
+
+    // Named as the file the copies are of: the one a link leads to.
+    const QString cardfileName = QFileInfo(StateFolder::resolvedCardfilePath(fileName)).fileName();
+    const auto made = [](const ConflictCopies::Copy &copy) {
+        return QLocale().toString(copy.made, QLocale::ShortFormat);
+    };
+    QString text;
+    if (offered.size() == 1 && examined == waiting.size()) {
+        const ConflictCopies::Copy &copy = offered.first().copy;
+        text = tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
+                  "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
+                  "trash once the deck is saved; No leaves the copy alone.")
+                       .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
+    } else {
+        QStringList named;
+        for (qsizetype i = 0; i < offered.size() && i < MostCopiesNamed; ++i) {
+            const ConflictCopies::Copy &copy = offered.at(i).copy;
+            named.append(tr("%1, made %2: %3").arg(copy.program, made(copy),
+                                                  elidedPath(QFileInfo(copy.path).fileName())));
+        }
+        if (offered.size() > MostCopiesNamed)
+            named.append(tr("and %n more", nullptr, int(offered.size() - MostCopiesNamed)));
+        text = tr("Sync programs left %n conflict copies of %1 beside it:", nullptr,
+                  int(offered.size()))
+                       .arg(cardfileName)
+                + QLatin1Char('\n') + named.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        const qsizetype later = waiting.size() - examined;
+        if (later > 0)
+            text += tr("%n further copies are offered once these are merged.", nullptr, int(later))
+                    + QLatin1Char('\n');
+        text += tr("Do you want to merge their cards into the deck?\n\nYes merges them, and each "
+                   "copy goes to the trash once the deck is saved; No leaves all of them alone.");
+    }
+    if (!m_dialogs.choose(m_window, tr("Zelk"), text, true, false, false)) {
+        // Declined, all of them: none is asked about again in this window.
+        for (const ConflictCopies::Copy &copy : std::as_const(waiting))
+            m_doneCopies.insert(copy.path);
+        return;
+    }
+    m_view.commit();
+    for (const Offered &copy : std::as_const(offered))
+        mergeConflictCopy(copy.copy, copy.read);
 }
 
-// Only once the merged deck is on disk does a copy go, and then to the trash.
-void Documents::trashMergedCopies()
+// A file with a copy's name that is not offered is named once, with the reason.
+void Documents::tellRefusedCopies(const QList<ConflictCopies::Refused> &refused)
 {
-    for (const QString &copy : std::as_const(m_mergedCopies)) {
-        if (!QFile::moveToTrash(copy))
-            m_messageLabel->setText(
-                    tr("The conflict copy %1 could not be moved to the trash; it stays beside "
-                       "the cardfile.")
-                            .arg(elidedPath(copy)));
+    QList<ConflictCopies::Refused> news;
+    for (const ConflictCopies::Refused &copy : refused) {
+        if (!m_doneCopies.contains(copy.path)) {
+            m_doneCopies.insert(copy.path);
+            news.append(copy);
+        }
     }
-    m_mergedCopies.clear();
+    if (news.isEmpty())
+        return;
+    const QString first = elidedPath(news.first().path);
+    m_messageLabel->setText(
+            news.size() == 1
+                    ? tr("%1 is not offered as a conflict copy: %2.").arg(first, news.first().reason)
+                    : tr("%n files named as conflict copies are not offered; %1: %2.", nullptr,
+                         int(news.size()))
+                              .arg(first, news.first().reason));
+}
+
+void Documents::mergeConflictCopy(const ConflictCopies::Copy &copy,
+                                  const Cardfile::ReadResult &read)
+{
+    const QString fileName = m_deck.fileName();
+    // Three ways from the version both grew from when this Zelk wrote
+    // one of them; else every card of either is kept.
+    const quint64 ours = m_deck.fileOnDisk().contentHash;
+    const quint64 theirs = read.fingerprint.contentHash;
+    CardMerge::Result merged;
+    if (m_deck.fileOnDisk().exists && VersionHistory::grewFrom(fileName, ours, theirs)) {
+        merged = CardMerge::merge(read.cards, m_deck.cards(), read.cards);
+    } else if (const std::optional<QStringList> base =
+                       m_deck.fileOnDisk().exists
+                               ? VersionHistory::commonBase(fileName, ours, theirs)
+                               : std::nullopt) {
+        merged = CardMerge::merge(*base, m_deck.cards(), read.cards);
+    } else {
+        merged = CardMerge::mergeTwoWay(m_deck.cards(), read.cards);
+    }
+    const DeckCursor::Landmark landmark = m_cursor.landmark();
+    m_deck.takeCards(merged.cards);
+    m_cursor.returnTo(landmark);
+    m_view.forgetShownCard();
+    m_view.showCurrentCard();
+    m_mergedCopies.append(copy.path);
+    m_mergedCopiesOf = StateFolder::resolvedCardfilePath(fileName);
+    emit deckStateChanged();
+    reportMerge(merged, QFileInfo(copy.path).fileName());
+}
+
+// A copy goes only once its cards are on disk in the cardfile it is a copy
+// of, and then to the trash. Saved elsewhere, the copies stay where they
+// are, to be offered again beside their cardfile.
+void Documents::trashMergedCopies(const QString &savedFile)
+{
+    const QStringList copies = std::exchange(m_mergedCopies, {});
+    if (copies.isEmpty() || StateFolder::resolvedCardfilePath(savedFile) != m_mergedCopiesOf)
+        return;
+    for (const QString &copy : copies) {
+        // Trashed or not, it is not offered again in this window.
+        m_doneCopies.insert(copy);
+        if (const Status trashed = Trash::moveToTrash(copy); trashed.failed())
+            m_messageLabel->setText(
+                    tr("The conflict copy %1 could not be moved to the trash: %2. It stays "
+                       "beside the cardfile.")
+                            .arg(elidedPath(copy), trashed.reason()));
+    }
 }
 
 // ---- Merge Cardfile

@@ -2,12 +2,16 @@
 // that another program changed or replaced is read again or merged card by
 // card, a conflict copy that a sync program left beside it is offered, and
 // File > Merge Cardfile takes in the cards of another file.
+#include "core/journal.h"
+#include "core/safewrite.h"
 #include "core/statefolder.h"
 #include "windowtest.h"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTextCursor>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +24,41 @@ QByteArray cardfileOf(const QStringList &cards)
     for (const QString &card : cards)
         bytes += card.toLatin1() + '\x7f';
     return bytes;
+}
+
+// Runs a shell command in a folder, as another program or another user
+// of the folder would change it.
+bool runIn(const QString &folder, const QString &command)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    return shell.waitForFinished() && shell.exitStatus() == QProcess::NormalExit
+            && shell.exitCode() == 0;
+}
+
+// What a save meets at one of its stages, for the tests that put another
+// version in the file's place while it runs, or look at what is on disk.
+struct DuringSave
+{
+    SafeWrite::Stage stage = SafeWrite::Stage::Opened;
+    QString command; // run in the folder
+    QString folder;
+    QString journal; // whether this exists is noted
+    bool ran = false;
+    bool journalThere = false;
+};
+DuringSave duringSave;
+
+void atSaveStage(SafeWrite::Stage stage)
+{
+    if (stage != duringSave.stage || duringSave.ran)
+        return;
+    duringSave.ran = true;
+    if (!duringSave.command.isEmpty())
+        runIn(duringSave.folder, duringSave.command);
+    if (!duringSave.journal.isEmpty())
+        duringSave.journalThere = QFileInfo::exists(duringSave.journal);
 }
 
 } // namespace
@@ -39,6 +78,19 @@ private slots:
     void conflictCopyDeclinedIsLeftAlone();
     void twoFoldersKeptInStepByCopying();
     void mergeCardfileAddsWhatIsMissing();
+    void aCopyThatIsALinkIsNeverRead();
+    void aCopyThatIsNoCardfileIsNotOffered();
+    void aPlainFileReplacedByAnotherThingIsNotFollowed_data();
+    void aPlainFileReplacedByAnotherThingIsNotFollowed();
+    void manyCopiesAreOneQuestion();
+    void aVersionThatComesInDuringTheSaveIsMerged();
+    void aChangedFileThatCannotBeReadIsNotOverwritten();
+    void aCopyGoesToTheTrashOnlyWithItsCardfile();
+    void theFolderIsSyncedBeforeTheJournalGoes();
+    void anEmptyVersionIsNotTakenIn();
+    void theTrashIsMadeWhereTheDataFolderIsMissing();
+    void copiesLieBesideTheFileALinkLeadsTo();
+    void aCopyThatCannotBeTrashedIsOfferedOnce();
 
 private:
     QTemporaryDir files;
@@ -300,6 +352,297 @@ void KeptInStepTest::mergeCardfileAddsWhatIsMissing()
     QVERIFY(window->isWindowModified());
     QCOMPARE(probe->child<QAction>("mergeCardfileAction")->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+M")));
+}
+
+// A link with a copy's name leads wherever whoever made it chose (a key,
+// the environment): it is never read, never trashed, and said once.
+void KeptInStepTest::aCopyThatIsALinkIsNeverRead()
+{
+    writeBytes(path("id_ed25519"), "PRIVATE KEY\n");
+    const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    QVERIFY(QFile::link(path("id_ed25519"), copy));
+    openAndShow({"Ann"});
+    QCOMPARE(dialogs.asked.size(), 0);
+    QCOMPARE(probe->message(),
+             QStringLiteral("%1 is not offered as a conflict copy: it is a symbolic link.").arg(copy));
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    QVERIFY(!window->isWindowModified());
+    // Said once: a new copy beside it is offered alone.
+    dialogs.buttons.push_back(QMessageBox::No);
+    writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Bob"}));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 1, FollowMs);
+    QVERIFY2(dialogs.asked.first().text.contains(QStringLiteral("deck.sync-conflict-20261217")),
+             qPrintable(dialogs.asked.first().text));
+    QVERIFY(!dialogs.asked.first().text.contains(QStringLiteral("U7AOSZT")));
+    QVERIFY(QFileInfo(copy).isSymbolicLink());
+}
+
+void KeptInStepTest::aCopyThatIsNoCardfileIsNotOffered()
+{
+    const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    writeBytes(copy, QByteArray("\x8b\x01\xff\x00\x13\x02 random", 14));
+    openAndShow({"Ann"});
+    QCOMPARE(dialogs.asked.size(), 0);
+    QCOMPARE(probe->message(),
+             QStringLiteral("%1 is not offered as a conflict copy: it holds control characters, "
+                            "as no cardfile does.")
+                     .arg(copy));
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    QVERIFY(QFile::exists(copy));
+}
+
+void KeptInStepTest::aPlainFileReplacedByAnotherThingIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("wasLink");
+    QTest::newRow("a symbolic link")
+            << "mkdir -p private && printf 'export A=1\\n' > private/bashrc && ln -sf private/bashrc t && mv -T t deck.zlk"
+            << "is now a symbolic link; Zelk does not read or write through it." << true;
+    QTest::newRow("a FIFO") << "mkfifo t && mv -T t deck.zlk"
+                            << "is now a named pipe (FIFO); Zelk does not read or write it." << false;
+}
+
+// The cardfile was a plain file when it was opened; what takes its place
+// now is not read, said at once, and written over only when the user says
+// so, naming the path: the link then gives way, and what it led to stays.
+void KeptInStepTest::aPlainFileReplacedByAnotherThingIsNotFollowed()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    QFETCH(bool, wasLink);
+    openAndShow({"Ann", "Bob"});
+    const QString folder = QFileInfo(path("deck.zlk")).absolutePath();
+    QVERIFY(runIn(folder, command));
+    QTRY_VERIFY2_WITH_TIMEOUT(probe->message().contains(message), qPrintable(probe->message()),
+                              FollowMs);
+    QVERIFY(probe->message().endsWith(QStringLiteral("Its cards stay here; Save asks before writing there.")));
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob"}));
+    QVERIFY(window->isWindowModified());
+
+    // Cancel writes nothing.
+    dialogs.answers.push_back(-1);
+    probe->trigger(probe->saveAction());
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY2(dialogs.asked.first().text.contains(path("deck.zlk")), qPrintable(dialogs.asked.first().text));
+    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Replace|Save &As..."));
+    QVERIFY(window->isWindowModified());
+    if (wasLink)
+        QCOMPARE(readBytes(path("private/bashrc")), QByteArray("export A=1\n"));
+
+    dialogs.answers.push_back(0);
+    probe->trigger(probe->saveAction());
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(!QFileInfo(path("deck.zlk")).isSymbolicLink());
+    QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann", "Bob"}));
+    if (wasLink)
+        QCOMPARE(readBytes(path("private/bashrc")), QByteArray("export A=1\n"));
+}
+
+// Whoever can write the folder could drop a flood of copies: they come as
+// one question, and one No declines them all for this window's life.
+void KeptInStepTest::manyCopiesAreOneQuestion()
+{
+    for (int i = 0; i < 30; ++i)
+        writeBytes(path(QStringLiteral("deck.sync-conflict-20261216-1236%1-U7AOSZT.zlk").arg(i, 2, 10, QLatin1Char('0'))),
+                   cardfileOf({"Ann", QStringLiteral("Card %1").arg(i)}));
+    dialogs.buttons.push_back(QMessageBox::No);
+    openAndShow({"Ann"});
+    QCOMPARE(dialogs.asked.size(), 1);
+    const QString offer = dialogs.asked.first().text;
+    QVERIFY2(offer.startsWith(QStringLiteral("Sync programs left 20 conflict copies of deck.zlk beside it:")),
+             qPrintable(offer));
+    QVERIFY2(offer.contains(QStringLiteral("and 10 more")), qPrintable(offer));
+    QVERIFY2(offer.contains(QStringLiteral("10 further copies are offered once these are merged.")),
+             qPrintable(offer));
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    // None of the thirty comes back; a new one comes alone.
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Zoe"}));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
+    QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Syncthing left a conflict copy")),
+             qPrintable(dialogs.asked.last().text));
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
+
+    // Several at once, Yes: all merged, one question.
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    writeBytes(path("deck (conflicted copy 2026-12-18 090000).zlk"), cardfileOf({"Ann", "Zoe", "Yan"}));
+    writeBytes(path("deck (conflicted copy 2026-12-18 100000).zlk"), cardfileOf({"Ann", "Zoe", "Xi"}));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 3, FollowMs);
+    QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Sync programs left 2 conflict copies")),
+             qPrintable(dialogs.asked.last().text));
+    QTRY_COMPARE(probe->cards(), (QStringList{"Ann", "Zoe", "Yan", "Xi"}));
+}
+
+// Another machine's version is renamed over the file just before the save's
+// new file takes its place: the save notices, asks, and merges.
+void KeptInStepTest::aVersionThatComesInDuringTheSaveIsMerged()
+{
+    openAndShow({"Ann", "Bob"});
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" here"));
+    const QString folder = QFileInfo(path("deck.zlk")).absolutePath();
+    duringSave = DuringSave{SafeWrite::Stage::Replacing,
+                            QStringLiteral("printf 'Ann\\177Bob there\\177' > t && mv t deck.zlk"),
+                            folder, {}, false, false};
+    SafeWrite::setStageHook(atSaveStage);
+    const auto noHook = qScopeGuard([] { SafeWrite::setStageHook(nullptr); });
+    dialogs.answers.push_back(0); // Merge
+    probe->trigger(probe->saveAction());
+    QVERIFY(duringSave.ran);
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY2(dialogs.asked.first().text.contains(QStringLiteral("has been changed by another program")),
+             qPrintable(dialogs.asked.first().text));
+    QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann here", "Bob there"}));
+    QVERIFY(!window->isWindowModified());
+}
+
+// A new version too large to read (or unreadable, or being written) cannot
+// be merged: it is written over only when the user says so by its name.
+void KeptInStepTest::aChangedFileThatCannotBeReadIsNotOverwritten()
+{
+    openAndShow({"Ann"});
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" here"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    const QString folder = QFileInfo(path("deck.zlk")).absolutePath();
+    QVERIFY(runIn(folder, QStringLiteral("truncate -s 600M .big && mv .big deck.zlk")));
+    QTRY_VERIFY_WITH_TIMEOUT(probe->message().contains(QStringLiteral("cannot be read")), FollowMs);
+    dialogs.answers.push_back(-1);
+    probe->trigger(probe->saveAction());
+    QCOMPARE(dialogs.asked.size(), 1);
+    const QString question = dialogs.asked.first().text;
+    QVERIFY2(question.contains(QStringLiteral("its changes cannot be merged: The file is larger than 512 MB")),
+             qPrintable(question));
+    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Overwrite deck.zlk|Save &As..."));
+    QCOMPARE(QFileInfo(path("deck.zlk")).size(), qint64(600) << 20);
+    QCOMPARE(probe->message(), QStringLiteral("Save operation cancelled"));
+    QVERIFY(window->isWindowModified());
+
+    dialogs.answers.push_back(0);
+    probe->trigger(probe->saveAction());
+    QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann here"}));
+    QVERIFY(!window->isWindowModified());
+}
+
+// Saved elsewhere, the merged deck never reaches the cardfile the copy was
+// of: the copy stays beside it.
+void KeptInStepTest::aCopyGoesToTheTrashOnlyWithItsCardfile()
+{
+    const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    openAndShow({"Ann"});
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
+    dialogs.saveNames.push_back({path("elsewhere.zlk"), {}});
+    probe->trigger(probe->saveAsAction());
+    QCOMPARE(readBytes(path("elsewhere.zlk")), cardfileOf({"Ann", "Zoe"}));
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann"}));
+}
+
+// The new name is on disk before the journal, the only other copy of the
+// changes, goes.
+void KeptInStepTest::theFolderIsSyncedBeforeTheJournalGoes()
+{
+    openAndShow({"Ann", "Bob"});
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" here"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    const QString journal = Journal::pathFor(path("deck.zlk"));
+    QTRY_VERIFY(QFile::exists(journal));
+    duringSave = DuringSave{SafeWrite::Stage::FolderSynced, {}, {}, journal, false, false};
+    SafeWrite::setStageHook(atSaveStage);
+    const auto noHook = qScopeGuard([] { SafeWrite::setStageHook(nullptr); });
+    probe->trigger(probe->saveAction());
+    QVERIFY(duringSave.ran);
+    QVERIFY(duringSave.journalThere);
+    QVERIFY(!QFile::exists(journal));
+}
+
+// A sync program's empty placeholder is no version to take in: the deck
+// keeps its cards, and Save writes them again.
+void KeptInStepTest::anEmptyVersionIsNotTakenIn()
+{
+    openAndShow({"Ann", "Bob"});
+    const QString folder = QFileInfo(path("deck.zlk")).absolutePath();
+    QVERIFY(runIn(folder, QStringLiteral(": > deck.zlk")));
+    QTRY_COMPARE_WITH_TIMEOUT(probe->message(),
+                              QStringLiteral("The cardfile %1 on disk is now empty. Its cards stay "
+                                             "here; Save writes them again.")
+                                      .arg(path("deck.zlk")),
+                              FollowMs);
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob"}));
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(probe->editorText(), QStringLiteral("Ann"));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card 1"));
+    probe->trigger(probe->saveAction());
+    QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann", "Bob"}));
+    QCOMPARE(dialogs.asked.size(), 0);
+}
+
+// Where the user's data folder does not exist yet, the trash is made in it;
+// nothing lands in the folder the program was started from.
+void KeptInStepTest::theTrashIsMadeWhereTheDataFolderIsMissing()
+{
+    const QString dataHome = path("nothing/yet/share");
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir().mkpath(path("working")));
+    QVERIFY(QDir::setCurrent(path("working")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", before);
+        QDir::setCurrent(working);
+    });
+    const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    openAndShow({"Ann"});
+    probe->trigger(probe->saveAction());
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(readBytes(dataHome + QStringLiteral("/Trash/files/") + QFileInfo(copy).fileName()),
+             cardfileOf({"Ann", "Zoe"}));
+    QCOMPARE(QDir(path("working")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void KeptInStepTest::copiesLieBesideTheFileALinkLeadsTo()
+{
+    QVERIFY(QDir().mkpath(path("sync")));
+    writeBytes(path("sync/cards.zlk"), cardfileOf({"Ann"}));
+    QVERIFY(QFile::link(path("sync/cards.zlk"), path("deck.zlk")));
+    writeBytes(path("sync/cards.sync-conflict-20261216-123611-U7AOSZT.zlk"), cardfileOf({"Ann", "Zoe"}));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({path("deck.zlk")});
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY2(dialogs.asked.first().text.startsWith(QStringLiteral("Syncthing left a conflict copy of cards.zlk")),
+             qPrintable(dialogs.asked.first().text));
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
+}
+
+// A copy that the trash would not take is not offered again at every
+// change of the folder, each time marking the deck modified.
+void KeptInStepTest::aCopyThatCannotBeTrashedIsOfferedOnce()
+{
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    writeBytes(path("no-data-folder"), "a file");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("no-data-folder")));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    openAndShow({"Ann"});
+    probe->trigger(probe->saveAction());
+    QVERIFY2(probe->message().contains(QStringLiteral("could not be moved to the trash")),
+             qPrintable(probe->message()));
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(!window->isWindowModified());
+    // Only a new copy is offered when the folder changes.
+    dialogs.buttons.push_back(QMessageBox::No);
+    writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Yan"}));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
+    QVERIFY2(dialogs.asked.last().text.contains(QStringLiteral("ABCDEFG")), qPrintable(dialogs.asked.last().text));
+    QVERIFY(!window->isWindowModified());
 }
 
 QTEST_MAIN(KeptInStepTest)

@@ -131,6 +131,24 @@ Weitere Informationen gibt »%1 --help«.
     </message>
 </context>
 <context>
+    <name>ConflictCopies</name>
+    <message>
+        <source>it holds bytes that are not valid UTF-8</source>
+        <translation>sie enthält Bytes, die kein gültiges UTF-8 sind</translation>
+    </message>
+    <message>
+        <source>it holds control characters, as no cardfile does</source>
+        <translation>sie enthält Steuerzeichen, wie sie keine Kartei enthält</translation>
+    </message>
+</context>
+<context>
+    <name>Deck</name>
+    <message>
+        <source>it belongs to another user now</source>
+        <translation>sie gehört jetzt einem anderen Benutzer</translation>
+    </message>
+</context>
+<context>
     <name>DeckSearch</name>
     <message>
         <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
@@ -385,12 +403,146 @@ Möchten Sie ihre Karten mit der Kartei zusammenführen?
 Ja führt sie zusammen, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt die Kopie unberührt.</translation>
     </message>
     <message>
-        <source>The conflict copy %1 could not be moved to the trash; it stays beside the cardfile.</source>
-        <translation>Die Konfliktkopie %1 konnte nicht in den Papierkorb verschoben werden; sie bleibt neben der Kartei.</translation>
-    </message>
-    <message>
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 hinzugefügt, %2 schon in der Kartei.</translation>
+    </message>
+    <message>
+        <source>another program keeps changing it</source>
+        <translation>ein anderes Programm ändert sie fortwährend</translation>
+    </message>
+    <message>
+        <source>it is being written</source>
+        <translation>sie wird gerade geschrieben</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a symbolic link to %2.</source>
+        <translation>Die Kartei %1 wurde durch eine symbolische Verknüpfung auf %2 ersetzt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a named pipe (FIFO).</source>
+        <translation>Die Kartei %1 wurde durch eine benannte Pipe (FIFO) ersetzt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a folder.</source>
+        <translation>Die Kartei %1 wurde durch einen Ordner ersetzt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by something that is not a file.</source>
+        <translation>Die Kartei %1 wurde durch etwas ersetzt, das keine Datei ist.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a file of another user.</source>
+        <translation>Die Kartei %1 wurde durch eine Datei eines anderen Benutzers ersetzt.</translation>
+    </message>
+    <message>
+        <source>Zelk has not read it. Do you want to replace it with the cards shown here?
+
+Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
+        <translation>Zelk hat sie nicht gelesen. Möchten Sie sie durch die hier gezeigten Karten ersetzen?
+
+Ersetzen stellt die Kartei wieder an ihren Platz, Speichern unter speichert die Karten unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it, and its changes cannot be merged: %2.
+Do you want to replace it with the cards shown here?
+
+Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
+        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat, und ihre Änderungen lassen sich nicht zusammenführen: %2.
+Möchten Sie sie durch die hier gezeigten Karten ersetzen?
+
+Überschreiben ersetzt die Datei samt allem, was sie jetzt enthält, Speichern unter speichert die Karten unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite %1</source>
+        <translation>%1 &amp;überschreiben</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
+        <translation>Die Kartei %1 ist jetzt eine symbolische Verknüpfung; Zelk liest und schreibt nicht durch sie hindurch.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a named pipe (FIFO); Zelk does not read or write it.</source>
+        <translation>Die Kartei %1 ist jetzt eine benannte Pipe (FIFO); Zelk liest und schreibt sie nicht.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a folder; Zelk does not read or write it.</source>
+        <translation>Die Kartei %1 ist jetzt ein Ordner; Zelk liest und schreibt ihn nicht.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a device or a socket; Zelk does not read or write it.</source>
+        <translation>Die Kartei %1 ist jetzt ein Gerät oder ein Socket; Zelk liest und schreibt es nicht.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a file of another user; Zelk does not read or write it.</source>
+        <translation>Die Kartei %1 ist jetzt eine Datei eines anderen Benutzers; Zelk liest und schreibt sie nicht.</translation>
+    </message>
+    <message>
+        <source>Its cards stay here; Save asks before writing there.</source>
+        <translation>Ihre Karten bleiben hier; Speichern fragt, bevor es dorthin schreibt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 cannot be looked at: %2.</source>
+        <translation>Die Kartei %1 lässt sich nicht ansehen: %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 was changed on disk, but it cannot be read: %2.</source>
+        <translation>Die Kartei %1 wurde auf der Festplatte geändert, lässt sich aber nicht lesen: %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 on disk is now empty. Its cards stay here; Save writes them again.</source>
+        <translation>Die Kartei %1 auf der Festplatte ist jetzt leer. Ihre Karten bleiben hier; Speichern schreibt sie wieder.</translation>
+    </message>
+    <message>
+        <source>%1, made %2: %3</source>
+        <translation>%1, erstellt am %2: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sync programs left %n conflict copies of %1 beside it:</source>
+        <translation>
+            <numerusform>Synchronisationsprogramme haben neben %1 %n Konfliktkopie abgelegt:</numerusform>
+            <numerusform>Synchronisationsprogramme haben neben %1 %n Konfliktkopien abgelegt:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n further copies are offered once these are merged.</source>
+        <translation>
+            <numerusform>%n weitere Kopie wird angeboten, sobald diese zusammengeführt sind.</numerusform>
+            <numerusform>%n weitere Kopien werden angeboten, sobald diese zusammengeführt sind.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Do you want to merge their cards into the deck?
+
+Yes merges them, and each copy goes to the trash once the deck is saved; No leaves all of them alone.</source>
+        <translation>Möchten Sie ihre Karten mit der Kartei zusammenführen?
+
+Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt alle unberührt.</translation>
+    </message>
+    <message>
+        <source>%1 is not offered as a conflict copy: %2.</source>
+        <translation>%1 wird nicht als Konfliktkopie angeboten: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files named as conflict copies are not offered; %1: %2.</source>
+        <translation>
+            <numerusform>%n Datei mit dem Namen einer Konfliktkopie wird nicht angeboten; %1: %2.</numerusform>
+            <numerusform>%n Dateien mit dem Namen einer Konfliktkopie werden nicht angeboten; %1: %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The conflict copy %1 could not be moved to the trash: %2. It stays beside the cardfile.</source>
+        <translation>Die Konfliktkopie %1 ließ sich nicht in den Papierkorb verschieben: %2. Sie bleibt neben der Kartei.</translation>
     </message>
 </context>
 <context>
@@ -1078,6 +1230,22 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <source>not a regular file</source>
         <translation>keine gewöhnliche Datei</translation>
     </message>
+    <message>
+        <source>it no longer exists</source>
+        <translation>sie existiert nicht mehr</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>sie ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>sie gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine reguläre Datei</translation>
+    </message>
 </context>
 <context>
     <name>SafeWrite</name>
@@ -1100,6 +1268,18 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     <message>
         <source>A new file cannot take the owner and mode of the old one</source>
         <translation>Eine neue Datei kann Eigentümer und Zugriffsrechte der alten nicht übernehmen</translation>
+    </message>
+    <message>
+        <source>The file was changed by another program meanwhile</source>
+        <translation>Die Datei wurde inzwischen von einem anderen Programm geändert</translation>
+    </message>
+    <message>
+        <source>Another program changed the file meanwhile; its version is kept as %1</source>
+        <translation>Ein anderes Programm hat die Datei inzwischen geändert; seine Fassung ist als %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>The folder of the file could not be synced: %1</source>
+        <translation>Der Ordner der Datei ließ sich nicht auf die Festplatte schreiben: %1</translation>
     </message>
 </context>
 <context>
@@ -1158,6 +1338,25 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     <message>
         <source>the folder %1 cannot be made</source>
         <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+</context>
+<context>
+    <name>Trash</name>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made</source>
+        <translation>%1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>no trash can be used: %1</source>
+        <translation>kein Papierkorb ist verwendbar: %1</translation>
     </message>
 </context>
 </TS>

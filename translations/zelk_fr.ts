@@ -131,6 +131,24 @@ Saisissez « %1 --help » pour plus d&apos;informations.
     </message>
 </context>
 <context>
+    <name>ConflictCopies</name>
+    <message>
+        <source>it holds bytes that are not valid UTF-8</source>
+        <translation>il contient des octets qui ne sont pas de l&apos;UTF-8 valide</translation>
+    </message>
+    <message>
+        <source>it holds control characters, as no cardfile does</source>
+        <translation>il contient des caractères de contrôle, ce que ne fait aucun fichier de fiches</translation>
+    </message>
+</context>
+<context>
+    <name>Deck</name>
+    <message>
+        <source>it belongs to another user now</source>
+        <translation>il appartient maintenant à un autre utilisateur</translation>
+    </message>
+</context>
+<context>
     <name>DeckSearch</name>
     <message>
         <source>String &quot;%1&quot; not found. (Wildcards disabled)</source>
@@ -379,12 +397,146 @@ Voulez-vous fusionner ses fiches avec le fichier de fiches ?
 Oui les fusionne, et la copie part à la corbeille une fois le fichier de fiches enregistré ; Non laisse la copie telle quelle.</translation>
     </message>
     <message>
-        <source>The conflict copy %1 could not be moved to the trash; it stays beside the cardfile.</source>
-        <translation>La copie de conflit %1 n&apos;a pas pu être mise à la corbeille ; elle reste à côté du fichier de fiches.</translation>
-    </message>
-    <message>
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 ajoutées, %2 déjà dans le fichier de fiches.</translation>
+    </message>
+    <message>
+        <source>another program keeps changing it</source>
+        <translation>un autre programme ne cesse de le modifier</translation>
+    </message>
+    <message>
+        <source>it is being written</source>
+        <translation>il est en cours d&apos;écriture</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a symbolic link to %2.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un lien symbolique vers %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a named pipe (FIFO).</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un tube nommé (FIFO).</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a folder.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un dossier.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by something that is not a file.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par quelque chose qui n&apos;est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a file of another user.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un fichier d&apos;un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>Zelk has not read it. Do you want to replace it with the cards shown here?
+
+Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
+        <translation>Zelk ne l&apos;a pas lu. Voulez-vous le remplacer par les fiches affichées ici ?
+
+Remplacer remet le fichier de fiches à sa place, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Remplacer</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it, and its changes cannot be merged: %2.
+Do you want to replace it with the cards shown here?
+
+Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré, et ses modifications ne peuvent pas être fusionnées : %2.
+Voulez-vous le remplacer par les fiches affichées ici ?
+
+Écraser remplace le fichier et tout ce qu&apos;il contient maintenant, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite %1</source>
+        <translation>É&amp;craser %1</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un lien symbolique ; Zelk ne lit ni n&apos;écrit à travers lui.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a named pipe (FIFO); Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un tube nommé (FIFO) ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a folder; Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un dossier ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a device or a socket; Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un périphérique ou une socket ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a file of another user; Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un fichier d&apos;un autre utilisateur ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>Its cards stay here; Save asks before writing there.</source>
+        <translation>Ses fiches restent ici ; Enregistrer demande avant d&apos;y écrire.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 cannot be looked at: %2.</source>
+        <translation>Le fichier de fiches %1 ne peut pas être examiné : %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 was changed on disk, but it cannot be read: %2.</source>
+        <translation>Le fichier de fiches %1 a été modifié sur le disque, mais il ne peut pas être lu : %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 on disk is now empty. Its cards stay here; Save writes them again.</source>
+        <translation>Le fichier de fiches %1 est maintenant vide sur le disque. Ses fiches restent ici ; Enregistrer les écrit à nouveau.</translation>
+    </message>
+    <message>
+        <source>%1, made %2: %3</source>
+        <translation>%1, créée le %2 : %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sync programs left %n conflict copies of %1 beside it:</source>
+        <translation>
+            <numerusform>Des programmes de synchronisation ont laissé %n copie de conflit à côté de %1 :</numerusform>
+            <numerusform>Des programmes de synchronisation ont laissé %n copies de conflit à côté de %1 :</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n further copies are offered once these are merged.</source>
+        <translation>
+            <numerusform>%n autre copie sera proposée une fois celles-ci fusionnées.</numerusform>
+            <numerusform>%n autres copies seront proposées une fois celles-ci fusionnées.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Do you want to merge their cards into the deck?
+
+Yes merges them, and each copy goes to the trash once the deck is saved; No leaves all of them alone.</source>
+        <translation>Voulez-vous fusionner leurs fiches avec le fichier de fiches ?
+
+Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fiches enregistré ; Non les laisse toutes telles quelles.</translation>
+    </message>
+    <message>
+        <source>%1 is not offered as a conflict copy: %2.</source>
+        <translation>%1 n&apos;est pas proposé comme copie de conflit : %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files named as conflict copies are not offered; %1: %2.</source>
+        <translation>
+            <numerusform>%n fichier nommé comme une copie de conflit n&apos;est pas proposé ; %1 : %2.</numerusform>
+            <numerusform>%n fichiers nommés comme des copies de conflit ne sont pas proposés ; %1 : %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The conflict copy %1 could not be moved to the trash: %2. It stays beside the cardfile.</source>
+        <translation>La copie de conflit %1 n&apos;a pas pu être mise à la corbeille : %2. Elle reste à côté du fichier de fiches.</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1224,22 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <source>not a regular file</source>
         <translation>ce n&apos;est pas un fichier ordinaire</translation>
     </message>
+    <message>
+        <source>it no longer exists</source>
+        <translation>il n&apos;existe plus</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>c&apos;est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>il appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
 </context>
 <context>
     <name>SafeWrite</name>
@@ -1094,6 +1262,18 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     <message>
         <source>A new file cannot take the owner and mode of the old one</source>
         <translation>Un nouveau fichier ne peut pas reprendre le propriétaire et les droits d&apos;accès de l&apos;ancien</translation>
+    </message>
+    <message>
+        <source>The file was changed by another program meanwhile</source>
+        <translation>Le fichier a été modifié entre-temps par un autre programme</translation>
+    </message>
+    <message>
+        <source>Another program changed the file meanwhile; its version is kept as %1</source>
+        <translation>Un autre programme a modifié le fichier entre-temps ; sa version est conservée sous %1</translation>
+    </message>
+    <message>
+        <source>The folder of the file could not be synced: %1</source>
+        <translation>Le dossier du fichier n&apos;a pas pu être écrit sur le disque : %1</translation>
     </message>
 </context>
 <context>
@@ -1152,6 +1332,25 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     <message>
         <source>the folder %1 cannot be made</source>
         <translation>le dossier %1 ne peut pas être créé</translation>
+    </message>
+</context>
+<context>
+    <name>Trash</name>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made</source>
+        <translation>%1 ne peut pas être créé</translation>
+    </message>
+    <message>
+        <source>no trash can be used: %1</source>
+        <translation>aucune corbeille n&apos;est utilisable : %1</translation>
     </message>
 </context>
 </TS>
