@@ -605,6 +605,20 @@ void TestTool::merge_data()
     QTest::newRow("clean, to a file")
             << QStringList{"Ann 2", "Bob", "Cy"} << true << 0
             << QByteArray("Ann 2\x7f" "Bob, ours\x7f" "Cy\x7f") << QByteArray();
+    // THEIRS's new first card begins with the marker of the UTF-8 format: in
+    // the ASCII format the file would read back as UTF-8, that card lost.
+    const QString markerText = QString::fromLatin1("\b\a\a Zelk UTF-8 Format \a\a\b");
+    const QByteArray markerWarning(
+            "zelk-tool: warning: the first merged card begins with the marker of the UTF-8 "
+            "format and would be lost in the ASCII format; the result is written in the UTF-8 "
+            "format\n");
+    const QByteArray markedOutput = utf8Cardfile({markerText + "Dee", "Ann", "Bob, ours", "Cy"});
+    QTest::newRow("a first card that would pass for the marker, to standard output")
+            << QStringList{markerText + "Dee", "Ann", "Bob", "Cy"} << false << 0 << markedOutput
+            << markerWarning;
+    QTest::newRow("a first card that would pass for the marker, to a file")
+            << QStringList{markerText + "Dee", "Ann", "Bob", "Cy"} << true << 0 << markedOutput
+            << markerWarning;
     QTest::newRow("both changed Bob: both kept, named, exit 1")
             << QStringList{"Ann", "Bob, theirs", "Cy"} << true << 1
             << QByteArray("Ann\x7f" "Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
@@ -635,7 +649,7 @@ void TestTool::merge()
     const Run run = runTool(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(toFile ? fileContent(out) : run.out, output);
-    if (exitCode == 0)
+    if (message.isEmpty())
         QCOMPARE(run.err, QByteArray());
     else
         QVERIFY2(run.err.startsWith(message), run.err.constData());

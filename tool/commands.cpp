@@ -235,13 +235,22 @@ CommandResult runMerge(const CommandLine &line)
             CardMerge::merge(decks[0]->cards(), decks[1]->cards(), decks[2]->cards());
     Deck result(merged.cards);
     SaveFormat format = saveFormatOf(decks[1]->format());
-    if (!result.lossIn(format).isEmpty()) {
+    if (format == SaveFormat::Ascii && !result.lossIn(format).isEmpty()) {
         printMessage(english("warning: the merged cards hold characters that the ASCII format cannot "
                         "store; the result is written in the UTF-8 format"));
+        format = SaveFormat::Utf8;
+    } else if (format == SaveFormat::Ascii && !Cardfile::asciiReadsBack(result.cards())) {
+        printMessage(english("warning: the first merged card begins with the marker of the UTF-8 "
+                             "format and would be lost in the ASCII format; the result is written "
+                             "in the UTF-8 format"));
         format = SaveFormat::Utf8;
     }
     const QString out = line.parser.value(QStringLiteral("o"));
     if (out.isEmpty() || out == QLatin1String("-")) {
+        // Standard output is checked as a file is before it is written.
+        const QString tooLarge = Cardfile::tooLargeToSave(result.cards(), format);
+        if (!tooLarge.isEmpty())
+            return Failure{english("cannot write the merged cards: %1").arg(tooLarge)};
         writeOut(Cardfile::encode(result.cards(), format));
     } else if (CommandResult refused = saveDeck(result, out, format, line)) {
         return refused;
