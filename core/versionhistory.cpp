@@ -7,11 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
 #include <QSaveFile>
-
-#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -24,6 +21,7 @@ namespace {
 using VersionHistoryFile::CardSet;
 using VersionHistoryFile::History;
 using VersionHistoryFile::LargestFile;
+using VersionHistoryFile::Lineage;
 using VersionHistoryFile::Save;
 
 // The history on disk; nothing when there is none, or none that may be
@@ -87,75 +85,6 @@ void prune(QList<CardSet> *cardSets)
     *cardSets = std::move(kept);
 }
 
-// What the remembered saves tell of the versions: which ones each was made
-// from, and whose cards are kept.
-class Lineage
-{
-public:
-    explicit Lineage(History history)
-        : m_history(std::move(history))
-    {
-        for (const Save &save : std::as_const(m_history.saves))
-            m_parents[save.written].append(save.madeFrom);
-    }
-
-    // Whether this Zelk wrote the version, so that it knows what it grew from.
-    bool isKnown(quint64 version) const { return m_parents.contains(version); }
-
-    // The version and every version it grew from, each with the fewest saves
-    // between them.
-    QHash<quint64, int> ancestry(quint64 version) const
-    {
-        QHash<quint64, int> depths{{version, 0}};
-        QList<quint64> next{version};
-        for (int depth = 1; !next.isEmpty(); ++depth) {
-            QList<quint64> current;
-            current.swap(next);
-            for (quint64 child : std::as_const(current)) {
-                for (quint64 parent : m_parents.value(child)) {
-                    if (!depths.contains(parent)) {
-                        depths.insert(parent, depth);
-                        next.append(parent);
-                    }
-                }
-            }
-        }
-        return depths;
-    }
-
-    // The kept cards of a version, the latest kept if there are several.
-    std::optional<QStringList> cardsOf(quint64 version) const
-    {
-        for (auto it = m_history.cardSets.crbegin(); it != m_history.cardSets.crend(); ++it) {
-            if (it->hash == version)
-                return VersionHistoryFile::decodeCards(it->encoded);
-        }
-        return std::nullopt;
-    }
-
-    // Of the versions in the ancestry whose cards are kept, the one furthest
-    // back; never the version the ancestry starts from.
-    std::optional<QStringList> oldestKeptCards(const QHash<quint64, int> &ancestry) const
-    {
-        const CardSet *oldest = nullptr;
-        int oldestDepth = 0;
-        for (const CardSet &set : m_history.cardSets) {
-            const int depth = ancestry.value(set.hash, 0);
-            if (depth > oldestDepth) {
-                oldest = &set;
-                oldestDepth = depth;
-            }
-        }
-        if (!oldest)
-            return std::nullopt;
-        return VersionHistoryFile::decodeCards(oldest->encoded);
-    }
-
-private:
-    History m_history;
-    QHash<quint64, QList<quint64>> m_parents; // the newest save first
-};
-
 } // namespace
 
 namespace VersionHistory {
@@ -203,7 +132,7 @@ bool grewFrom(const QString &cardfile, quint64 newer, quint64 older)
     if (newer == older)
         return true;
     const std::optional<History> history = load(pathFor(cardfile));
-    return history && Lineage(*history).ancestry(newer).contains(older);
+    return history && Lineage(*history).grewFrom(newer, older);
 }
 
 std::optional<QStringList> commonBase(const QString &cardfile, quint64 hashA, quint64 hashB)
@@ -211,42 +140,10 @@ std::optional<QStringList> commonBase(const QString &cardfile, quint64 hashA, qu
     std::optional<History> history = load(pathFor(cardfile));
     if (!history)
         return std::nullopt;
-    const Lineage lineage(std::move(*history));
-    const QHash<quint64, int> ancestryA = lineage.ancestry(hashA);
-    const QHash<quint64, int> ancestryB = lineage.ancestry(hashB);
-    if (ancestryA.contains(hashB))
-        return lineage.cardsOf(hashB);
-    if (ancestryB.contains(hashA))
-        return lineage.cardsOf(hashA);
-
-    // The versions both grew from, the nearest first; a version further back
-    // serves where a nearer one's cards are no longer kept.
-    struct Common
-    {
-        int distance;
-        quint64 version;
-    };
-    QList<Common> common;
-    for (auto it = ancestryA.cbegin(); it != ancestryA.cend(); ++it) {
-        const auto inB = ancestryB.constFind(it.key());
-        if (inB != ancestryB.cend())
-            common.append({it.value() + inB.value(), it.key()});
-    }
-    if (!common.isEmpty()) {
-        std::sort(common.begin(), common.end(), [](const Common &a, const Common &b) {
-            return a.distance != b.distance ? a.distance < b.distance : a.version < b.version;
-        });
-        for (const Common &c : std::as_const(common)) {
-            if (std::optional<QStringList> cards = lineage.cardsOf(c.version))
-                return cards;
-        }
+    std::optional<Lineage::Base> base = Lineage(std::move(*history)).commonBase(hashA, hashB);
+    if (!base)
         return std::nullopt;
-    }
-
-    const bool knownA = lineage.isKnown(hashA);
-    if (knownA == lineage.isKnown(hashB))
-        return std::nullopt;
-    return lineage.oldestKeptCards(knownA ? ancestryA : ancestryB);
+    return std::move(base->cards);
 }
 
 } // namespace VersionHistory

@@ -2,6 +2,7 @@
 
 #include "core/fingerprint.h"
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 
@@ -179,6 +180,101 @@ std::optional<History> decode(QByteArrayView bytes)
     if (!reader.atEnd())
         return std::nullopt;
     return history;
+}
+
+Lineage::Lineage(History history)
+    : m_history(std::move(history))
+{
+    for (const Save &save : std::as_const(m_history.saves))
+        m_parents[save.written].append(save.madeFrom);
+}
+
+bool Lineage::grewFrom(quint64 newer, quint64 older) const
+{
+    return ancestry(newer).contains(older);
+}
+
+std::optional<Lineage::Base> Lineage::commonBase(quint64 a, quint64 b) const
+{
+    const QHash<quint64, int> ancestryA = ancestry(a);
+    const QHash<quint64, int> ancestryB = ancestry(b);
+    if (ancestryA.contains(b))
+        return keptCardsOf(b);
+    if (ancestryB.contains(a))
+        return keptCardsOf(a);
+
+    // The versions both grew from, the nearest first; a version further back
+    // serves where a nearer one's cards are no longer kept.
+    struct Common
+    {
+        int distance;
+        quint64 version;
+    };
+    QList<Common> common;
+    for (auto it = ancestryA.cbegin(); it != ancestryA.cend(); ++it) {
+        const auto inB = ancestryB.constFind(it.key());
+        if (inB != ancestryB.cend())
+            common.append({it.value() + inB.value(), it.key()});
+    }
+    if (!common.isEmpty()) {
+        std::sort(common.begin(), common.end(), [](const Common &x, const Common &y) {
+            return x.distance != y.distance ? x.distance < y.distance : x.version < y.version;
+        });
+        for (const Common &c : std::as_const(common)) {
+            if (std::optional<Base> base = keptCardsOf(c.version))
+                return base;
+        }
+        return std::nullopt;
+    }
+
+    const bool knownA = isKnown(a);
+    if (knownA == isKnown(b))
+        return std::nullopt;
+    return oldestKeptCards(knownA ? ancestryA : ancestryB);
+}
+
+QHash<quint64, int> Lineage::ancestry(quint64 version) const
+{
+    QHash<quint64, int> depths{{version, 0}};
+    QList<quint64> next{version};
+    for (int depth = 1; !next.isEmpty(); ++depth) {
+        QList<quint64> current;
+        current.swap(next);
+        for (quint64 child : std::as_const(current)) {
+            for (quint64 parent : m_parents.value(child)) {
+                if (!depths.contains(parent)) {
+                    depths.insert(parent, depth);
+                    next.append(parent);
+                }
+            }
+        }
+    }
+    return depths;
+}
+
+std::optional<Lineage::Base> Lineage::keptCardsOf(quint64 version) const
+{
+    for (auto it = m_history.cardSets.crbegin(); it != m_history.cardSets.crend(); ++it) {
+        if (it->hash == version)
+            return Base{version, decodeCards(it->encoded)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Lineage::Base> Lineage::oldestKeptCards(const QHash<quint64, int> &ancestry) const
+{
+    const CardSet *oldest = nullptr;
+    int oldestDepth = 0;
+    for (const CardSet &set : m_history.cardSets) {
+        const int depth = ancestry.value(set.hash, 0);
+        if (depth > oldestDepth) {
+            oldest = &set;
+            oldestDepth = depth;
+        }
+    }
+    if (!oldest)
+        return std::nullopt;
+    return Base{oldest->hash, decodeCards(oldest->encoded)};
 }
 
 } // namespace VersionHistoryFile

@@ -5,13 +5,15 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <optional>
 
 // The version history file of a cardfile (see VersionHistory): what it
-// holds and how it is laid out, apart from where it is kept.
+// holds, how it is laid out and what it tells of the versions, apart from
+// where it is kept.
 //
 // The file is the line "ZELK-VERSIONS 1", the payload's length and XXH64
 // (both 64-bit little-endian), and the payload:
@@ -55,6 +57,43 @@ QStringList decodeCards(QByteArrayView bytes);
 
 QByteArray encode(const History &history);
 std::optional<History> decode(QByteArrayView bytes);
+
+// What the remembered saves of a history tell of the versions: which ones
+// each was made from, and whose cards are kept. The answers of
+// VersionHistory::grewFrom and VersionHistory::commonBase.
+class Lineage
+{
+public:
+    explicit Lineage(History history);
+
+    // Whether this Zelk wrote the version, so that it knows what it grew from.
+    bool isKnown(quint64 version) const { return m_parents.contains(version); }
+
+    // Whether the version newer grew from the version older, or is it.
+    bool grewFrom(quint64 newer, quint64 older) const;
+
+    struct Base
+    {
+        quint64 version = 0;
+        QStringList cards;
+    };
+    // The version that a and b both grew from whose cards a merge of the two
+    // starts from, by the rules of VersionHistory::commonBase, with its cards.
+    std::optional<Base> commonBase(quint64 a, quint64 b) const;
+
+private:
+    // The version and every version it grew from, each with the fewest saves
+    // between them.
+    QHash<quint64, int> ancestry(quint64 version) const;
+    // The kept cards of a version, the latest kept if there are several.
+    std::optional<Base> keptCardsOf(quint64 version) const;
+    // Of the versions in the ancestry whose cards are kept, the one furthest
+    // back; never the version the ancestry starts from.
+    std::optional<Base> oldestKeptCards(const QHash<quint64, int> &ancestry) const;
+
+    History m_history;
+    QHash<quint64, QList<quint64>> m_parents; // in the order of the saves
+};
 
 } // namespace VersionHistoryFile
 
