@@ -35,6 +35,15 @@ SplitName splitAtSuffixDot(const QString &name)
     return {name.left(dot), name.mid(dot)};
 }
 
+// The path of a file in the cardfile's folder. Not QDir::filePath, which
+// takes a name that begins with ':' for a path into Qt's resources and
+// gives it back as it stands.
+QString pathInFolder(const QFileInfo &cardfile, const QString &fileName)
+{
+    const QString folder = cardfile.absoluteDir().path();
+    return folder.endsWith(QLatin1Char('/')) ? folder + fileName : folder + QLatin1Char('/') + fileName;
+}
+
 // The number written by count ASCII digits at from, or -1.
 int digitsAt(QStringView text, qsizetype from, qsizetype count)
 {
@@ -171,7 +180,7 @@ std::optional<Copy> parse(const QString &cardfilePath, const QString &candidateF
     if (cardfileName.isEmpty())
         return std::nullopt;
     Copy copy;
-    copy.path = cardfile.absoluteDir().filePath(candidateFileName);
+    copy.path = pathInFolder(cardfile, candidateFileName);
     copy.made = syncthingTime(cardfileName, candidateFileName);
     if (copy.made.isValid()) {
         copy.program = QStringLiteral("Syncthing");

@@ -76,6 +76,12 @@ void ConflictCopiesTest::copiesAreRecognised_data()
     QTest::newRow("Dropbox, a cardfile whose name has parentheses")
             << "deck (old).zlk" << "deck (old) (Anna's conflicted copy 2026-12-16).zlk" << "Dropbox"
             << midnight;
+    // A name that begins with a colon is a file in the folder, not one of
+    // Qt's resources.
+    QTest::newRow("Syncthing, a cardfile whose name begins with a colon")
+            << ":deck.zlk" << syncthing(":deck", ".zlk") << "Syncthing" << at;
+    QTest::newRow("Dropbox, a cardfile whose name begins with a colon")
+            << ":deck.zlk" << ":deck (Anna's conflicted copy 2026-12-16).zlk" << "Dropbox" << midnight;
 }
 
 void ConflictCopiesTest::copiesAreRecognised()
