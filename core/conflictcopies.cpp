@@ -60,7 +60,11 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
 }
 
 // The local time that the numbers name, or an invalid one when there is no
-// such day or time.
+// such day or time. A time that the local clock skipped when it went
+// forward (the copy was made under another zone's rules, or by a clock not
+// yet put forward) is the time the clock read once it had: 2:30 on the
+// night the clock goes from 2:00 to 3:00 is 3:30, as QDateTime cannot hold
+// a local time that never was.
 QDateTime timeOf(int year, int month, int day, int hour, int minute, int second)
 {
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
@@ -69,7 +73,15 @@ QDateTime timeOf(int year, int month, int day, int hour, int minute, int second)
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // The day before at that time lies before the jump, at the offset from
+    // UTC that the clock kept until it.
+    const QDateTime dayBefore(date.addDays(-1), time);
+    const qint64 offsetBefore = dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
+    return QDateTime::fromMSecsSinceEpoch(
+            QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - offsetBefore * 1000, Qt::LocalTime);
 }
 
 // "2026-12-16" at from.
