@@ -4,7 +4,6 @@
 #include "core/versionhistoryfile.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -97,7 +96,11 @@ QString pathFor(const QString &cardfile)
     QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         folder = file.absolutePath();
-    const QByteArray key = QFile::encodeName(QDir(folder).filePath(file.fileName()));
+    // Not QDir::filePath, which gives a name that begins with ':' (one of
+    // Qt's resources to it) back alone, the same in every folder.
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QByteArray key = QFile::encodeName(folder + file.fileName());
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
     return StateFolder::path() + QLatin1String("/versions-") + QString::fromLatin1(hash);
 }

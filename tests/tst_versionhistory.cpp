@@ -128,6 +128,8 @@ private slots:
     void onlyTheLatestSavesAreKept();
     void largeCardSetsGiveWayToNewerOnes();
     void historyIsPrivateAndNamedFromThePath();
+    void historyIsNamedFromTheFolderToo_data();
+    void historyIsNamedFromTheFolderToo();
     void damagedHistoryIsIgnored_data();
     void damagedHistoryIsIgnored();
     void foreignHistoryIsNeverUsed_data();
@@ -258,6 +260,31 @@ void VersionHistoryTest::historyIsPrivateAndNamedFromThePath()
                                                   hashOf(QStringLiteral("A")), hashOf(QStringLiteral("X")))),
              QStringLiteral("P"));
     QVERIFY(VersionHistory::pathFor(files.filePath(QStringLiteral("deck2.zlk"))) != path);
+}
+
+void VersionHistoryTest::historyIsNamedFromTheFolderToo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a plain name") << "deck.zlk";
+    QTest::newRow("a name that begins with a colon") << ":deck.zlk";
+    QTest::newRow("a name with a colon further on") << "deck:2.zlk";
+}
+
+// Cardfiles of one name in two folders have a history each, whatever the
+// name.
+void VersionHistoryTest::historyIsNamedFromTheFolderToo()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("one")) && QDir(files.path()).mkpath(QStringLiteral("two")));
+    const QString first = files.filePath(QStringLiteral("one/") + name);
+    const QString second = files.filePath(QStringLiteral("two/") + name);
+    rememberSaves(first, QStringLiteral("A<P"));
+    QVERIFY(VersionHistory::pathFor(first) != VersionHistory::pathFor(second));
+    QCOMPARE(QFileInfo(VersionHistory::pathFor(second)).absolutePath(), StateFolder::path());
+    const quint64 a = hashOf(QStringLiteral("A"));
+    const quint64 x = hashOf(QStringLiteral("X"));
+    QCOMPARE(versionOf(VersionHistory::commonBase(first, a, x)), QStringLiteral("P"));
+    QCOMPARE(versionOf(VersionHistory::commonBase(second, a, x)), QString());
 }
 
 void VersionHistoryTest::damagedHistoryIsIgnored_data()
