@@ -149,7 +149,7 @@ QByteArray encode(const History &history)
 
 std::optional<History> decode(QByteArrayView bytes)
 {
-    if (!bytes.startsWith(QByteArrayView(Header, HeaderSize)))
+    if (bytes.size() > LargestFile || !bytes.startsWith(QByteArrayView(Header, HeaderSize)))
         return std::nullopt;
     Reader frame(bytes.sliced(HeaderSize));
     const quint64 length = frame.take<quint64>();

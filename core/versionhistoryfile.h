@@ -56,6 +56,9 @@ QByteArray encodeCards(const QStringList &cards);
 QStringList decodeCards(QByteArrayView bytes);
 
 QByteArray encode(const History &history);
+// The history in bytes laid out as above, or nothing when they are not
+// such a file, hold more saves or card sets than are kept, or are larger
+// than a history file can be.
 std::optional<History> decode(QByteArrayView bytes);
 
 // What the remembered saves of a history tell of the versions: which ones

@@ -5,6 +5,7 @@
 #include "core/fingerprint.h"
 #include "core/statefolder.h"
 #include "core/versionhistory.h"
+#include "core/versionhistoryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,8 @@ private slots:
     void historyIsNamedFromTheFolderToo();
     void damagedHistoryIsIgnored_data();
     void damagedHistoryIsIgnored();
+    void historyFileHasALargestSize_data();
+    void historyFileHasALargestSize();
     void foreignHistoryIsNeverUsed_data();
     void foreignHistoryIsNeverUsed();
 };
@@ -341,6 +344,34 @@ void VersionHistoryTest::damagedHistoryIsIgnored()
     rememberSaves(cardfile, QStringLiteral("C<A"));
     QCOMPARE(versionOf(VersionHistory::commonBase(cardfile, hashOf(QStringLiteral("C")), hashOf(QStringLiteral("X")))),
              base.isEmpty() ? QStringLiteral("A") : QStringLiteral("P"));
+}
+
+void VersionHistoryTest::historyFileHasALargestSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as large as a history file can be") << VersionHistoryFile::LargestFile << true;
+    QTest::newRow("one byte larger") << VersionHistoryFile::LargestFile + 1 << false;
+}
+
+// A file laid out soundly but larger than any history Zelk writes is no
+// history, however it reaches the reader.
+void VersionHistoryTest::historyFileHasALargestSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // Header and frame, two counts, one card set's hash and length, and its
+    // count and card length: 64 bytes around the card.
+    const QString card(size - 64, QLatin1Char('x'));
+    const QByteArray bytes = sealed(
+            Bytes().u32(0).u32(1).u64(hashOf(QStringLiteral("P"))).u64(quint64(size - 56)).raw(cardSet({card})).bytes);
+    QCOMPARE(qint64(bytes.size()), size);
+    const std::optional<VersionHistoryFile::History> history = VersionHistoryFile::decode(bytes);
+    QCOMPARE(history.has_value(), read);
+    if (history) {
+        QCOMPARE(history->cardSets.size(), 1);
+        QCOMPARE(VersionHistoryFile::decodeCards(history->cardSets.first().encoded), QStringList{card});
+    }
 }
 
 void VersionHistoryTest::foreignHistoryIsNeverUsed_data()
