@@ -38,6 +38,15 @@ SplitName splitAtSuffixDot(const QString &name)
     return {name.left(dot), name.mid(dot)};
 }
 
+// The path of a file in the cardfile's folder. Not QDir::filePath, which
+// takes a name that begins with ':' for a path into Qt's resources and
+// gives it back as it stands.
+QString pathInFolder(const QFileInfo &cardfile, const QString &fileName)
+{
+    const QString folder = cardfile.absoluteDir().path();
+    return folder.endsWith(QLatin1Char('/')) ? folder + fileName : folder + QLatin1Char('/') + fileName;
+}
+
 // The number written by count ASCII digits at from, or -1.
 int digitsAt(QStringView text, qsizetype from, qsizetype count)
 {
@@ -54,7 +63,11 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
 }
 
 // The local time that the numbers name, or an invalid one when there is no
-// such day or time.
+// such day or time. A time that the local clock skipped when it went
+// forward (the copy was made under another zone's rules, or by a clock not
+// yet put forward) is the time the clock read once it had: 2:30 on the
+// night the clock goes from 2:00 to 3:00 is 3:30, as QDateTime cannot hold
+// a local time that never was.
 QDateTime timeOf(int year, int month, int day, int hour, int minute, int second)
 {
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
@@ -63,7 +76,15 @@ QDateTime timeOf(int year, int month, int day, int hour, int minute, int second)
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // The day before at that time lies before the jump, at the offset from
+    // UTC that the clock kept until it.
+    const QDateTime dayBefore(date.addDays(-1), time);
+    const qint64 offsetBefore = dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
+    return QDateTime::fromMSecsSinceEpoch(
+            QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - offsetBefore * 1000, Qt::LocalTime);
 }
 
 // "2026-12-16" at from.
@@ -174,7 +195,7 @@ std::optional<Copy> parse(const QString &cardfilePath, const QString &candidateF
     if (cardfileName.isEmpty())
         return std::nullopt;
     Copy copy;
-    copy.path = cardfile.absoluteDir().filePath(candidateFileName);
+    copy.path = pathInFolder(cardfile, candidateFileName);
     copy.made = syncthingTime(cardfileName, candidateFileName);
     if (copy.made.isValid()) {
         copy.program = QStringLiteral("Syncthing");

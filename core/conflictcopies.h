@@ -33,7 +33,9 @@ struct Copy
     // "Nextcloud" or "Dropbox".
     QString program;
     // The time in the copy's name, in local time; midnight where the name
-    // carries only a date.
+    // carries only a date. A time that the local clock skipped when it went
+    // forward is the time it read after the jump (2:30 is 3:30 on the night
+    // the clock goes from 2:00 to 3:00).
     QDateTime made;
 };
 

@@ -39,6 +39,8 @@ private slots:
     void copiesAreRecognised();
     void otherNamesAreNoCopies_data();
     void otherNamesAreNoCopies();
+    void timesTheClockSkipped_data();
+    void timesTheClockSkipped();
     void findListsTheCopiesOldestFirst();
     void aCopyIsReadOnlyWhenItIsACardfile_data();
     void aCopyIsReadOnlyWhenItIsACardfile();
@@ -81,6 +83,12 @@ void ConflictCopiesTest::copiesAreRecognised_data()
     QTest::newRow("Dropbox, a cardfile whose name has parentheses")
             << "deck (old).zlk" << "deck (old) (Anna's conflicted copy 2026-12-16).zlk" << "Dropbox"
             << midnight;
+    // A name that begins with a colon is a file in the folder, not one of
+    // Qt's resources.
+    QTest::newRow("Syncthing, a cardfile whose name begins with a colon")
+            << ":deck.zlk" << syncthing(":deck", ".zlk") << "Syncthing" << at;
+    QTest::newRow("Dropbox, a cardfile whose name begins with a colon")
+            << ":deck.zlk" << ":deck (Anna's conflicted copy 2026-12-16).zlk" << "Dropbox" << midnight;
 }
 
 void ConflictCopiesTest::copiesAreRecognised()
@@ -152,6 +160,61 @@ void ConflictCopiesTest::otherNamesAreNoCopies()
     const std::optional<ConflictCopies::Copy> copy =
             ConflictCopies::parse(QStringLiteral("/cards/") + cardfile, candidate);
     QVERIFY2(!copy, qPrintable(copy ? copy->program : QString()));
+}
+
+void ConflictCopiesTest::timesTheClockSkipped_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("made");
+
+    // Zones as POSIX rules, which need no time zone database: the clock
+    // goes forward at 2:00 and back at 3:00, forward at midnight, and
+    // forward by half an hour.
+    const QByteArray europe = "CET-1CEST,M3.5.0,M10.5.0/3";
+    const QByteArray atMidnight = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";
+    const QByteArray halfHour = "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0";
+    QTest::newRow("Syncthing, 2:30 on the night the clock goes from 2:00 to 3:00")
+            << europe << "deck.sync-conflict-20260329-023000-U7AOSZT.zlk" << "Syncthing" << "2026-03-29 03:30:00";
+    QTest::newRow("Syncthing, the last second before the clock goes forward")
+            << europe << "deck.sync-conflict-20260329-015959-U7AOSZT.zlk" << "Syncthing" << "2026-03-29 01:59:59";
+    QTest::newRow("Syncthing, the first second after")
+            << europe << "deck.sync-conflict-20260329-030000-U7AOSZT.zlk" << "Syncthing" << "2026-03-29 03:00:00";
+    QTest::newRow("Nextcloud, the last second the clock skipped")
+            << europe << "deck (conflicted copy 2026-03-29 025959).zlk" << "Nextcloud" << "2026-03-29 03:59:59";
+    QTest::newRow("Nextcloud, in the hour the clock goes back over")
+            << europe << "deck (conflicted copy 2026-10-25 023000).zlk" << "Nextcloud" << "2026-10-25 02:30:00";
+    QTest::newRow("Dropbox, on a day whose midnight the clock skipped")
+            << atMidnight << "deck (Anna's conflicted copy 2026-09-06).zlk" << "Dropbox" << "2026-09-06 01:00:00";
+    QTest::newRow("Syncthing, a clock that goes forward by half an hour")
+            << halfHour << "deck.sync-conflict-20261004-021500-U7AOSZT.zlk" << "Syncthing" << "2026-10-04 02:45:00";
+}
+
+// A copy made under another zone's rules can carry a time that the local
+// clock skipped; it is still a copy, of the time the clock read after the
+// jump.
+void ConflictCopiesTest::timesTheClockSkipped()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, candidate);
+    QFETCH(QString, program);
+    QFETCH(QString, made);
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    const std::optional<ConflictCopies::Copy> copy =
+            ConflictCopies::parse(QStringLiteral("/cards/deck.zlk"), candidate);
+    const QString madeRead = copy ? copy->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    const bool local = copy && copy->made.isValid() && copy->made.timeSpec() == Qt::LocalTime;
+    if (hadZone)
+        qputenv("TZ", zoneBefore);
+    else
+        qunsetenv("TZ");
+    QVERIFY(copy);
+    QCOMPARE(copy->program, program);
+    QVERIFY(local);
+    QCOMPARE(madeRead, made);
 }
 
 // Only regular files with a copy's name are listed, the oldest first

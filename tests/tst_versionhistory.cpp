@@ -5,6 +5,7 @@
 #include "core/fingerprint.h"
 #include "core/statefolder.h"
 #include "core/versionhistory.h"
+#include "core/versionhistoryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,8 +129,12 @@ private slots:
     void onlyTheLatestSavesAreKept();
     void largeCardSetsGiveWayToNewerOnes();
     void historyIsPrivateAndNamedFromThePath();
+    void historyIsNamedFromTheFolderToo_data();
+    void historyIsNamedFromTheFolderToo();
     void damagedHistoryIsIgnored_data();
     void damagedHistoryIsIgnored();
+    void historyFileHasALargestSize_data();
+    void historyFileHasALargestSize();
     void foreignHistoryIsNeverUsed_data();
     void foreignHistoryIsNeverUsed();
 };
@@ -260,6 +265,31 @@ void VersionHistoryTest::historyIsPrivateAndNamedFromThePath()
     QVERIFY(VersionHistory::pathFor(files.filePath(QStringLiteral("deck2.zlk"))) != path);
 }
 
+void VersionHistoryTest::historyIsNamedFromTheFolderToo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a plain name") << "deck.zlk";
+    QTest::newRow("a name that begins with a colon") << ":deck.zlk";
+    QTest::newRow("a name with a colon further on") << "deck:2.zlk";
+}
+
+// Cardfiles of one name in two folders have a history each, whatever the
+// name.
+void VersionHistoryTest::historyIsNamedFromTheFolderToo()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("one")) && QDir(files.path()).mkpath(QStringLiteral("two")));
+    const QString first = files.filePath(QStringLiteral("one/") + name);
+    const QString second = files.filePath(QStringLiteral("two/") + name);
+    rememberSaves(first, QStringLiteral("A<P"));
+    QVERIFY(VersionHistory::pathFor(first) != VersionHistory::pathFor(second));
+    QCOMPARE(QFileInfo(VersionHistory::pathFor(second)).absolutePath(), StateFolder::path());
+    const quint64 a = hashOf(QStringLiteral("A"));
+    const quint64 x = hashOf(QStringLiteral("X"));
+    QCOMPARE(versionOf(VersionHistory::commonBase(first, a, x)), QStringLiteral("P"));
+    QCOMPARE(versionOf(VersionHistory::commonBase(second, a, x)), QString());
+}
+
 void VersionHistoryTest::damagedHistoryIsIgnored_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -314,6 +344,34 @@ void VersionHistoryTest::damagedHistoryIsIgnored()
     rememberSaves(cardfile, QStringLiteral("C<A"));
     QCOMPARE(versionOf(VersionHistory::commonBase(cardfile, hashOf(QStringLiteral("C")), hashOf(QStringLiteral("X")))),
              base.isEmpty() ? QStringLiteral("A") : QStringLiteral("P"));
+}
+
+void VersionHistoryTest::historyFileHasALargestSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as large as a history file can be") << VersionHistoryFile::LargestFile << true;
+    QTest::newRow("one byte larger") << VersionHistoryFile::LargestFile + 1 << false;
+}
+
+// A file laid out soundly but larger than any history Zelk writes is no
+// history, however it reaches the reader.
+void VersionHistoryTest::historyFileHasALargestSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // Header and frame, two counts, one card set's hash and length, and its
+    // count and card length: 64 bytes around the card.
+    const QString card(size - 64, QLatin1Char('x'));
+    const QByteArray bytes = sealed(
+            Bytes().u32(0).u32(1).u64(hashOf(QStringLiteral("P"))).u64(quint64(size - 56)).raw(cardSet({card})).bytes);
+    QCOMPARE(qint64(bytes.size()), size);
+    const std::optional<VersionHistoryFile::History> history = VersionHistoryFile::decode(bytes);
+    QCOMPARE(history.has_value(), read);
+    if (history) {
+        QCOMPARE(history->cardSets.size(), 1);
+        QCOMPARE(VersionHistoryFile::decodeCards(history->cardSets.first().encoded), QStringList{card});
+    }
 }
 
 void VersionHistoryTest::foreignHistoryIsNeverUsed_data()
