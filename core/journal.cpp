@@ -1,5 +1,6 @@
 #include "core/journal.h"
 
+#include "core/filewrite.h"
 #include "core/statefolder.h"
 
 #include <QCoreApplication>
@@ -328,25 +329,26 @@ namespace {
 
 // Writes the snapshot record into the file as it encodes it, a piece at a
 // time, so that a large deck is never held twice in memory; the frame's
-// length and checksum go in front once they are known. The record's size,
-// or -1 when the file could not be written.
-qint64 writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCursor::Place &place,
-                           int changes, qint64 whenMs)
+// length and checksum go in front once they are known. Gives the record's
+// size, or why the file could not be written.
+Status writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCursor::Place &place,
+                           int changes, qint64 whenMs, qint64 *recordBytes)
 {
     constexpr qsizetype PieceBytes = 1 << 20;
     const qint64 frameAt = file.pos();
-    if (file.write(QByteArray(RecordFrameBytes, '\0')) != RecordFrameBytes)
-        return -1;
+    if (Status written = FileWrite::writeAll(file, QByteArray(RecordFrameBytes, '\0'));
+        written.failed())
+        return written;
     PayloadWriter w(RecordType::Snapshot, PieceBytes + 64 * 1024, whenMs);
     quint32 crc = CrcStart;
     qint64 length = 0;
-    bool written = true;
+    Status written;
     const auto spill = [&](qsizetype atLeast) {
-        if (!written || w.bytes.size() < atLeast)
+        if (written.failed() || w.bytes.size() < atLeast)
             return;
         crc = crc32Update(crc, w.bytes);
         length += w.bytes.size();
-        written = file.write(w.bytes) == w.bytes.size();
+        written = FileWrite::writeAll(file, w.bytes);
         w.bytes.resize(0);
     };
 
@@ -382,13 +384,19 @@ qint64 writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCurso
         }
     }
     spill(0);
-    if (!written || length > qint64(std::numeric_limits<quint32>::max()))
-        return -1;
-    const QByteArray frame = frameHeaderOf(quint32(length), crc ^ CrcStart);
-    if (!file.seek(frameAt) || file.write(frame) != frame.size()
-        || !file.seek(frameAt + RecordFrameBytes + length))
-        return -1;
-    return RecordFrameBytes + length;
+    if (written.failed())
+        return written;
+    if (length > qint64(std::numeric_limits<quint32>::max()))
+        return Status::failure(file.errorString());
+    if (!file.seek(frameAt))
+        return Status::failure(file.errorString());
+    if (Status framed = FileWrite::writeAll(file, frameHeaderOf(quint32(length), crc ^ CrcStart));
+        framed.failed())
+        return framed;
+    if (!file.seek(frameAt + RecordFrameBytes + length))
+        return Status::failure(file.errorString());
+    *recordBytes = RecordFrameBytes + length;
+    return Status();
 }
 
 bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
@@ -525,15 +533,6 @@ QString journalFileName(const QString &cardfile)
     const QByteArray hash = QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex();
     return QStringLiteral("%1-%2.journal")
             .arg(QFileInfo(cardfile).fileName().left(40), QString::fromLatin1(hash.left(16)));
-}
-
-bool syncData(QFile &file)
-{
-#ifdef Q_OS_UNIX
-    return ::fdatasync(file.handle()) == 0;
-#else
-    return file.flush();
-#endif
 }
 
 // Whether the process that holds a lock is still running. A lock whose
@@ -996,17 +995,19 @@ private:
             return Status::failure(file.errorString());
         const SnapshotSource &source = job.source;
         const QByteArray header = headerLine();
-        const qint64 record = file.write(header) == header.size()
-                ? writeSnapshotRecord(file, source.deck, source.place, source.changes,
-                                      source.whenMs)
-                : -1;
-        const bool written =
-                record >= 0 && file.write(source.pendingTyping) == source.pendingTyping.size();
-        if (!written || !syncData(file)) {
-            const QString reason = file.errorString();
+        qint64 record = 0;
+        Status written = FileWrite::writeAll(file, header);
+        if (written.ok())
+            written = writeSnapshotRecord(file, source.deck, source.place, source.changes,
+                                          source.whenMs, &record);
+        if (written.ok())
+            written = FileWrite::writeAll(file, source.pendingTyping);
+        if (written.ok())
+            written = FileWrite::syncData(file);
+        if (written.failed()) {
             file.close();
             QFile::remove(fresh);
-            return Status::failure(reason);
+            return written;
         }
         file.close();
 #ifdef Q_OS_UNIX
@@ -1036,12 +1037,12 @@ private:
 
     Status append(const QByteArray &record)
     {
-        if (m_file.write(record) != record.size())
-            return Status::failure(m_file.errorString());
-        if (!syncData(m_file))
-            return Status::failure(qt_error_string(errno));
-        m_recordBytes += record.size();
-        return Status();
+        Status appended = FileWrite::writeAll(m_file, record);
+        if (appended.ok())
+            appended = FileWrite::syncData(m_file);
+        if (appended.ok())
+            m_recordBytes += record.size();
+        return appended;
     }
 
     // Shared with the thread, under the mutex.

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +191,8 @@ private slots:
     void foreignStateFolderIsNeverUsed_data();
     void foreignStateFolderIsNeverUsed();
     void largeJournalIsCompacted();
+    void lackOfSpaceIsReported_data();
+    void lackOfSpaceIsReported();
     void restoreBringsBackTheLatestDeletionFirst();
     void nothingToRestoreAfterOpening();
 };
@@ -1089,6 +1093,74 @@ void JournalTest::largeJournalIsCompacted()
     QCOMPARE(contents.deck.cards(), (QStringList{filler + "298", "typed"}));
     QCOMPARE(contents.changes, 301);
     QCOMPARE(QDir(StateFolder::path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+}
+
+void JournalTest::lackOfSpaceIsReported_data()
+{
+    QTest::addColumn<bool>("snapshot"); // the write that meets the end of the space; else a record
+    QTest::addColumn<int>("room");      // bytes the file it goes to may still take
+
+    QTest::newRow("no room for a snapshot") << true << 0;
+    QTest::newRow("a snapshot cut short") << true << 40;
+    QTest::newRow("no room for a record") << false << 0;
+    QTest::newRow("a record cut short") << false << 5;
+}
+
+// A write that the disk cuts short, here a file that may grow no further,
+// says why as the system did, both to the window and to a flush; the
+// journal on disk stays whole, and once there is room again the next
+// change makes it whole with everything.
+void JournalTest::lackOfSpaceIsReported()
+{
+    QFETCH(bool, snapshot);
+    QFETCH(int, room);
+
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    QStringList told;
+    writer.setOutcomeHandler([&told](const Status &status) { told.append(status.reason()); });
+    QVERIFY(deck.updateCard(0, QStringLiteral("A1")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, "A1"}));
+    QVERIFY_OK(writer.flush());
+    const QString path = writer.path();
+    const QByteArray earlier = readAll(path);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto restoreLimit = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &before); });
+    rlimit full = before;
+    // A snapshot goes into a new file beside the journal; a record behind it.
+    full.rlim_cur = rlim_t((snapshot ? 0 : earlier.size()) + room);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    told.clear();
+    if (snapshot) {
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Reset, -1, {}}));
+    } else {
+        QVERIFY(deck.updateCard(1, QStringLiteral("B1")));
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 1, "B1"}));
+    }
+    const Status flushed = writer.flush();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    QCOMPARE(flushed.reason(), QStringLiteral("File too large"));
+    QCOMPARE(told, QStringList{QStringLiteral("File too large")});
+    QVERIFY(!writer.isOpen());
+
+    if (snapshot)
+        QCOMPARE(readAll(path), earlier);
+    const Journal::Contents kept = Journal::read(path);
+    QCOMPARE(kept.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(kept.deck.cards(), (QStringList{"A1", "B"}));
+    QCOMPARE(kept.droppedBytes, snapshot ? 0 : room);
+    QCOMPARE(QDir(StateFolder::path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+
+    QVERIFY(deck.updateCard(0, QStringLiteral("A2")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, "A2"}));
+    QVERIFY_OK(writer.flush());
+    QCOMPARE(told.last(), QString());
+    QCOMPARE(Journal::read(path).deck.cards(), deck.cards());
+    writer.close();
 }
 
 void JournalTest::restoreBringsBackTheLatestDeletionFirst()
