@@ -1,5 +1,6 @@
 #include "core/journal.h"
 
+#include "core/filewrite.h"
 #include "core/statefolder.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QLockFile>
 #include <QMutex>
 #include <QStringEncoder>
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -37,6 +40,23 @@ constexpr qsizetype RecordFrameBytes = 8;
 // Small journals are not worth compacting: a rewrite would cost more than
 // the records it saves.
 constexpr qint64 SmallestCompactedJournal = 64 * 1024;
+// A UTF-16 unit takes one to three bytes of UTF-8 (two of them together, a
+// surrogate pair, four).
+constexpr qint64 MostUtf8BytesPerUnit = 3;
+// The record that drops the text being typed comes with no deck to write a
+// snapshot of instead, so the journal always keeps room for one: a frame,
+// the record's type and its time.
+constexpr qint64 TypingDroppedRecordBytes = RecordFrameBytes + 1 + 8;
+// A record that fits into a journal fits its length field.
+static_assert(Journal::LargestSize <= qint64(std::numeric_limits<quint32>::max()));
+
+QString tooLargeReason(qint64 largestSize)
+{
+    return QCoreApplication::translate("Journal",
+                                       "the deck is too large for the recovery journal, which "
+                                       "holds at most %1")
+            .arg(QLocale().formattedDataSize(largestSize, 0));
+}
 
 enum class RecordType : quint8 {
     Snapshot = 1,
@@ -310,49 +330,135 @@ bool knowsCardsOnDisk(const Deck::Snapshot &s)
     return !s.fromVcard && !(s.fileOnDisk.exists && s.cardsOnDisk.isEmpty());
 }
 
+// For each card on disk, the index of a card of the deck that shares its
+// text (the very same string, not merely an equal one), looked for where
+// identicalCards looks first, or -1. Only pointers are compared, so that
+// this costs little even for a large deck on the owner's thread.
+QList<int> sharedCards(const QStringList &cards, const QStringList &cardsOnDisk)
+{
+    constexpr qsizetype NearbyCards = 8;
+    QList<int> shared(cardsOnDisk.size(), -1);
+    int next = 0;
+    for (qsizetype i = 0; i < cardsOnDisk.size(); ++i) {
+        const QString &text = cardsOnDisk.at(i);
+        const int nearbyEnd = int(std::min(cards.size(), qsizetype(next) + NearbyCards));
+        for (int k = next; k < nearbyEnd; ++k) {
+            if (cards.at(k).constData() == text.constData() && cards.at(k).size() == text.size()) {
+                shared[i] = k;
+                next = k + 1;
+                break;
+            }
+        }
+    }
+    return shared;
+}
+
+// What a snapshot record is written from.
+struct SnapshotRecord
+{
+    Deck::Snapshot deck;
+    // The cardfile's, as it was when the snapshot was taken.
+    QString absolutePath;
+    // sharedCards() of the cards on disk, when the snapshot keeps them: a
+    // card found there is written as an index whatever identicalCards finds.
+    QList<int> sharedOnDisk;
+    DeckCursor::Place place;
+    int changes = 0;
+    qint64 whenMs = 0;
+};
+
+// The fewest and the most bytes a snapshot record can take in a journal,
+// with the header line in front, found without encoding it.
+struct SizeRange
+{
+    qint64 least = 0;
+    qint64 most = 0;
+};
+
+SizeRange snapshotSizeRange(const SnapshotRecord &r)
+{
+    // The fields of fixed size: the record's type and time, the number of
+    // changes, the fingerprint, the format, where the window stands, the
+    // numbers of cards and of deleted cards, whether the cards on disk are
+    // known and how many there are.
+    const qint64 fixedBytes = headerLine().size() + RecordFrameBytes + 1 + 8 + 4 + 1 + 8 + 8 + 8
+            + 4 + 1 + 4 + 4 + 4 + 4 + 1 + (knowsCardsOnDisk(r.deck) ? 4 : 0);
+    SizeRange size{fixedBytes, fixedBytes};
+    // Fields of fixed size, and a text with its length in front.
+    const auto add = [&size](qint64 fixed, const QString &text = QString()) {
+        size.least += fixed + 4 + text.size();
+        size.most += fixed + 4 + MostUtf8BytesPerUnit * text.size();
+    };
+    add(0, r.deck.fileName);
+    add(0, r.absolutePath);
+    for (const QString &card : r.deck.cards)
+        add(0, card);
+    for (const DeletedCard &card : r.deck.deleted)
+        add(4, card.text);
+    // A card on disk is an index at least; one the deck does not share may
+    // take its text as well.
+    for (qsizetype i = 0; i < r.sharedOnDisk.size(); ++i) {
+        size.least += 4;
+        if (r.sharedOnDisk.at(i) >= 0)
+            size.most += 4;
+        else
+            size.most += 4 + 4 + MostUtf8BytesPerUnit * r.deck.cardsOnDisk.at(i).size();
+    }
+    return size;
+}
+
 } // namespace
 
 // What a snapshot is made of, taken in no time on the owner's thread: the
 // lists share their text with the deck.
-struct JournalWriter::SnapshotSource
+struct JournalWriter::SnapshotSource : SnapshotRecord
 {
-    Deck::Snapshot deck;
-    DeckCursor::Place place;
-    int changes = 0;
-    qint64 whenMs = 0;
     // The typing record to write behind the snapshot, if any.
     QByteArray pendingTyping;
+    // How large the snapshot record can be, with the header line in front:
+    // reckoned once, by whichever thread needs it first.
+    bool sized = false;
+    SizeRange size;
 };
 
 namespace {
 
 // Writes the snapshot record into the file as it encodes it, a piece at a
 // time, so that a large deck is never held twice in memory; the frame's
-// length and checksum go in front once they are known. The record's size,
-// or -1 when the file could not be written.
-qint64 writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCursor::Place &place,
-                           int changes, qint64 whenMs)
+// length and checksum go in front once they are known. Gives the record's
+// size, or why the file could not be written; a record that would take more
+// than largestRecord bytes is not written to its end, and the deck is then
+// too large for a journal of largestSize.
+Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestRecord,
+                           qint64 largestSize, qint64 *recordBytes)
 {
     constexpr qsizetype PieceBytes = 1 << 20;
+    const Deck::Snapshot &s = r.deck;
+    const DeckCursor::Place &place = r.place;
     const qint64 frameAt = file.pos();
-    if (file.write(QByteArray(RecordFrameBytes, '\0')) != RecordFrameBytes)
-        return -1;
-    PayloadWriter w(RecordType::Snapshot, PieceBytes + 64 * 1024, whenMs);
+    if (Status written = FileWrite::writeAll(file, QByteArray(RecordFrameBytes, '\0'));
+        written.failed())
+        return written;
+    PayloadWriter w(RecordType::Snapshot, PieceBytes + 64 * 1024, r.whenMs);
     quint32 crc = CrcStart;
     qint64 length = 0;
-    bool written = true;
+    Status written;
     const auto spill = [&](qsizetype atLeast) {
-        if (!written || w.bytes.size() < atLeast)
+        if (written.failed() || w.bytes.size() < atLeast)
             return;
+        if (RecordFrameBytes + length + w.bytes.size() > largestRecord) {
+            written = Status::failure(tooLargeReason(largestSize));
+            return;
+        }
         crc = crc32Update(crc, w.bytes);
         length += w.bytes.size();
-        written = file.write(w.bytes) == w.bytes.size();
+        written = FileWrite::writeAll(file, w.bytes);
         w.bytes.resize(0);
     };
 
-    w.add(qint32(changes));
+    w.add(qint32(r.changes));
     w.add(s.fileName);
-    w.add(s.fileName.isEmpty() ? QString() : QFileInfo(s.fileName).absoluteFilePath());
+    w.add(r.absolutePath);
     w.add(quint8(s.fileOnDisk.exists)).add(s.fileOnDisk.size).add(s.fileOnDisk.modifiedMs);
     w.add(s.fileOnDisk.contentHash);
     w.add(formatNumber(s.format)).add(quint8(s.fromVcard));
@@ -373,7 +479,12 @@ qint64 writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCurso
     w.add(quint8(known));
     if (known) {
         w.add(qint32(s.cardsOnDisk.size()));
-        const QList<int> identical = identicalCards(s.cards, s.cardsOnDisk);
+        QList<int> identical = identicalCards(s.cards, s.cardsOnDisk);
+        // What the journal's size was reckoned on.
+        for (qsizetype i = 0; i < identical.size(); ++i) {
+            if (identical.at(i) < 0)
+                identical[i] = r.sharedOnDisk.at(i);
+        }
         for (qsizetype i = 0; i < s.cardsOnDisk.size(); ++i) {
             w.add(qint32(identical.at(i)));
             if (identical.at(i) < 0)
@@ -382,13 +493,19 @@ qint64 writeSnapshotRecord(QFile &file, const Deck::Snapshot &s, const DeckCurso
         }
     }
     spill(0);
-    if (!written || length > qint64(std::numeric_limits<quint32>::max()))
-        return -1;
-    const QByteArray frame = frameHeaderOf(quint32(length), crc ^ CrcStart);
-    if (!file.seek(frameAt) || file.write(frame) != frame.size()
-        || !file.seek(frameAt + RecordFrameBytes + length))
-        return -1;
-    return RecordFrameBytes + length;
+    if (written.failed())
+        return written;
+    if (length > qint64(std::numeric_limits<quint32>::max()))
+        return Status::failure(tooLargeReason(largestSize));
+    if (!file.seek(frameAt))
+        return Status::failure(file.errorString());
+    if (Status framed = FileWrite::writeAll(file, frameHeaderOf(quint32(length), crc ^ CrcStart));
+        framed.failed())
+        return framed;
+    if (!file.seek(frameAt + RecordFrameBytes + length))
+        return Status::failure(file.errorString());
+    *recordBytes = RecordFrameBytes + length;
+    return Status();
 }
 
 bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
@@ -538,15 +655,6 @@ QString formerJournalFileName(const QString &cardfile)
     const QByteArray hash = QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex();
     return QStringLiteral("%1-%2.journal")
             .arg(QFileInfo(cardfile).fileName().left(40), QString::fromLatin1(hash.left(16)));
-}
-
-bool syncData(QFile &file)
-{
-#ifdef Q_OS_UNIX
-    return ::fdatasync(file.handle()) == 0;
-#else
-    return file.flush();
-#endif
 }
 
 // Whether the process that holds a lock is still running. A lock whose
@@ -774,7 +882,7 @@ Contents decode(QByteArrayView bytes)
     return contents;
 }
 
-Contents read(const QString &journalPath)
+Contents read(const QString &journalPath, qint64 largestSize)
 {
     QFile file(journalPath);
     if (!QFileInfo(journalPath).exists() && !QFileInfo(journalPath).isSymLink())
@@ -788,9 +896,8 @@ Contents read(const QString &journalPath)
         contents.errorString = opened.reason();
         return contents;
     }
-    // A journal holds the deck about twice at most, and the deck is never
-    // larger than a cardfile may be.
-    if (file.size() > 3 * LargestCardfileSize) {
+    // The writer never writes more.
+    if (file.size() > largestSize) {
         Contents contents;
         contents.status = Contents::Status::Unreadable;
         contents.errorString = QCoreApplication::translate("Journal", "it is too large");
@@ -881,6 +988,7 @@ public:
         QString path;          // the journal, for a snapshot
         SnapshotSource source; // for a snapshot
         QByteArray record;     // a whole framed record, for an append
+        qint64 largestSize = Journal::LargestSize; // of the journal, for either
     };
     // A failed job, or a snapshot written.
     struct Outcome
@@ -906,11 +1014,26 @@ public:
             m_thread->wait();
     }
 
-    // The job's number; later jobs have larger ones.
+    // The job's number; later jobs have larger ones. A snapshot takes the
+    // place of a snapshot still waiting and of the records behind that one,
+    // which it holds as well.
     quint64 enqueue(Job job)
     {
+        // Moot jobs, and with them their copies of the deck, go once the
+        // lock is released.
+        std::deque<Job> moot;
         QMutexLocker lock(&m_mutex);
         job.number = ++m_lastNumber;
+        if (job.kind == Job::Kind::Snapshot) {
+            const auto waiting = std::find_if(m_jobs.rbegin(), m_jobs.rend(), [](const Job &queued) {
+                return queued.kind == Job::Kind::Snapshot;
+            });
+            if (waiting != m_jobs.rend()) {
+                const auto first = std::prev(waiting.base());
+                std::move(first, m_jobs.end(), std::back_inserter(moot));
+                m_jobs.erase(first, m_jobs.end());
+            }
+        }
         m_jobs.push_back(std::move(job));
         if (!m_thread) {
             m_thread.reset(QThread::create([this] { run(); }));
@@ -943,11 +1066,34 @@ public:
         return std::exchange(m_outcomes, {});
     }
 
-    // The size of the snapshot written last, the bytes of the records
-    // behind it, and the job that wrote it.
-    qint64 snapshotBytes() const { return m_snapshotBytes; }
-    qint64 recordBytes() const { return m_recordBytes; }
-    quint64 snapshotJobDone() const { return m_snapshotJobDone; }
+    // The size of the snapshot that the job wrote, its header included,
+    // once the job is done and no later snapshot has been written.
+    std::optional<qint64> snapshotBytes(quint64 job) const
+    {
+        if (m_snapshotJobDone != job)
+            return std::nullopt;
+        return m_snapshotBytes.load();
+    }
+
+    // The most bytes that the job's snapshot takes, its header included: its
+    // size once written, and until then as many as it can take. For a
+    // snapshot still waiting, the calling thread reckons that itself.
+    qint64 snapshotBytesAtMost(quint64 job)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const std::optional<qint64> written = snapshotBytes(job))
+            return *written;
+        if (m_snapshotBegun == job)
+            return m_snapshotBegunBytes;
+        for (Job &queued : m_jobs) {
+            if (queued.number == job) {
+                reckonSize(queued.source);
+                return queued.source.size.most;
+            }
+        }
+        // Dropped: nothing is written behind it.
+        return 0;
+    }
 
 private:
     void run()
@@ -961,6 +1107,13 @@ private:
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
             m_working = true;
+            // Under the lock, so that the owner finds a snapshot either
+            // waiting or reckoned.
+            if (job.kind == Job::Kind::Snapshot) {
+                reckonSize(job.source);
+                m_snapshotBegun = job.number;
+                m_snapshotBegunBytes = job.source.size.most;
+            }
             lock.unlock();
             const std::optional<Status> outcome = perform(job);
             const quint64 number = job.number;
@@ -981,6 +1134,18 @@ private:
         }
     }
 
+    // A pass over the sizes and places of the snapshot's cards, not over
+    // their text.
+    static void reckonSize(SnapshotSource &source)
+    {
+        if (source.sized)
+            return;
+        if (knowsCardsOnDisk(source.deck))
+            source.sharedOnDisk = sharedCards(source.deck.cards, source.deck.cardsOnDisk);
+        source.size = snapshotSizeRange(source);
+        source.sized = true;
+    }
+
     // What the owner is to be told of the job: a failure, or a snapshot written.
     std::optional<Status> perform(const Job &job)
     {
@@ -997,7 +1162,7 @@ private:
         case Job::Kind::Append: {
             if (!m_file.isOpen())
                 return std::nullopt;
-            const Status appended = append(job.record);
+            const Status appended = append(job.record, job.largestSize);
             if (appended.ok())
                 return std::nullopt;
             m_file.close();
@@ -1013,28 +1178,36 @@ private:
     // Writes the journal anew as one snapshot, safely: a new file is written
     // and synced, then renamed over the old one, so that a crash at any
     // moment leaves either the old journal or the new one whole.
+    // A snapshot that would take the journal past its largest size, with
+    // room for the record that drops the text being typed, is not written.
     Status writeSnapshot(const Job &job)
     {
         m_file.close();
+        m_snapshotBytes = 0;
         const QString fresh = job.path + QStringLiteral(".new");
         QFile::remove(fresh);
+        const SnapshotSource &source = job.source;
+        const QByteArray header = headerLine();
+        const qint64 largestRecord = job.largestSize - TypingDroppedRecordBytes
+                - source.pendingTyping.size() - header.size();
+        if (source.size.least - header.size() > largestRecord)
+            return Status::failure(tooLargeReason(job.largestSize));
         QFile file(fresh);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered,
                        QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return Status::failure(file.errorString());
-        const SnapshotSource &source = job.source;
-        const QByteArray header = headerLine();
-        const qint64 record = file.write(header) == header.size()
-                ? writeSnapshotRecord(file, source.deck, source.place, source.changes,
-                                      source.whenMs)
-                : -1;
-        const bool written =
-                record >= 0 && file.write(source.pendingTyping) == source.pendingTyping.size();
-        if (!written || !syncData(file)) {
-            const QString reason = file.errorString();
+        qint64 record = 0;
+        Status written = FileWrite::writeAll(file, header);
+        if (written.ok())
+            written = writeSnapshotRecord(file, source, largestRecord, job.largestSize, &record);
+        if (written.ok())
+            written = FileWrite::writeAll(file, source.pendingTyping);
+        if (written.ok())
+            written = FileWrite::syncData(file);
+        if (written.failed()) {
             file.close();
             QFile::remove(fresh);
-            return Status::failure(reason);
+            return written;
         }
         file.close();
 #ifdef Q_OS_UNIX
@@ -1050,6 +1223,8 @@ private:
             return Status::failure(
                     QCoreApplication::translate("Journal", "Cannot rename %1").arg(fresh));
 #endif
+        Q_ASSERT(header.size() + record >= source.size.least
+                 && header.size() + record <= source.size.most);
         // The journal is whole on disk already; a folder that cannot be
         // synced only risks its new name in a power cut, as the old one
         // stays valid.
@@ -1062,14 +1237,18 @@ private:
         return Status();
     }
 
-    Status append(const QByteArray &record)
+    // The writer takes care that records fit; a record that does not is
+    // refused all the same, as the reader would refuse the journal.
+    Status append(const QByteArray &record, qint64 largestSize)
     {
-        if (m_file.write(record) != record.size())
-            return Status::failure(m_file.errorString());
-        if (!syncData(m_file))
-            return Status::failure(qt_error_string(errno));
-        m_recordBytes += record.size();
-        return Status();
+        if (m_snapshotBytes + m_recordBytes + record.size() > largestSize)
+            return Status::failure(tooLargeReason(largestSize));
+        Status appended = FileWrite::writeAll(m_file, record);
+        if (appended.ok())
+            appended = FileWrite::syncData(m_file);
+        if (appended.ok())
+            m_recordBytes += record.size();
+        return appended;
     }
 
     // Shared with the thread, under the mutex.
@@ -1082,6 +1261,9 @@ private:
     bool m_stopping = false;
     QList<Outcome> m_outcomes;
     Status m_whole;
+    // The snapshot being written or written last, and how large it can be.
+    quint64 m_snapshotBegun = 0;
+    qint64 m_snapshotBegunBytes = 0;
 
     // Posted to on the owner's thread; it goes after the thread has ended,
     // and with it any delivery still waiting.
@@ -1089,10 +1271,11 @@ private:
     QObject m_receiver;
     std::unique_ptr<QThread> m_thread;
 
-    // The thread's own.
+    // The thread's own; the size of the latest snapshot and the job that
+    // wrote it are read by the owner as well.
     QFile m_file;
+    qint64 m_recordBytes = 0;
     std::atomic<qint64> m_snapshotBytes{0};
-    std::atomic<qint64> m_recordBytes{0};
     std::atomic<quint64> m_snapshotJobDone{0};
 };
 
@@ -1148,12 +1331,17 @@ void JournalWriter::writeSnapshot(const DeckCursor &cursor)
     Background::Job job;
     job.kind = Background::Job::Kind::Snapshot;
     job.path = m_path;
-    job.source.deck = cursor.deck().snapshot();
-    job.source.place = cursor.place();
-    job.source.changes = m_changes;
-    job.source.whenMs = QDateTime::currentMSecsSinceEpoch();
+    job.largestSize = m_largestSize;
+    SnapshotSource &source = job.source;
+    source.deck = cursor.deck().snapshot();
+    if (!source.deck.fileName.isEmpty())
+        source.absolutePath = QFileInfo(source.deck.fileName).absoluteFilePath();
+    source.place = cursor.place();
+    source.changes = m_changes;
+    source.whenMs = QDateTime::currentMSecsSinceEpoch();
     if (!m_pendingTyping.isEmpty())
-        job.source.pendingTyping = frame(m_pendingTyping);
+        source.pendingTyping = frame(m_pendingTyping);
+    m_bytesBehindSnapshot = source.pendingTyping.size();
     m_snapshotJob = m_background->enqueue(std::move(job));
     m_open = true;
 }
@@ -1163,18 +1351,40 @@ void JournalWriter::append(const QByteArray &payload)
     Background::Job job;
     job.kind = Background::Job::Kind::Append;
     job.record = frame(payload);
+    job.largestSize = m_largestSize;
+    m_bytesBehindSnapshot += job.record.size();
     m_background->enqueue(std::move(job));
 }
 
+// Records a change that the cursor's deck holds already: behind the latest
+// snapshot, or, when the record would take the journal past its largest
+// size, as a fresh snapshot that holds the change too.
+void JournalWriter::record(const DeckCursor &cursor, const QByteArray &payload)
+{
+    if (!fitsBehindSnapshot(RecordFrameBytes + payload.size())) {
+        writeSnapshot(cursor);
+        return;
+    }
+    append(payload);
+    compactIfLarge(cursor);
+}
+
+// Whether a record fits behind the latest snapshot and the records handed
+// over before it, with room left for one that drops the text being typed.
+// Until the snapshot is written, it counts as large as it can be.
+bool JournalWriter::fitsBehindSnapshot(qint64 recordBytes) const
+{
+    return m_background->snapshotBytesAtMost(m_snapshotJob) + m_bytesBehindSnapshot + recordBytes
+            + TypingDroppedRecordBytes
+            <= m_largestSize;
+}
+
 // Once the records behind the latest snapshot outgrow it, the journal is
-// written anew as one snapshot. Records still on their way count when they
-// are written.
+// written anew as one snapshot; not before the snapshot's size is known.
 void JournalWriter::compactIfLarge(const DeckCursor &cursor)
 {
-    if (m_background->snapshotJobDone() != m_snapshotJob)
-        return;
-    const qint64 records = m_background->recordBytes();
-    if (records > std::max(m_background->snapshotBytes(), SmallestCompactedJournal))
+    const std::optional<qint64> snapshot = m_background->snapshotBytes(m_snapshotJob);
+    if (snapshot && m_bytesBehindSnapshot > std::max(*snapshot, SmallestCompactedJournal))
         writeSnapshot(cursor);
 }
 
@@ -1198,6 +1408,11 @@ void JournalWriter::setOutcomeHandler(std::function<void(const Status &)> handle
     m_outcomeHandler = std::move(handler);
 }
 
+void JournalWriter::setLargestSize(qint64 bytes)
+{
+    m_largestSize = std::min(bytes, Journal::LargestSize);
+}
+
 Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &change)
 {
     ++m_changes;
@@ -1213,8 +1428,7 @@ Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &c
     w.add(qint32(change.index));
     if (recordHoldsText(change.kind))
         w.add(change.text);
-    append(w.bytes);
-    compactIfLarge(cursor);
+    record(cursor, w.bytes);
     return Status();
 }
 
@@ -1226,8 +1440,7 @@ Status JournalWriter::recordTyping(const DeckCursor &cursor, const QString &text
     takeOutcomes();
     if (!m_open)
         return begin(cursor, false);
-    append(w.bytes);
-    compactIfLarge(cursor);
+    record(cursor, w.bytes);
     return Status();
 }
 
@@ -1237,6 +1450,7 @@ Status JournalWriter::recordTypingDropped()
         return Status();
     m_pendingTyping.clear();
     takeOutcomes();
+    // The journal keeps room for this record: no snapshot is needed.
     if (m_open)
         append(PayloadWriter(RecordType::TypingDropped).bytes);
     return Status();

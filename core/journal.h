@@ -28,14 +28,23 @@ class QLockFile;
 // payload. The first record is a snapshot of the whole deck, of where the
 // window stood in it and of the cards as the cardfile held them, the base of
 // a later merge; each later one is one change. When the changes outgrow the
-// snapshot, or the deck is reset, the journal is rewritten as a single new
-// snapshot.
+// snapshot, would take the journal past its largest size, or the deck is
+// reset, the journal is rewritten as a single new snapshot.
 namespace Journal {
 
 // Format 2 keeps a file's content hash that is the same in every run;
 // format 3 keeps the cards as last read or written as well.
 constexpr int FormatVersion = 3;
 constexpr int FirstReadableVersion = 1;
+
+// The most bytes a journal takes: the writer never writes more, and the
+// reader, which holds the whole file in memory, refuses a larger one. The
+// snapshot of the largest cardfile just read fits even when each of its
+// bytes takes three in UTF-8 (an 8-bit character beyond ASCII, or a byte of
+// a UTF-8 file that is no UTF-8 and reads as U+FFFD), as long as its cards
+// average five bytes or more, and leaves room for the changes behind it;
+// and any record that fits fits its 32-bit length.
+constexpr qint64 LargestSize = 4 * LargestCardfileSize;
 
 // The journal of a cardfile, in the state folder, named from its absolute
 // path; an empty name gives the journal of the untitled deck.
@@ -83,7 +92,8 @@ struct Contents
     qint64 droppedBytes = 0;
 };
 
-Contents read(const QString &journalPath);
+// A journal larger than largestSize is unreadable.
+Contents read(const QString &journalPath, qint64 largestSize = LargestSize);
 Contents decode(QByteArrayView bytes);
 
 // What recovery took from the cardfile as it is now.
@@ -164,6 +174,14 @@ public:
     // again). Outcomes that a later snapshot makes moot are not told.
     void setOutcomeHandler(std::function<void(const Status &)> handler);
 
+    // The most bytes the journal may take: Journal::LargestSize, unless a
+    // test makes it smaller. Before the records behind the snapshot would
+    // take the journal past it, the journal is written anew as one snapshot.
+    // A snapshot that would not fit is not written: the journal on disk
+    // stays as it was, and the outcome handler hears that the deck is too
+    // large.
+    void setLargestSize(qint64 bytes);
+
 private:
     class Background;
     struct SnapshotSource;
@@ -171,6 +189,8 @@ private:
     Status begin(const DeckCursor &cursor, bool replaceExisting);
     void writeSnapshot(const DeckCursor &cursor);
     void append(const QByteArray &payload);
+    void record(const DeckCursor &cursor, const QByteArray &payload);
+    bool fitsBehindSnapshot(qint64 recordBytes) const;
     void compactIfLarge(const DeckCursor &cursor);
     void takeOutcomes();
 
@@ -181,8 +201,11 @@ private:
     // The latest typing record while its text is not yet stored, to carry
     // over into a compacted journal.
     QByteArray m_pendingTyping;
-    // The job that wrote the latest snapshot; outcomes of earlier ones are moot.
+    // The job that writes the latest snapshot; outcomes of earlier ones are moot.
     quint64 m_snapshotJob = 0;
+    // The bytes of the records handed over behind that snapshot.
+    qint64 m_bytesBehindSnapshot = 0;
+    qint64 m_largestSize = Journal::LargestSize;
     std::function<void(const Status &)> m_outcomeHandler;
     std::unique_ptr<Background> m_background;
 };

@@ -33,9 +33,24 @@ struct ChildRun
     QMultiMap<QString, QString> report;
 };
 
+// A child's temporary files (its isolated settings) go into a folder of the
+// test's, so that a child killed before it could remove them leaves nothing
+// behind.
+void keepTemporaryFilesIn(QProcess &child, const QTemporaryDir &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder.path());
+    child.setProcessEnvironment(environment);
+}
+
 ChildRun runChild(const QStringList &arguments)
 {
     QProcess child;
+    // A child that runs as another user could not write there; it is never
+    // killed either.
+    QTemporaryDir temporaryFiles;
+    if (!arguments.contains(QStringLiteral("--as-nobody")))
+        keepTemporaryFilesIn(child, temporaryFiles);
     child.start(QStringLiteral(ZELK_FAULT_CHILD), arguments);
     ChildRun run;
     if (!child.waitForFinished(60000)) {
@@ -212,6 +227,8 @@ void FaultsTest::killedWindowLosesNothingTyped()
     const QString typed = QStringLiteral("Typed just before the crash");
 
     QProcess editing;
+    QTemporaryDir temporaryFiles;
+    keepTemporaryFilesIn(editing, temporaryFiles);
     editing.start(QStringLiteral(ZELK_FAULT_CHILD),
                   {deck, QStringLiteral("--state-home"), journalStateHome,
                    QStringLiteral("--edit-and-wait"), how, typed});

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +143,17 @@ Deck openedDeck(const QString &path, const QByteArray &bytes)
     return deck;
 }
 
+// The largest size of the journals that tests keep small, so that a few
+// cards reach it.
+constexpr qint64 SmallJournal = 16 * 1024;
+const QString SmallJournalTooLarge =
+        QStringLiteral("the deck is too large for the recovery journal, which holds at most 16 KiB");
+
+QStringList newFiles()
+{
+    return QDir(StateFolder::path()).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 class JournalTest : public QObject
@@ -191,6 +204,15 @@ private slots:
     void foreignStateFolderIsNeverUsed_data();
     void foreignStateFolderIsNeverUsed();
     void largeJournalIsCompacted();
+    void lackOfSpaceIsReported_data();
+    void lackOfSpaceIsReported();
+    void journalStaysWithinItsLargestSize_data();
+    void journalStaysWithinItsLargestSize();
+    void recordsBehindASnapshotBeingWritten_data();
+    void recordsBehindASnapshotBeingWritten();
+    void roomForDroppingTypedText();
+    void deckTooLargeForTheJournal_data();
+    void deckTooLargeForTheJournal();
     void restoreBringsBackTheLatestDeletionFirst();
     void nothingToRestoreAfterOpening();
 };
@@ -484,6 +506,11 @@ void JournalTest::cardsOnDiskComeBack_data()
     QTest::newRow("every card elsewhere") << reversed << onDisk;
     QTest::newRow("cards the deck no longer holds") << QStringList{"Other"} << onDisk;
     QTest::newRow("a card twice on disk") << onDisk << repeated;
+    // The deck shares its large card with the cards on disk, and holds its
+    // small one only as an equal text: the large one still costs no text.
+    const QString large(3000, QChar(0x20AC));
+    QTest::newRow("a card shared, behind one merely equal")
+            << QStringList{large, QString(1, u'b')} << QStringList{QString(1, u'b'), large};
     QTest::newRow("none on disk, an untitled deck") << onDisk << QStringList();
 }
 
@@ -1121,6 +1148,318 @@ void JournalTest::largeJournalIsCompacted()
     QCOMPARE(contents.deck.cards(), (QStringList{filler + "298", "typed"}));
     QCOMPARE(contents.changes, 301);
     QCOMPARE(QDir(StateFolder::path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+}
+
+void JournalTest::lackOfSpaceIsReported_data()
+{
+    QTest::addColumn<bool>("snapshot"); // the write that meets the end of the space; else a record
+    QTest::addColumn<int>("room");      // bytes the file it goes to may still take
+
+    QTest::newRow("no room for a snapshot") << true << 0;
+    QTest::newRow("a snapshot cut short") << true << 40;
+    QTest::newRow("no room for a record") << false << 0;
+    QTest::newRow("a record cut short") << false << 5;
+}
+
+// A write that the disk cuts short, here a file that may grow no further,
+// says why as the system did, both to the window and to a flush; the
+// journal on disk stays whole, and once there is room again the next
+// change makes it whole with everything.
+void JournalTest::lackOfSpaceIsReported()
+{
+    QFETCH(bool, snapshot);
+    QFETCH(int, room);
+
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    QStringList told;
+    writer.setOutcomeHandler([&told](const Status &status) { told.append(status.reason()); });
+    QVERIFY(deck.updateCard(0, QStringLiteral("A1")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, "A1"}));
+    QVERIFY_OK(writer.flush());
+    const QString path = writer.path();
+    const QByteArray earlier = readAll(path);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto restoreLimit = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &before); });
+    rlimit full = before;
+    // A snapshot goes into a new file beside the journal; a record behind it.
+    full.rlim_cur = rlim_t((snapshot ? 0 : earlier.size()) + room);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    told.clear();
+    if (snapshot) {
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Reset, -1, {}}));
+    } else {
+        QVERIFY(deck.updateCard(1, QStringLiteral("B1")));
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 1, "B1"}));
+    }
+    const Status flushed = writer.flush();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    QCOMPARE(flushed.reason(), QStringLiteral("File too large"));
+    QCOMPARE(told, QStringList{QStringLiteral("File too large")});
+    QVERIFY(!writer.isOpen());
+
+    if (snapshot)
+        QCOMPARE(readAll(path), earlier);
+    const Journal::Contents kept = Journal::read(path);
+    QCOMPARE(kept.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(kept.deck.cards(), (QStringList{"A1", "B"}));
+    QCOMPARE(kept.droppedBytes, snapshot ? 0 : room);
+    QCOMPARE(QDir(StateFolder::path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+
+    QVERIFY(deck.updateCard(0, QStringLiteral("A2")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, "A2"}));
+    QVERIFY_OK(writer.flush());
+    QCOMPARE(told.last(), QString());
+    QCOMPARE(Journal::read(path).deck.cards(), deck.cards());
+    writer.close();
+}
+
+void JournalTest::journalStaysWithinItsLargestSize_data()
+{
+    QTest::addColumn<QString>("changes"); // "stored", "typed", or "added and deleted" (and stored)
+    QTest::addColumn<QString>("text");    // what a change writes, with its number behind it
+
+    // Three bytes each in UTF-8.
+    const QChar euro(0x20AC);
+    QTest::newRow("cards stored") << "stored" << QString(1000, u'x');
+    QTest::newRow("cards stored, beyond ASCII") << "stored" << QString(400, euro);
+    QTest::newRow("large cards stored, each record a good part of the journal")
+            << "stored" << QString(1500, euro);
+    QTest::newRow("text typed") << "typed" << QString(400, euro);
+    QTest::newRow("large text typed") << "typed" << QString(1500, euro);
+    QTest::newRow("cards added, deleted, restored and stored")
+            << "added and deleted" << QString(300, euro);
+}
+
+// However many changes it records, the journal never grows past its largest
+// size: before a record would take it there, it is written anew as one
+// snapshot. Read back with that size, it holds every change, at every step.
+void JournalTest::journalStaysWithinItsLargestSize()
+{
+    QFETCH(QString, changes);
+    QFETCH(QString, text);
+
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f" "C\x7f");
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    recorder.writer.setLargestSize(SmallJournal);
+    QStringList told;
+    recorder.writer.setOutcomeHandler([&told](const Status &status) {
+        if (status.failed())
+            told.append(status.reason());
+    });
+    const QString path = Journal::pathFor(cardfile);
+    constexpr int Changes = 40;
+    qint64 size = 0;
+    bool rewritten = false;
+    for (int i = 0; i < Changes; ++i) {
+        const QString written = text + QString::number(i);
+        QStringList expected;
+        if (changes == QLatin1String("stored")) {
+            cursor.showCard(i % deck.size());
+            cursor.storeText(written);
+        } else if (changes == QLatin1String("typed")) {
+            QVERIFY_OK(recorder.writer.recordTyping(cursor, written));
+            QVERIFY_OK(recorder.writer.flush());
+            expected = deck.cards();
+            expected[cursor.currentCard()] = written;
+        } else if (i % 4 == 0) {
+            cursor.beginNewCard();
+            cursor.storeText(written);
+        } else if (i % 4 == 1) {
+            QVERIFY(cursor.deleteCurrentCard());
+        } else if (i % 4 == 2) {
+            QVERIFY(cursor.restoreDeletedCard() >= 0);
+        } else {
+            cursor.storeText(written);
+        }
+        if (expected.isEmpty())
+            expected = deck.cards();
+        QCOMPARE(recorder.errors, QStringList());
+        const qint64 before = size;
+        size = QFileInfo(path).size();
+        QVERIFY2(size <= SmallJournal, qPrintable(QStringLiteral("%1 bytes after change %2").arg(size).arg(i)));
+        rewritten = rewritten || size < before;
+        const Journal::Contents contents = Journal::read(path, SmallJournal);
+        QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+        QVERIFY(contents.deck.cards() == expected);
+        if (changes != QLatin1String("typed"))
+            QCOMPARE(contents.changes, i + 1);
+    }
+    QCOMPARE(told, QStringList());
+    QVERIFY(rewritten);
+    QCOMPARE(newFiles(), QStringList());
+    // A journal larger than the reader takes is refused.
+    const Journal::Contents tooLarge = Journal::read(path, size - 1);
+    QCOMPARE(tooLarge.status, Journal::Contents::Status::Unreadable);
+    QCOMPARE(tooLarge.errorString, QStringLiteral("it is too large"));
+}
+
+void JournalTest::recordsBehindASnapshotBeingWritten_data()
+{
+    // The snapshot that the records go behind is being written; or it waits
+    // for an earlier one, as after a reset.
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("a snapshot being written") << false;
+    QTest::newRow("a snapshot waiting for another") << true;
+}
+
+// The records handed over while a snapshot is still to be written count it
+// as large as it may turn out: none of them takes the journal past its
+// largest size, and the window never waits for the snapshot.
+void JournalTest::recordsBehindASnapshotBeingWritten()
+{
+    QFETCH(bool, waiting);
+    snapshotBegun.tryAcquire(snapshotBegun.available());
+    snapshotMayGoOn.tryAcquire(snapshotMayGoOn.available());
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    writer.setLargestSize(SmallJournal);
+    QStringList told;
+    writer.setOutcomeHandler([&told](const Status &status) {
+        if (status.failed())
+            told.append(status.reason());
+    });
+    Journal::setSnapshotHook(holdSnapshot);
+    const auto unhook = qScopeGuard([] {
+        Journal::setSnapshotHook(nullptr);
+        snapshotMayGoOn.release(100);
+    });
+
+    // A snapshot of more than half the journal, and records behind it that
+    // would fill the journal on their own no more than the snapshot leaves.
+    const QString large(3000, QChar(0x20AC));
+    const QString medium(250, QChar(0x20AC));
+    QVERIFY(deck.updateCard(0, large));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, large}));
+    QVERIFY(snapshotBegun.tryAcquire(1, 10000));
+    if (waiting)
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Reset, -1, {}}));
+    QString typed;
+    for (int i = 0; i < 13; ++i) {
+        const QString text = medium + QString::number(i);
+        QVERIFY(deck.updateCard(1, text));
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 1, text}));
+        typed = QStringLiteral("typed %1").arg(i);
+        QVERIFY_OK(writer.recordTyping(cursor, typed));
+    }
+    QVERIFY(!QFile::exists(writer.path()));
+
+    snapshotMayGoOn.release(100);
+    QVERIFY_OK(writer.flush());
+    QCOMPARE(told, QStringList());
+    QVERIFY(QFileInfo(writer.path()).size() <= SmallJournal);
+    const Journal::Contents contents = Journal::read(writer.path(), SmallJournal);
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), (QStringList{typed, medium + QStringLiteral("12")}));
+    QCOMPARE(newFiles(), QStringList());
+    writer.close();
+    Journal::setSnapshotHook(nullptr);
+    snapshotBegun.tryAcquire(snapshotBegun.available());
+}
+
+// The text being typed can go away without a deck to write a snapshot of
+// (a new card left empty): the journal keeps room for the record that says
+// so, even when the typing fills it to the last byte.
+void JournalTest::roomForDroppingTypedText()
+{
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    recorder.writer.setLargestSize(SmallJournal);
+    const QString path = Journal::pathFor(cardfile);
+    // An update's record: the frame, its type and time, the card and the
+    // text's length; a typing record has a new card's place as well.
+    constexpr qint64 UpdateRecord = 8 + 1 + 8 + 4 + 4;
+    constexpr qint64 TypingRecord = UpdateRecord + 4;
+    constexpr qint64 RoomForTyping = 500;
+    for (int i = 0; QFileInfo(path).size() < SmallJournal - 2000; ++i)
+        cursor.storeText(QString(1000, u'x') + QString::number(i));
+    cursor.storeText(QString(SmallJournal - RoomForTyping - QFileInfo(path).size() - UpdateRecord, u'y'));
+    QCOMPARE(recorder.errors, QStringList());
+    QCOMPARE(QFileInfo(path).size(), SmallJournal - RoomForTyping);
+
+    QVERIFY_OK(recorder.writer.recordTyping(cursor, QString(RoomForTyping - TypingRecord, u'z')));
+    QVERIFY_OK(recorder.writer.flush());
+    QVERIFY_OK(recorder.writer.recordTypingDropped());
+    QVERIFY_OK(recorder.writer.flush());
+    QVERIFY(QFileInfo(path).size() <= SmallJournal);
+    QCOMPARE(Journal::read(path, SmallJournal).deck.cards(), deck.cards());
+}
+
+void JournalTest::deckTooLargeForTheJournal_data()
+{
+    QTest::addColumn<bool>("earlier"); // a journal was written before the change
+    QTest::addColumn<bool>("typed");   // the text is only typed; else stored
+    QTest::addColumn<QString>("text");
+
+    // Longer than the journal may be; and shorter, but half as large again in UTF-8.
+    const QString ascii(SmallJournal, u'x');
+    const QString euro(SmallJournal / 2, QChar(0x20AC));
+    QTest::newRow("the first change") << false << false << ascii;
+    QTest::newRow("the first change, beyond ASCII") << false << false << euro;
+    QTest::newRow("a later change") << true << false << ascii;
+    QTest::newRow("a later change, beyond ASCII") << true << false << euro;
+    QTest::newRow("text typed") << true << true << euro;
+}
+
+// A deck whose snapshot alone would take the journal past its largest size
+// is not journaled: the window hears why, and a journal written before stays
+// whole on disk as it was, with no new file beside it. Once the deck is
+// small enough again, the next change journals it anew.
+void JournalTest::deckTooLargeForTheJournal()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, typed);
+    QFETCH(QString, text);
+
+    Deck deck = openedDeck(cardfile, "A\x7f" "B\x7f");
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    writer.setLargestSize(SmallJournal);
+    QStringList told;
+    writer.setOutcomeHandler([&told](const Status &status) { told.append(status.reason()); });
+    const QString path = Journal::pathFor(cardfile);
+    QByteArray before;
+    if (earlier) {
+        QVERIFY(deck.updateCard(0, QStringLiteral("A1")));
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 0, "A1"}));
+        QVERIFY_OK(writer.flush());
+        before = readAll(path);
+        told.clear();
+    }
+
+    if (typed) {
+        cursor.showCard(1);
+        QVERIFY_OK(writer.recordTyping(cursor, text));
+    } else {
+        QVERIFY(deck.updateCard(1, text));
+        QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 1, text}));
+    }
+    QCOMPARE(writer.flush().reason(), SmallJournalTooLarge);
+    QCOMPARE(told, QStringList{SmallJournalTooLarge});
+    QVERIFY(!writer.isOpen());
+    QCOMPARE(newFiles(), QStringList());
+    if (earlier) {
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(Journal::read(path, SmallJournal).deck.cards(), (QStringList{"A1", "B"}));
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+
+    if (typed)
+        QVERIFY_OK(writer.recordTypingDropped());
+    QVERIFY(deck.updateCard(1, QStringLiteral("B2")));
+    QVERIFY_OK(writer.recordChange(cursor, DeckChange{DeckChange::Kind::Updated, 1, "B2"}));
+    QVERIFY_OK(writer.flush());
+    QCOMPARE(told.last(), QString());
+    QCOMPARE(Journal::read(path, SmallJournal).deck.cards(), deck.cards());
+    writer.close();
 }
 
 void JournalTest::restoreBringsBackTheLatestDeletionFirst()

@@ -596,8 +596,8 @@ void RecoveryTest::fullDiskStopsAndResumesTheJournal()
     // What the background write met shows as soon as the window hears of it.
     QTRY_VERIFY(!probe->journalWarning().isEmpty());
     const QString warning = probe->journalWarning();
-    QVERIFY2(warning.startsWith(QStringLiteral("Changes are not being kept for recovery: ")),
-             qPrintable(warning));
+    // The system's reason, not Qt's "Unknown error" of a write cut short.
+    QCOMPARE(warning, QStringLiteral("Changes are not being kept for recovery: File too large."));
     for (int page = 0; page < 3; ++page) {
         probe->pressInEditor(Qt::Key_PageDown);
         QCOMPARE(probe->journalWarning(), warning);

@@ -587,6 +587,10 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
         <source>the lock %1 is not a regular file</source>
         <translation>die Sperrdatei %1 ist keine reguläre Datei</translation>
     </message>
+    <message>
+        <source>the deck is too large for the recovery journal, which holds at most %1</source>
+        <translation>die Kartei ist zu groß für das Wiederherstellungsprotokoll, das höchstens %1 fasst</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

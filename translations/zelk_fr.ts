@@ -581,6 +581,10 @@ Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fich
         <source>the lock %1 is not a regular file</source>
         <translation>le verrou %1 n&apos;est pas un fichier ordinaire</translation>
     </message>
+    <message>
+        <source>the deck is too large for the recovery journal, which holds at most %1</source>
+        <translation>le jeu de fiches est trop grand pour le journal de récupération, qui contient au plus %1</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
