@@ -788,8 +788,10 @@ QStringList keptFor(const QString &cardfile)
                                                 [&](const QString &prefix) {
                                                     return name.startsWith(prefix);
                                                 });
+        // Not QDir::filePath, which takes a name that begins with ':' for
+        // one of Qt's resources.
         if (ofThisCardfile)
-            kept.append(folder.filePath(name));
+            kept.append(folder.path() + QLatin1Char('/') + name);
     }
     return kept;
 }

@@ -1,5 +1,6 @@
 #include "core/safewrite.h"
 
+#include "core/filewrite.h"
 #include "core/regularfile.h"
 #include "core/statefolder.h"
 
@@ -53,30 +54,20 @@ void reachStage(Stages stages, SafeWrite::Stage stage)
 
 // ---- Bytes to disk
 
-QString shortWriteReason(const QFileDevice &file, int writeErrno)
-{
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    // Qt reports a write cut short by a full disk as a plain short count.
-    return qt_error_string(writeErrno != 0 ? writeErrno : ENOSPC);
-}
-
 bool writeAll(QFileDevice &file, QByteArrayView bytes, QString *reason)
 {
-    errno = 0;
-    const qint64 written = file.write(bytes.data(), bytes.size());
-    if (written == bytes.size())
-        return true;
-    *reason = shortWriteReason(file, errno);
-    return false;
+    const Status written = FileWrite::writeAll(file, bytes);
+    if (written.failed())
+        *reason = written.reason();
+    return written.ok();
 }
 
-bool syncToDisk(const QFileDevice &file, QString *reason)
+bool syncToDisk(QFileDevice &file, QString *reason)
 {
-    if (::fsync(file.handle()) == 0)
-        return true;
-    *reason = systemReason();
-    return false;
+    const Status synced = FileWrite::sync(file);
+    if (synced.failed())
+        *reason = synced.reason();
+    return synced.ok();
 }
 
 bool readsBack(QFile &file, QByteArrayView bytes, QString *reason)

@@ -128,7 +128,11 @@ QString resolvedCardfilePath(const QString &cardfile)
     QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         folder = file.absolutePath();
-    return QDir(folder).filePath(file.fileName());
+    // Not QDir::filePath, which gives a name that begins with ':' (one of
+    // Qt's resources to it) back alone, the same in every folder.
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + file.fileName();
 }
 
 QString cardfileKey(const QString &cardfile)
