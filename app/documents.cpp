@@ -457,14 +457,15 @@ Documents::OverwriteChoice Documents::askAboutReplacedFile(const Deck::FileCheck
         text = tr("The cardfile %1 has been replaced by a file of another user.").arg(file);
         break;
     }
-    const OverwriteChoice answers[] = {OverwriteChoice::Overwrite, OverwriteChoice::SaveElsewhere};
+    // Saving elsewhere comes first: Return writes nothing there.
+    const OverwriteChoice answers[] = {OverwriteChoice::SaveElsewhere, OverwriteChoice::Overwrite};
     const int chosen = m_dialogs.askChoice(
             m_window, tr("Zelk"),
             text + QLatin1Char('\n')
                     + tr("Zelk has not read it. Do you want to replace it with the cards shown "
                          "here?\n\nReplace puts the cardfile back in its place, Save As saves "
                          "the cards under another name."),
-            {tr("&Replace"), tr("Save &As...")});
+            {tr("Save &As..."), tr("&Replace")});
     return chosen >= 0 && chosen < int(std::size(answers)) ? answers[chosen]
                                                           : OverwriteChoice::Cancel;
 }
@@ -473,7 +474,7 @@ Documents::OverwriteChoice Documents::askAboutReplacedFile(const Deck::FileCheck
 // overwritten only when the user says so, by its name.
 Documents::OverwriteChoice Documents::askAboutUnmergeableFile(const QString &reason)
 {
-    const OverwriteChoice answers[] = {OverwriteChoice::Overwrite, OverwriteChoice::SaveElsewhere};
+    const OverwriteChoice answers[] = {OverwriteChoice::SaveElsewhere, OverwriteChoice::Overwrite};
     const int chosen = m_dialogs.askChoice(
             m_window, tr("Zelk"),
             tr("The file %1 has been changed by another program since Zelk read or saved it, "
@@ -481,8 +482,7 @@ Documents::OverwriteChoice Documents::askAboutUnmergeableFile(const QString &rea
                "shown here?\n\nOverwrite replaces the file and whatever it now holds, Save As "
                "saves the cards under another name.")
                     .arg(elidedPath(m_deck.fileName()), reason),
-            {tr("&Overwrite %1").arg(QFileInfo(m_deck.fileName()).fileName()),
-             tr("Save &As...")});
+            {tr("Save &As..."), tr("&Overwrite %1").arg(QFileInfo(m_deck.fileName()).fileName())});
     return chosen >= 0 && chosen < int(std::size(answers)) ? answers[chosen]
                                                           : OverwriteChoice::Cancel;
 }

@@ -348,7 +348,8 @@ void Documents::tellRefusedCopies(const QList<ConflictCopies::Refused> &refused)
     }
     if (news.isEmpty())
         return;
-    const QString first = elidedPath(news.first().path);
+    // They lie beside the cardfile: their names say which.
+    const QString first = elidedPath(QFileInfo(news.first().path).fileName());
     m_messageLabel->setText(
             news.size() == 1
                     ? tr("%1 is not offered as a conflict copy: %2.").arg(first, news.first().reason)

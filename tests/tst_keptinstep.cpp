@@ -364,7 +364,8 @@ void KeptInStepTest::aCopyThatIsALinkIsNeverRead()
     openAndShow({"Ann"});
     QCOMPARE(dialogs.asked.size(), 0);
     QCOMPARE(probe->message(),
-             QStringLiteral("%1 is not offered as a conflict copy: it is a symbolic link.").arg(copy));
+             QStringLiteral("%1 is not offered as a conflict copy: it is a symbolic link.")
+                     .arg(QFileInfo(copy).fileName()));
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     QVERIFY(!window->isWindowModified());
     // Said once: a new copy beside it is offered alone.
@@ -386,7 +387,7 @@ void KeptInStepTest::aCopyThatIsNoCardfileIsNotOffered()
     QCOMPARE(probe->message(),
              QStringLiteral("%1 is not offered as a conflict copy: it holds control characters, "
                             "as no cardfile does.")
-                     .arg(copy));
+                     .arg(QFileInfo(copy).fileName()));
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     QVERIFY(QFile::exists(copy));
 }
@@ -425,12 +426,12 @@ void KeptInStepTest::aPlainFileReplacedByAnotherThingIsNotFollowed()
     probe->trigger(probe->saveAction());
     QCOMPARE(dialogs.asked.size(), 1);
     QVERIFY2(dialogs.asked.first().text.contains(path("deck.zlk")), qPrintable(dialogs.asked.first().text));
-    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Replace|Save &As..."));
+    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("Save &As...|&Replace"));
     QVERIFY(window->isWindowModified());
     if (wasLink)
         QCOMPARE(readBytes(path("private/bashrc")), QByteArray("export A=1\n"));
 
-    dialogs.answers.push_back(0);
+    dialogs.answers.push_back(1); // Replace
     probe->trigger(probe->saveAction());
     QVERIFY(!window->isWindowModified());
     QVERIFY(!QFileInfo(path("deck.zlk")).isSymbolicLink());
@@ -514,12 +515,12 @@ void KeptInStepTest::aChangedFileThatCannotBeReadIsNotOverwritten()
     const QString question = dialogs.asked.first().text;
     QVERIFY2(question.contains(QStringLiteral("its changes cannot be merged: The file is larger than 512 MB")),
              qPrintable(question));
-    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Overwrite deck.zlk|Save &As..."));
+    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("Save &As...|&Overwrite deck.zlk"));
     QCOMPARE(QFileInfo(path("deck.zlk")).size(), qint64(600) << 20);
     QCOMPARE(probe->message(), QStringLiteral("Save operation cancelled"));
     QVERIFY(window->isWindowModified());
 
-    dialogs.answers.push_back(0);
+    dialogs.answers.push_back(1); // Overwrite
     probe->trigger(probe->saveAction());
     QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann here"}));
     QVERIFY(!window->isWindowModified());
