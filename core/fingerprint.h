@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 // What a file on disk looked like when it was read or written, to tell
 // whether another program has changed it since. Size, time and a hash of the
 // content together, because an edit within the same second may keep the size.
@@ -42,30 +44,28 @@ struct Fingerprint
 
 // Takes a file's content as it goes past, cut into pieces of any size, so
 // that a reader or a writer fingerprints the bytes it handles anyway instead
-// of reading the file a second time. The hash is XXH64 with seed 0: fast,
-// not cryptographic, and the same in every run and on every machine, so that
-// a fingerprint kept in a recovery journal still tells after a restart
-// whether the file changed.
+// of reading the file a second time. The hash is XXH64 with seed 0 (from
+// libxxhash): fast, not cryptographic, and the same in every run and on
+// every machine, so that a fingerprint kept in a recovery journal still
+// tells after a restart whether the file changed.
 class FingerprintBuilder
 {
 public:
     FingerprintBuilder();
+    ~FingerprintBuilder();
+    FingerprintBuilder(const FingerprintBuilder &) = delete;
+    FingerprintBuilder &operator=(const FingerprintBuilder &) = delete;
+
     void addData(QByteArrayView bytes);
-    qint64 size() const { return qint64(m_total); }
+    qint64 size() const { return m_total; }
     // The content added so far as an existing file's. The modification time
     // stays 0: only the caller knows which file on disk the bytes are.
     Fingerprint result() const;
 
 private:
-    static constexpr int StripeSize = 32;
-
-    void consumeStripe(const uchar *stripe);
-
-    quint64 m_lanes[4];
-    quint64 m_total = 0;
-    // The start of a stripe that the pieces so far did not complete.
-    uchar m_pending[StripeSize];
-    int m_pendingSize = 0;
+    struct State;
+    std::unique_ptr<State> m_state;
+    qint64 m_total = 0;
 };
 
 #endif

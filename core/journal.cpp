@@ -1,6 +1,7 @@
 #include "core/journal.h"
 
 #include "core/filewrite.h"
+#include "core/littleendian.h"
 #include "core/statefolder.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QWaitCondition>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -68,48 +71,19 @@ enum class RecordType : quint8 {
     TypingDropped = 7,
 };
 
-// CRC-32 (the polynomial of zlib and PNG), eight bytes a step: a snapshot of
-// a large deck is hundreds of megabytes. Takes and gives the running value;
-// a checksum starts at CrcStart and ends xored with it.
-constexpr quint32 CrcStart = 0xFFFFFFFFu;
+// CRC-32 as zlib computes it, a piece at a time: a snapshot of a large deck
+// is hundreds of megabytes. Takes and gives the checksum of what came so
+// far, starting from CrcStart.
+constexpr quint32 CrcStart = 0;
 
 quint32 crc32Update(quint32 crc, QByteArrayView bytes)
 {
-    using Tables = std::array<std::array<quint32, 256>, 8>;
-    static const Tables tables = [] {
-        Tables t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (size_t i = 0; i < 256; ++i) {
-            for (size_t k = 1; k < 8; ++k)
-                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-        }
-        return t;
-    }();
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    qsizetype left = bytes.size();
-    const auto word = [](const uchar *q) {
-        return quint32(q[0]) | quint32(q[1]) << 8 | quint32(q[2]) << 16 | quint32(q[3]) << 24;
-    };
-    for (; left >= 8; p += 8, left -= 8) {
-        const quint32 low = crc ^ word(p);
-        const quint32 high = word(p + 4);
-        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF]
-                ^ tables[4][low >> 24] ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF]
-                ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
-    }
-    for (; left > 0; ++p, --left)
-        crc = tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    return crc;
+    return quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())));
 }
 
 quint32 crc32(QByteArrayView bytes)
 {
-    return crc32Update(CrcStart, bytes) ^ CrcStart;
+    return crc32Update(CrcStart, bytes);
 }
 
 // Little-endian fields of a record payload.
@@ -126,11 +100,7 @@ public:
     template<typename T>
     PayloadWriter &add(T value)
     {
-        static_assert(std::is_integral_v<T>);
-        using U = std::make_unsigned_t<T>;
-        const U bits = U(value);
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes.append(char((bits >> (8 * i)) & 0xFF));
+        LittleEndian::append(bytes, value);
         return *this;
     }
     // Encoded straight into the payload, its length in front.
@@ -140,8 +110,7 @@ public:
         bytes.resize(lengthAt + 4 + m_utf8.requiredSpace(text.size()));
         char *start = bytes.data() + lengthAt + 4;
         const auto length = quint32(m_utf8.appendToBuffer(start, text) - start);
-        for (int i = 0; i < 4; ++i)
-            bytes[lengthAt + i] = char((length >> (8 * i)) & 0xFF);
+        LittleEndian::writeAt(bytes, lengthAt, length);
         bytes.resize(lengthAt + 4 + length);
         return *this;
     }
@@ -152,67 +121,31 @@ private:
 };
 
 // Reads what PayloadWriter wrote; any read past the end makes it !ok.
-class PayloadReader
+class PayloadReader : public LittleEndian::Reader
 {
 public:
-    explicit PayloadReader(QByteArrayView payload)
-        : m_bytes(payload)
-    {
-    }
-    template<typename T>
-    T take()
-    {
-        static_assert(std::is_integral_v<T>);
-        using U = std::make_unsigned_t<T>;
-        if (m_pos + qsizetype(sizeof(T)) > m_bytes.size()) {
-            m_ok = false;
-            return T();
-        }
-        U bits = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bits |= U(quint8(m_bytes[m_pos + qsizetype(i)])) << (8 * i);
-        m_pos += qsizetype(sizeof(T));
-        return T(bits);
-    }
-    QString text()
-    {
-        const quint32 length = take<quint32>();
-        if (!m_ok || qsizetype(length) > m_bytes.size() - m_pos) {
-            m_ok = false;
-            return QString();
-        }
-        const QString result = QString::fromUtf8(m_bytes.sliced(m_pos, length));
-        m_pos += length;
-        return result;
-    }
+    using LittleEndian::Reader::Reader;
+
+    QString text() { return QString::fromUtf8(bytes(take<quint32>())); }
     // A count of items that each take at least minimumBytes: larger than
     // the rest of the payload could hold means damage, not a huge deck.
     int count(qsizetype minimumBytes)
     {
         const qint32 n = take<qint32>();
-        if (!m_ok || n < 0 || n > (m_bytes.size() - m_pos) / minimumBytes) {
-            m_ok = false;
+        if (!ok() || n < 0 || n > left() / minimumBytes) {
+            fail();
             return 0;
         }
         return n;
     }
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_pos == m_bytes.size(); }
-
-private:
-    QByteArrayView m_bytes;
-    qsizetype m_pos = 0;
-    bool m_ok = true;
 };
 
 // The length and checksum that go ahead of a payload.
 QByteArray frameHeaderOf(quint32 length, quint32 checksum)
 {
     QByteArray header;
-    for (quint32 field : {length, checksum}) {
-        for (int i = 0; i < 4; ++i)
-            header.append(char((field >> (8 * i)) & 0xFF));
-    }
+    LittleEndian::append(header, length);
+    LittleEndian::append(header, checksum);
     return header;
 }
 
@@ -499,7 +432,7 @@ Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestR
         return Status::failure(tooLargeReason(largestSize));
     if (!file.seek(frameAt))
         return Status::failure(file.errorString());
-    if (Status framed = FileWrite::writeAll(file, frameHeaderOf(quint32(length), crc ^ CrcStart));
+    if (Status framed = FileWrite::writeAll(file, frameHeaderOf(quint32(length), crc));
         framed.failed())
         return framed;
     if (!file.seek(frameAt + RecordFrameBytes + length))

@@ -1,6 +1,7 @@
 #include "core/versionhistoryfile.h"
 
 #include "core/fingerprint.h"
+#include "core/littleendian.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,62 +23,27 @@ template<typename T>
 void put(QByteArray &bytes, T value)
 {
     static_assert(std::is_unsigned_v<T>);
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
+    LittleEndian::append(bytes, value);
 }
 
 // Reads what put() wrote; a read past the end makes it !ok.
-class Reader
+class Reader : public LittleEndian::Reader
 {
 public:
-    explicit Reader(QByteArrayView bytes)
-        : m_bytes(bytes)
-    {
-    }
-    template<typename T>
-    T take()
-    {
-        static_assert(std::is_unsigned_v<T>);
-        if (!m_ok || left() < qsizetype(sizeof(T))) {
-            m_ok = false;
-            return T();
-        }
-        T value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            value |= T(quint8(m_bytes[m_pos + qsizetype(i)])) << (8 * i);
-        m_pos += qsizetype(sizeof(T));
-        return value;
-    }
-    QByteArrayView bytes(quint64 count)
-    {
-        if (!m_ok || count > quint64(left())) {
-            m_ok = false;
-            return QByteArrayView();
-        }
-        const QByteArrayView result = m_bytes.sliced(m_pos, qsizetype(count));
-        m_pos += qsizetype(count);
-        return result;
-    }
+    using LittleEndian::Reader::Reader;
+
     // A count of items that each take at least itemSize bytes, and of no
     // more than most of them.
     qsizetype count(qsizetype itemSize, qsizetype most)
     {
         const quint32 n = take<quint32>();
-        if (!m_ok || n > quint64(most) || n > quint64(left() / itemSize)) {
-            m_ok = false;
+        if (!ok() || n > quint64(most) || n > quint64(left() / itemSize)) {
+            fail();
             return 0;
         }
         return qsizetype(n);
     }
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_ok && m_pos == m_bytes.size(); }
-
-private:
-    qsizetype left() const { return m_bytes.size() - m_pos; }
-
-    QByteArrayView m_bytes;
-    qsizetype m_pos = 0;
-    bool m_ok = true;
+    bool atEnd() const { return ok() && LittleEndian::Reader::atEnd(); }
 };
 
 constexpr qsizetype AnyCount = std::numeric_limits<qsizetype>::max();

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libgl-dev
+    # XXH64 and CRC-32, for the fingerprints and the journal's records.
+    libxxhash-dev zlib1g-dev
     # lupdate and lrelease, their CMake functions, and Qt's own catalogues.
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     fonts-dejavu-core
