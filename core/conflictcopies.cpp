@@ -5,102 +5,65 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// A name split where a sync program puts its tag: in front of the suffix,
-// or at the end of a name without one.
-struct SplitName
-{
-    QString stem;
-    QString suffix; // with its dot; empty when there is none
+// How a sync program finds the suffix that its tag goes in front of.
+enum class Suffix {
+    // Everything from the last dot, also the whole of a name that begins
+    // with its only dot (Syncthing).
+    FromLastDot,
+    // From the last dot unless it opens the name, which is then a hidden
+    // file's name without a suffix (Nextcloud, Dropbox).
+    FromLastDotAfterTheFirst,
 };
 
-// Syncthing takes everything from the last dot as the suffix, also the
-// whole of a name that begins with its only dot.
-SplitName splitAtLastDot(const QString &name)
+// How each sync program names the copy, by the tag it puts between the
+// cardfile's stem and its suffix; a named group "date", and "time" where
+// the tag has one, in the formats given. Another sync program is another
+// row.
+struct CopyName
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return {name, QString()};
-    return {name.left(dot), name.mid(dot)};
+    const char *program;
+    Suffix suffix;
+    const char *tag;
+    const char *dateFormat;
+    const char *timeFormat; // nullptr: the tag carries a date only
+};
+
+constexpr CopyName CopyNames[] = {
+    // deck.sync-conflict-20261216-123611-U7AOSZT.zlk
+    {"Syncthing", Suffix::FromLastDot,
+     R"(\.sync-conflict-(?<date>[0-9]{8})-(?<time>[0-9]{6})-[A-Z0-9]{7})", "yyyyMMdd", "HHmmss"},
+    // deck (conflicted copy 2026-12-16 123611).zlk, with a user name before the date or not
+    {"Nextcloud", Suffix::FromLastDotAfterTheFirst,
+     R"( \(conflicted copy (?:(?<name>.+) )?(?<date>[0-9]{4}-[0-9]{2}-[0-9]{2}) (?<time>[0-9]{6})\))",
+     "yyyy-MM-dd", "HHmmss"},
+    // deck (Anna's laptop's conflicted copy 2026-12-16).zlk
+    {"Dropbox", Suffix::FromLastDotAfterTheFirst,
+     R"( \((?<name>.+)'s conflicted copy (?<date>[0-9]{4}-[0-9]{2}-[0-9]{2})\))", "yyyy-MM-dd",
+     nullptr},
+};
+
+// The pattern of the copies of one cardfile, exactly as the program builds
+// their names from the cardfile's (letter case included).
+QRegularExpression patternFor(const CopyName &name, const QString &cardfileName)
+{
+    const qsizetype dot = cardfileName.lastIndexOf(QLatin1Char('.'));
+    const bool hasSuffix = name.suffix == Suffix::FromLastDot ? dot >= 0 : dot > 0;
+    const QString stem = hasSuffix ? cardfileName.left(dot) : cardfileName;
+    const QString suffix = hasSuffix ? cardfileName.mid(dot) : QString();
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(stem)
+                                      + QLatin1String(name.tag) + QRegularExpression::escape(suffix)
+                                      + QLatin1Char('$'),
+                              QRegularExpression::DotMatchesEverythingOption);
 }
 
-// Nextcloud and Dropbox take a leading dot for part of the name (a hidden
-// file), not for a suffix.
-SplitName splitAtSuffixDot(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return {name, QString()};
-    return {name.left(dot), name.mid(dot)};
-}
-
-// The path of a file in the cardfile's folder. Not QDir::filePath, which
-// takes a name that begins with ':' for a path into Qt's resources and
-// gives it back as it stands.
-QString pathInFolder(const QFileInfo &cardfile, const QString &fileName)
-{
-    const QString folder = cardfile.absoluteDir().path();
-    return folder.endsWith(QLatin1Char('/')) ? folder + fileName : folder + QLatin1Char('/') + fileName;
-}
-
-// The number written by count ASCII digits at from, or -1.
-int digitsAt(QStringView text, qsizetype from, qsizetype count)
-{
-    if (from < 0 || from + count > text.size())
-        return -1;
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + int(c - u'0');
-    }
-    return value;
-}
-
-// The local time that the numbers name, or an invalid one when there is no
-// such day or time. A time that the local clock skipped when it went
-// forward (the copy was made under another zone's rules, or by a clock not
-// yet put forward) is the time the clock read once it had: 2:30 on the
-// night the clock goes from 2:00 to 3:00 is 3:30, as QDateTime cannot hold
-// a local time that never was.
-QDateTime timeOf(int year, int month, int day, int hour, int minute, int second)
-{
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
-        return QDateTime();
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    const QDateTime local(date, time);
-    if (local.isValid())
-        return local;
-    // The day before at that time lies before the jump, at the offset from
-    // UTC that the clock kept until it.
-    const QDateTime dayBefore(date.addDays(-1), time);
-    const qint64 offsetBefore = dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
-    return QDateTime::fromMSecsSinceEpoch(
-            QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - offsetBefore * 1000, Qt::LocalTime);
-}
-
-// "2026-12-16" at from.
-QDate dashedDateAt(QStringView text, qsizetype from)
-{
-    if (from < 0 || from + 10 > text.size() || text[from + 4] != u'-' || text[from + 7] != u'-')
-        return QDate();
-    const int year = digitsAt(text, from, 4);
-    const int month = digitsAt(text, from + 5, 2);
-    const int day = digitsAt(text, from + 8, 2);
-    if (year < 0 || month < 0 || day < 0)
-        return QDate();
-    return QDate(year, month, day);
-}
-
-// A device or user name inside the tag: not empty, and any parentheses in
+// A device or user name inside the tag: not blank, and any parentheses in
 // pairs, so that the tag of a copy of "deck (old).zlk" never passes for one
 // of "deck.zlk".
 bool isNameInTag(QStringView name)
@@ -117,72 +80,69 @@ bool isNameInTag(QStringView name)
     return depth == 0;
 }
 
-// deck.sync-conflict-20261216-123611-U7AOSZT.zlk
-QDateTime syncthingTime(const QString &cardfileName, const QString &candidate)
+// The local time of the copy. A time that the local clock skipped when it
+// went forward (the copy was made under another zone's rules, or by a
+// clock not yet put forward) is the time the clock read once it had: 2:30
+// on the night the clock goes from 2:00 to 3:00 is 3:30, as QDateTime
+// cannot hold a local time that never was.
+QDateTime localTime(const QDate &date, const QTime &time)
 {
-    static const QString Infix = QStringLiteral(".sync-conflict-");
-    constexpr qsizetype TagSize = 8 + 1 + 6 + 1 + 7; // date-time-device
-    const SplitName name = splitAtLastDot(cardfileName);
-    if (candidate.size() != name.stem.size() + Infix.size() + TagSize + name.suffix.size()
-        || !candidate.startsWith(name.stem) || !candidate.endsWith(name.suffix)
-        || QStringView(candidate).sliced(name.stem.size(), Infix.size()) != Infix)
-        return QDateTime();
-    const QStringView tag = QStringView(candidate).sliced(name.stem.size() + Infix.size(), TagSize);
-    if (tag[8] != u'-' || tag[15] != u'-')
-        return QDateTime();
-    for (const QChar c : tag.sliced(16)) {
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-            return QDateTime();
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // The day before at that time lies before the jump, at the offset from
+    // UTC that the clock kept until it.
+    const QDateTime dayBefore(date.addDays(-1), time);
+    const qint64 offsetBefore = dayBefore.isValid() ? dayBefore.offsetFromUtc() : 0;
+    return QDateTime::fromMSecsSinceEpoch(
+            QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - offsetBefore * 1000, Qt::LocalTime);
+}
+
+// The path of a file in the cardfile's folder. Not QDir::filePath, which
+// takes a name that begins with ':' for a path into Qt's resources and
+// gives it back as it stands.
+QString pathInFolder(const QFileInfo &cardfile, const QString &fileName)
+{
+    const QString folder = cardfile.absoluteDir().path();
+    return folder.endsWith(QLatin1Char('/')) ? folder + fileName : folder + QLatin1Char('/') + fileName;
+}
+
+// The copies of one cardfile, told from the other names of its folder.
+class CopiesOf
+{
+public:
+    explicit CopiesOf(const QString &cardfilePath)
+        : m_cardfile(cardfilePath)
+    {
+        for (const CopyName &name : CopyNames)
+            m_patterns.append(patternFor(name, m_cardfile.fileName()));
     }
-    return timeOf(digitsAt(tag, 0, 4), digitsAt(tag, 4, 2), digitsAt(tag, 6, 2),
-                  digitsAt(tag, 9, 2), digitsAt(tag, 11, 2), digitsAt(tag, 13, 2));
-}
 
-// What stands between "deck (" and ").zlk", or nothing when the candidate
-// is not built that way from the cardfile's name.
-std::optional<QStringView> bracketedTag(const QString &cardfileName, const QString &candidate)
-{
-    const SplitName name = splitAtSuffixDot(cardfileName);
-    const QString open = name.stem + QStringLiteral(" (");
-    const QString close = QStringLiteral(")") + name.suffix;
-    if (candidate.size() <= open.size() + close.size() || !candidate.startsWith(open)
-        || !candidate.endsWith(close))
+    std::optional<ConflictCopies::Copy> match(const QString &candidate) const
+    {
+        if (m_cardfile.fileName().isEmpty())
+            return std::nullopt;
+        for (qsizetype i = 0; i < m_patterns.size(); ++i) {
+            const QRegularExpressionMatch found = m_patterns.at(i).match(candidate);
+            const CopyName &name = CopyNames[i];
+            if (!found.hasMatch() || (found.hasCaptured(u"name") && !isNameInTag(found.captured(u"name"))))
+                continue;
+            const QDate date = QDate::fromString(found.captured(u"date"), QLatin1String(name.dateFormat));
+            const QTime time = name.timeFormat
+                    ? QTime::fromString(found.captured(u"time"), QLatin1String(name.timeFormat))
+                    : QTime(0, 0);
+            if (!date.isValid() || !time.isValid())
+                return std::nullopt;
+            return ConflictCopies::Copy{pathInFolder(m_cardfile, candidate), QLatin1String(name.program),
+                        localTime(date, time)};
+        }
         return std::nullopt;
-    return QStringView(candidate).sliced(open.size(), candidate.size() - open.size() - close.size());
-}
+    }
 
-// "conflicted copy 2026-12-16 123611", or with a user name before the date:
-// "conflicted copy Anna 2026-12-16 123611".
-QDateTime nextcloudTime(QStringView tag)
-{
-    const QStringView marker = u"conflicted copy ";
-    constexpr qsizetype StampSize = 10 + 1 + 6;
-    if (tag.size() < marker.size() + StampSize || !tag.startsWith(marker))
-        return QDateTime();
-    const QStringView user = tag.sliced(marker.size(), tag.size() - marker.size() - StampSize);
-    if (!user.isEmpty() && (!user.endsWith(u' ') || !isNameInTag(user.chopped(1))))
-        return QDateTime();
-    const qsizetype stamp = tag.size() - StampSize;
-    const QDate date = dashedDateAt(tag, stamp);
-    if (!date.isValid() || tag[stamp + 10] != u' ')
-        return QDateTime();
-    return timeOf(date.year(), date.month(), date.day(), digitsAt(tag, stamp + 11, 2),
-                  digitsAt(tag, stamp + 13, 2), digitsAt(tag, stamp + 15, 2));
-}
-
-// "Anna's laptop's conflicted copy 2026-12-16".
-QDateTime dropboxTime(QStringView tag)
-{
-    const QStringView marker = u"'s conflicted copy ";
-    constexpr qsizetype DateSize = 10;
-    if (tag.size() < marker.size() + DateSize)
-        return QDateTime();
-    const qsizetype markerAt = tag.size() - DateSize - marker.size();
-    if (tag.sliced(markerAt, marker.size()) != marker || !isNameInTag(tag.first(markerAt)))
-        return QDateTime();
-    const QDate date = dashedDateAt(tag, tag.size() - DateSize);
-    return date.isValid() ? timeOf(date.year(), date.month(), date.day(), 0, 0, 0) : QDateTime();
-}
+private:
+    QFileInfo m_cardfile;
+    QList<QRegularExpression> m_patterns;
+};
 
 } // namespace
 
@@ -190,31 +150,11 @@ namespace ConflictCopies {
 
 std::optional<Copy> parse(const QString &cardfilePath, const QString &candidateFileName)
 {
-    const QFileInfo cardfile(cardfilePath);
-    const QString cardfileName = cardfile.fileName();
-    if (cardfileName.isEmpty())
-        return std::nullopt;
-    Copy copy;
-    copy.path = pathInFolder(cardfile, candidateFileName);
-    copy.made = syncthingTime(cardfileName, candidateFileName);
-    if (copy.made.isValid()) {
-        copy.program = QStringLiteral("Syncthing");
-        return copy;
-    }
-    const std::optional<QStringView> tag = bracketedTag(cardfileName, candidateFileName);
-    if (!tag)
-        return std::nullopt;
-    copy.made = nextcloudTime(*tag);
-    if (copy.made.isValid()) {
-        copy.program = QStringLiteral("Nextcloud");
-        return copy;
-    }
-    copy.made = dropboxTime(*tag);
-    if (copy.made.isValid()) {
-        copy.program = QStringLiteral("Dropbox");
-        return copy;
-    }
-    return std::nullopt;
+    // Callers ask of one cardfile many times over: its patterns are kept.
+    thread_local std::optional<std::pair<QString, CopiesOf>> last;
+    if (!last || last->first != cardfilePath)
+        last.emplace(cardfilePath, CopiesOf(cardfilePath));
+    return last->second.match(candidateFileName);
 }
 
 QList<Copy> find(const QString &cardfilePath, QList<Refused> *refused)
@@ -225,9 +165,10 @@ QList<Copy> find(const QString &cardfilePath, QList<Refused> *refused)
     const QFileInfo cardfile(real);
     const QStringList names = cardfile.absoluteDir().entryList(
             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const CopiesOf copiesOf(real);
     QList<Copy> copies;
     for (const QString &name : names) {
-        std::optional<Copy> copy = parse(real, name);
+        std::optional<Copy> copy = copiesOf.match(name);
         if (!copy || name == cardfile.fileName())
             continue;
         const QString reason = RegularFile::notOwnRegularFileReason(copy->path);
