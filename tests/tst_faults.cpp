@@ -33,10 +33,24 @@ struct ChildRun
     QMultiMap<QString, QString> report;
 };
 
+// The child keeps its settings in a temporary folder of its own, which it
+// cannot remove when it is killed: it makes that folder inside temp, which
+// the test removes. A child that runs as nobody must be able to write there.
+void startChild(QProcess &child, const QTemporaryDir &temp, const QStringList &arguments)
+{
+    QVERIFY(temp.isValid());
+    QVERIFY(QFile::setPermissions(temp.path(), QFileDevice::Permissions(0x7777)));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ZELK_FAULT_CHILD), arguments);
+}
+
 ChildRun runChild(const QStringList &arguments)
 {
     QProcess child;
-    child.start(QStringLiteral(ZELK_FAULT_CHILD), arguments);
+    const QTemporaryDir temp;
+    startChild(child, temp, arguments);
     ChildRun run;
     if (!child.waitForFinished(60000)) {
         child.kill();
@@ -212,9 +226,10 @@ void FaultsTest::killedWindowLosesNothingTyped()
     const QString typed = QStringLiteral("Typed just before the crash");
 
     QProcess editing;
-    editing.start(QStringLiteral(ZELK_FAULT_CHILD),
-                  {deck, QStringLiteral("--state-home"), journalStateHome,
-                   QStringLiteral("--edit-and-wait"), how, typed});
+    const QTemporaryDir editingTemp;
+    startChild(editing, editingTemp,
+               {deck, QStringLiteral("--state-home"), journalStateHome,
+                QStringLiteral("--edit-and-wait"), how, typed});
     QVERIFY(editing.waitForStarted());
     const auto journalHoldsTyped = [&] {
         return Journal::read(journal).deck.cards().contains(typed);
