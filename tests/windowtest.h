@@ -215,8 +215,9 @@ private:
     };
 };
 
-// Keeps QSettings and the state folder (recovery journals) of the whole test
-// process inside a temporary folder.
+// Keeps QSettings, the state folder (recovery journals) and the data folder
+// (the trash, which merged conflict copies go to) of the whole test process
+// inside a temporary folder.
 class IsolatedSettings
 {
 public:
@@ -226,9 +227,12 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
+        QDir().mkpath(dataPath());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataPath()));
     }
     QString path() const { return dir.path(); }
     QString statePath() const { return dir.filePath(QStringLiteral("state")); }
+    QString dataPath() const { return dir.filePath(QStringLiteral("data")); }
     // Settings and journals left by an earlier test are gone.
     void clear()
     {
