@@ -57,7 +57,9 @@ done
 # lintian prints one line per finding, E: for an error and W: for a warning.
 # As root it warns about itself on standard error; that line is not about
 # the package.
-lintian --fail-on error,warning "$package" >"$scratch/lintian.out" 2>"$scratch/lintian.err" || status=1
+# lintian leaves files of its own in the temporary folder: they go with the
+# scratch folder.
+TMPDIR=$scratch lintian --fail-on error,warning "$package" >"$scratch/lintian.out" 2>"$scratch/lintian.err" || status=1
 grep -v 'running with root privileges is not recommended' "$scratch/lintian.err"
 cat "$scratch/lintian.out"
 if grep -q '^[EW]: ' "$scratch/lintian.out"; then
