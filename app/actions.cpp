@@ -65,6 +65,12 @@ void MainWindow::buildActions()
     m_undoAction = makeAction("undoAction", tr("&Undo"), nullptr, tr("Ctrl+Z"), tr("Undo last edit"));
     connect(m_undoAction, &QAction::triggered, m_editor, &QTextEdit::undo);
 
+    // Both keys that other programs use for it.
+    m_redoAction = makeAction("redoAction", tr("&Redo"), nullptr, {},
+                              tr("Redo the edit undone last"));
+    m_redoAction->setShortcuts({QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))});
+    connect(m_redoAction, &QAction::triggered, m_editor, &QTextEdit::redo);
+
     m_cutAction = makeAction("cutAction", tr("Cu&t"), blankImage, tr("Ctrl+X"),
                            tr("Cut the current selection's contents to the clipboard"));
     connect(m_cutAction, &QAction::triggered, m_editor, &QTextEdit::cut);
@@ -142,6 +148,7 @@ void MainWindow::buildMenus()
 
     QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
     editMenu->addAction(m_undoAction);
+    editMenu->addAction(m_redoAction);
     editMenu->addSeparator();
     editMenu->addAction(m_cutAction);
     editMenu->addAction(m_copyAction);
