@@ -281,8 +281,10 @@ struct MainWindowProbe
     bool helpShown() const
     {
         QFile file(helpFilePath(QLocale()));
+        // Every character as it is: toPlainText() would make spaces of the
+        // no-break spaces of French typography.
         return file.open(QIODevice::ReadOnly | QIODevice::Text)
-                && editorText() == QString::fromUtf8(file.readAll());
+                && editor()->cardText() == QString::fromUtf8(file.readAll());
     }
     CardEditor *editor() const { return child<CardEditor>("cardEditor"); }
     SearchBox *searchBox() const { return child<SearchBox>("searchBox"); }
@@ -362,8 +364,8 @@ struct MainWindowProbe
     }
 };
 
-// What a help text says wrong about the window: a key of a command that its
-// key table does not list, or a menu path ("Card/New Card") that names no
+// What a help text says wrong about the window: a key of a command (any of
+// its keys, where it has several) that its key table does not list, or a menu path ("Card/New Card") that names no
 // menu entry. keyWords gives the help's words for Qt's key names ("Ctrl").
 inline QStringList helpTextFaults(MainWindow &window, QString help,
                                   const QMap<QString, QString> &keyWords = {})
@@ -385,10 +387,8 @@ inline QStringList helpTextFaults(MainWindow &window, QString help,
             tableKeys.append(row.captured(1));
     }
     QList<QKeySequence> keys;
-    for (const QAction *action : window.findChildren<QAction *>()) {
-        if (!action->shortcut().isEmpty())
-            keys.append(action->shortcut());
-    }
+    for (const QAction *action : window.findChildren<QAction *>())
+        keys.append(action->shortcuts());
     for (const QShortcut *shortcut : window.findChildren<QShortcut *>())
         keys.append(shortcut->key());
     for (const QKeySequence &key : std::as_const(keys)) {
