@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libgl-dev
+    # Qt's SVG icon engine, which draws the tool bar's images sharp at any
+    # scale of the screen.
+    libqt6svg6
     # lupdate and lrelease, their CMake functions, and Qt's own catalogues.
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     fonts-dejavu-core

@@ -233,6 +233,13 @@ void MainWindowTest::menusAndToolBars()
     for (const QAction *action : toolBars.at(0)->actions())
         fileBarEntries.append(action->text());
     QCOMPARE(fileBarEntries, (QStringList{"&Open File", "&Save File", "&New Card", "&Delete Card"}));
+    // Drawn, not enlarged, on a screen of twice the density.
+    for (const QAction *action : toolBars.at(0)->actions()) {
+        QCOMPARE(action->icon().actualSize(QSize(64, 64)), QSize(64, 64));
+        const QPixmap sharp = action->icon().pixmap(QSize(32, 32), 2.0);
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(sharp.size(), QSize(64, 64));
+    }
     QCOMPARE(toolBars.at(1)->windowTitle(), QStringLiteral("Find"));
 
     MainWindowProbe probe{window};
