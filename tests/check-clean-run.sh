@@ -2,19 +2,23 @@
 # Runs first and last in every CTest run, so that a test that leaves a file
 # behind is found, even when the tests run in parallel:
 #
-#   check-clean-run.sh begin SOURCE SCRATCH      before any test
-#   check-clean-run.sh checkout SOURCE SCRATCH   after all: the checkout as before
-#   check-clean-run.sh scratch SOURCE SCRATCH    after all: nothing left in SCRATCH
+#   check-clean-run.sh begin SOURCE SCRATCH TEMP     before any test
+#   check-clean-run.sh checkout SOURCE SCRATCH TEMP  after all: the checkout as before
+#   check-clean-run.sh scratch SOURCE SCRATCH TEMP   after all: nothing left behind
 #
-# Every test runs in SCRATCH/work with its temporary folder (TMPDIR) in
-# SCRATCH/tmp, so that what it leaves there is seen, and nothing of it lands
-# in the system's temporary folder. The checkout is compared by git's status,
-# build folders (ignored by git, and the one of SCRATCH) left out; exit status
-# 77: skipped, because SOURCE is not a git checkout.
+# Every test runs in SCRATCH/work (in the build folder) with its temporary
+# folder (TMPDIR) in TEMP, a folder of this build's own in the system's
+# temporary folder, so that what it leaves in either is seen. TEMP lies
+# where /tmp does, for tests whose child runs as nobody; the last check
+# removes it, so that the system's temporary folder keeps nothing of the run.
+# The checkout is compared by git's status, build folders (ignored by git,
+# and the one of SCRATCH) left out; exit status 77: skipped, because SOURCE
+# is not a git checkout.
 set -u
 step=$1
 source=$2
 scratch=$3
+temp=$4
 
 # The checkout's status: every file added, changed or removed, untracked
 # files one by one.
@@ -35,9 +39,11 @@ esac
 
 case $step in
 begin)
-    rm -rf "$scratch"
-    mkdir -p "$scratch/tmp" "$scratch/work" "$scratch/runtime" || exit 1
+    rm -rf "$scratch" "$temp"
+    mkdir -p "$scratch/work" "$scratch/runtime" || exit 1
     chmod 700 "$scratch/runtime"
+    # Open to all, as /tmp is, with the sticky bit.
+    mkdir -m 1777 "$temp" || exit 1
     if inGit; then
         status >"$scratch/checkout-before" || exit 1
     fi
@@ -61,7 +67,8 @@ checkout)
     echo "the tests added nothing to the checkout"
     ;;
 scratch)
-    left=$(find "$scratch/tmp" "$scratch/work" -mindepth 1 -maxdepth 1 2>/dev/null)
+    left=$(find "$temp" "$scratch/work" -mindepth 1 -maxdepth 1 2>/dev/null)
+    rm -rf "$temp"
     if [ -n "$left" ]; then
         echo "FAIL: the tests left these behind in their temporary and working folders:"
         printf '%s\n' "$left"
@@ -70,7 +77,7 @@ scratch)
     echo "the tests left nothing behind"
     ;;
 *)
-    echo "usage: check-clean-run.sh begin|checkout|scratch SOURCE SCRATCH"
+    echo "usage: check-clean-run.sh begin|checkout|scratch SOURCE SCRATCH TEMP"
     exit 2
     ;;
 esac
