@@ -215,9 +215,9 @@ private:
     };
 };
 
-// Keeps QSettings, the state folder (recovery journals) and the data folder
-// (the trash, which merged conflict copies go to) of the whole test process
-// inside a temporary folder.
+// Keeps QSettings, the state folder (recovery journals), the data folder
+// (the trash, which merged conflict copies go to) and the home folder of the
+// whole test process inside a temporary folder.
 class IsolatedSettings
 {
 public:
@@ -229,6 +229,11 @@ public:
         qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
         QDir().mkpath(dataPath());
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataPath()));
+        // A file on another mount than the home folder goes to that mount's
+        // own trash (.Trash-UID at its top), not to XDG_DATA_HOME's: with the
+        // home folder here too, a file that a test trashes lies on the home
+        // folder's mount, as the test's temporary files all do.
+        qputenv("HOME", QFile::encodeName(dir.path()));
     }
     QString path() const { return dir.path(); }
     QString statePath() const { return dir.filePath(QStringLiteral("state")); }
