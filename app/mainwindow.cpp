@@ -204,8 +204,10 @@ void MainWindow::dropEvent(QDropEvent *event)
     // wait while Zelk asks its questions.
     QTimer::singleShot(0, m_documents, [this, files, merge] {
         if (merge) {
-            for (const QString &file : files)
-                m_documents->mergeFile(file);
+            // Each comes in behind the card on display: the last first, so
+            // that the cards stand in the order of the files.
+            for (auto file = files.crbegin(); file != files.crend(); ++file)
+                m_documents->mergeFile(*file);
         } else {
             // One window holds one deck: the first file.
             m_documents->openFile(files.first());

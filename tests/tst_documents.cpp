@@ -861,9 +861,9 @@ void DocumentsTest::droppedFilesOpenOrMerge_data()
     QTest::newRow("Ctrl: a vCard file's contacts merge without a question")
         << QStringList{"contacts.vcf"} << "editor" << true << false << none << "deck.zlk"
         << QStringList{"Ann", "vcf", "Bob"} << nothingAsked;
-    QTest::newRow("Ctrl: each of two files merges")
+    QTest::newRow("Ctrl: each of two files merges, in their order")
         << QStringList{"other.zlk", "contacts.vcf"} << "editor" << true << false << none
-        << "deck.zlk" << QStringList{"Ann", "vcf", "Cy", "Bob"} << nothingAsked;
+        << "deck.zlk" << QStringList{"Ann", "Cy", "vcf", "Bob"} << nothingAsked;
 }
 
 // A drag from a file manager brings the files as addresses: the window
