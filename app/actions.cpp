@@ -4,6 +4,7 @@
 #include "app/statusfield.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -18,6 +19,22 @@ QFont verdana(int pointSize, bool bold)
     return font;
 }
 
+// An image of the menus and the tool bar, by its name in :/images. One
+// drawn as an SVG stays sharp at any scale of the screen, through Qt's SVG
+// icon engine (Debian package libqt6svg6); where that engine is missing, the
+// 32-pixel PNG beside it stands in.
+QIcon commandIcon(const char *name)
+{
+    const QString path = QStringLiteral(":/images/%1").arg(QLatin1String(name));
+    const QString svg = path + QStringLiteral(".svg");
+    if (QFile::exists(svg)) {
+        const QIcon drawn(svg);
+        if (!drawn.pixmap(QSize(16, 16)).isNull())
+            return drawn;
+    }
+    return QIcon(path + QStringLiteral(".png"));
+}
+
 } // namespace
 
 void MainWindow::buildActions()
@@ -26,7 +43,7 @@ void MainWindow::buildActions()
     // none) and status tip.
     const auto makeAction = [this](const char *name, const QString &text, const char *image,
                                    const QKeySequence &shortcut, const QString &statusTip) {
-        auto *action = image ? new QAction(QIcon(QLatin1String(image)), text, this)
+        auto *action = image ? new QAction(commandIcon(image), text, this)
                              : new QAction(text, this);
         action->setObjectName(QLatin1String(name));
         if (!shortcut.isEmpty())
@@ -34,15 +51,15 @@ void MainWindow::buildActions()
         action->setStatusTip(statusTip);
         return action;
     };
-    const char *blankImage = ":/images/blank.png";
+    const char *blankImage = "blank";
 
     m_newCardfileAction = makeAction("newCardfileAction", tr("&New Cardfile"), blankImage, {},
                                    tr("Start a new (empty) cardfile"));
 
-    m_openAction = makeAction("openAction", tr("&Open File"), ":/images/open.png", tr("Ctrl+O"),
+    m_openAction = makeAction("openAction", tr("&Open File"), "open", tr("Ctrl+O"),
                             tr("Open an existing file"));
 
-    m_saveAction = makeAction("saveAction", tr("&Save File"), ":/images/save.png", tr("Ctrl+S"),
+    m_saveAction = makeAction("saveAction", tr("&Save File"), "save", tr("Ctrl+S"),
                             tr("Save the document to disk"));
 
     m_saveAsAction = makeAction("saveAsAction", tr("Save &As..."), blankImage, {},
@@ -65,15 +82,21 @@ void MainWindow::buildActions()
     m_undoAction = makeAction("undoAction", tr("&Undo"), nullptr, tr("Ctrl+Z"), tr("Undo last edit"));
     connect(m_undoAction, &QAction::triggered, m_editor, &QTextEdit::undo);
 
+    // Both keys that other programs use for it.
+    m_redoAction = makeAction("redoAction", tr("&Redo"), nullptr, {},
+                              tr("Redo the edit undone last"));
+    m_redoAction->setShortcuts({QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))});
+    connect(m_redoAction, &QAction::triggered, m_editor, &QTextEdit::redo);
+
     m_cutAction = makeAction("cutAction", tr("Cu&t"), blankImage, tr("Ctrl+X"),
                            tr("Cut the current selection's contents to the clipboard"));
     connect(m_cutAction, &QAction::triggered, m_editor, &QTextEdit::cut);
 
-    m_copyAction = makeAction("copyAction", tr("&Copy"), ":/images/copy.png", tr("Ctrl+C"),
+    m_copyAction = makeAction("copyAction", tr("&Copy"), "copy", tr("Ctrl+C"),
                             tr("Copy the current selection's contents to the clipboard"));
     connect(m_copyAction, &QAction::triggered, m_editor, &QTextEdit::copy);
 
-    m_pasteAction = makeAction("pasteAction", tr("&Paste"), ":/images/paste.png", tr("Ctrl+V"),
+    m_pasteAction = makeAction("pasteAction", tr("&Paste"), "paste", tr("Ctrl+V"),
                              tr("Paste the clipboard's contents into the current selection"));
     connect(m_pasteAction, &QAction::triggered, m_editor, &QTextEdit::paste);
 
@@ -94,11 +117,11 @@ void MainWindow::buildActions()
                               tr("List the matching cards at every change of the search text"));
     m_filterAction->setCheckable(true);
 
-    m_newCardAction = makeAction("newCardAction", tr("&New Card"), ":/images/new.png", tr("Ctrl+N"),
+    m_newCardAction = makeAction("newCardAction", tr("&New Card"), "new", tr("Ctrl+N"),
                                tr("Create a new card"));
     connect(m_newCardAction, &QAction::triggered, this, &MainWindow::newCard);
 
-    m_deleteCardAction = makeAction("deleteCardAction", tr("&Delete Card"), ":/images/cut.png", tr("Ctrl+D"),
+    m_deleteCardAction = makeAction("deleteCardAction", tr("&Delete Card"), "cut", tr("Ctrl+D"),
                                   tr("Deletes the current card"));
     connect(m_deleteCardAction, &QAction::triggered, this, &MainWindow::deleteCard);
 
@@ -142,6 +165,7 @@ void MainWindow::buildMenus()
 
     QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
     editMenu->addAction(m_undoAction);
+    editMenu->addAction(m_redoAction);
     editMenu->addSeparator();
     editMenu->addAction(m_cutAction);
     editMenu->addAction(m_copyAction);

@@ -91,5 +91,38 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     result.windowArguments.append(arguments.value(0, QLatin1String(ProgramName)));
     result.windowArguments.append(parser.positionalArguments());
+    result.platform = parser.value(QStringLiteral("platform"));
+    result.display = parser.value(QStringLiteral("display"));
     return result;
+}
+
+QString missingDisplay(const CommandLine &commandLine, const QProcessEnvironment &environment)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Qt tries each platform of a list in turn; a name may carry options
+    // after a colon. One that is not X11 is left to Qt to start or refuse.
+    const QString platforms = commandLine.platform.isEmpty()
+            ? environment.value(QStringLiteral("QT_QPA_PLATFORM"))
+            : commandLine.platform;
+    for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts)) {
+        if (platform.section(u':', 0, 0).trimmed() != QLatin1String("xcb"))
+            return QString();
+    }
+    // Without a platform named, Qt picks Wayland or X11 by what the
+    // session offers.
+    const bool waylandCounts = platforms.trimmed().isEmpty();
+    if (!commandLine.display.isEmpty() || !environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        || (waylandCounts && !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()))
+        return QString();
+    return QCoreApplication::translate(
+                   "CommandLine",
+                   "%1: Zelk needs a graphical session, and finds none: neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set.\nStart it from the desktop, or from a terminal "
+                   "of the desktop.\n")
+            .arg(QLatin1String(ProgramName));
+#else
+    Q_UNUSED(commandLine);
+    Q_UNUSED(environment);
+    return QString();
+#endif
 }

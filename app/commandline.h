@@ -1,6 +1,7 @@
 #ifndef ZELK_COMMANDLINE_H
 #define ZELK_COMMANDLINE_H
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ struct CommandLine
     QString errors; // for standard error
     // For the window: the program, then the cardfile when one was named.
     QStringList windowArguments;
+    // Qt's -platform and -display, when given.
+    QString platform;
+    QString display;
 };
 
 // Exit code of a command line that the program cannot follow.
@@ -23,5 +27,14 @@ constexpr int UsageErrorExitCode = 2;
 
 // arguments: the program, then what it was given.
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// Exit code of a window started where there is no display to show it on.
+constexpr int NoDisplayExitCode = 1;
+
+// Why the window cannot start, for standard error: the environment names no
+// display (no DISPLAY, no WAYLAND_DISPLAY), where QApplication would abort.
+// Empty when it names one, or when the window is to run on a platform that
+// needs none (QT_QPA_PLATFORM=offscreen, say), which Qt then looks after.
+QString missingDisplay(const CommandLine &commandLine, const QProcessEnvironment &environment);
 
 #endif

@@ -168,6 +168,14 @@ void Documents::openRecentFile(const QString &fileName)
     load(fileName);
 }
 
+void Documents::openFile(const QString &fileName)
+{
+    m_view.commit();
+    if (!askToSave())
+        return;
+    load(fileName);
+}
+
 bool Documents::openAtStart(const QStringList &arguments)
 {
     // An untitled deck lost in a crash comes before any file.

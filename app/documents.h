@@ -33,6 +33,9 @@ public:
     void newFile();
     void open();
     void openRecentFile(const QString &fileName);
+    // Opens the file as File > Open does once the user chose it, with the
+    // same questions: for a file dropped onto the window.
+    void openFile(const QString &fileName);
     bool save();
     bool saveAs();
     // What the window opens as it starts, given the command-line arguments
@@ -49,6 +52,9 @@ public:
     // File > Merge Cardfile: adds the cards of another cardfile or vCard
     // file that the deck does not hold, behind the card on display.
     void mergeCardfile();
+    // Merges in the cards of the file as Merge Cardfile does once the user
+    // chose it: for a file dropped onto the window with Ctrl held.
+    void mergeFile(const QString &fileName);
     // Looks whether the cardfile changed on disk, and follows it: a deck
     // without unsaved changes is reloaded, one with them takes in the
     // changes by a merge. Conflict copies beside it are offered.

@@ -2,6 +2,7 @@
 
 #include "core/cardfile.h"
 
+#include <QDragEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,6 +16,27 @@ SearchBox::SearchBox(QWidget *parent)
 bool isDeckKey(int key)
 {
     return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Escape;
+}
+
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+void SearchBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(event);
 }
 
 void SearchBox::keyPressEvent(QKeyEvent *event)
@@ -101,6 +123,15 @@ bool holdsAnything(const QMimeData *source)
 bool CardEditor::canInsertFromMimeData(const QMimeData *source) const
 {
     return holdsAnything(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
+void CardEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
 }
 
 void CardEditor::insertFromMimeData(const QMimeData *source)

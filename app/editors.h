@@ -2,12 +2,17 @@
 #define ZELK_EDITORS_H
 
 #include <QLineEdit>
+#include <QStringList>
 #include <QTextEdit>
 
 // Page Up, Page Down and Escape page through the deck, or return to the
 // card, wherever the keyboard focus is: the search box, the card editor and
 // the card list hand them on instead of acting on them.
 bool isDeckKey(int key);
+
+// The files that a drag brings, which the window takes: the search box and
+// the card editor leave them to it rather than take their names as text.
+QStringList droppedFiles(const QMimeData *data);
 
 // The search box. Enter, Page Up, Page Down, Escape and Down never reach the
 // line editor: they are reported to the window, which searches, pages or
@@ -24,6 +29,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
 };
 
 // The card editor. Page Up, Page Down and Escape page through the deck
@@ -51,6 +57,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
     // A clipboard with nothing on it offers data without a single format,
     // which QTextEdit of Qt 6.4 cannot take without crashing: it is refused.
     bool canInsertFromMimeData(const QMimeData *source) const override;

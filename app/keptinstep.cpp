@@ -417,8 +417,14 @@ void Documents::mergeCardfile()
             ? QString()
             : QFileInfo(m_deck.fileName()).absolutePath();
     const QString fileName = m_dialogs.openFileName(m_window, folder);
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        mergeFile(fileName);
+}
+
+void Documents::mergeFile(const QString &fileName)
+{
+    const QScopedValueRollback busy(m_busy, true);
+    m_view.commit();
     const Deck::Source source = QFileInfo(fileName).suffix() == QLatin1String("vcf")
             ? Deck::Source::Vcard
             : Deck::Source::Cardfile;

@@ -27,6 +27,17 @@ int main(int argc, char *argv[])
     }
     Q_INIT_RESOURCE(zelk);
     CommandLine commandLine = parseCommandLine(arguments);
+    if (!commandLine.exits
+        && !missingDisplay(commandLine, QProcessEnvironment::systemEnvironment()).isEmpty()) {
+        // QApplication would abort with a message meant for developers.
+        QCoreApplication terminalApp(argc, argv);
+        installTranslations(terminalApp, QLocale::system());
+        std::fputs(missingDisplay(commandLine, QProcessEnvironment::systemEnvironment())
+                           .toLocal8Bit()
+                           .constData(),
+                   stderr);
+        return NoDisplayExitCode;
+    }
     if (commandLine.exits) {
         // Answered in the user's language: the translator needs an
         // application object, and QCoreApplication's needs no display.

@@ -11,14 +11,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPalette>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -66,6 +69,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     describeForAccessibility();
     addKeyboardShortcuts();
 
+    setAcceptDrops(true);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"),
                                    QIcon(QStringLiteral(":/images/rolodex.png"))));
 
@@ -173,6 +177,42 @@ void MainWindow::showEvent(QShowEvent *event)
     event->accept();
     m_searchBox->setFocus(Qt::OtherFocusReason);
     m_searchBox->selectAll();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const bool merge = event->modifiers().testFlag(Qt::ControlModifier);
+    // Once the drop is done: the program that the files came from need not
+    // wait while Zelk asks its questions.
+    QTimer::singleShot(0, m_documents, [this, files, merge] {
+        if (merge) {
+            // Each comes in behind the card on display: the last first, so
+            // that the cards stand in the order of the files.
+            for (auto file = files.crbegin(); file != files.crend(); ++file)
+                m_documents->mergeFile(*file);
+        } else {
+            // One window holds one deck: the first file.
+            m_documents->openFile(files.first());
+        }
+    });
 }
 
 void MainWindow::applySettings()

@@ -62,6 +62,12 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Files dropped onto the window: a cardfile or vCard file opens as File
+    // > Open would open it; with Ctrl held, each is merged in as by File >
+    // Merge Cardfile.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // app/actions.cpp
@@ -133,6 +139,7 @@ private:
     QAction *m_mergeCardfileAction = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     QAction *m_cutAction = nullptr;
     QAction *m_copyAction = nullptr;
     QAction *m_pasteAction = nullptr;

@@ -42,10 +42,13 @@ for file in bin/zelk bin/zelk-tool \
     share/bash-completion/completions/zelk-tool; do
     [ -f "$usr/$file" ] || fail "/usr/$file is not installed"
 done
-for size in 16 32 48 64 128 256; do
-    [ -f "$usr/share/icons/hicolor/${size}x$size/apps/org.example.zelk.png" ] \
+icons=$usr/share/icons/hicolor
+for size in 16 22 24 32 48 64 128 256; do
+    [ -f "$icons/${size}x$size/apps/org.example.zelk.png" ] \
         || fail "the ${size}x$size icon is not installed"
 done
+[ -f "$icons/scalable/apps/org.example.zelk-symbolic.svg" ] \
+    || fail "the symbolic icon is not installed"
 [ -x "$usr/bin/zelk" ] && [ -x "$usr/bin/zelk-tool" ] || fail "the programs are not executable"
 
 # Everything lands under the prefix.
@@ -73,7 +76,20 @@ if [ -f "$desktop" ]; then
         || fail "the desktop entry does not claim the cardfile type"
     grep -q 'type="application/x-zelk-cardfile"' "$usr/share/mime/packages/org.example.zelk.xml" \
         || fail "the MIME package does not declare the cardfile type"
+    grep -qx 'StartupNotify=true' "$desktop" \
+        || fail "the desktop entry does not say that the window completes the startup notification"
 fi
+# The cardfile's own icon, which file managers show for it, in every size
+# that the application icon has.
+mimeIcon=$(sed -n 's/.*<icon name="\([^"]*\)".*/\1/p' "$usr/share/mime/packages/org.example.zelk.xml")
+[ "$mimeIcon" = application-x-zelk-cardfile ] \
+    || fail "the MIME package names the icon '$mimeIcon', not one of the cardfile type's own"
+for icon in "$icons"/*/apps/org.example.zelk.png "$icons"/scalable/apps/org.example.zelk.svg; do
+    context=${icon%/apps/*}
+    suffix=${icon##*.}
+    [ -f "$context/mimetypes/$mimeIcon.$suffix" ] \
+        || fail "the file-type icon $mimeIcon is not installed beside ${icon#"$usr"}"
+done
 
 # AppStream checks the installed metadata against the desktop entry and icons.
 if command -v appstreamcli >/dev/null 2>&1; then

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Renders the built manual pages as man(1) and lintian do, failing on any
 # warning, and checks that zelk-tool(1) describes every command and option
-# that `zelk-tool --help` lists. Exit status 77: skipped, because the pages
-# were not built (no scdoc) or groff is not installed.
+# that `zelk-tool --help` lists, and that each page's footer dates the
+# release (the newest entry of CHANGELOG, or SOURCE_DATE_EPOCH as the build
+# was given it), not the day of the build. Exit status 77: skipped, because
+# the pages were not built (no scdoc) or groff is not installed.
+#
+#   check-man-pages.sh PAGES ZELK-TOOL CHANGELOG [SOURCE_DATE_EPOCH]
 set -uo pipefail
 pages=$1
 tool=$2
+changelog=$3
+epoch=${4:-}
 if [ ! -f "$pages/zelk.1" ] || [ ! -f "$pages/zelk-tool.1" ]; then
     echo "the manual pages were not built (scdoc is not installed); skipped"
     exit 77
@@ -21,7 +27,16 @@ fail() {
     status=1
 }
 
+if [ -n "$epoch" ]; then
+    released=$(date -u -d "@$epoch" +%F)
+else
+    released=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n1)" +%F)
+fi
+[ -n "$released" ] || fail "no release date in $changelog"
 for page in "$pages/zelk.1" "$pages/zelk-tool.1"; do
+    name=$(basename "$page" .1)
+    grep -q "^\.TH \"$name\" \"1\" \"$released\" " "$page" \
+        || fail "$page is not dated $released, the release's date: $(grep '^\.TH' "$page")"
     warnings=$(groff -man -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
     if command -v man >/dev/null 2>&1; then

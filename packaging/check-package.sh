@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package of BUILD with cpack in a scratch folder and runs
-# lintian, Debian's package checker, on it: any error or warning fails. Also
+# lintian, Debian's package checker, on it: any error or warning fails, and
+# so does a binary without one of Debian's hardening features. Also
 # checks that the package carries the manual pages, the copyright file, the
 # changelog and the bash completion. Exit status 77: skipped, because lintian
 # or dpkg-dev (dpkg-shlibdeps) is not installed.
@@ -57,11 +58,22 @@ done
 # lintian prints one line per finding, E: for an error and W: for a warning.
 # As root it warns about itself on standard error; that line is not about
 # the package.
-lintian --fail-on error,warning "$package" >"$scratch/lintian.out" 2>"$scratch/lintian.err" || status=1
+# lintian leaves files of its own in the temporary folder: they go with the
+# scratch folder.
+# With -I and --pedantic it also shows its informational tags, among them
+# those of a binary built without a hardening feature of Debian's
+# (hardening-no-bindnow, hardening-no-fortify-functions, ...): each of
+# those fails too.
+TMPDIR=$scratch lintian -I --pedantic --fail-on error,warning "$package" \
+    >"$scratch/lintian.out" 2>"$scratch/lintian.err" || status=1
 grep -v 'running with root privileges is not recommended' "$scratch/lintian.err"
 cat "$scratch/lintian.out"
 if grep -q '^[EW]: ' "$scratch/lintian.out"; then
     status=1
 fi
-[ $status -eq 0 ] && echo "lintian finds no error and no warning in the package"
+if grep -q '^[IP]: [^ ]* hardening-' "$scratch/lintian.out"; then
+    echo "FAIL: a binary lacks a hardening feature"
+    status=1
+fi
+[ $status -eq 0 ] && echo "lintian finds no error, no warning and no missing hardening in the package"
 exit $status

@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libgl-dev
     # XXH64 and CRC-32, for the fingerprints and the journal's records.
     libxxhash-dev zlib1g-dev
+    # Qt's SVG icon engine, which draws the tool bar's images sharp at any
+    # scale of the screen.
+    libqt6svg6
     # lupdate and lrelease, their CMake functions, and Qt's own catalogues.
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     fonts-dejavu-core

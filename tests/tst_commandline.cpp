@@ -31,7 +31,8 @@ Answer runZelk(const QString &argument, const QString &workingDirectory,
     QProcess zelk;
     zelk.setProcessEnvironment(environment);
     zelk.setWorkingDirectory(workingDirectory);
-    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH), {argument});
+    zelk.start(QStringLiteral(ZELK_PROGRAM_PATH),
+               argument.isEmpty() ? QStringList() : QStringList{argument});
     Answer answer;
     if (!zelk.waitForFinished(60000))
         return answer;
@@ -53,6 +54,8 @@ private slots:
     void parsing();
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
+    void windowNeedsADisplay_data();
+    void windowNeedsADisplay();
     void answersInTheUsersLanguage_data();
     void answersInTheUsersLanguage();
     void dashNameAfterDoubleDashOpens();
@@ -146,6 +149,13 @@ void CommandLineTest::answersWithoutADisplay_data()
                                << QStringLiteral("Zelk " ZELK_VERSION "\n") << QString();
     QTest::newRow("unknown option") << QStringLiteral("--bogus") << 2 << QString()
                                     << QStringLiteral("zelk: Unknown option 'bogus'.\n");
+    // Where QApplication would abort, the window says why and exits.
+    const QString noDisplay = QStringLiteral(
+            "zelk: Zelk needs a graphical session, and finds none: neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set.\n");
+    QTest::newRow("the window, without a cardfile") << QString() << 1 << QString() << noDisplay;
+    QTest::newRow("the window, with a cardfile") << QStringLiteral("deck.zlk") << 1 << QString()
+                                                 << noDisplay;
 }
 
 void CommandLineTest::answersWithoutADisplay()
@@ -165,6 +175,52 @@ void CommandLineTest::answersWithoutADisplay()
     QCOMPARE(output.isEmpty(), outputStart.isEmpty());
     QVERIFY2(errors.startsWith(errorsStart), qPrintable(errors));
     QCOMPARE(errors.isEmpty(), errorsStart.isEmpty());
+}
+
+void CommandLineTest::windowNeedsADisplay_data()
+{
+    QTest::addColumn<QStringList>("given"); // after the program
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE
+    QTest::addColumn<bool>("refused");
+
+    const QStringList none;
+    QTest::newRow("nothing set") << none << none << true;
+    QTest::newRow("empty DISPLAY") << none << QStringList{"DISPLAY="} << true;
+    QTest::newRow("DISPLAY") << none << QStringList{"DISPLAY=:0"} << false;
+    QTest::newRow("WAYLAND_DISPLAY") << none << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+    QTest::newRow("Qt's -display") << QStringList{"-display", ":1"} << none << false;
+    QTest::newRow("offscreen, which needs no display")
+        << none << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << none << false;
+    QTest::newRow("a list that holds a platform without X11")
+        << none << QStringList{"QT_QPA_PLATFORM=xcb;vnc"} << false;
+    QTest::newRow("Wayland named: Qt finds its default socket itself")
+        << none << QStringList{"QT_QPA_PLATFORM=wayland"} << false;
+    QTest::newRow("X11 named, without DISPLAY") << none << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
+    QTest::newRow("X11 with options, without DISPLAY")
+        << none << QStringList{"QT_QPA_PLATFORM=xcb:nograb"} << true;
+    QTest::newRow("X11 named: WAYLAND_DISPLAY does not help it")
+        << none << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"} << true;
+    QTest::newRow("-platform goes before QT_QPA_PLATFORM")
+        << QStringList{"-platform", "xcb"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+}
+
+void CommandLineTest::windowNeedsADisplay()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, refused);
+
+    QProcessEnvironment variables;
+    for (const QString &variable : std::as_const(environment))
+        variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const CommandLine commandLine = parseCommandLine(QStringList{QStringLiteral("zelk")} + given);
+    QVERIFY(!commandLine.exits);
+    const QString reason = missingDisplay(commandLine, variables);
+    QCOMPARE(!reason.isEmpty(), refused);
+    if (refused)
+        QVERIFY2(reason.startsWith(QStringLiteral("zelk: Zelk needs a graphical session")),
+                 qPrintable(reason));
 }
 
 void CommandLineTest::answersInTheUsersLanguage_data()

@@ -5,6 +5,8 @@
 #include "windowtest.h"
 
 #include <QCloseEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,8 @@ private slots:
     void longPathsAreShortenedInBoxes();
     void waitCursorIsRestored_data();
     void waitCursorIsRestored();
+    void droppedFilesOpenOrMerge_data();
+    void droppedFilesOpenOrMerge();
 
 private:
     QTemporaryDir files;
@@ -809,6 +813,132 @@ void DocumentsTest::waitCursorIsRestored()
         probe->saveAsAction()->trigger();
     }
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void DocumentsTest::droppedFilesOpenOrMerge_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // file names, or a web address
+    QTest::addColumn<QString>("target");      // "editor" or "search box"
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("unsaved");        // the deck shown has unsaved changes
+    QTest::addColumn<QList<int>>("answers");  // QMessageBox buttons, in turn
+    QTest::addColumn<QString>("openedFile");  // the deck's file afterwards
+    QTest::addColumn<QStringList>("cards");   // "vcf" stands for contacts.vcf imported
+    QTest::addColumn<QStringList>("questions"); // the start of each text asked
+
+    const QList<int> none;
+    const QStringList nothingAsked;
+    const QString save = QStringLiteral("The document has been modified.");
+    const QString importVcard = QStringLiteral("This appears to be a VCard (.vcf) file.");
+    const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+    QTest::newRow("a cardfile opens")
+        << QStringList{"other.zlk"} << "editor" << false << false << none << "other.zlk"
+        << QStringList{"Bob", "Cy"} << nothingAsked;
+    QTest::newRow("onto the search box as onto the editor")
+        << QStringList{"other.zlk"} << "search box" << false << false << none << "other.zlk"
+        << QStringList{"Bob", "Cy"} << nothingAsked;
+    QTest::newRow("unsaved changes: asked first, No opens")
+        << QStringList{"other.zlk"} << "editor" << false << true << QList<int>{no}
+        << "other.zlk" << QStringList{"Bob", "Cy"} << QStringList{save};
+    QTest::newRow("unsaved changes: Cancel keeps the deck")
+        << QStringList{"other.zlk"} << "editor" << false << true << QList<int>{cancel}
+        << "deck.zlk" << QStringList{"Ann", "Bob", "Dee"} << QStringList{save};
+    QTest::newRow("a vCard file: asked, Yes imports it")
+        << QStringList{"contacts.vcf"} << "editor" << false << false << QList<int>{yes}
+        << "contacts.vcf" << QStringList{"vcf"} << QStringList{importVcard};
+    QTest::newRow("a vCard file: Cancel keeps the deck")
+        << QStringList{"contacts.vcf"} << "editor" << false << false << QList<int>{cancel}
+        << "deck.zlk" << QStringList{"Ann", "Bob"} << QStringList{importVcard};
+    QTest::newRow("of two files, the first opens")
+        << QStringList{"contacts.vcf", "other.zlk"} << "editor" << false << false
+        << QList<int>{yes} << "contacts.vcf" << QStringList{"vcf"} << QStringList{importVcard};
+    QTest::newRow("Ctrl: a cardfile's missing cards come in behind the card on display")
+        << QStringList{"other.zlk"} << "editor" << true << false << none << "deck.zlk"
+        << QStringList{"Ann", "Cy", "Bob"} << nothingAsked;
+    QTest::newRow("Ctrl: unsaved changes stay, and are merged with")
+        << QStringList{"other.zlk"} << "editor" << true << true << none << "deck.zlk"
+        << QStringList{"Ann", "Cy", "Bob", "Dee"} << nothingAsked;
+    QTest::newRow("Ctrl: a vCard file's contacts merge without a question")
+        << QStringList{"contacts.vcf"} << "editor" << true << false << none << "deck.zlk"
+        << QStringList{"Ann", "vcf", "Bob"} << nothingAsked;
+    QTest::newRow("Ctrl: each of two files merges, in their order")
+        << QStringList{"other.zlk", "contacts.vcf"} << "editor" << true << false << none
+        << "deck.zlk" << QStringList{"Ann", "Cy", "vcf", "Bob"} << nothingAsked;
+}
+
+// A drag from a file manager brings the files as addresses: the window
+// takes them, whichever of its parts they are dropped on.
+void DocumentsTest::droppedFilesOpenOrMerge()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, target);
+    QFETCH(bool, ctrl);
+    QFETCH(bool, unsaved);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, openedFile);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, questions);
+
+    writeBytes(path("other.zlk"), "Bob\x7f" "Cy\x7f");
+    writeBytes(path("contacts.vcf"), "BEGIN:VCARD\nFN:Eve Ng\nTEL:555 0101\nEND:VCARD\n");
+    Deck contacts;
+    QVERIFY(contacts.open(path("contacts.vcf"), Deck::Source::Vcard).ok);
+    QCOMPARE(contacts.cards().size(), 1);
+    for (QString &card : cards) {
+        if (card == QLatin1String("vcf"))
+            card = contacts.cards().first();
+    }
+    start(QByteArray("Ann\x7f" "Bob\x7f"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (unsaved) {
+        probe->editor()->moveCursor(QTextCursor::End);
+        probe->pressInEditor(Qt::Key_PageDown);
+        probe->newCardAction()->trigger();
+        probe->typeIntoEditor(QStringLiteral("Dee"));
+        probe->pressInEditor(Qt::Key_PageUp);
+        probe->pressInEditor(Qt::Key_PageUp);
+        QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob", "Dee"}));
+        QVERIFY(probe->deckModified());
+    }
+    QCOMPARE(probe->currentCard(), 0);
+    for (int answer : std::as_const(answers))
+        dialogs.buttons.push_back(QMessageBox::StandardButton(answer));
+    dialogs.reset();
+
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &name : std::as_const(dropped))
+        urls.append(QUrl::fromLocalFile(path(name)));
+    data.setUrls(urls);
+    // File managers offer the names as text too, which an editor would take.
+    QStringList names;
+    for (const QUrl &url : std::as_const(urls))
+        names.append(url.toString());
+    data.setText(names.join(u'\n'));
+    QWidget *under = target == QLatin1String("editor") ? probe->editor()->viewport()
+                                                       : static_cast<QWidget *>(probe->searchBox());
+    const QPoint at = under->rect().center();
+    const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(under, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(under, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+
+    // The drop is taken at once; its questions come once it is done.
+    QTRY_VERIFY(dialogs.buttons.empty());
+    QTRY_COMPARE(probe->cards(), cards);
+    QCOMPARE(probe->currentFileName(), path(openedFile));
+    QStringList asked;
+    for (const ScriptedDialogs::Asked &question : std::as_const(dialogs.asked))
+        asked.append(question.text.left(questions.value(asked.size()).size()));
+    QCOMPARE(asked, questions);
+    // Nothing of the addresses was typed into the card or the search box.
+    QVERIFY(!probe->searchBox()->text().contains(QLatin1String("file:")));
+    QCOMPARE(probe->deckModified(), ctrl || (unsaved && openedFile == QLatin1String("deck.zlk")));
 }
 
 QTEST_MAIN(DocumentsTest)

@@ -33,25 +33,24 @@ struct ChildRun
     QMultiMap<QString, QString> report;
 };
 
-// A child's temporary files (its isolated settings) go into a folder of the
-// test's, so that a child killed before it could remove them leaves nothing
-// behind.
-void keepTemporaryFilesIn(QProcess &child, const QTemporaryDir &folder)
+// The child keeps its settings in a temporary folder of its own, which it
+// cannot remove when it is killed: it makes that folder inside temp, which
+// the test removes. A child that runs as nobody must be able to write there.
+void startChild(QProcess &child, const QTemporaryDir &temp, const QStringList &arguments)
 {
+    QVERIFY(temp.isValid());
+    QVERIFY(QFile::setPermissions(temp.path(), QFileDevice::Permissions(0x7777)));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), folder.path());
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
     child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ZELK_FAULT_CHILD), arguments);
 }
 
 ChildRun runChild(const QStringList &arguments)
 {
     QProcess child;
-    // A child that runs as another user could not write there; it is never
-    // killed either.
-    QTemporaryDir temporaryFiles;
-    if (!arguments.contains(QStringLiteral("--as-nobody")))
-        keepTemporaryFilesIn(child, temporaryFiles);
-    child.start(QStringLiteral(ZELK_FAULT_CHILD), arguments);
+    const QTemporaryDir temp;
+    startChild(child, temp, arguments);
     ChildRun run;
     if (!child.waitForFinished(60000)) {
         child.kill();
@@ -227,11 +226,10 @@ void FaultsTest::killedWindowLosesNothingTyped()
     const QString typed = QStringLiteral("Typed just before the crash");
 
     QProcess editing;
-    QTemporaryDir temporaryFiles;
-    keepTemporaryFilesIn(editing, temporaryFiles);
-    editing.start(QStringLiteral(ZELK_FAULT_CHILD),
-                  {deck, QStringLiteral("--state-home"), journalStateHome,
-                   QStringLiteral("--edit-and-wait"), how, typed});
+    const QTemporaryDir editingTemp;
+    startChild(editing, editingTemp,
+               {deck, QStringLiteral("--state-home"), journalStateHome,
+                QStringLiteral("--edit-and-wait"), how, typed});
     QVERIFY(editing.waitForStarted());
     const auto journalHoldsTyped = [&] {
         return Journal::read(journal).deck.cards().contains(typed);

@@ -113,7 +113,7 @@ void FrenchTest::menusAreFrench_data()
                                             "&Fusionner un fichier de fiches...", "-",
                                             "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"};
     QTest::newRow("Édition") << 1 << "É&dition"
-                             << QStringList{"&Annuler", "-", "Co&uper", "&Copier", "C&oller", "-",
+                             << QStringList{"&Annuler", "&Rétablir", "-", "Co&uper", "&Copier", "C&oller", "-",
                                             "&Tout sélectionner", "Changer la &police",
                                             "Utiliser les caractères &génériques",
                                             "Filtrer pendant la &saisie"};
@@ -178,7 +178,7 @@ void FrenchTest::helpIsFrench()
                                 QStringLiteral("Édition/Utiliser les caractères génériques"),
                                 QStringLiteral("Fichier/Enregistrer sous..."),
                                 QStringLiteral("Texte brut (*.txt)"),
-                                QStringLiteral("\n    <Échap>         Revenir de l'aide à la fiche\n")}) {
+                                QStringLiteral("\n    <Échap>         Revenir de l'aide ou de la liste des fiches à la fiche\n")}) {
         QVERIFY2(help.contains(part), qPrintable(part));
     }
 }

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QTranslator>
 
 namespace {
 
@@ -52,6 +53,8 @@ private slots:
 
     void menusAndToolBars();
     void cutAndCopyFollowTheSelection();
+    void redoMakesTheUndoneEditAgain_data();
+    void redoMakesTheUndoneEditAgain();
     void richTextArrivesAsPlainText();
     void pasteTakesOnlyWhatTheClipboardHolds_data();
     void pasteTakesOnlyWhatTheClipboardHolds();
@@ -77,6 +80,8 @@ private slots:
     void escapeEndsHelpWithNoCardToReturnTo();
     void newCardAfterHelpAtStartup();
     void helpTellsTheKeysAndMenusAsTheyAre();
+    void everyHelpListsEveryShortcut_data();
+    void everyHelpListsEveryShortcut();
     void ctrlASelectsTheCardAndCopiesNothing();
     void aboutReportsTheDeck_data();
     void aboutReportsTheDeck();
@@ -214,7 +219,7 @@ void MainWindowTest::menusAndToolBars()
              (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...",
                           "&Merge Cardfile...", "-", "&Print…", "&Export as PDF…", "-", "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
-             (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
+             (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
                           "Change &Font", "Use &Wildcards", "Filter as &You Type"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
              (QStringList{"&New Card", "&Delete Card", "&Restore Deleted Card", "-",
@@ -228,6 +233,13 @@ void MainWindowTest::menusAndToolBars()
     for (const QAction *action : toolBars.at(0)->actions())
         fileBarEntries.append(action->text());
     QCOMPARE(fileBarEntries, (QStringList{"&Open File", "&Save File", "&New Card", "&Delete Card"}));
+    // Drawn, not enlarged, on a screen of twice the density.
+    for (const QAction *action : toolBars.at(0)->actions()) {
+        QCOMPARE(action->icon().actualSize(QSize(64, 64)), QSize(64, 64));
+        const QPixmap sharp = action->icon().pixmap(QSize(32, 32), 2.0);
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(sharp.size(), QSize(64, 64));
+    }
     QCOMPARE(toolBars.at(1)->windowTitle(), QStringLiteral("Find"));
 
     MainWindowProbe probe{window};
@@ -260,6 +272,39 @@ void MainWindowTest::cutAndCopyFollowTheSelection()
     probe.editor()->setTextCursor(cursor);
     QVERIFY(!probe.cutAction()->isEnabled());
     QVERIFY(!probe.copyAction()->isEnabled());
+}
+
+void MainWindowTest::redoMakesTheUndoneEditAgain_data()
+{
+    QTest::addColumn<QString>("how"); // the keys pressed in the card editor, or "menu"
+    QTest::newRow("Ctrl+Shift+Z") << "Ctrl+Shift+Z";
+    QTest::newRow("Ctrl+Y") << "Ctrl+Y";
+    QTest::newRow("Edit > Redo") << "menu";
+}
+
+void MainWindowTest::redoMakesTheUndoneEditAgain()
+{
+    QFETCH(QString, how);
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    probe.setDeck({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    probe.editor()->setFocus();
+    probe.editor()->moveCursor(QTextCursor::End);
+    probe.typeIntoEditor(QStringLiteral(" Lee"));
+    probe.pressInEditor(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(probe.editorText(), QStringLiteral("Ann"));
+
+    if (how == QLatin1String("menu"))
+        probe.child<QAction>("redoAction")->trigger();
+    else
+        QTest::keySequence(probe.editor(), QKeySequence(how));
+    QCOMPARE(probe.editorText(), QStringLiteral("Ann Lee"));
+    // The card redone is the card stored.
+    probe.pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe.cards(), (QStringList{QStringLiteral("Ann Lee"), QStringLiteral("Bob")}));
+    QVERIFY(window.isWindowModified());
 }
 
 void MainWindowTest::richTextArrivesAsPlainText()
@@ -766,10 +811,59 @@ void MainWindowTest::helpTellsTheKeysAndMenusAsTheyAre()
     MainWindowProbe probe{window};
     QVERIFY(probe.helpShown());
     const QString help = probe.editorText();
-    QCOMPARE(helpTextFaults(window, help), QStringList());
     QVERIFY(help.contains(QLatin1String("\"zelk --help\"")));
     const QString selectAll = help.section(QStringLiteral("\n    <Ctrl+A>"), 1).section(u'\n', 0, 0);
     QCOMPARE(selectAll.trimmed(), QStringLiteral("Select all the text of the card"));
+}
+
+// Each help, in the window of its language: a row in the key table for
+// every key of every command, and menu paths that name the menus as the
+// window does. A help of a new language needs its row here.
+void MainWindowTest::everyHelpListsEveryShortcut_data()
+{
+    QTest::addColumn<QString>("language"); // empty for English
+    QTest::addColumn<QStringList>("keyWords"); // Qt's key name, then the help's
+
+    const QMap<QString, QStringList> keyWords{
+            {QString(), {}},
+            {QStringLiteral("de"), {"Ctrl", "Strg", "Shift", "Umschalt"}},
+            {QStringLiteral("fr"), {"Shift", "Maj"}},
+    };
+    const QStringList helps =
+            QDir(QStringLiteral(":/")).entryList({QStringLiteral("helpfile*.txt")}, QDir::Files);
+    QVERIFY(helps.contains(QStringLiteral("helpfile.txt")));
+    for (const QString &help : helps) {
+        const QString language = help.section(u'.', 0, 0).section(u'_', 1);
+        QVERIFY2(keyWords.contains(language), qPrintable(help));
+        QTest::newRow(qPrintable(help)) << language << keyWords.value(language);
+    }
+}
+
+void MainWindowTest::everyHelpListsEveryShortcut()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, keyWords);
+
+    QTranslator translator;
+    if (!language.isEmpty()) {
+        QVERIFY(translator.load(QLocale(language), QStringLiteral("zelk"), QStringLiteral("_"),
+                                QStringLiteral(":/i18n")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QLocale::setDefault(QLocale(language));
+    }
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&translator);
+        QLocale::setDefault(QLocale::c());
+    });
+    QMap<QString, QString> words;
+    for (qsizetype i = 0; i + 1 < keyWords.size(); i += 2)
+        words.insert(keyWords.at(i), keyWords.at(i + 1));
+
+    MainWindow window(&dialogs, noArguments());
+    MainWindowProbe probe{window};
+    QCOMPARE(helpFilePath(QLocale()), QStringLiteral(":/") + QLatin1String(QTest::currentDataTag()));
+    QVERIFY(probe.helpShown());
+    QCOMPARE(helpTextFaults(window, probe.editor()->cardText(), words), QStringList());
 }
 
 // Select All selects; the clipboard keeps what it held.

@@ -44,7 +44,8 @@ void TestMimeType::typeIsDeclared()
     QVERIFY(type.isValid());
     QCOMPARE(type.comment(), QStringLiteral("Zelk cardfile"));
     QCOMPARE(type.globPatterns(), QStringList{QStringLiteral("*.zlk")});
-    QCOMPARE(type.iconName(), QStringLiteral("org.example.zelk"));
+    // A file-type icon of its own, not the application's.
+    QCOMPARE(type.iconName(), QStringLiteral("application-x-zelk-cardfile"));
 }
 
 void TestMimeType::nameGivesType_data()

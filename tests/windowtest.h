@@ -215,8 +215,9 @@ private:
     };
 };
 
-// Keeps QSettings and the state folder (recovery journals) of the whole test
-// process inside a temporary folder.
+// Keeps QSettings, the state folder (recovery journals), the data folder
+// (the trash, which merged conflict copies go to) and the home folder of the
+// whole test process inside a temporary folder.
 class IsolatedSettings
 {
 public:
@@ -226,9 +227,17 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
+        QDir().mkpath(dataPath());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataPath()));
+        // A file on another mount than the home folder goes to that mount's
+        // own trash (.Trash-UID at its top), not to XDG_DATA_HOME's: with the
+        // home folder here too, a file that a test trashes lies on the home
+        // folder's mount, as the test's temporary files all do.
+        qputenv("HOME", QFile::encodeName(dir.path()));
     }
     QString path() const { return dir.path(); }
     QString statePath() const { return dir.filePath(QStringLiteral("state")); }
+    QString dataPath() const { return dir.filePath(QStringLiteral("data")); }
     // Settings and journals left by an earlier test are gone.
     void clear()
     {
@@ -277,8 +286,10 @@ struct MainWindowProbe
     bool helpShown() const
     {
         QFile file(helpFilePath(QLocale()));
+        // Every character as it is: toPlainText() would make spaces of the
+        // no-break spaces of French typography.
         return file.open(QIODevice::ReadOnly | QIODevice::Text)
-                && editorText() == QString::fromUtf8(file.readAll());
+                && editor()->cardText() == QString::fromUtf8(file.readAll());
     }
     CardEditor *editor() const { return child<CardEditor>("cardEditor"); }
     SearchBox *searchBox() const { return child<SearchBox>("searchBox"); }
@@ -358,8 +369,8 @@ struct MainWindowProbe
     }
 };
 
-// What a help text says wrong about the window: a key of a command that its
-// key table does not list, or a menu path ("Card/New Card") that names no
+// What a help text says wrong about the window: a key of a command (any of
+// its keys, where it has several) that its key table does not list, or a menu path ("Card/New Card") that names no
 // menu entry. keyWords gives the help's words for Qt's key names ("Ctrl").
 inline QStringList helpTextFaults(MainWindow &window, QString help,
                                   const QMap<QString, QString> &keyWords = {})
@@ -381,10 +392,8 @@ inline QStringList helpTextFaults(MainWindow &window, QString help,
             tableKeys.append(row.captured(1));
     }
     QList<QKeySequence> keys;
-    for (const QAction *action : window.findChildren<QAction *>()) {
-        if (!action->shortcut().isEmpty())
-            keys.append(action->shortcut());
-    }
+    for (const QAction *action : window.findChildren<QAction *>())
+        keys.append(action->shortcuts());
     for (const QShortcut *shortcut : window.findChildren<QShortcut *>())
         keys.append(shortcut->key());
     for (const QKeySequence &key : std::as_const(keys)) {

@@ -129,6 +129,14 @@ Try &apos;%1 --help&apos; for more information.
 Weitere Informationen gibt »%1 --help«.
 </translation>
     </message>
+    <message>
+        <source>%1: Zelk needs a graphical session, and finds none: neither DISPLAY nor WAYLAND_DISPLAY is set.
+Start it from the desktop, or from a terminal of the desktop.
+</source>
+        <translation>%1: Zelk braucht eine grafische Sitzung und findet keine: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.
+Starten Sie Zelk vom Desktop aus oder aus einem Terminal des Desktops.
+</translation>
+    </message>
 </context>
 <context>
     <name>ConflictCopies</name>
@@ -1045,6 +1053,22 @@ Wollen Sie sie ersetzen?</translation>
     <message>
         <source>Add the cards of another cardfile or vCard file that this deck does not hold</source>
         <translation>Die Karten einer anderen Kartei oder vCard-Datei hinzufügen, die diese Kartei nicht enthält</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Redo the edit undone last</source>
+        <translation>Die zuletzt rückgängig gemachte Änderung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
     </message>
 </context>
 <context>

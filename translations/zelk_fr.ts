@@ -129,6 +129,14 @@ Try &apos;%1 --help&apos; for more information.
 Saisissez « %1 --help » pour plus d&apos;informations.
 </translation>
     </message>
+    <message>
+        <source>%1: Zelk needs a graphical session, and finds none: neither DISPLAY nor WAYLAND_DISPLAY is set.
+Start it from the desktop, or from a terminal of the desktop.
+</source>
+        <translation>%1: Zelk a besoin d&apos;une session graphique et n&apos;en trouve aucune&#xa0;: ni DISPLAY ni WAYLAND_DISPLAY n&apos;est défini.
+Lancez-le depuis le bureau, ou depuis un terminal du bureau.
+</translation>
+    </message>
 </context>
 <context>
     <name>ConflictCopies</name>
@@ -1039,6 +1047,22 @@ Voulez-vous le remplacer&#xa0;?</translation>
     <message>
         <source>Add the cards of another cardfile or vCard file that this deck does not hold</source>
         <translation>Ajouter les fiches d&apos;un autre fichier de fiches ou d&apos;un fichier vCard que ce fichier ne contient pas</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>Redo the edit undone last</source>
+        <translation>Rétablir la dernière modification annulée</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
     </message>
 </context>
 <context>
