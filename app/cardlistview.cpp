@@ -1,5 +1,7 @@
 #include "app/cardlistview.h"
 
+#include "core/cardindex.h"
+
 #include "app/editors.h"
 #include "core/deck.h"
 #include "core/decksearch.h"
@@ -36,15 +38,13 @@ bool needsMark(QChar c)
 } // namespace
 
 CardListModel::CardListModel(Deck &shownDeck, QObject *parent)
-    : QAbstractListModel(parent), deck(shownDeck)
+    : QAbstractListModel(parent)
+    , deck(shownDeck)
+    , subscription(shownDeck.subscribe(this))
 {
-    deck.addListener(this);
 }
 
-CardListModel::~CardListModel()
-{
-    deck.removeListener(this);
-}
+CardListModel::~CardListModel() = default;
 
 void CardListModel::deckChanged(const Deck &, const DeckChange &change)
 {
@@ -55,15 +55,8 @@ void CardListModel::deckChanged(const Deck &, const DeckChange &change)
         const int row = int(listed.indexOf(change.index));
         if (row >= 0)
             emit dataChanged(index(row), index(row), {Qt::DisplayRole});
-        break;
+        return;
     }
-    case DeckChange::Kind::Inserted:
-    case DeckChange::Kind::Restored:
-        for (int &card : listed) {
-            if (card >= change.index)
-                ++card;
-        }
-        break;
     case DeckChange::Kind::Deleted: {
         const int row = int(listed.indexOf(change.index));
         if (row >= 0) {
@@ -71,17 +64,18 @@ void CardListModel::deckChanged(const Deck &, const DeckChange &change)
             listed.removeAt(row);
             endRemoveRows();
         }
-        for (int &card : listed) {
-            if (card > change.index)
-                --card;
-        }
         break;
     }
     case DeckChange::Kind::Reset:
         // The numbers name cards of a deck that is gone.
         setCards({});
+        return;
+    case DeckChange::Kind::Inserted:
+    case DeckChange::Kind::Restored:
         break;
     }
+    for (int &card : listed)
+        card = CardIndex::afterChange(card, change);
 }
 
 void CardListModel::setCards(const QList<int> &cards)

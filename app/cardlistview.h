@@ -38,6 +38,7 @@ private:
 
     Deck &deck;
     QList<int> listed;
+    DeckSubscription subscription;
 };
 
 // Rows as wide as the view, whatever their titles: a title that does not

@@ -3,6 +3,7 @@
 #include "app/cardlistview.h"
 #include "app/editors.h"
 #include "app/wrapping.h"
+#include "core/cardindex.h"
 #include "core/deckcursor.h"
 
 #include <QLabel>
@@ -49,40 +50,20 @@ CardView::CardView(DeckCursor &cursor, CardEditor *editor, QLabel *cardLabel,
     m_stack->addWidget(m_editor);
     m_stack->addWidget(m_list);
     m_stack->setCurrentWidget(m_editor);
-    m_cursor.deck().addListener(this);
+    m_subscription = m_cursor.deck().subscribe(this);
 }
 
-CardView::~CardView()
-{
-    m_cursor.deck().removeListener(this);
-}
+CardView::~CardView() = default;
 
 // The editor's card moves along with it, as the cursor does; a card whose
 // text another hand changed is laid out anew.
 void CardView::deckChanged(const Deck &, const DeckChange &change)
 {
-    if (m_cardInEditor < 0)
-        return;
-    switch (change.kind) {
-    case DeckChange::Kind::Updated:
-        if (change.index == m_cardInEditor && !m_committing)
-            m_cardInEditor = -1;
-        break;
-    case DeckChange::Kind::Inserted:
-    case DeckChange::Kind::Restored:
-        if (change.index <= m_cardInEditor)
-            ++m_cardInEditor;
-        break;
-    case DeckChange::Kind::Deleted:
-        if (change.index < m_cardInEditor)
-            --m_cardInEditor;
-        else if (change.index == m_cardInEditor)
-            m_cardInEditor = -1;
-        break;
-    case DeckChange::Kind::Reset:
+    if (change.kind == DeckChange::Kind::Updated && change.index == m_cardInEditor
+        && !m_committing)
         m_cardInEditor = -1;
-        break;
-    }
+    else
+        m_cardInEditor = CardIndex::afterChange(m_cardInEditor, change);
 }
 
 void CardView::setContent(Content content, const QString &text)
@@ -102,9 +83,9 @@ void CardView::setContent(Content content, const QString &text)
 
     // The whole card wraps as its longest run without a space demands.
     const QTextOption::WrapMode wrap = wrapModeFor(text);
-    // The program's own fill is no edit and cannot be undone: it runs with
-    // undo off, which is how the window tells it from typing.
+    // The view's own fill is no edit and cannot be undone.
     QTextDocument *document = m_editor->document();
+    m_filling = true;
     document->setUndoRedoEnabled(false);
     // Changing the mode lays out the text in the editor again: only when it
     // differs, and only once the old text is gone, as laying out a long
@@ -116,6 +97,7 @@ void CardView::setContent(Content content, const QString &text)
     m_editor->setPlainText(text);
     document->setModified(false);
     document->setUndoRedoEnabled(true);
+    m_filling = false;
     m_content = content;
     m_cardInEditor = -1;
     emit contentShown();

@@ -55,6 +55,9 @@ public:
     // The card the editor holds unchanged, as the deck has it; -1 for
     // anything else.
     int unchangedCard() const;
+    // The view is putting text into the editor: what the editor tells of
+    // changes meanwhile is not the user's typing.
+    bool isFilling() const { return m_filling; }
 
     // Stores what the user typed into the card on display or the new card;
     // true when it stored something (and said so on the message line).
@@ -120,6 +123,8 @@ private:
     // commit stored, which the card shown next keeps on the message line.
     QString m_storedCardMessage;
     bool m_committing = false;
+    bool m_filling = false;
+    DeckSubscription m_subscription;
 };
 
 #endif

@@ -311,7 +311,7 @@ void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
     // is there to be journaled.
     m_recovery.deckGivesWay();
     m_view.forgetShownCard();
-    m_deck.replaceWith(deck);
+    m_deck.replaceDocument(deck);
     m_cursor.setPlace(place);
     if (!m_deck.fileName().isEmpty())
         Settings::rememberRecentFile(m_deck.fileName());

@@ -175,9 +175,9 @@ void Documents::takeVersion(const Deck &fromDisk, bool mustMerge)
     // Nothing of this deck's own is missing from the file: it is read again.
     const bool reload = !unsaved && (base == m_deck.cardsOnDisk() || merged.cards == fromDisk.cards());
     if (reload)
-        m_deck.reloadFrom(fromDisk);
+        m_deck.takeVersionFromDisk(fromDisk);
     else
-        m_deck.takeMerge(merged.cards, fromDisk);
+        m_deck.takeMergeWithDisk(merged.cards, fromDisk);
     m_cursor.returnTo(landmark);
     // The card being typed keeps its text and the place of the text cursor.
     if (!typing || !m_view.followCardInEditor()) {
@@ -378,7 +378,7 @@ void Documents::mergeConflictCopy(const ConflictCopies::Copy &copy,
         merged = CardMerge::mergeTwoWay(m_deck.cards(), read.cards);
     }
     const DeckCursor::Landmark landmark = m_cursor.landmark();
-    m_deck.takeCards(merged.cards);
+    m_deck.takeMergedCards(merged.cards);
     m_cursor.returnTo(landmark);
     m_view.forgetShownCard();
     m_view.showCurrentCard();
@@ -442,7 +442,7 @@ void Documents::mergeFile(const QString &fileName)
         QStringList cards = m_deck.cards();
         for (qsizetype i = 0; i < missing.cards.size(); ++i)
             cards.insert(at + i, missing.cards.at(i));
-        m_deck.takeCards(std::move(cards));
+        m_deck.takeMergedCards(std::move(cards));
         m_cursor.setPlace(place);
         m_view.forgetShownCard();
         m_view.showCurrentCard();

@@ -57,12 +57,13 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     // Before the parts listen: what the settings switch on is no news.
     applySettings();
 
-    m_view = new CardView(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
+    m_view = std::make_unique<CardView>(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
     setCentralWidget(m_view->widget());
-    m_recovery = new Recovery(m_cursor, *m_view, *m_dialogs, this);
-    m_documents = new Documents(m_cursor, *m_view, *m_recovery, *m_dialogs, m_messageLabel, this);
-    m_search = new Search(m_cursor, *m_view, m_searchBox, m_wildcardAction, m_filterAction,
-                          m_messageLabel, this);
+    m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
+    m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_dialogs,
+                                              m_messageLabel, this);
+    m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_wildcardAction,
+                                        m_filterAction, m_messageLabel, this);
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
     statusBar()->addPermanentWidget(m_recovery->warningLabel());
     connectParts();
@@ -81,31 +82,26 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     // the deck modified.
     connect(m_editor->document(), &QTextDocument::modificationChanged, this,
             &MainWindow::documentWasModified);
-    connect(m_editor->document(), &QTextDocument::contentsChanged, m_recovery,
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_recovery.get(),
             &Recovery::scheduleTyping);
 
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
-MainWindow::~MainWindow()
-{
-    // The parts listen to the deck, which goes with the window's members,
-    // before QObject would delete its children.
-    delete m_search;
-    delete m_documents;
-    delete m_recovery;
-    delete m_view;
-}
+// The parts go before the deck and the widgets they show it in, as members
+// declared after both; in the window's tree of objects too, they leave it
+// as they go.
+MainWindow::~MainWindow() = default;
 
 void MainWindow::connectParts()
 {
-    connect(m_newCardfileAction, &QAction::triggered, m_documents, &Documents::newFile);
-    connect(m_openAction, &QAction::triggered, m_documents, &Documents::open);
-    connect(m_saveAction, &QAction::triggered, m_documents, &Documents::save);
-    connect(m_saveAsAction, &QAction::triggered, m_documents, &Documents::saveAs);
-    connect(m_mergeCardfileAction, &QAction::triggered, m_documents, &Documents::mergeCardfile);
+    connect(m_newCardfileAction, &QAction::triggered, m_documents.get(), &Documents::newFile);
+    connect(m_openAction, &QAction::triggered, m_documents.get(), &Documents::open);
+    connect(m_saveAction, &QAction::triggered, m_documents.get(), &Documents::save);
+    connect(m_saveAsAction, &QAction::triggered, m_documents.get(), &Documents::saveAs);
+    connect(m_mergeCardfileAction, &QAction::triggered, m_documents.get(), &Documents::mergeCardfile);
     // Back in the window, the user may have changed the file elsewhere.
-    connect(qApp, &QGuiApplication::applicationStateChanged, m_documents,
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_documents.get(),
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     m_documents->lookAtFileSoon();
@@ -115,22 +111,22 @@ void MainWindow::connectParts()
             m_documents->openRecentFile(recentFileAction->data().toString());
         });
     }
-    connect(m_documents, &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
-    connect(m_filterAction, &QAction::triggered, m_search, &Search::filterSwitched);
-    connect(m_listCardsAction, &QAction::triggered, m_search, &Search::listAllCards);
+    connect(m_documents.get(), &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
+    connect(m_filterAction, &QAction::triggered, m_search.get(), &Search::filterSwitched);
+    connect(m_listCardsAction, &QAction::triggered, m_search.get(), &Search::listAllCards);
 
     connect(m_searchBox, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
     connect(m_editor, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
-    connect(m_editor, &CardEditor::cardSeparatorsReplaced, m_view,
+    connect(m_editor, &CardEditor::cardSeparatorsReplaced, m_view.get(),
             &CardView::reportReplacedSeparators);
     connect(m_view->list(), &CardListView::keyPressed, this, &MainWindow::keyPressed);
-    connect(m_view->list(), &CardListView::picked, m_search, &Search::pickListedCard);
+    connect(m_view->list(), &CardListView::picked, m_search.get(), &Search::pickListedCard);
     // The highlights cover only what can be seen, so they follow the view.
-    connect(m_editor->document(), &QTextDocument::contentsChanged, m_search,
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_search.get(),
             &Search::refreshHighlights);
-    connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, m_search,
+    connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, m_search.get(),
             &Search::refreshHighlights);
-    connect(m_editor->verticalScrollBar(), &QScrollBar::rangeChanged, m_search,
+    connect(m_editor->verticalScrollBar(), &QScrollBar::rangeChanged, m_search.get(),
             &Search::refreshHighlights);
 }
 
@@ -202,7 +198,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     const bool merge = event->modifiers().testFlag(Qt::ControlModifier);
     // Once the drop is done: the program that the files came from need not
     // wait while Zelk asks its questions.
-    QTimer::singleShot(0, m_documents, [this, files, merge] {
+    QTimer::singleShot(0, m_documents.get(), [this, files, merge] {
         if (merge) {
             // Each comes in behind the card on display: the last first, so
             // that the cards stand in the order of the files.
@@ -289,7 +285,7 @@ void MainWindow::refreshRecentMenu()
 
 void MainWindow::documentWasModified(bool changed)
 {
-    const bool typed = changed && m_editor->document()->isUndoRedoEnabled();
+    const bool typed = changed && !m_view->isFilling();
     if (typed && m_view->holdsCardText())
         m_deck.markModified();
     setWindowModified(m_deck.isModified());

@@ -127,10 +127,6 @@ private:
     QToolBar *m_fileBar = nullptr;
     QToolBar *m_findBar = nullptr;
 
-    CardView *m_view = nullptr;
-    Recovery *m_recovery = nullptr;
-    Documents *m_documents = nullptr;
-    Search *m_search = nullptr;
 
     QAction *m_newCardfileAction = nullptr;
     QAction *m_openAction = nullptr;
@@ -157,6 +153,12 @@ private:
     QAction *m_exportPdfAction = nullptr;
     QAction *m_recentSeparator = nullptr;
     QAction *m_recentFileActions[Settings::RecentFileCount] = {};
+
+    // The parts, which stand on the deck and the cursor above.
+    std::unique_ptr<CardView> m_view;
+    std::unique_ptr<Recovery> m_recovery;
+    std::unique_ptr<Documents> m_documents;
+    std::unique_ptr<Search> m_search;
 };
 
 #endif

@@ -24,7 +24,7 @@ Recovery::Recovery(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QWidget
     , m_typingTimer(new QTimer(this))
     , m_warningLabel(new QLabel(window))
 {
-    m_cursor.deck().addListener(this);
+    m_subscription = m_cursor.deck().subscribe(this);
     m_journal.setOutcomeHandler([this](const Status &status) { showBackgroundOutcome(status); });
     m_typingTimer->setSingleShot(true);
     m_typingTimer->setInterval(DefaultTypingJournalDelayMs);
@@ -39,10 +39,7 @@ Recovery::Recovery(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QWidget
     m_warningLabel->hide();
 }
 
-Recovery::~Recovery()
-{
-    m_cursor.deck().removeListener(this);
-}
+Recovery::~Recovery() = default;
 
 void Recovery::setTypingDelay(int milliseconds)
 {
@@ -65,7 +62,7 @@ void Recovery::deckChanged(const Deck &deck, const DeckChange &change)
 // typing is journaled too.
 void Recovery::scheduleTyping()
 {
-    if (!m_view.holdsTyping() || !m_view.editor()->document()->isUndoRedoEnabled()
+    if (!m_view.holdsTyping() || m_view.isFilling()
         || m_typingTimer->isActive())
         return;
     m_typingTimer->start();

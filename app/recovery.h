@@ -107,6 +107,7 @@ private:
     bool m_changesDiscarded = false;
     // A recovered deck is being shown: it has a journal already.
     bool m_resuming = false;
+    DeckSubscription m_subscription;
 };
 
 #endif

@@ -77,12 +77,12 @@ Search::Search(DeckCursor &cursor, CardView &view, SearchBox *box, QAction *wild
     connect(&m_view, &CardView::contentLeaving, this, &Search::cancelFiltering);
     connect(&m_view, &CardView::contentShown, this, &Search::refreshHighlights);
     connect(&m_view, &CardView::listLeft, this, [this] { m_listedSearch.reset(); });
-    m_deck.addListener(this);
+    m_subscription = m_deck.subscribe(this);
 }
 
 Search::~Search()
 {
-    m_deck.removeListener(this);
+    m_subscription.end();
     // Its search would only hold up the window's end.
     cancelFiltering();
 }
@@ -363,8 +363,8 @@ void Search::showMatchCount(qsizetype count)
 void Search::refreshHighlights()
 {
     CardEditor *editor = m_view.editor();
-    // While the program fills the editor (undo off) the text is half there.
-    if (!editor->document()->isUndoRedoEnabled())
+    // While the view fills the editor the text is half there.
+    if (m_view.isFilling())
         return;
     QList<QTextEdit::ExtraSelection> highlights;
     const QString pattern = m_box->text();

@@ -103,6 +103,7 @@ private:
     // How many cards hold the search text, counted once typing pauses.
     QLabel *m_matchCountLabel;
     QTimer *m_matchCountTimer;
+    DeckSubscription m_subscription;
 };
 
 #endif

@@ -1078,10 +1078,9 @@ private:
     public:
         explicit TimedJournal(const DeckCursor &journaled)
             : cursor(journaled)
+            , subscription(journaled.deck().subscribe(this))
         {
-            cursor.deck().addListener(this);
         }
-        ~TimedJournal() override { cursor.deck().removeListener(this); }
 
         const DeckCursor &cursor;
         JournalWriter writer;
@@ -1089,6 +1088,7 @@ private:
         QList<double> recordMs;
         QList<double> onDiskMs;
         QElapsedTimer timer;
+        DeckSubscription subscription;
 
         void deckChanged(const Deck &, const DeckChange &change) override
         {

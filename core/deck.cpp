@@ -56,26 +56,64 @@ Deck::Snapshot Deck::snapshot() const
     return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
 }
 
+struct DeckSubscription::Listeners
+{
+    QList<DeckListener *> listening;
+};
+
+DeckSubscription::DeckSubscription(const std::shared_ptr<Listeners> &listeners,
+                                   DeckListener *listener)
+    : m_listeners(listeners)
+    , m_listener(listener)
+{
+}
+
+DeckSubscription::DeckSubscription(DeckSubscription &&other) noexcept
+    : m_listeners(std::move(other.m_listeners))
+    , m_listener(std::exchange(other.m_listener, nullptr))
+{
+}
+
+DeckSubscription &DeckSubscription::operator=(DeckSubscription &&other) noexcept
+{
+    if (this != &other) {
+        end();
+        m_listeners = std::move(other.m_listeners);
+        m_listener = std::exchange(other.m_listener, nullptr);
+    }
+    return *this;
+}
+
+void DeckSubscription::end()
+{
+    if (const std::shared_ptr<Listeners> listeners = m_listeners.lock())
+        listeners->listening.removeOne(m_listener);
+    m_listeners.reset();
+    m_listener = nullptr;
+}
+
+Deck::ListenersOfThisObject::ListenersOfThisObject()
+    : listeners(std::make_shared<DeckSubscription::Listeners>())
+{
+}
+
 void Deck::announce(DeckChange::Kind kind, int index, const QString &text) const
 {
-    if (m_listeners.listeners.isEmpty())
+    if (m_listeners.listeners->listening.isEmpty())
         return;
     const DeckChange change{kind, index, text};
     // A listener may stop listening while it hears of the change.
-    const QList<DeckListener *> listeners = m_listeners.listeners;
-    for (DeckListener *listener : listeners)
-        listener->deckChanged(*this, change);
+    const QList<DeckListener *> listeners = m_listeners.listeners->listening;
+    for (DeckListener *listener : listeners) {
+        if (m_listeners.listeners->listening.contains(listener))
+            listener->deckChanged(*this, change);
+    }
 }
 
-void Deck::addListener(DeckListener *listener)
+DeckSubscription Deck::subscribe(DeckListener *listener)
 {
-    if (!m_listeners.listeners.contains(listener))
-        m_listeners.listeners.append(listener);
-}
-
-void Deck::removeListener(DeckListener *listener)
-{
-    m_listeners.listeners.removeAll(listener);
+    m_listeners.listeners->listening.append(listener);
+    return DeckSubscription(m_listeners.listeners, listener);
 }
 
 qsizetype Deck::characterCount() const
@@ -153,7 +191,7 @@ bool Deck::apply(const DeckChange &change)
     return false;
 }
 
-void Deck::replaceWith(const Deck &other)
+void Deck::replaceDocument(const Deck &other)
 {
     *this = other;
     announce(DeckChange::Kind::Reset, -1);
@@ -181,7 +219,7 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     return result;
 }
 
-void Deck::reloadFrom(const Deck &fromDisk)
+void Deck::takeVersionFromDisk(const Deck &fromDisk)
 {
     m_cards = fromDisk.m_cards;
     m_modified = false;
@@ -192,7 +230,7 @@ void Deck::reloadFrom(const Deck &fromDisk)
     announce(DeckChange::Kind::Reset, -1);
 }
 
-void Deck::takeMerge(QStringList merged, const Deck &fromDisk)
+void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
 {
     m_cards = std::move(merged);
     keepSeparatorsOut(m_cards);
@@ -203,7 +241,7 @@ void Deck::takeMerge(QStringList merged, const Deck &fromDisk)
     announce(DeckChange::Kind::Reset, -1);
 }
 
-void Deck::takeCards(QStringList cards)
+void Deck::takeMergedCards(QStringList cards)
 {
     m_cards = std::move(cards);
     keepSeparatorsOut(m_cards);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Deck;
 
 // A card deleted in this session, where it stood, so that it can be restored.
@@ -47,6 +49,28 @@ class DeckListener
 public:
     virtual ~DeckListener() = default;
     virtual void deckChanged(const Deck &deck, const DeckChange &change) = 0;
+};
+
+// A listener's hearing of a deck, which ends when this goes (or end() is
+// called), whether the deck is still there or not: no owner has to keep an
+// order in which listeners and decks go.
+class DeckSubscription
+{
+public:
+    DeckSubscription() = default;
+    DeckSubscription(DeckSubscription &&other) noexcept;
+    DeckSubscription &operator=(DeckSubscription &&other) noexcept;
+    ~DeckSubscription() { end(); }
+
+    void end();
+
+private:
+    friend class Deck;
+    struct Listeners;
+    DeckSubscription(const std::shared_ptr<Listeners> &listeners, DeckListener *listener);
+
+    std::weak_ptr<Listeners> m_listeners;
+    DeckListener *m_listener = nullptr;
 };
 
 // The document: the cards of one cardfile, which file they belong to and in
@@ -133,12 +157,12 @@ public:
     bool apply(const DeckChange &change);
 
     // Listeners belong to this deck object, not to its value: assigning
-    // another deck keeps them, and a copy starts without any.
-    void addListener(DeckListener *listener);
-    void removeListener(DeckListener *listener);
-    // Makes this deck hold what another holds (a deck opened, recovered or
-    // made anew) and tells every listener of the reset.
-    void replaceWith(const Deck &other);
+    // another deck keeps them, and a copy starts without any. A listener
+    // hears of the deck until the subscription goes.
+    [[nodiscard]] DeckSubscription subscribe(DeckListener *listener);
+    // Makes this deck hold what another holds altogether (a deck opened,
+    // recovered or made anew) and tells every listener of the reset.
+    void replaceDocument(const Deck &other);
 
     // Reading. On failure the deck stays as it was; on success it holds the
     // file's cards, unmodified, and every listener hears of the reset.
@@ -149,12 +173,12 @@ public:
     // of its own cards with them gave, unsaved; either way the file as it is
     // now is the one the deck was last read from. The cards deleted in this
     // session can still be restored. Every listener hears of the reset.
-    void reloadFrom(const Deck &fromDisk);
-    void takeMerge(QStringList merged, const Deck &fromDisk);
+    void takeVersionFromDisk(const Deck &fromDisk);
+    void takeMergeWithDisk(QStringList merged, const Deck &fromDisk);
     // Another deck's cards were merged in (a conflict copy, another
     // cardfile): the deck holds these cards now, unsaved, and the file on
     // disk is as it was. Every listener hears of the reset.
-    void takeCards(QStringList cards);
+    void takeMergedCards(QStringList cards);
     // The cardfile was written again with the same content (a sync program
     // touched it): the deck knows it as it is now.
     void adoptFileOnDisk(const Fingerprint &now);
@@ -211,7 +235,6 @@ public:
     Status exportText(const QString &path) const;
 
 private:
-    // Tells every listener of a change just made.
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
 
     QStringList m_cards;
@@ -224,13 +247,12 @@ private:
     // file, or a symbolic link to it.
     FileStamp m_pathOnDisk;
     bool m_fromVcard = false;
-    // Deleted cards, for Restore Deleted Card.
     QList<DeletedCard> m_deleted;
     struct ListenersOfThisObject
     {
-        QList<DeckListener *> listeners;
-        ListenersOfThisObject() = default;
-        ListenersOfThisObject(const ListenersOfThisObject &) {}
+        std::shared_ptr<DeckSubscription::Listeners> listeners;
+        ListenersOfThisObject();
+        ListenersOfThisObject(const ListenersOfThisObject &) : ListenersOfThisObject() {}
         ListenersOfThisObject &operator=(const ListenersOfThisObject &) { return *this; }
     };
     ListenersOfThisObject m_listeners;

@@ -1,19 +1,18 @@
 #include "core/deckcursor.h"
 
+#include "core/cardindex.h"
+
 #include <algorithm>
 #include <utility>
 
 DeckCursor::DeckCursor(Deck &deck)
     : m_deck(deck)
     , m_place{deck.isEmpty() ? -1 : 0, -1}
+    , m_subscription(deck.subscribe(this))
 {
-    m_deck.addListener(this);
 }
 
-DeckCursor::~DeckCursor()
-{
-    m_deck.removeListener(this);
-}
+DeckCursor::~DeckCursor() = default;
 
 template<typename Change>
 auto DeckCursor::changeDeck(Change change)
@@ -30,38 +29,23 @@ void DeckCursor::deckChanged(const Deck &deck, const DeckChange &change)
         return;
     int &card = m_place.card;
     int &newCardPos = m_place.newCardPos;
-    switch (change.kind) {
-    case DeckChange::Kind::Updated:
-        if (change.index == card)
-            m_matchPos = -1;
-        break;
-    case DeckChange::Kind::Inserted:
-    case DeckChange::Kind::Restored:
-        if (card >= change.index)
-            ++card;
-        // A new card keeps its place behind the card it was begun after.
-        if (newCardPos > change.index)
-            ++newCardPos;
-        break;
-    case DeckChange::Kind::Deleted:
-        if (card > change.index) {
-            --card;
-        } else if (card == change.index) {
-            // Its successor takes its place, or the new last card.
-            card = std::min(card, deck.size() - 1);
-            m_matchPos = -1;
-        }
-        if (newCardPos > change.index)
-            --newCardPos;
-        break;
-    case DeckChange::Kind::Reset:
-        // Other cards altogether: the same place, as far as the deck reaches.
-        if (newCardPos >= 0)
-            newCardPos = std::min(newCardPos, deck.size());
-        else
-            card = deck.isEmpty() ? -1 : std::clamp(card, 0, deck.size() - 1);
+    // A new card keeps its place behind the card it was begun after.
+    newCardPos = CardIndex::gapAfterChange(newCardPos, change, deck.size());
+    const int followed = CardIndex::afterChange(card, change);
+    if ((change.kind == DeckChange::Kind::Updated && change.index == card)
+        || change.kind == DeckChange::Kind::Reset)
         m_matchPos = -1;
-        break;
+    if (followed >= 0 || card < 0) {
+        card = followed;
+        return;
+    }
+    m_matchPos = -1;
+    if (change.kind == DeckChange::Kind::Deleted) {
+        // Its successor takes its place, or the new last card.
+        card = std::min(card, deck.size() - 1);
+    } else if (newCardPos < 0) {
+        // Other cards altogether: the same place, as far as the deck reaches.
+        card = deck.isEmpty() ? -1 : std::clamp(card, 0, deck.size() - 1);
     }
 }
 

@@ -108,6 +108,7 @@ private:
     Place m_place;
     int m_matchPos = -1;
     bool m_changing = false;
+    DeckSubscription m_subscription;
 };
 
 #endif

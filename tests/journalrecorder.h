@@ -16,14 +16,14 @@ class JournalRecorder : public DeckListener
 public:
     explicit JournalRecorder(const DeckCursor &recordedCursor)
         : cursor(recordedCursor)
+        , subscription(recordedCursor.deck().subscribe(this))
     {
-        cursor.deck().addListener(this);
     }
-    ~JournalRecorder() override { cursor.deck().removeListener(this); }
 
     const DeckCursor &cursor;
     JournalWriter writer;
     QStringList errors;
+    DeckSubscription subscription;
 
     void deckChanged(const Deck &, const DeckChange &change) override
     {

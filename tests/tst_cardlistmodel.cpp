@@ -106,7 +106,7 @@ void CardListModelTest::aDeckReplacedEmptiesTheList()
     CardListModel model(deck);
     model.setCards({0, 1});
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    deck.replaceWith(Deck(QStringList{"Other"}));
+    deck.replaceDocument(Deck(QStringList{"Other"}));
     QCOMPARE(reset.size(), 1);
     QCOMPARE(model.rowCount(), 0);
 }

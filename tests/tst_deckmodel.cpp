@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -518,7 +519,7 @@ void DeckModelTest::noCardHoldsTheSeparator()
     Deck deck(QStringList{"first", "second"});
     DeckCursor cursor(deck);
     TextRecorder recorder;
-    deck.addListener(&recorder);
+    const DeckSubscription recording = deck.subscribe(&recorder);
     int index = -1;
     if (way == "stored into the card on display") {
         cursor.showCard(1);
@@ -674,26 +675,32 @@ void DeckModelTest::everyListenerHearsEachChange()
             heard.append(QStringLiteral("%1 %2 of %3").arg(int(change.kind)).arg(change.index).arg(deck.size()));
         }
     };
-    Deck deck(QStringList{"A", "B"});
+    std::optional<Deck> deck(std::in_place, QStringList{"A", "B"});
     Log first;
     Log second;
-    deck.addListener(&first);
-    deck.addListener(&second);
-    deck.addListener(&first); // once is enough
-    QVERIFY(deck.insertCard(2, QStringLiteral("C")));
-    QVERIFY(deck.deleteCard(0));
-    QVERIFY(!deck.deleteCard(5));
-    QCOMPARE(deck.restoreDeletedCard(), 0);
-    QVERIFY(deck.updateCard(1, QStringLiteral("b")));
-    deck.removeListener(&second);
-    deck.replaceWith(Deck(QStringList{"Z"}));
+    Log third;
+    DeckSubscription firstHears = deck->subscribe(&first);
+    std::optional<DeckSubscription> secondHears(deck->subscribe(&second));
+    // One that ends at once hears nothing.
+    { const DeckSubscription ended = deck->subscribe(&third); }
+    QVERIFY(deck->insertCard(2, QStringLiteral("C")));
+    QVERIFY(deck->deleteCard(0));
+    QVERIFY(!deck->deleteCard(5));
+    QCOMPARE(deck->restoreDeletedCard(), 0);
+    QVERIFY(deck->updateCard(1, QStringLiteral("b")));
+    secondHears.reset();
+    deck->replaceDocument(Deck(QStringList{"Z"}));
     const QStringList expected{"1 2 of 3", "2 0 of 2", "3 0 of 3", "0 1 of 3"};
     QCOMPARE(second.heard, expected);
     QCOMPARE(first.heard, expected + QStringList{"4 -1 of 1"});
+    QCOMPARE(third.heard, QStringList());
     // A deck assigned keeps its listeners; a copy has none of its own.
-    Deck copy = deck;
+    Deck copy = *deck;
     QVERIFY(copy.insertCard(0, QStringLiteral("Y")));
     QCOMPARE(first.heard.size(), expected.size() + 1);
+    // A subscription that outlives its deck ends without it.
+    deck.reset();
+    firstHears.end();
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)
