@@ -1,6 +1,7 @@
 // The deck's rules without a window: a deck and a sequence of operations,
 // then the cards, the card on display and the modified mark. This program
 // links QtCore alone, which proves that the rules need no widget.
+#include "core/cardindex.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 #include "core/journal.h"
@@ -91,6 +92,8 @@ private slots:
     void noCardHoldsTheSeparator_data();
     void noCardHoldsTheSeparator();
     void tooLargeSaveChangesNothing();
+    void anIndexFollowsAChange_data();
+    void anIndexFollowsAChange();
     void cursorFollowsOthersChanges_data();
     void cursorFollowsOthersChanges();
     void everyListenerHearsEachChange();
@@ -701,6 +704,51 @@ void DeckModelTest::everyListenerHearsEachChange()
     // A subscription that outlives its deck ends without it.
     deck.reset();
     firstHears.end();
+}
+
+void DeckModelTest::anIndexFollowsAChange_data()
+{
+    using Kind = DeckChange::Kind;
+    QTest::addColumn<DeckChange::Kind>("kind");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QList<int>>("cards"); // where cards 0 to 4 stand after the change
+    QTest::addColumn<QList<int>>("gaps");  // where gaps 0 to 5 stand after it
+    // The deck has five cards before the change.
+    QTest::newRow("a card updated") << Kind::Updated << 2 << QList<int>{0, 1, 2, 3, 4}
+                                    << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("a card inserted at 2")
+            << Kind::Inserted << 2 << QList<int>{0, 1, 3, 4, 5} << QList<int>{0, 1, 2, 4, 5, 6};
+    QTest::newRow("a card restored at the end")
+            << Kind::Restored << 5 << QList<int>{0, 1, 2, 3, 4} << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("card 2 deleted")
+            << Kind::Deleted << 2 << QList<int>{0, 1, -1, 2, 3} << QList<int>{0, 1, 2, 2, 3, 4};
+    QTest::newRow("other cards altogether, three of them")
+            << Kind::Reset << -1 << QList<int>{-1, -1, -1, -1, -1} << QList<int>{0, 1, 2, 3, 3, 3};
+}
+
+// One rule for every place that stands in a deck: a card keeps its own
+// place, and a gap stays behind the card it followed.
+void DeckModelTest::anIndexFollowsAChange()
+{
+    QFETCH(DeckChange::Kind, kind);
+    QFETCH(int, at);
+    QFETCH(QList<int>, cards);
+    QFETCH(QList<int>, gaps);
+    const DeckChange change{kind, at, QString()};
+    const int sizeAfter = kind == DeckChange::Kind::Reset ? 3
+            : kind == DeckChange::Kind::Deleted             ? 4
+            : kind == DeckChange::Kind::Updated             ? 5
+                                                            : 6;
+    QList<int> cardsAfter;
+    for (int card = 0; card < 5; ++card)
+        cardsAfter.append(CardIndex::afterChange(card, change));
+    QList<int> gapsAfter;
+    for (int gap = 0; gap <= 5; ++gap)
+        gapsAfter.append(CardIndex::gapAfterChange(gap, change, sizeAfter));
+    QCOMPARE(cardsAfter, cards);
+    QCOMPARE(gapsAfter, gaps);
+    QCOMPARE(CardIndex::afterChange(-1, change), -1);
+    QCOMPARE(CardIndex::gapAfterChange(-1, change, sizeAfter), -1);
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)
