@@ -10,6 +10,7 @@
 #include "app/recovery.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
+#include "core/cardfilestore.h"
 #include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
@@ -412,7 +413,7 @@ double residentKb()
 
 void writeDeck(const QString &path, const QStringList &deck, SaveFormat format)
 {
-    const Status written = Cardfile::write(path, deck, format);
+    const Status written = CardfileStore::write(path, deck, format);
     if (written.failed())
         fail(QStringLiteral("cannot write %1: %2").arg(path, written.reason()));
 }

@@ -3,7 +3,6 @@
 #include "core/filestamp.h"
 #include "core/legacyencoding.h"
 #include "core/regularfile.h"
-#include "core/safewrite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -577,31 +576,19 @@ bool asciiReadsBack(const QStringList &cards)
     return !hasUtf8Marker(probeHead(head));
 }
 
-Status write(const QString &path, const QStringList &cards, SaveFormat format,
-             Fingerprint *written, const SafeWrite::Options &options)
+QString whyNotSaved(const QStringList &cards, SaveFormat format)
 {
     // Nothing that no reader would take back replaces the file.
     const QString tooLarge = tooLargeToSave(cards, format);
     if (!tooLarge.isEmpty())
-        return Status::failure(tooLarge);
+        return tooLarge;
     // The ASCII format has no marker of its own: a first card that begins
     // with the UTF-8 marker would read back as a UTF-8 cardfile and be lost.
     if (format == SaveFormat::Ascii && !asciiReadsBack(cards))
-        return Status::failure(QCoreApplication::translate(
+        return QCoreApplication::translate(
             "Cardfile", "The first card begins with the marker of the UTF-8 format and would "
-                        "be lost in the ASCII format; save in the UTF-8 format"));
-    const QByteArray bytes = encode(cards, format);
-    FileStamp stamp;
-    const Status status = SafeWrite::writeFile(path, bytes, options, &stamp);
-    if (status.ok() && written) {
-        FingerprintBuilder fingerprint;
-        fingerprint.addData(bytes);
-        *written = fingerprint.result();
-        written->stamp = stamp;
-        written->modifiedMs =
-                stamp.exists() ? stamp.modifiedMs() : Fingerprint::modificationTimeMs(path);
-    }
-    return status;
+                        "be lost in the ASCII format; save in the UTF-8 format");
+    return QString();
 }
 
 std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)

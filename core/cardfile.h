@@ -2,7 +2,6 @@
 #define ZELK_CARDFILE_H
 
 #include "core/fingerprint.h"
-#include "core/safewrite.h"
 #include "core/status.h"
 
 #include <QByteArray>
@@ -170,15 +169,10 @@ QString tooLargeToSave(const QStringList &cards, SaveFormat format);
 // would make a reader take it for a UTF-8 cardfile and drop its first card.
 bool asciiReadsBack(const QStringList &cards);
 
-// Writes the deck so that the old file stays intact unless the whole new
-// content reached it (see SafeWrite::writeFile() for the options); a
-// failure carries the system's reason. *written, when given, receives the
-// new file's fingerprint. A cardfile too large to be read back, or one in
-// the ASCII format that would not read back as its cards, is refused
-// before anything is written (see tooLargeToSave() and asciiReadsBack()).
-Status write(const QString &path, const QStringList &cards, SaveFormat format,
-             Fingerprint *written = nullptr,
-             const SafeWrite::Options &options = SafeWrite::Options());
+// Why the deck cannot be saved in the format: too large to be read back
+// (see tooLargeToSave()), or in the ASCII format not to read back as its
+// cards (see asciiReadsBack()). Empty when it can.
+QString whyNotSaved(const QStringList &cards, SaveFormat format);
 
 // The path that a file name given as raw bytes (a command-line argument)
 // stands for. Nothing when the bytes are not valid in this system's encoding

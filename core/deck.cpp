@@ -1,6 +1,7 @@
 #include "core/deck.h"
 
-#include "core/vcard.h"
+#include "core/cardfilestore.h"
+#include "core/cardsource.h"
 
 #include <QCoreApplication>
 
@@ -200,7 +201,8 @@ void Deck::replaceDocument(const Deck &other)
 Deck::OpenResult Deck::open(const QString &path, Source source)
 {
     Cardfile::ReadResult read =
-            source == Source::Vcard ? Vcard::importVcardFile(path) : Cardfile::read(path);
+            CardSource::read(path, source == Source::Vcard ? CardSource::Kind::Vcard
+                                                           : CardSource::Kind::Cardfile);
     if (!read.ok)
         return OpenResult{false, read.errorString, 0};
 
@@ -376,7 +378,7 @@ Cardfile::Loss Deck::lossIn(SaveFormat format) const
 Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Options &options)
 {
     Fingerprint written;
-    const Status status = Cardfile::write(path, m_cards, saveFormatOf(format), &written, options);
+    const Status status = CardfileStore::write(path, m_cards, saveFormatOf(format), &written, options);
     if (status.failed())
         return status;
     m_fileName = path;
@@ -391,5 +393,5 @@ Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Optio
 
 Status Deck::exportText(const QString &path) const
 {
-    return Cardfile::write(path, m_cards, SaveFormat::Text);
+    return CardfileStore::write(path, m_cards, SaveFormat::Text);
 }

@@ -3,6 +3,7 @@
 
 #include "core/cardfile.h"
 #include "core/fingerprint.h"
+#include "core/safewrite.h"
 #include "core/status.h"
 
 #include <QList>

@@ -1,4 +1,5 @@
 #include "core/cardfile.h"
+#include "core/cardfilestore.h"
 #include "core/fingerprint.h"
 #include "core/legacyencoding.h"
 #include "core/regularfile.h"
@@ -99,7 +100,7 @@ QString writeWithFileSizeLimit(const QString &path, const QStringList &cards, rl
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QByteArray reason = Cardfile::write(path, cards, SaveFormat::Utf8).reason().toUtf8();
+        const QByteArray reason = CardfileStore::write(path, cards, SaveFormat::Utf8).reason().toUtf8();
         const bool sent = ::write(pipeEnds[1], reason.constData(), size_t(reason.size()))
                 == reason.size();
         _exit(sent ? 0 : 1);
@@ -285,7 +286,7 @@ void TestCardfile::roundTrip()
 
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
-    QVERIFY_OK(Cardfile::write(path, cards, saveFormatOf(format)));
+    QVERIFY_OK(CardfileStore::write(path, cards, saveFormatOf(format)));
     const Cardfile::ReadResult read = Cardfile::read(path);
     QVERIFY(read.ok);
     QCOMPARE(read.format, format);
@@ -516,7 +517,7 @@ void TestCardfile::writeReplacesFile()
     QVERIFY(writeFile(path, QByteArray(100000, 'o')));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
-    QVERIFY_OK(Cardfile::write(path, ExampleDeck, SaveFormat::Utf8));
+    QVERIFY_OK(CardfileStore::write(path, ExampleDeck, SaveFormat::Utf8));
     QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, SaveFormat::Utf8));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
@@ -545,7 +546,7 @@ void TestCardfile::writeFailuresLeaveNothing()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
     QFETCH(QStringList, deck);
-    QVERIFY(Cardfile::write(dir.filePath(relativePath), deck, SaveFormat::Ascii).failed());
+    QVERIFY(CardfileStore::write(dir.filePath(relativePath), deck, SaveFormat::Ascii).failed());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"folder"});
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
@@ -616,7 +617,7 @@ void TestCardfile::readOnlyFolderAndFileRefused()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 
-    const Status written = Cardfile::write(path, ExampleDeck, SaveFormat::Utf8);
+    const Status written = CardfileStore::write(path, ExampleDeck, SaveFormat::Utf8);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(written.failed());
     QCOMPARE(fileContent(path), QByteArray("old\x7f"));
@@ -662,7 +663,7 @@ void TestCardfile::textExport()
     QCOMPARE(Cardfile::encode(cards, SaveFormat::Text), platformBytes);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("export.txt"));
-    QVERIFY_OK(Cardfile::write(path, cards, SaveFormat::Text));
+    QVERIFY_OK(CardfileStore::write(path, cards, SaveFormat::Text));
     QCOMPARE(fileContent(path), platformBytes);
     // The export is no cardfile: read back, everything is one card.
     QCOMPARE(Cardfile::decode(platformBytes).cards.size(), 1);
@@ -864,7 +865,7 @@ void TestCardfile::tooLargeWriteLeavesTheOldFile()
     QVERIFY(writeFile(path, oldContent));
     const QStringList euros(200, QString(qsizetype(1) << 20, u'\u20ac'));
 
-    const Status written = Cardfile::write(path, euros, SaveFormat::Utf8);
+    const Status written = CardfileStore::write(path, euros, SaveFormat::Utf8);
     QVERIFY(written.failed());
     QCOMPARE(written.reason(), Cardfile::tooLargeToSave(euros, SaveFormat::Utf8));
     QVERIFY(written.reason().contains(QLatin1String("601 MB")));

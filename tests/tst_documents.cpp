@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include "core/cardfile.h"
+#include "core/cardfilestore.h"
 #include "core/safewrite.h"
 
 #include <unistd.h>
@@ -708,7 +709,7 @@ void DocumentsTest::interruptedSaveIsOfferedBack()
     QCOMPARE(::link(QFile::encodeName(deck).constData(), QFile::encodeName(otherName).constData()), 0);
     keptBackupCopy = deck;
     SafeWrite::setStageHook(keepBackup);
-    const Status written = Cardfile::write(deck, {QStringLiteral("new card")}, SaveFormat::Ascii);
+    const Status written = CardfileStore::write(deck, {QStringLiteral("new card")}, SaveFormat::Ascii);
     SafeWrite::setStageHook(nullptr);
     QVERIFY_OK(written);
     QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());

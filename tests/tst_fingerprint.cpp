@@ -4,6 +4,7 @@
 // with the same size and modification time.
 
 #include "core/cardfile.h"
+#include "core/cardfilestore.h"
 #include "core/fingerprint.h"
 #include "testfiles.h"
 
@@ -117,7 +118,7 @@ void FingerprintTest::readWrittenAndOnDiskAgree()
     const QString path = dir.filePath(QStringLiteral("deck.zlk"));
     const QStringList cards{QString::fromLatin1(sampleContent().toHex()), QStringLiteral("Ann")};
     Fingerprint written;
-    QVERIFY_OK(Cardfile::write(path, cards, SaveFormat::Utf8, &written));
+    QVERIFY_OK(CardfileStore::write(path, cards, SaveFormat::Utf8, &written));
 
     const Fingerprint onDisk = Fingerprint::ofFile(path);
     QVERIFY(onDisk.exists);

@@ -3,6 +3,7 @@
 // cards, which the journal keeps along with the cards.
 
 #include "core/cardfile.h"
+#include "core/cardfilestore.h"
 #include "core/deck.h"
 #include "core/fingerprint.h"
 #include "core/journal.h"
@@ -730,7 +731,7 @@ void JournalTest::firstChangeDoesNotWaitForTheDisk()
     QStringList cards;
     for (int i = 0; i < 20000; ++i)
         cards.append(QStringLiteral("Card %1\nSome text of the card").arg(i));
-    QVERIFY_OK(Cardfile::write(cardfile, cards, SaveFormat::Utf8));
+    QVERIFY_OK(CardfileStore::write(cardfile, cards, SaveFormat::Utf8));
     Deck deck;
     QVERIFY(deck.open(cardfile, Deck::Source::Cardfile).ok);
     DeckCursor cursor(deck);

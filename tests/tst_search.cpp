@@ -5,6 +5,7 @@
 
 #include "app/cardlistview.h"
 #include "core/cardfile.h"
+#include "core/cardfilestore.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -367,7 +368,7 @@ void SearchTest::everyTitleTakesOneRow()
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("separators.zlk"));
-    QVERIFY_OK(Cardfile::write(path, deck, SaveFormat::Utf8));
+    QVERIFY_OK(CardfileStore::write(path, deck, SaveFormat::Utf8));
     startWith({path});
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
