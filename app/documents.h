@@ -94,7 +94,6 @@ private:
     void takeChangesFromDisk();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
     void takeVersion(const Deck &fromDisk, bool mustMerge);
-    QStringList mergeBase(const Deck &fromDisk) const;
     void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
     void offerConflictCopies();
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);

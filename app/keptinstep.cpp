@@ -8,8 +8,8 @@
 #include "core/conflictcopies.h"
 #include "core/deckcursor.h"
 #include "core/statefolder.h"
+#include "core/syncplan.h"
 #include "core/trash.h"
-#include "core/versionhistory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -168,12 +168,9 @@ void Documents::takeVersion(const Deck &fromDisk, bool mustMerge)
     m_view.commit();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     const bool listShown = m_view.content() == CardView::Content::CardList;
-    const QStringList base = mergeBase(fromDisk);
-    CardMerge::Result merged;
-    if (base != m_deck.cardsOnDisk() || unsaved)
-        merged = CardMerge::merge(base, m_deck.cards(), fromDisk.cards());
-    // Nothing of this deck's own is missing from the file: it is read again.
-    const bool reload = !unsaved && (base == m_deck.cardsOnDisk() || merged.cards == fromDisk.cards());
+    const SyncPlan::NewVersion meeting = SyncPlan::meetNewVersion(m_deck, fromDisk, unsaved);
+    const bool reload = meeting.reload;
+    const CardMerge::Result &merged = meeting.merged;
     if (reload)
         m_deck.takeVersionFromDisk(fromDisk);
     else
@@ -191,31 +188,6 @@ void Documents::takeVersion(const Deck &fromDisk, bool mustMerge)
         m_messageLabel->setText(tr("Reloaded: the cardfile was changed by another program."));
     else
         reportMerge(merged);
-}
-
-// The version of the cards that the deck and the file on disk both grew
-// from. That is the file as the deck last read or wrote it, unless this Zelk
-// wrote that version and the file now lacks cards that its save brought: the
-// file was then written by someone who never saw that save (another machine
-// whose version a sync program copied here), and the merge starts from the
-// version that save was made from, so that the save's cards are kept.
-QStringList Documents::mergeBase(const Deck &fromDisk) const
-{
-    const QString fileName = m_deck.fileName();
-    const quint64 ours = m_deck.fileOnDisk().contentHash;
-    const quint64 theirs = fromDisk.fileOnDisk().contentHash;
-    if (!m_deck.fileOnDisk().exists || VersionHistory::grewFrom(fileName, theirs, ours))
-        return m_deck.cardsOnDisk();
-    const std::optional<QStringList> older = VersionHistory::commonBase(fileName, ours, theirs);
-    if (!older)
-        return m_deck.cardsOnDisk();
-    const QSet<QString> before(older->cbegin(), older->cend());
-    const QSet<QString> onDisk(fromDisk.cards().cbegin(), fromDisk.cards().cend());
-    for (const QString &card : m_deck.cardsOnDisk()) {
-        if (!before.contains(card) && !onDisk.contains(card))
-            return *older;
-    }
-    return m_deck.cardsOnDisk();
 }
 
 // The message names what the merge took in (from the file on disk, or
@@ -362,21 +334,8 @@ void Documents::mergeConflictCopy(const ConflictCopies::Copy &copy,
                                   const Cardfile::ReadResult &read)
 {
     const QString fileName = m_deck.fileName();
-    // Three ways from the version both grew from when this Zelk wrote
-    // one of them; else every card of either is kept.
-    const quint64 ours = m_deck.fileOnDisk().contentHash;
-    const quint64 theirs = read.fingerprint.contentHash;
-    CardMerge::Result merged;
-    if (m_deck.fileOnDisk().exists && VersionHistory::grewFrom(fileName, ours, theirs)) {
-        merged = CardMerge::merge(read.cards, m_deck.cards(), read.cards);
-    } else if (const std::optional<QStringList> base =
-                       m_deck.fileOnDisk().exists
-                               ? VersionHistory::commonBase(fileName, ours, theirs)
-                               : std::nullopt) {
-        merged = CardMerge::merge(*base, m_deck.cards(), read.cards);
-    } else {
-        merged = CardMerge::mergeTwoWay(m_deck.cards(), read.cards);
-    }
+    const CardMerge::Result merged =
+            SyncPlan::meetConflictCopy(m_deck, read.cards, read.fingerprint.contentHash);
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     m_deck.takeMergedCards(merged.cards);
     m_cursor.returnTo(landmark);

@@ -5,6 +5,7 @@
 #include "core/deck.h"
 #include "core/deckcursor.h"
 #include "core/safewrite.h"
+#include "core/syncplan.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -232,7 +233,7 @@ CommandResult runMerge(const CommandLine &line)
             return failure;
     }
     const CardMerge::Result merged =
-            CardMerge::merge(decks[0]->cards(), decks[1]->cards(), decks[2]->cards());
+            SyncPlan::meetWithBase(decks[0]->cards(), decks[1]->cards(), decks[2]->cards());
     Deck result(merged.cards);
     SaveFormat format = saveFormatOf(decks[1]->format());
     if (format == SaveFormat::Ascii && !result.lossIn(format).isEmpty()) {

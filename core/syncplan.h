@@ -1,0 +1,50 @@
+#ifndef ZELK_SYNCPLAN_H
+#define ZELK_SYNCPLAN_H
+
+#include "core/cardmerge.h"
+#include "core/deck.h"
+
+#include <QStringList>
+
+// How two versions of a cardfile meet: from which earlier version they are
+// merged, and whether the deck simply takes the other. The window's
+// following of its file and its conflict copies, the recovery of a journal
+// and zelk-tool merge all ask here, so that each rule is written once and
+// tested without a window.
+namespace SyncPlan {
+
+// A new version of the deck's cardfile, read from disk, meets the deck.
+struct NewVersion
+{
+    // Nothing of the deck's own is missing from the version: the deck reads
+    // it again. Otherwise it takes merged, unsaved.
+    bool reload = true;
+    CardMerge::Result merged;
+};
+// unsaved: the deck holds changes of its own, stored or being typed, or the
+// user asked for a merge.
+NewVersion meetNewVersion(const Deck &deck, const Deck &fromDisk, bool unsaved);
+
+// The earlier version that the deck and a new version of its file both
+// grew from, as far as this Zelk's version history tells. That is the file
+// as the deck last read or wrote it, unless this Zelk wrote that version
+// and the new one lacks cards that its save brought: whoever wrote it never
+// saw that save (another machine whose version a sync program copied
+// here), and the merge starts from the version that save was made from, so
+// that the save's cards are kept.
+QStringList baseForNewVersion(const Deck &deck, const Deck &fromDisk);
+
+// A conflict copy of the deck's cardfile meets the deck: three ways from
+// the version both grew from when this Zelk's history knows one, else
+// every card of either kept.
+CardMerge::Result meetConflictCopy(const Deck &deck, const QStringList &copyCards,
+                                   quint64 copyHash);
+
+// Two versions and the one they grew from, all given (zelk-tool merge, as
+// git's merge driver): a merge three ways from it.
+CardMerge::Result meetWithBase(const QStringList &base, const QStringList &ours,
+                               const QStringList &theirs);
+
+} // namespace SyncPlan
+
+#endif
