@@ -6,6 +6,7 @@
 #include "app/elidedpath.h"
 #include "app/recovery.h"
 #include "app/settings.h"
+#include "app/texts.h"
 #include "app/waitcursor.h"
 #include "core/deckcursor.h"
 #include "core/regularfile.h"
@@ -72,12 +73,6 @@ QString absolutePath(const QString &fileName)
 }
 
 } // namespace
-
-QString cardCountText(qsizetype count)
-{
-    return count == 1 ? QCoreApplication::translate("Documents", "1 card")
-                      : QCoreApplication::translate("Documents", "%n cards", nullptr, int(count));
-}
 
 Documents::Documents(DeckCursor &cursor, CardView &view, Recovery &recovery, Dialogs &dialogs,
                      QLabel *messageLabel, QWidget *window)

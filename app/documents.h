@@ -123,8 +123,4 @@ private:
     QString m_mergedCopiesOf;
 };
 
-// The English of a count has one form per text: "1 card" stands apart, and
-// every other count takes the plural forms that a translation gives for %n.
-QString cardCountText(qsizetype count);
-
 #endif

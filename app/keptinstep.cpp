@@ -4,6 +4,7 @@
 #include "app/cardview.h"
 #include "app/dialogs.h"
 #include "app/elidedpath.h"
+#include "app/texts.h"
 #include "app/waitcursor.h"
 #include "core/conflictcopies.h"
 #include "core/deckcursor.h"

@@ -2,11 +2,11 @@
 
 #include "app/cardview.h"
 #include "app/dialogs.h"
-#include "app/documents.h"
 #include "app/editors.h"
 #include "app/elidedpath.h"
 #include "app/printing.h"
 #include "app/search.h"
+#include "app/texts.h"
 #include "app/waitcursor.h"
 
 #include "core/version.h"

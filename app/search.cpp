@@ -2,9 +2,9 @@
 
 #include "app/cardlistview.h"
 #include "app/cardview.h"
-#include "app/documents.h"
 #include "app/editors.h"
 #include "app/statusfield.h"
+#include "app/texts.h"
 #include "core/deckcursor.h"
 
 #include <QAction>

@@ -1,0 +1,12 @@
+#ifndef ZELK_TEXTS_H
+#define ZELK_TEXTS_H
+
+#include <QString>
+
+// Texts that several parts of the window say alike.
+
+// The English of a count has one form per text: "1 card" stands apart, and
+// every other count takes the plural forms that a translation gives for %n.
+QString cardCountText(qsizetype count);
+
+#endif
