@@ -10,12 +10,21 @@
 #include <memory>
 #include <optional>
 
-class PrintProgress;
 class QPrinter;
 class QWidget;
 
 // Which cards a print or a PDF export takes.
 enum class PrintRange { CardOnDisplay, AllCards, MatchingCards };
+
+// Tells the user how far a print job has come and lets them stop it.
+class PrintProgress
+{
+public:
+    virtual ~PrintProgress() = default;
+    // done of total units of work, rising to total; false when the user has
+    // cancelled the job.
+    virtual bool advance(qint64 done, qint64 total) = 0;
+};
 
 // Every modal question, file dialog and font dialog of the window goes
 // through here, so that tests can answer them and see what was asked. The
@@ -84,42 +93,6 @@ public:
 private:
     QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &title,
                                                const QString &text);
-};
-
-class QtDialogs : public Dialogs
-{
-    Q_DECLARE_TR_FUNCTIONS(QtDialogs)
-
-public:
-    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
-                                        const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton,
-                                        QMessageBox::StandardButton escapeButton) override;
-    int askChoice(QWidget *parent, const QString &title, const QString &text,
-                  const QStringList &answers) override;
-    void about(QWidget *parent, const QString &title, const QString &text) override;
-    QString openFileName(QWidget *parent, const QString &directory) override;
-    QString saveFileName(QWidget *parent, const QString &directory, const QStringList &filters,
-                         int *selectedFilter) override;
-    std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
-    std::optional<PrintRange> printRange(QWidget *parent, const QString &title,
-                                         bool hasCardOnDisplay,
-                                         const QString &searchText) override;
-    bool print(QWidget *parent, QPrinter *printer) override;
-    std::unique_ptr<PrintProgress> printProgress(QWidget *parent, const QString &title,
-                                                 const QString &text) override;
-
-    // The boxes as message and about show them, built apart so that their
-    // settings can be checked without running them. Their texts quote file
-    // names, paths and search texts, so they are never read as markup.
-    static std::unique_ptr<QMessageBox> messageBox(QWidget *parent, QMessageBox::Icon icon,
-                                                   const QString &title, const QString &text,
-                                                   QMessageBox::StandardButtons buttons,
-                                                   QMessageBox::StandardButton defaultButton,
-                                                   QMessageBox::StandardButton escapeButton);
-    static std::unique_ptr<QMessageBox> aboutBox(QWidget *parent, const QString &title,
-                                                 const QString &text);
 };
 
 #endif

@@ -2,9 +2,9 @@
 
 #include "app/cardlistview.h"
 #include "app/cardview.h"
-#include "app/dialogs.h"
 #include "app/documents.h"
 #include "app/editors.h"
+#include "app/qtdialogs.h"
 #include "app/recovery.h"
 #include "app/search.h"
 

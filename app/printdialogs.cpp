@@ -1,15 +1,10 @@
-#include "app/dialogs.h"
-
-#include "app/printing.h"
+#include "app/printdialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -21,50 +16,10 @@ constexpr int ProgressShownAfterMs = 500;
 // dialog handles the window's events at each step once shown.
 constexpr int ProgressSteps = 1000;
 
-class ProgressDialog : public PrintProgress
-{
-public:
-    ProgressDialog(QWidget *parent, const QString &title, const QString &text) : dialog(parent)
-    {
-        dialog.setWindowTitle(title);
-        dialog.setLabelText(text);
-        dialog.setWindowModality(Qt::WindowModal);
-        dialog.setRange(0, ProgressSteps);
-        dialog.setMinimumDuration(ProgressShownAfterMs);
-        dialog.setAutoReset(false);
-        dialog.setAutoClose(false);
-        // Starts the clock that decides whether the dialog shows.
-        dialog.setValue(0);
-    }
-    ~ProgressDialog() override
-    {
-        if (arrowCursor)
-            QApplication::restoreOverrideCursor();
-    }
-
-    bool advance(qint64 done, qint64 total) override
-    {
-        const int step = total > 0 ? int(done * ProgressSteps / total) : ProgressSteps;
-        if (step != dialog.value()) {
-            dialog.setValue(step);
-            // The busy cursor of the window is no cursor for the Cancel button.
-            if (!arrowCursor && dialog.isVisible()) {
-                QApplication::setOverrideCursor(Qt::ArrowCursor);
-                arrowCursor = true;
-            }
-        }
-        return !dialog.wasCanceled();
-    }
-
-private:
-    QProgressDialog dialog;
-    bool arrowCursor = false;
-};
-
 } // namespace
 
-std::optional<PrintRange> QtDialogs::printRange(QWidget *parent, const QString &title,
-                                                bool hasCardOnDisplay, const QString &searchText)
+std::optional<PrintRange> PrintRangeDialog::ask(QWidget *parent, const QString &title,
+                                               bool hasCardOnDisplay, const QString &searchText)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -96,14 +51,37 @@ std::optional<PrintRange> QtDialogs::printRange(QWidget *parent, const QString &
     return PrintRange(choices.checkedId());
 }
 
-bool QtDialogs::print(QWidget *parent, QPrinter *printer)
+PrintProgressDialog::PrintProgressDialog(QWidget *parent, const QString &title,
+                                         const QString &text)
+    : m_dialog(parent)
 {
-    QPrintDialog dialog(printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    m_dialog.setWindowTitle(title);
+    m_dialog.setLabelText(text);
+    m_dialog.setWindowModality(Qt::WindowModal);
+    m_dialog.setRange(0, ProgressSteps);
+    m_dialog.setMinimumDuration(ProgressShownAfterMs);
+    m_dialog.setAutoReset(false);
+    m_dialog.setAutoClose(false);
+    // Starts the clock that decides whether the dialog shows.
+    m_dialog.setValue(0);
 }
 
-std::unique_ptr<PrintProgress> QtDialogs::printProgress(QWidget *parent, const QString &title,
-                                                        const QString &text)
+PrintProgressDialog::~PrintProgressDialog()
 {
-    return std::make_unique<ProgressDialog>(parent, title, text);
+    if (m_arrowCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+bool PrintProgressDialog::advance(qint64 done, qint64 total)
+{
+    const int step = total > 0 ? int(done * ProgressSteps / total) : ProgressSteps;
+    if (step != m_dialog.value()) {
+        m_dialog.setValue(step);
+        // The busy cursor of the window is no cursor for the Cancel button.
+        if (!m_arrowCursor && m_dialog.isVisible()) {
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            m_arrowCursor = true;
+        }
+    }
+    return !m_dialog.wasCanceled();
 }

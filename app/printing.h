@@ -1,6 +1,8 @@
 #ifndef ZELK_PRINTING_H
 #define ZELK_PRINTING_H
 
+#include "app/dialogs.h"
+
 #include <QFont>
 #include <QList>
 #include <QStringList>
@@ -19,16 +21,6 @@ struct PrintedCards
     // For each card, the pages (counted from 1) on which it begins and ends.
     QList<int> firstPage;
     QList<int> lastPage;
-};
-
-// Tells the user how far a print job has come and lets them stop it.
-class PrintProgress
-{
-public:
-    virtual ~PrintProgress() = default;
-    // done of total units of work, rising to total; false when the user has
-    // cancelled the job.
-    virtual bool advance(qint64 done, qint64 total) = 0;
 };
 
 // Prints the cards on the device's pages, a printer or a PDF writer: each

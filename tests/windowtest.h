@@ -8,6 +8,7 @@
 #include "app/editors.h"
 #include "app/mainwindow.h"
 #include "app/printing.h"
+#include "app/qtdialogs.h"
 #include "app/translations.h"
 #include "core/legacyencoding.h"
 #include "testfiles.h"
