@@ -1,9 +1,9 @@
 #include "app/documents.h"
 
-#include "app/cardfilewatcher.h"
 #include "app/cardview.h"
 #include "app/dialogs.h"
 #include "app/elidedpath.h"
+#include "app/filefollower.h"
 #include "app/recovery.h"
 #include "app/settings.h"
 #include "app/texts.h"
@@ -74,19 +74,19 @@ QString absolutePath(const QString &fileName)
 
 } // namespace
 
-Documents::Documents(DeckCursor &cursor, CardView &view, Recovery &recovery, Dialogs &dialogs,
-                     QLabel *messageLabel, QWidget *window)
+Documents::Documents(DeckCursor &cursor, CardView &view, Recovery &recovery,
+                     FileFollower &follower, Dialogs &dialogs, QLabel *messageLabel,
+                     QWidget *window)
     : QObject(window)
     , m_cursor(cursor)
     , m_deck(cursor.deck())
     , m_view(view)
     , m_recovery(recovery)
+    , m_follower(follower)
     , m_dialogs(dialogs)
     , m_messageLabel(messageLabel)
     , m_window(window)
-    , m_watcher(new CardfileWatcher(this))
 {
-    connect(m_watcher, &CardfileWatcher::settled, this, &Documents::followFileOnDisk);
 }
 
 bool Documents::askToSave()
@@ -245,7 +245,7 @@ void Documents::load(const QString &fileName)
                                         .arg(fileName, Cardfile::formatName(m_deck.format())));
     }
     // What the copies bring is said over the opening.
-    offerConflictCopies();
+    m_follower.offerConflictCopies();
 
     if (result.invalidBytes > 0) {
         const QString count = result.invalidBytes == 1
@@ -311,9 +311,7 @@ void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
     if (!m_deck.fileName().isEmpty())
         Settings::rememberRecentFile(m_deck.fileName());
     m_view.showDeck();
-    m_fileTrouble = FileTrouble::None;
-    m_mergedCopies.clear();
-    m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
+    m_follower.deckShown();
     emit deckStateChanged();
 }
 
@@ -337,7 +335,7 @@ void Documents::reportUnreadable(const QString &fileName, const QString &reason)
 
 bool Documents::save()
 {
-    const QScopedValueRollback busy(m_busy, true);
+    const FileFollower::Pause paused = m_follower.pause();
     m_view.commit();
     if (m_deck.needsFileName())
         return saveAs();
@@ -431,7 +429,7 @@ Documents::OverwriteChoice Documents::askAboutChangedFile(SafeWrite::Options *op
             ? answers[chosen]
             : OverwriteChoice::Cancel;
     if (answer == OverwriteChoice::Merged)
-        takeVersion(fromDisk, true);
+        m_follower.takeVersion(fromDisk, true);
     return answer;
 }
 
@@ -619,8 +617,7 @@ Documents::Written Documents::write(const QString &fileName, SaveFormat format,
             (void)VersionHistory::remember(fileName, m_deck.fileOnDisk().contentHash,
                                            madeFrom.contentHash, madeFromCards);
         }
-        m_fileTrouble = FileTrouble::None;
-        m_watcher->watch(fileName);
+        m_follower.deckSaved(fileName);
         emit deckStateChanged();
     }
     m_messageLabel->setText(
@@ -628,6 +625,52 @@ Documents::Written Documents::write(const QString &fileName, SaveFormat format,
                     .arg(fileName, text ? QStringLiteral("txt")
                                         : Cardfile::formatName(m_deck.format())));
     if (!text)
-        trashMergedCopies(fileName);
+        m_follower.trashCopiesSavedInto(fileName);
     return Written::Saved;
+}
+
+// ---- Merge Cardfile
+
+void Documents::mergeCardfile()
+{
+    const FileFollower::Pause paused = m_follower.pause();
+    m_view.commit();
+    const QString folder = m_deck.fileName().isEmpty()
+            ? QString()
+            : QFileInfo(m_deck.fileName()).absolutePath();
+    const QString fileName = m_dialogs.openFileName(m_window, folder);
+    if (!fileName.isEmpty())
+        mergeFile(fileName);
+}
+
+void Documents::mergeFile(const QString &fileName)
+{
+    const FileFollower::Pause paused = m_follower.pause();
+    m_view.commit();
+    const Deck::Source source = QFileInfo(fileName).suffix() == QLatin1String("vcf")
+            ? Deck::Source::Vcard
+            : Deck::Source::Cardfile;
+    Deck other;
+    if (!readReporting(fileName, source, &other).ok)
+        return;
+    const CardMerge::MissingCards missing = CardMerge::cardsMissingFrom(m_deck.cards(), other.cards());
+    if (!missing.cards.isEmpty()) {
+        // In their order, behind the card on display (or where a new card
+        // would enter), which stays on display.
+        const DeckCursor::Place place = m_cursor.place();
+        int at = m_cursor.hasCurrentCard() ? place.card + 1 : m_deck.size();
+        if (m_cursor.composingNewCard())
+            at = place.newCardPos;
+        QStringList cards = m_deck.cards();
+        for (qsizetype i = 0; i < missing.cards.size(); ++i)
+            cards.insert(at + i, missing.cards.at(i));
+        m_deck.takeMergedCards(std::move(cards));
+        m_cursor.setPlace(place);
+        m_view.forgetShownCard();
+        m_view.showCurrentCard();
+        emit deckStateChanged();
+    }
+    m_messageLabel->setText(tr("%1 added, %2 already in the deck.")
+                                    .arg(cardCountText(missing.cards.size()),
+                                         QString::number(missing.alreadyHeld)));
 }

@@ -1,4 +1,4 @@
-#include "app/documents.h"
+#include "app/filefollower.h"
 
 #include "app/cardfilewatcher.h"
 #include "app/cardview.h"
@@ -19,25 +19,49 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 
-// The documents part keeps the deck in step with its cardfile on disk: it
-// follows changes that other programs make, merges the conflict copies of
-// sync programs, and merges in the cards of another file.
 
 // ---- Following the file on disk
 
-void Documents::lookAtFileSoon()
+FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
+                           QLabel *messageLabel, QWidget *window)
+    : QObject(window)
+    , m_cursor(cursor)
+    , m_deck(cursor.deck())
+    , m_view(view)
+    , m_dialogs(dialogs)
+    , m_messageLabel(messageLabel)
+    , m_window(window)
+    , m_watcher(new CardfileWatcher(this))
+{
+    connect(m_watcher, &CardfileWatcher::settled, this, &FileFollower::followFileOnDisk);
+}
+
+void FileFollower::lookSoon()
 {
     m_watcher->lookSoon();
 }
 
-void Documents::followFileOnDisk()
+void FileFollower::deckShown()
+{
+    m_fileTrouble = FileTrouble::None;
+    m_mergedCopies.clear();
+    m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
+}
+
+void FileFollower::deckSaved(const QString &fileName)
+{
+    m_fileTrouble = FileTrouble::None;
+    m_watcher->watch(fileName);
+}
+
+void FileFollower::followFileOnDisk()
 {
     // A question or a command under way: the file is looked at once it is done.
-    if (m_busy || QApplication::activeModalWidget()) {
+    if (m_paused || QApplication::activeModalWidget()) {
         m_watcher->lookSoon();
         return;
     }
-    const QScopedValueRollback busy(m_busy, true);
+    const Pause paused = pause();
     takeChangesFromDisk();
     offerConflictCopies();
 }
@@ -49,28 +73,28 @@ QString replacementSentence(Deck::FileCheck::Replacement replacement)
 {
     switch (replacement) {
     case Deck::FileCheck::Replacement::SymbolicLink:
-        return Documents::tr("The cardfile %1 is now a symbolic link; Zelk does not read or "
+        return FileFollower::tr("The cardfile %1 is now a symbolic link; Zelk does not read or "
                              "write through it.");
     case Deck::FileCheck::Replacement::Fifo:
-        return Documents::tr("The cardfile %1 is now a named pipe (FIFO); Zelk does not read or "
+        return FileFollower::tr("The cardfile %1 is now a named pipe (FIFO); Zelk does not read or "
                              "write it.");
     case Deck::FileCheck::Replacement::Directory:
-        return Documents::tr("The cardfile %1 is now a folder; Zelk does not read or write it.");
+        return FileFollower::tr("The cardfile %1 is now a folder; Zelk does not read or write it.");
     case Deck::FileCheck::Replacement::Device:
-        return Documents::tr("The cardfile %1 is now a device or a socket; Zelk does not read or "
+        return FileFollower::tr("The cardfile %1 is now a device or a socket; Zelk does not read or "
                              "write it.");
     case Deck::FileCheck::Replacement::OtherOwner:
     case Deck::FileCheck::Replacement::None:
         break;
     }
-    return Documents::tr("The cardfile %1 is now a file of another user; Zelk does not read or "
+    return FileFollower::tr("The cardfile %1 is now a file of another user; Zelk does not read or "
                          "write it.");
 }
 
 } // namespace
 
 // Says once what is wrong with the file on disk, until that changes.
-void Documents::tellFileTrouble(FileTrouble trouble, const QString &message)
+void FileFollower::tellFileTrouble(FileTrouble trouble, const QString &message)
 {
     if (m_fileTrouble == trouble)
         return;
@@ -79,7 +103,7 @@ void Documents::tellFileTrouble(FileTrouble trouble, const QString &message)
         m_messageLabel->setText(message);
 }
 
-void Documents::takeChangesFromDisk()
+void FileFollower::takeChangesFromDisk()
 {
     const QString fileName = m_deck.fileName();
     const Deck::FileCheck check = m_deck.checkFileOnDisk();
@@ -161,7 +185,7 @@ void Documents::takeChangesFromDisk()
 // The deck takes in a version read from its file: a reload when it has
 // nothing of its own that the version lacks, else a merge, which stays
 // unsaved (as it always is when mustMerge says the user asked for one).
-void Documents::takeVersion(const Deck &fromDisk, bool mustMerge)
+void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
 {
     const bool typing = m_view.holdsTyping();
     const bool unsaved = mustMerge || m_deck.isModified() || typing;
@@ -194,7 +218,7 @@ void Documents::takeVersion(const Deck &fromDisk, bool mustMerge)
 // The message names what the merge took in (from the file on disk, or
 // from a conflict copy); cards that both sides changed stand twice, and a
 // box names them.
-void Documents::reportMerge(const CardMerge::Result &merged, const QString &copy)
+void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &copy)
 {
     const CardMerge::Report &report = merged.report;
     const QString changed = cardCountText(report.changed);
@@ -236,7 +260,7 @@ constexpr int MostCopiesNamed = 10;
 // Every copy of the cardfile is offered in one question, or declined with
 // one answer: whoever can write the folder could otherwise drop a question
 // for each file they put there.
-void Documents::offerConflictCopies()
+void FileFollower::offerConflictCopies()
 {
     const QString fileName = m_deck.fileName();
     if (fileName.isEmpty() || m_deck.cameFromVcard())
@@ -310,7 +334,7 @@ void Documents::offerConflictCopies()
 }
 
 // A file with a copy's name that is not offered is named once, with the reason.
-void Documents::tellRefusedCopies(const QList<ConflictCopies::Refused> &refused)
+void FileFollower::tellRefusedCopies(const QList<ConflictCopies::Refused> &refused)
 {
     QList<ConflictCopies::Refused> news;
     for (const ConflictCopies::Refused &copy : refused) {
@@ -331,7 +355,7 @@ void Documents::tellRefusedCopies(const QList<ConflictCopies::Refused> &refused)
                               .arg(first, news.first().reason));
 }
 
-void Documents::mergeConflictCopy(const ConflictCopies::Copy &copy,
+void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
                                   const Cardfile::ReadResult &read)
 {
     const QString fileName = m_deck.fileName();
@@ -351,7 +375,7 @@ void Documents::mergeConflictCopy(const ConflictCopies::Copy &copy,
 // A copy goes only once its cards are on disk in the cardfile it is a copy
 // of, and then to the trash. Saved elsewhere, the copies stay where they
 // are, to be offered again beside their cardfile.
-void Documents::trashMergedCopies(const QString &savedFile)
+void FileFollower::trashCopiesSavedInto(const QString &savedFile)
 {
     const QStringList copies = std::exchange(m_mergedCopies, {});
     if (copies.isEmpty() || StateFolder::resolvedCardfilePath(savedFile) != m_mergedCopiesOf)
@@ -365,50 +389,4 @@ void Documents::trashMergedCopies(const QString &savedFile)
                        "beside the cardfile.")
                             .arg(elidedPath(copy), trashed.reason()));
     }
-}
-
-// ---- Merge Cardfile
-
-void Documents::mergeCardfile()
-{
-    const QScopedValueRollback busy(m_busy, true);
-    m_view.commit();
-    const QString folder = m_deck.fileName().isEmpty()
-            ? QString()
-            : QFileInfo(m_deck.fileName()).absolutePath();
-    const QString fileName = m_dialogs.openFileName(m_window, folder);
-    if (!fileName.isEmpty())
-        mergeFile(fileName);
-}
-
-void Documents::mergeFile(const QString &fileName)
-{
-    const QScopedValueRollback busy(m_busy, true);
-    m_view.commit();
-    const Deck::Source source = QFileInfo(fileName).suffix() == QLatin1String("vcf")
-            ? Deck::Source::Vcard
-            : Deck::Source::Cardfile;
-    Deck other;
-    if (!readReporting(fileName, source, &other).ok)
-        return;
-    const CardMerge::MissingCards missing = CardMerge::cardsMissingFrom(m_deck.cards(), other.cards());
-    if (!missing.cards.isEmpty()) {
-        // In their order, behind the card on display (or where a new card
-        // would enter), which stays on display.
-        const DeckCursor::Place place = m_cursor.place();
-        int at = m_cursor.hasCurrentCard() ? place.card + 1 : m_deck.size();
-        if (m_cursor.composingNewCard())
-            at = place.newCardPos;
-        QStringList cards = m_deck.cards();
-        for (qsizetype i = 0; i < missing.cards.size(); ++i)
-            cards.insert(at + i, missing.cards.at(i));
-        m_deck.takeMergedCards(std::move(cards));
-        m_cursor.setPlace(place);
-        m_view.forgetShownCard();
-        m_view.showCurrentCard();
-        emit deckStateChanged();
-    }
-    m_messageLabel->setText(tr("%1 added, %2 already in the deck.")
-                                    .arg(cardCountText(missing.cards.size()),
-                                         QString::number(missing.alreadyHeld)));
 }

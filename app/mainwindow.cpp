@@ -4,6 +4,7 @@
 #include "app/cardview.h"
 #include "app/documents.h"
 #include "app/editors.h"
+#include "app/filefollower.h"
 #include "app/qtdialogs.h"
 #include "app/recovery.h"
 #include "app/search.h"
@@ -60,8 +61,10 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     m_view = std::make_unique<CardView>(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
     setCentralWidget(m_view->widget());
     m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
-    m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_dialogs,
-                                              m_messageLabel, this);
+    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_dialogs, m_messageLabel,
+                                                this);
+    m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_follower,
+                                              *m_dialogs, m_messageLabel, this);
     m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_wildcardAction,
                                         m_filterAction, m_messageLabel, this);
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
@@ -101,10 +104,10 @@ void MainWindow::connectParts()
     connect(m_saveAsAction, &QAction::triggered, m_documents.get(), &Documents::saveAs);
     connect(m_mergeCardfileAction, &QAction::triggered, m_documents.get(), &Documents::mergeCardfile);
     // Back in the window, the user may have changed the file elsewhere.
-    connect(qApp, &QGuiApplication::applicationStateChanged, m_documents.get(),
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_follower.get(),
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
-                    m_documents->lookAtFileSoon();
+                    m_follower->lookSoon();
             });
     for (QAction *recentFileAction : m_recentFileActions) {
         connect(recentFileAction, &QAction::triggered, this, [this, recentFileAction] {
@@ -112,6 +115,7 @@ void MainWindow::connectParts()
         });
     }
     connect(m_documents.get(), &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
+    connect(m_follower.get(), &FileFollower::deckStateChanged, this, &MainWindow::refreshDeckState);
     connect(m_filterAction, &QAction::triggered, m_search.get(), &Search::filterSwitched);
     connect(m_listCardsAction, &QAction::triggered, m_search.get(), &Search::listAllCards);
 

@@ -16,6 +16,7 @@ class CardEditor;
 class CardView;
 class Dialogs;
 class Documents;
+class FileFollower;
 class QAction;
 class QLabel;
 class QToolBar;
@@ -157,6 +158,7 @@ private:
     // The parts, which stand on the deck and the cursor above.
     std::unique_ptr<CardView> m_view;
     std::unique_ptr<Recovery> m_recovery;
+    std::unique_ptr<FileFollower> m_follower;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<Search> m_search;
 };

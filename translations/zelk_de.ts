@@ -377,40 +377,6 @@ Zusammenführen übernimmt die Änderungen beider Seiten und speichert, Übersch
         <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
-        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
-        <translation>Die Kartei %1 wurde gelöscht oder verschoben. Ihre Karten bleiben hier; Speichern schreibt die Datei wieder.</translation>
-    </message>
-    <message>
-        <source>Reloaded: the cardfile was changed by another program.</source>
-        <translation>Neu geladen: Die Kartei wurde von einem anderen Programm geändert.</translation>
-    </message>
-    <message>
-        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
-        <translation>Änderungen von der Festplatte zusammengeführt: %1 geändert, %2 hinzugefügt, %3 gelöscht.</translation>
-    </message>
-    <message>
-        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
-        <translation>Konfliktkopie „%1“ zusammengeführt: %2 geändert, %3 hinzugefügt, %4 gelöscht.</translation>
-    </message>
-    <message>
-        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
-%1</source>
-        <translation>Diese Karten wurden sowohl hier als auch in der anderen Fassung geändert. Jede steht nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht:
-%1</translation>
-    </message>
-    <message>
-        <source>%1 left a conflict copy of %2 beside it, made %3:
-%4
-Do you want to merge its cards into the deck?
-
-Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
-        <translation>%1 hat neben %2 eine Konfliktkopie abgelegt, erstellt am %3:
-%4
-Möchten Sie ihre Karten mit der Kartei zusammenführen?
-
-Ja führt sie zusammen, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt die Kopie unberührt.</translation>
-    </message>
-    <message>
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 hinzugefügt, %2 schon in der Kartei.</translation>
     </message>
@@ -468,6 +434,9 @@ Möchten Sie sie durch die hier gezeigten Karten ersetzen?
         <source>&amp;Overwrite %1</source>
         <translation>%1 &amp;überschreiben</translation>
     </message>
+</context>
+<context>
+    <name>FileFollower</name>
     <message>
         <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
         <translation>Die Kartei %1 ist jetzt eine symbolische Verknüpfung; Zelk liest und schreibt nicht durch sie hindurch.</translation>
@@ -489,6 +458,10 @@ Möchten Sie sie durch die hier gezeigten Karten ersetzen?
         <translation>Die Kartei %1 ist jetzt eine Datei eines anderen Benutzers; Zelk liest und schreibt sie nicht.</translation>
     </message>
     <message>
+        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
+        <translation>Die Kartei %1 wurde gelöscht oder verschoben. Ihre Karten bleiben hier; Speichern schreibt die Datei wieder.</translation>
+    </message>
+    <message>
         <source>Its cards stay here; Save asks before writing there.</source>
         <translation>Ihre Karten bleiben hier; Speichern fragt, bevor es dorthin schreibt.</translation>
     </message>
@@ -503,6 +476,40 @@ Möchten Sie sie durch die hier gezeigten Karten ersetzen?
     <message>
         <source>The cardfile %1 on disk is now empty. Its cards stay here; Save writes them again.</source>
         <translation>Die Kartei %1 auf der Festplatte ist jetzt leer. Ihre Karten bleiben hier; Speichern schreibt sie wieder.</translation>
+    </message>
+    <message>
+        <source>Reloaded: the cardfile was changed by another program.</source>
+        <translation>Neu geladen: Die Kartei wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
+        <translation>Änderungen von der Festplatte zusammengeführt: %1 geändert, %2 hinzugefügt, %3 gelöscht.</translation>
+    </message>
+    <message>
+        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
+        <translation>Konfliktkopie „%1“ zusammengeführt: %2 geändert, %3 hinzugefügt, %4 gelöscht.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
+%1</source>
+        <translation>Diese Karten wurden sowohl hier als auch in der anderen Fassung geändert. Jede steht nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Do you want to merge its cards into the deck?
+
+Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
+        <translation>%1 hat neben %2 eine Konfliktkopie abgelegt, erstellt am %3:
+%4
+Möchten Sie ihre Karten mit der Kartei zusammenführen?
+
+Ja führt sie zusammen, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt die Kopie unberührt.</translation>
     </message>
     <message>
         <source>%1, made %2: %3</source>

@@ -371,40 +371,6 @@ Fusionner reprend les modifications des deux côtés et enregistre, Écraser rem
         <translation>Enregistrer &amp;sous...</translation>
     </message>
     <message>
-        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
-        <translation>Le fichier de fiches %1 a été supprimé ou déplacé. Ses fiches restent ici ; Enregistrer écrit à nouveau le fichier.</translation>
-    </message>
-    <message>
-        <source>Reloaded: the cardfile was changed by another program.</source>
-        <translation>Rechargé : le fichier de fiches a été modifié par un autre programme.</translation>
-    </message>
-    <message>
-        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
-        <translation>Modifications du disque fusionnées : %1 modifiées, %2 ajoutées, %3 supprimées.</translation>
-    </message>
-    <message>
-        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
-        <translation>Copie de conflit « %1 » fusionnée : %2 modifiées, %3 ajoutées, %4 supprimées.</translation>
-    </message>
-    <message>
-        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
-%1</source>
-        <translation>Ces fiches ont été modifiées à la fois ici et dans l&apos;autre version. Chacune est désormais gardée deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde :
-%1</translation>
-    </message>
-    <message>
-        <source>%1 left a conflict copy of %2 beside it, made %3:
-%4
-Do you want to merge its cards into the deck?
-
-Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
-        <translation>%1 a laissé une copie de conflit à côté de %2, créée le %3 :
-%4
-Voulez-vous fusionner ses fiches avec le fichier de fiches ?
-
-Oui les fusionne, et la copie part à la corbeille une fois le fichier de fiches enregistré ; Non laisse la copie telle quelle.</translation>
-    </message>
-    <message>
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 ajoutées, %2 déjà dans le fichier de fiches.</translation>
     </message>
@@ -462,6 +428,9 @@ Voulez-vous le remplacer par les fiches affichées ici ?
         <source>&amp;Overwrite %1</source>
         <translation>É&amp;craser %1</translation>
     </message>
+</context>
+<context>
+    <name>FileFollower</name>
     <message>
         <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
         <translation>Le fichier de fiches %1 est maintenant un lien symbolique ; Zelk ne lit ni n&apos;écrit à travers lui.</translation>
@@ -483,6 +452,10 @@ Voulez-vous le remplacer par les fiches affichées ici ?
         <translation>Le fichier de fiches %1 est maintenant un fichier d&apos;un autre utilisateur ; Zelk ne le lit ni ne l&apos;écrit.</translation>
     </message>
     <message>
+        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
+        <translation>Le fichier de fiches %1 a été supprimé ou déplacé. Ses fiches restent ici ; Enregistrer écrit à nouveau le fichier.</translation>
+    </message>
+    <message>
         <source>Its cards stay here; Save asks before writing there.</source>
         <translation>Ses fiches restent ici ; Enregistrer demande avant d&apos;y écrire.</translation>
     </message>
@@ -497,6 +470,40 @@ Voulez-vous le remplacer par les fiches affichées ici ?
     <message>
         <source>The cardfile %1 on disk is now empty. Its cards stay here; Save writes them again.</source>
         <translation>Le fichier de fiches %1 est maintenant vide sur le disque. Ses fiches restent ici ; Enregistrer les écrit à nouveau.</translation>
+    </message>
+    <message>
+        <source>Reloaded: the cardfile was changed by another program.</source>
+        <translation>Rechargé : le fichier de fiches a été modifié par un autre programme.</translation>
+    </message>
+    <message>
+        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
+        <translation>Modifications du disque fusionnées : %1 modifiées, %2 ajoutées, %3 supprimées.</translation>
+    </message>
+    <message>
+        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
+        <translation>Copie de conflit « %1 » fusionnée : %2 modifiées, %3 ajoutées, %4 supprimées.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
+%1</source>
+        <translation>Ces fiches ont été modifiées à la fois ici et dans l&apos;autre version. Chacune est désormais gardée deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde :
+%1</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Do you want to merge its cards into the deck?
+
+Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
+        <translation>%1 a laissé une copie de conflit à côté de %2, créée le %3 :
+%4
+Voulez-vous fusionner ses fiches avec le fichier de fiches ?
+
+Oui les fusionne, et la copie part à la corbeille une fois le fichier de fiches enregistré ; Non laisse la copie telle quelle.</translation>
     </message>
     <message>
         <source>%1, made %2: %3</source>

@@ -1,0 +1,92 @@
+#ifndef ZELK_FILEFOLLOWER_H
+#define ZELK_FILEFOLLOWER_H
+
+#include "core/cardfile.h"
+#include "core/cardmerge.h"
+#include "core/conflictcopies.h"
+#include "core/deck.h"
+#include "core/deckcursor.h"
+
+#include <QObject>
+#include <QScopedValueRollback>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class CardView;
+class CardfileWatcher;
+class Dialogs;
+class QLabel;
+class QWidget;
+
+// The window's following of its cardfile on disk: a new version that
+// another program put there is read again, or merged into unsaved changes;
+// the conflict copies that sync programs leave beside it are offered; and
+// what is wrong with the file (gone, replaced, unreadable) is said once.
+class FileFollower : public QObject
+{
+    Q_OBJECT
+
+public:
+    FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QLabel *messageLabel,
+                 QWidget *window);
+
+    // While the guard lives (a command of the documents part runs), what
+    // the file does waits until it is done.
+    using Pause = QScopedValueRollback<bool>;
+    [[nodiscard]] Pause pause() { return Pause(m_paused, true); }
+
+    // The window got the focus: the file may have changed meanwhile.
+    void lookSoon();
+    // Another deck is on display, or the deck has a file of another name.
+    void deckShown();
+    // The deck was saved into the file of that name.
+    void deckSaved(const QString &fileName);
+    // The deck takes in a version read from its file: a reload when it has
+    // nothing of its own that the version lacks, else a merge, which stays
+    // unsaved (as it always is when mustMerge says the user asked for one).
+    void takeVersion(const Deck &fromDisk, bool mustMerge);
+    // Offers the conflict copies beside the cardfile that were not dealt
+    // with yet.
+    void offerConflictCopies();
+    // A copy goes only once its cards are on disk in the cardfile it is a
+    // copy of, and then to the trash.
+    void trashCopiesSavedInto(const QString &savedFile);
+
+signals:
+    // The deck took in what came from disk, or was marked unsaved for it:
+    // the title and the modified mark follow.
+    void deckStateChanged();
+
+private:
+    // What is wrong with the cardfile on disk, as last told on the message line.
+    enum class FileTrouble { None, Gone, Replaced, Unreadable };
+
+    void followFileOnDisk();
+    void takeChangesFromDisk();
+    void tellFileTrouble(FileTrouble trouble, const QString &message);
+    void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
+    void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
+    void mergeConflictCopy(const ConflictCopies::Copy &copy, const Cardfile::ReadResult &read);
+
+    DeckCursor &m_cursor;
+    Deck &m_deck;
+    CardView &m_view;
+    Dialogs &m_dialogs;
+    QLabel *m_messageLabel;
+    QWidget *m_window;
+    CardfileWatcher *m_watcher;
+    bool m_paused = false;
+    // What is wrong with the cardfile on disk is said once, until it changes.
+    FileTrouble m_fileTrouble = FileTrouble::None;
+    // Conflict copies this window has dealt with in its life: declined,
+    // refused, or merged and then trashed (or not, when the trash would not
+    // take them). None is offered again.
+    QSet<QString> m_doneCopies;
+    // Those merged into the deck, which go to the trash once the deck is
+    // saved into the cardfile they are copies of.
+    QStringList m_mergedCopies;
+    QString m_mergedCopiesOf;
+};
+
+#endif
