@@ -4,7 +4,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/elidedpath.h"
-#include "app/printing.h"
+#include "app/cardprinting.h"
 #include "app/search.h"
 #include "app/texts.h"
 #include "app/waitcursor.h"

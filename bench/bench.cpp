@@ -6,7 +6,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
-#include "app/printing.h"
+#include "app/cardprinting.h"
 #include "app/recovery.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"

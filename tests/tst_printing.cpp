@@ -3,7 +3,7 @@
 
 #include "windowtest.h"
 
-#include "app/printing.h"
+#include "app/cardprinting.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

@@ -7,7 +7,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
-#include "app/printing.h"
+#include "app/cardprinting.h"
 #include "app/qtdialogs.h"
 #include "app/translations.h"
 #include "core/legacyencoding.h"

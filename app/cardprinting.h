@@ -1,5 +1,5 @@
-#ifndef ZELK_PRINTING_H
-#define ZELK_PRINTING_H
+#ifndef ZELK_CARDPRINTING_H
+#define ZELK_CARDPRINTING_H
 
 #include "app/dialogs.h"
 

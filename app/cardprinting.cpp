@@ -1,4 +1,4 @@
-#include "app/printing.h"
+#include "app/cardprinting.h"
 
 #include "app/wrapping.h"
 
