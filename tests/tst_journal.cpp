@@ -1059,13 +1059,7 @@ void JournalTest::journalKeptForLater()
 
 void JournalTest::foreignStateFolderIsNeverUsed_data()
 {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("the folder may be written by others") << "folder mode";
-    QTest::newRow("the journal may be written by others") << "file mode";
-    QTest::newRow("the folder belongs to another user") << "folder owner";
-    QTest::newRow("the journal belongs to another user") << "file owner";
-    QTest::newRow("a FIFO stands in the journal's place") << "fifo";
-    QTest::newRow("a FIFO stands in the lock's place") << "lock fifo";
+    addForeignStateRows("journal", StateLock::Beside);
 }
 
 // What another user could have put into the state folder is never read:
@@ -1077,26 +1071,8 @@ void JournalTest::foreignStateFolderIsNeverUsed()
     QList<QStringList> decks;
     QList<qint64> sizes;
     writeThreeChanges(&decks, &sizes);
-    const QString folder = StateFolder::path();
     const QString path = Journal::pathFor(cardfile);
-    const QByteArray folderName = QFile::encodeName(folder);
-    const QByteArray fileName = QFile::encodeName(path);
-    constexpr uid_t Nobody = 65534;
-    if (what.endsWith(QLatin1String("owner")) && ::geteuid() != 0)
-        QSKIP("Giving a file to another user needs root");
-
-    if (what == QLatin1String("folder mode"))
-        QCOMPARE(::chmod(folderName.constData(), 0777), 0);
-    else if (what == QLatin1String("file mode"))
-        QCOMPARE(::chmod(fileName.constData(), 0666), 0);
-    else if (what == QLatin1String("folder owner"))
-        QCOMPARE(::chown(folderName.constData(), Nobody, Nobody), 0);
-    else if (what == QLatin1String("file owner"))
-        QCOMPARE(::chown(fileName.constData(), Nobody, Nobody), 0);
-    else if (what == QLatin1String("fifo"))
-        QVERIFY(QFile::remove(path) && ::mkfifo(fileName.constData(), 0600) == 0);
-    else
-        QCOMPARE(::mkfifo((fileName + ".lock").constData(), 0600), 0);
+    MAKE_FOREIGN(what, path);
 
     if (what == QLatin1String("lock fifo")) {
         // The journal itself is sound and offered; no writer waits on the lock.
@@ -1113,18 +1089,16 @@ void JournalTest::foreignStateFolderIsNeverUsed()
     QCOMPARE(contents.status, Journal::Contents::Status::Unreadable);
     QVERIFY(!contents.errorString.isEmpty());
     QCOMPARE(contents.deck.size(), 0);
-    const bool folderForeign = what.startsWith(QLatin1String("folder"));
-    QCOMPARE(StateFolder::distrustReason().isEmpty(), !folderForeign);
+    QCOMPARE(StateFolder::distrustReason().isEmpty(), !folderIsForeign(what));
 
     // Nor is a journal begun in a foreign folder.
-    if (folderForeign) {
+    if (folderIsForeign(what)) {
         JournalWriter writer;
         Deck deck(QStringList{QStringLiteral("A")});
         QVERIFY(writer.resume(DeckCursor(deck), 1).failed());
         QVERIFY(!writer.isOpen());
     }
-    QCOMPARE(::chmod(folderName.constData(), 0700), 0);
-    QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+    ownFolderAgain(StateFolder::path());
 }
 
 void JournalTest::largeJournalIsCompacted()
