@@ -17,20 +17,6 @@
 #include <QToolBar>
 #include <QTranslator>
 
-namespace {
-
-QStringList entries(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions()) {
-        if (action->isVisible())
-            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    return texts;
-}
-
-} // namespace
-
 class TranslationsTest : public WindowTestCase
 {
     Q_OBJECT
@@ -139,7 +125,7 @@ void TranslationsTest::menusAreTranslated()
     QAction *menuEntry = window->menuBar()->actions().value(menu);
     QVERIFY(menuEntry && menuEntry->menu());
     QCOMPARE(menuEntry->text(), title);
-    QCOMPARE(entries(menuEntry->menu()), menuEntries);
+    QCOMPARE(visibleEntries(menuEntry->menu()), menuEntries);
     // Shortcuts work whatever the language.
     QCOMPARE(probe->openAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     QCOMPARE(probe->openAction()->statusTip(), openTip);
