@@ -37,13 +37,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // A CRC-32 of its own, bit by bit, to seal a record that a test has changed.
 quint32 crc32Of(QByteArrayView bytes)
 {
@@ -137,7 +130,7 @@ QByteArray sealedJournal(const QList<Payload> &records, int version = 2)
 // A deck opened from a file, so that it has a name and a fingerprint.
 Deck openedDeck(const QString &path, const QByteArray &bytes)
 {
-    writeAll(path, bytes);
+    writeBytes(path, bytes);
     Deck deck;
     deck.open(path, Deck::Source::Cardfile);
     return deck;
@@ -258,7 +251,7 @@ void JournalTest::changesComeBack()
     writeThreeChanges(&decks, &sizes);
     const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
     // Saving a file changes it: the journal must keep the original's fingerprint.
-    writeAll(cardfile, "Something else\x7f");
+    writeBytes(cardfile, "Something else\x7f");
 
     const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -365,7 +358,7 @@ void JournalTest::tornLastRecordIsDropped()
     QCOMPARE(whole.size(), sizes.last());
     const qint64 lastRecord = sizes.at(2) - sizes.at(1);
     const qint64 kept = keptOfLastRecord > 0 ? keptOfLastRecord : lastRecord + keptOfLastRecord;
-    writeAll(path, whole.left(sizes.at(1) + kept));
+    writeBytes(path, whole.left(sizes.at(1) + kept));
 
     const Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -681,12 +674,12 @@ void JournalTest::mergeWithTheFileAsItIsNow()
         for (const QString &card : ours)
             snapshot.add(card);
         snapshot.add(qint32(0));
-        writeAll(path, sealedJournal({snapshot}));
+        writeBytes(path, sealedJournal({snapshot}));
     }
     if (fileNow.isEmpty())
         QVERIFY(QFile::remove(cardfile));
     else if (changedByOthers)
-        writeAll(cardfile, fileNow);
+        writeBytes(cardfile, fileNow);
 
     Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -780,7 +773,7 @@ void JournalTest::firstChangeDoesNotWaitForTheDisk()
 // are as recorded.
 void JournalTest::journalOfAnEarlierFormat()
 {
-    writeAll(cardfile, "One\x7f");
+    writeBytes(cardfile, "One\x7f");
     const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
     Payload snapshot(Payload::Snapshot);
     const QString absolute = QFileInfo(cardfile).absoluteFilePath();
@@ -792,7 +785,7 @@ void JournalTest::journalOfAnEarlierFormat()
     journal.replace("ZELK-JOURNAL 2", "ZELK-JOURNAL 1");
     QVERIFY(QDir().mkpath(StateFolder::path()));
     const QString path = Journal::pathFor(cardfile);
-    writeAll(path, journal);
+    writeBytes(path, journal);
 
     Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -800,7 +793,7 @@ void JournalTest::journalOfAnEarlierFormat()
     QVERIFY(!contents.deck.changedOnDisk());
 
     // Changed since, at the same size: the recorded time no longer matches.
-    writeAll(cardfile, "Two\x7f");
+    writeBytes(cardfile, "Two\x7f");
     QFile file(cardfile);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(onDisk.modifiedMs + 5000),
@@ -865,13 +858,13 @@ void JournalTest::unusableJournalIsSetAside()
 {
     QVERIFY(QDir().mkpath(StateFolder::path()));
     const QString path = Journal::pathFor(cardfile);
-    writeAll(path, "ZELK-JOURNAL 1\ngarbage");
+    writeBytes(path, "ZELK-JOURNAL 1\ngarbage");
     const QString aside = Journal::setAside(path);
     QVERIFY(!aside.isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(readAll(aside), QByteArray("ZELK-JOURNAL 1\ngarbage"));
     // A second one the same second does not replace the first.
-    writeAll(path, "second");
+    writeBytes(path, "second");
     const QString secondAside = Journal::setAside(path);
     QVERIFY(!secondAside.isEmpty());
     QVERIFY(secondAside != aside);
@@ -985,7 +978,7 @@ void JournalTest::deadWindowsLockHidesNothing()
     QVERIFY(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
     QVERIFY(gone.waitForFinished());
-    writeAll(path + QStringLiteral(".lock"),
+    writeBytes(path + QStringLiteral(".lock"),
              QByteArray::number(deadPid) + '\n' + QCoreApplication::applicationName().toUtf8()
                      + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
     // Where Qt would take the right to remove a stale lock, something stands.
@@ -1000,7 +993,7 @@ void JournalTest::deadWindowsLockHidesNothing()
              qPrintable(refused.reason()));
 
     // The lock of a live process does hide it.
-    writeAll(path + QStringLiteral(".lock"),
+    writeBytes(path + QStringLiteral(".lock"),
              QByteArray::number(QCoreApplication::applicationPid()) + '\n'
                      + QCoreApplication::applicationName().toUtf8() + '\n'
                      + QSysInfo::machineHostName().toUtf8() + '\n');
