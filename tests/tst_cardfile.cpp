@@ -32,12 +32,6 @@ const QByteArray Marker(Utf8Marker, Utf8MarkerLength);
 // The deck of the format's worked examples.
 const QStringList ExampleDeck{QStringLiteral("Café\nParis"), QStringLiteral("Bob")};
 
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -293,7 +287,7 @@ void TestCardfile::roundTrip()
     QCOMPARE(read.cards, cards);
     QCOMPARE(read.invalidBytes, 0);
     // Saving again what was read changes no byte.
-    QCOMPARE(Cardfile::encode(read.cards, saveFormatOf(format)), fileContent(path));
+    QCOMPARE(Cardfile::encode(read.cards, saveFormatOf(format)), readBytes(path));
 }
 
 void TestCardfile::reading_data()
@@ -518,7 +512,7 @@ void TestCardfile::writeReplacesFile()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
     QVERIFY_OK(CardfileStore::write(path, ExampleDeck, SaveFormat::Utf8));
-    QCOMPARE(fileContent(path), Cardfile::encode(ExampleDeck, SaveFormat::Utf8));
+    QCOMPARE(readBytes(path), Cardfile::encode(ExampleDeck, SaveFormat::Utf8));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
     constexpr int OwnerGroupOther = 0x7077;
@@ -571,7 +565,7 @@ void TestCardfile::fullDiskKeepsOldFile()
 
     const QString reason = writeWithFileSizeLimit(path, bigDeck, fileSizeLimit);
     QVERIFY2(!reason.isEmpty() && !reason.startsWith(u'<'), qPrintable(reason));
-    QCOMPARE(fileContent(path), oldContent);
+    QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
 }
@@ -601,7 +595,7 @@ void TestCardfile::folderWithoutNewFilesIsWrittenInPlace()
 
     const QString reason = writeWithFileSizeLimit(path, newDeck, fileSizeLimit);
     QVERIFY2(reason.isEmpty() == saved && !reason.startsWith(u'<'), qPrintable(reason));
-    QCOMPARE(fileContent(path), saved ? Cardfile::encode(newDeck, SaveFormat::Utf8) : oldContent);
+    QCOMPARE(readBytes(path), saved ? Cardfile::encode(newDeck, SaveFormat::Utf8) : oldContent);
     // The backup of the old content went once the outcome was on disk.
     QCOMPARE(QDir(stateHome.filePath(QStringLiteral("zelk"))).entryList(QDir::Files | QDir::Hidden),
              QStringList());
@@ -620,7 +614,7 @@ void TestCardfile::readOnlyFolderAndFileRefused()
     const Status written = CardfileStore::write(path, ExampleDeck, SaveFormat::Utf8);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(written.failed());
-    QCOMPARE(fileContent(path), QByteArray("old\x7f"));
+    QCOMPARE(readBytes(path), QByteArray("old\x7f"));
 }
 
 void TestCardfile::textExport_data()
@@ -664,7 +658,7 @@ void TestCardfile::textExport()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("export.txt"));
     QVERIFY_OK(CardfileStore::write(path, cards, SaveFormat::Text));
-    QCOMPARE(fileContent(path), platformBytes);
+    QCOMPARE(readBytes(path), platformBytes);
     // The export is no cardfile: read back, everything is one card.
     QCOMPARE(Cardfile::decode(platformBytes).cards.size(), 1);
 }
@@ -869,7 +863,7 @@ void TestCardfile::tooLargeWriteLeavesTheOldFile()
     QVERIFY(written.failed());
     QCOMPARE(written.reason(), Cardfile::tooLargeToSave(euros, SaveFormat::Utf8));
     QVERIFY(written.reason().contains(QLatin1String("601 MB")));
-    QCOMPARE(fileContent(path), oldContent);
+    QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
 }

@@ -56,8 +56,6 @@ private slots:
     void answersWithoutADisplay();
     void windowNeedsADisplay_data();
     void windowNeedsADisplay();
-    void answersInTheUsersLanguage_data();
-    void answersInTheUsersLanguage();
     void dashNameAfterDoubleDashOpens();
     void namesTheInstalledDesktopEntry();
 
@@ -139,42 +137,83 @@ void CommandLineTest::parsing()
 
 void CommandLineTest::answersWithoutADisplay_data()
 {
+    QTest::addColumn<QString>("language"); // of the environment; empty: the test's own
     QTest::addColumn<QString>("argument");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outputStart");
     QTest::addColumn<QString>("errorsStart");
-    QTest::newRow("--help") << QStringLiteral("--help") << 0
-                            << QStringLiteral("Usage: zelk [options] [CARDFILE]\n") << QString();
-    QTest::newRow("--version") << QStringLiteral("--version") << 0
-                               << QStringLiteral("Zelk " ZELK_VERSION "\n") << QString();
-    QTest::newRow("unknown option") << QStringLiteral("--bogus") << 2 << QString()
-                                    << QStringLiteral("zelk: Unknown option 'bogus'.\n");
+    QTest::addColumn<QString>("errorsEnd");
+
+    const QString asRun;
+    const QString none;
+    QTest::newRow("--help") << asRun << QStringLiteral("--help") << 0
+                            << QStringLiteral("Usage: zelk [options] [CARDFILE]\n") << none << none;
+    QTest::newRow("--version") << asRun << QStringLiteral("--version") << 0
+                               << QStringLiteral("Zelk " ZELK_VERSION "\n") << none << none;
+    QTest::newRow("unknown option") << asRun << QStringLiteral("--bogus") << 2 << none
+                                    << QStringLiteral("zelk: Unknown option 'bogus'.\n") << none;
     // Where QApplication would abort, the window says why and exits.
     const QString noDisplay = QStringLiteral(
             "zelk: Zelk needs a graphical session, and finds none: neither DISPLAY nor "
             "WAYLAND_DISPLAY is set.\n");
-    QTest::newRow("the window, without a cardfile") << QString() << 1 << QString() << noDisplay;
-    QTest::newRow("the window, with a cardfile") << QStringLiteral("deck.zlk") << 1 << QString()
-                                                 << noDisplay;
+    QTest::newRow("the window, without a cardfile") << asRun << QString() << 1 << none << noDisplay
+                                                    << none;
+    QTest::newRow("the window, with a cardfile") << asRun << QStringLiteral("deck.zlk") << 1 << none
+                                                 << noDisplay << none;
+
+    // In the user's language, which the environment gives.
+    const QString zelkSays = QStringLiteral("zelk: ");
+    QTest::newRow("--help in German") << QStringLiteral("de_DE") << QStringLiteral("--help") << 0
+                                      << QStringLiteral("Aufruf: zelk [Optionen] [KARTEI]\n") << none
+                                      << none;
+    // The first line is Qt's own, in German only where its catalogue is installed.
+    QTest::newRow("unknown option in German")
+            << QStringLiteral("de_DE") << QStringLiteral("--bogus") << 2 << none << zelkSays
+            << QStringLiteral("\nWeitere Informationen gibt »zelk --help«.\n");
+    QTest::newRow("--version in German") << QStringLiteral("de_DE") << QStringLiteral("--version") << 0
+                                         << QStringLiteral("Zelk " ZELK_VERSION "\n") << none << none;
+    QTest::newRow("--help in French")
+            << QStringLiteral("fr_FR") << QStringLiteral("--help") << 0
+            << QStringLiteral("Utilisation : zelk [options] [FICHIER]\n"
+                              "Zelk range des fiches de texte libre dans un fichier de fiches.")
+            << none << none;
+    QTest::newRow("unknown option in French")
+            << QStringLiteral("fr_FR") << QStringLiteral("--bogus") << 2 << none << zelkSays
+            << QStringLiteral("\nSaisissez « zelk --help » pour plus d'informations.\n");
+    QTest::newRow("--help in the French of Canada, from the catalogue of French")
+            << QStringLiteral("fr_CA") << QStringLiteral("-h") << 0
+            << QStringLiteral("Utilisation : zelk [options] [FICHIER]\n") << none << none;
 }
 
+// Zelk run as a process, with no display to reach. A row's language comes
+// from the environment, as a terminal sets it; the system need not have a
+// German or French locale installed for that.
 void CommandLineTest::answersWithoutADisplay()
 {
+    QFETCH(QString, language);
     QFETCH(QString, argument);
     QFETCH(int, exitCode);
     QFETCH(QString, outputStart);
     QFETCH(QString, errorsStart);
+    QFETCH(QString, errorsEnd);
 
-    const Answer answer =
-            runZelk(argument, files.path(), QProcessEnvironment::systemEnvironment());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!language.isEmpty()) {
+        for (const char *name : {"LC_ALL", "LC_MESSAGES"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), language + QStringLiteral(".UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), language);
+    }
+    const Answer answer = runZelk(argument, files.path(), environment);
     const QString &output = answer.output;
     const QString &errors = answer.errors;
     QCOMPARE(answer.exitStatus, QProcess::NormalExit);
     QCOMPARE(answer.exitCode, exitCode);
     QVERIFY2(output.startsWith(outputStart), qPrintable(output));
     QCOMPARE(output.isEmpty(), outputStart.isEmpty());
+    QCOMPARE(errors.isEmpty(), errorsStart.isEmpty() && errorsEnd.isEmpty());
     QVERIFY2(errors.startsWith(errorsStart), qPrintable(errors));
-    QCOMPARE(errors.isEmpty(), errorsStart.isEmpty());
+    QVERIFY2(errors.endsWith(errorsEnd), qPrintable(errors));
 }
 
 void CommandLineTest::windowNeedsADisplay_data()
@@ -221,63 +260,6 @@ void CommandLineTest::windowNeedsADisplay()
     if (refused)
         QVERIFY2(reason.startsWith(QStringLiteral("zelk: Zelk needs a graphical session")),
                  qPrintable(reason));
-}
-
-void CommandLineTest::answersInTheUsersLanguage_data()
-{
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("argument");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("outputStart");
-    QTest::addColumn<QString>("errorsEnd");
-    QTest::newRow("--help") << QStringLiteral("de_DE") << QStringLiteral("--help") << 0
-                            << QStringLiteral("Aufruf: zelk [Optionen] [KARTEI]\n") << QString();
-    // The first line is Qt's own, in German only where its catalogue is installed.
-    QTest::newRow("unknown option") << QStringLiteral("de_DE") << QStringLiteral("--bogus") << 2
-                                    << QString()
-                                    << QStringLiteral("\nWeitere Informationen gibt »zelk --help«.\n");
-    QTest::newRow("--version") << QStringLiteral("de_DE") << QStringLiteral("--version") << 0
-                               << QStringLiteral("Zelk " ZELK_VERSION "\n") << QString();
-    QTest::newRow("--help in French")
-            << QStringLiteral("fr_FR") << QStringLiteral("--help") << 0
-            << QStringLiteral("Utilisation : zelk [options] [FICHIER]\n"
-                              "Zelk range des fiches de texte libre dans un fichier de fiches.")
-            << QString();
-    QTest::newRow("unknown option in French")
-            << QStringLiteral("fr_FR") << QStringLiteral("--bogus") << 2 << QString()
-            << QStringLiteral("\nSaisissez « zelk --help » pour plus d'informations.\n");
-    QTest::newRow("--help in the French of Canada, from the catalogue of French")
-            << QStringLiteral("fr_CA") << QStringLiteral("-h") << 0
-            << QStringLiteral("Utilisation : zelk [options] [FICHIER]\n") << QString();
-}
-
-// The language comes from the environment, as a terminal sets it; the
-// system need not have a German or French locale installed for that.
-void CommandLineTest::answersInTheUsersLanguage()
-{
-    QFETCH(QString, language);
-    QFETCH(QString, argument);
-    QFETCH(int, exitCode);
-    QFETCH(QString, outputStart);
-    QFETCH(QString, errorsEnd);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), language + QStringLiteral(".UTF-8"));
-    environment.insert(QStringLiteral("LANGUAGE"), language);
-    const Answer answer = runZelk(argument, files.path(), environment);
-    const QString &output = answer.output;
-    const QString &errors = answer.errors;
-    QCOMPARE(answer.exitStatus, QProcess::NormalExit);
-    QCOMPARE(answer.exitCode, exitCode);
-    QVERIFY2(output.startsWith(outputStart), qPrintable(output));
-    QCOMPARE(output.isEmpty(), outputStart.isEmpty());
-    QCOMPARE(errors.isEmpty(), errorsEnd.isEmpty());
-    if (!errorsEnd.isEmpty()) {
-        QVERIFY2(errors.startsWith(QStringLiteral("zelk: ")), qPrintable(errors));
-        QVERIFY2(errors.endsWith(errorsEnd), qPrintable(errors));
-    }
 }
 
 void CommandLineTest::dashNameAfterDoubleDashOpens()

@@ -1,7 +1,8 @@
 // The window in French: the catalogue and the help text built into the
 // program, chosen for the locale the way the program chooses them for the
 // system's. French takes the singular for 0 and 1, and a non-breaking space
-// before a colon, a semicolon or a question mark and inside « ».
+// before a colon, a semicolon or a question mark and inside « ». The French
+// menus are rows of the menu table of tst_translations, beside the German.
 
 #include "windowtest.h"
 
@@ -24,16 +25,6 @@ const QString Nbsp(1, QChar(0x00a0));
 QString quoted(const QString &text)
 {
     return QStringLiteral("«") + Nbsp + text + Nbsp + QStringLiteral("»");
-}
-
-QStringList entries(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions()) {
-        if (action->isVisible())
-            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    return texts;
 }
 
 // The access key of a menu or entry text: the character after a lone "&".
@@ -74,8 +65,6 @@ class FrenchTest : public WindowTestCase
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void menusAreFrench_data();
-    void menusAreFrench();
     void toolBarsAndLabelsAreFrench();
     void qtDialogsAreFrench();
     void helpIsFrench();
@@ -99,44 +88,6 @@ void FrenchTest::initTestCase()
 void FrenchTest::cleanupTestCase()
 {
     QLocale::setDefault(QLocale::c());
-}
-
-void FrenchTest::menusAreFrench_data()
-{
-    QTest::addColumn<int>("menu");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("menuEntries");
-
-    QTest::newRow("Fichier") << 0 << "&Fichier"
-                             << QStringList{"&Nouveau fichier de fiches", "&Ouvrir un fichier",
-                                            "&Enregistrer le fichier", "Enregistrer &sous...",
-                                            "&Fusionner un fichier de fiches...", "-",
-                                            "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"};
-    QTest::newRow("Édition") << 1 << "É&dition"
-                             << QStringList{"&Annuler", "&Rétablir", "-", "Co&uper", "&Copier", "C&oller", "-",
-                                            "&Tout sélectionner", "Changer la &police",
-                                            "Utiliser les caractères &génériques",
-                                            "Filtrer pendant la &saisie"};
-    QTest::newRow("Fiche") << 2 << "Fi&che"
-                           << QStringList{"&Nouvelle fiche", "&Supprimer la fiche",
-                                          "&Restaurer la fiche supprimée", "-", "&Lister les fiches"};
-    QTest::newRow("Aide") << 4 << "&Aide" << QStringList{"&Aide", "À &propos"};
-}
-
-void FrenchTest::menusAreFrench()
-{
-    QFETCH(int, menu);
-    QFETCH(QString, title);
-    QFETCH(QStringList, menuEntries);
-
-    startWith({});
-    QAction *menuEntry = window->menuBar()->actions().value(menu);
-    QVERIFY(menuEntry && menuEntry->menu());
-    QCOMPARE(menuEntry->text(), title);
-    QCOMPARE(entries(menuEntry->menu()), menuEntries);
-    // Shortcuts work whatever the language.
-    QCOMPARE(probe->openAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    QCOMPARE(probe->openAction()->statusTip(), QStringLiteral("Ouvrir un fichier existant"));
 }
 
 void FrenchTest::toolBarsAndLabelsAreFrench()

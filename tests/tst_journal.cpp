@@ -38,13 +38,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // A CRC-32 of its own, bit by bit, to seal a record that a test has changed.
 quint32 crc32Of(QByteArrayView bytes)
 {
@@ -138,7 +131,7 @@ QByteArray sealedJournal(const QList<Payload> &records, int version = 2)
 // A deck opened from a file, so that it has a name and a fingerprint.
 Deck openedDeck(const QString &path, const QByteArray &bytes)
 {
-    writeAll(path, bytes);
+    writeBytes(path, bytes);
     Deck deck;
     deck.open(path, Deck::Source::Cardfile);
     return deck;
@@ -259,7 +252,7 @@ void JournalTest::changesComeBack()
     writeThreeChanges(&decks, &sizes);
     const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
     // Saving a file changes it: the journal must keep the original's fingerprint.
-    writeAll(cardfile, "Something else\x7f");
+    writeBytes(cardfile, "Something else\x7f");
 
     const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -366,7 +359,7 @@ void JournalTest::tornLastRecordIsDropped()
     QCOMPARE(whole.size(), sizes.last());
     const qint64 lastRecord = sizes.at(2) - sizes.at(1);
     const qint64 kept = keptOfLastRecord > 0 ? keptOfLastRecord : lastRecord + keptOfLastRecord;
-    writeAll(path, whole.left(sizes.at(1) + kept));
+    writeBytes(path, whole.left(sizes.at(1) + kept));
 
     const Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -682,12 +675,12 @@ void JournalTest::mergeWithTheFileAsItIsNow()
         for (const QString &card : ours)
             snapshot.add(card);
         snapshot.add(qint32(0));
-        writeAll(path, sealedJournal({snapshot}));
+        writeBytes(path, sealedJournal({snapshot}));
     }
     if (fileNow.isEmpty())
         QVERIFY(QFile::remove(cardfile));
     else if (changedByOthers)
-        writeAll(cardfile, fileNow);
+        writeBytes(cardfile, fileNow);
 
     Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -781,7 +774,7 @@ void JournalTest::firstChangeDoesNotWaitForTheDisk()
 // are as recorded.
 void JournalTest::journalOfAnEarlierFormat()
 {
-    writeAll(cardfile, "One\x7f");
+    writeBytes(cardfile, "One\x7f");
     const Fingerprint onDisk = Fingerprint::ofFile(cardfile);
     Payload snapshot(Payload::Snapshot);
     const QString absolute = QFileInfo(cardfile).absoluteFilePath();
@@ -793,7 +786,7 @@ void JournalTest::journalOfAnEarlierFormat()
     journal.replace("ZELK-JOURNAL 2", "ZELK-JOURNAL 1");
     QVERIFY(QDir().mkpath(StateFolder::path()));
     const QString path = Journal::pathFor(cardfile);
-    writeAll(path, journal);
+    writeBytes(path, journal);
 
     Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
@@ -801,7 +794,7 @@ void JournalTest::journalOfAnEarlierFormat()
     QVERIFY(!contents.deck.changedOnDisk());
 
     // Changed since, at the same size: the recorded time no longer matches.
-    writeAll(cardfile, "Two\x7f");
+    writeBytes(cardfile, "Two\x7f");
     QFile file(cardfile);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(onDisk.modifiedMs + 5000),
@@ -866,13 +859,13 @@ void JournalTest::unusableJournalIsSetAside()
 {
     QVERIFY(QDir().mkpath(StateFolder::path()));
     const QString path = Journal::pathFor(cardfile);
-    writeAll(path, "ZELK-JOURNAL 1\ngarbage");
+    writeBytes(path, "ZELK-JOURNAL 1\ngarbage");
     const QString aside = Journal::setAside(path);
     QVERIFY(!aside.isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(readAll(aside), QByteArray("ZELK-JOURNAL 1\ngarbage"));
     // A second one the same second does not replace the first.
-    writeAll(path, "second");
+    writeBytes(path, "second");
     const QString secondAside = Journal::setAside(path);
     QVERIFY(!secondAside.isEmpty());
     QVERIFY(secondAside != aside);
@@ -986,7 +979,7 @@ void JournalTest::deadWindowsLockHidesNothing()
     QVERIFY(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
     QVERIFY(gone.waitForFinished());
-    writeAll(path + QStringLiteral(".lock"),
+    writeBytes(path + QStringLiteral(".lock"),
              QByteArray::number(deadPid) + '\n' + QCoreApplication::applicationName().toUtf8()
                      + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
     // Where Qt would take the right to remove a stale lock, something stands.
@@ -1001,7 +994,7 @@ void JournalTest::deadWindowsLockHidesNothing()
              qPrintable(refused.reason()));
 
     // The lock of a live process does hide it.
-    writeAll(path + QStringLiteral(".lock"),
+    writeBytes(path + QStringLiteral(".lock"),
              QByteArray::number(QCoreApplication::applicationPid()) + '\n'
                      + QCoreApplication::applicationName().toUtf8() + '\n'
                      + QSysInfo::machineHostName().toUtf8() + '\n');
@@ -1060,13 +1053,7 @@ void JournalTest::journalKeptForLater()
 
 void JournalTest::foreignStateFolderIsNeverUsed_data()
 {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("the folder may be written by others") << "folder mode";
-    QTest::newRow("the journal may be written by others") << "file mode";
-    QTest::newRow("the folder belongs to another user") << "folder owner";
-    QTest::newRow("the journal belongs to another user") << "file owner";
-    QTest::newRow("a FIFO stands in the journal's place") << "fifo";
-    QTest::newRow("a FIFO stands in the lock's place") << "lock fifo";
+    addForeignStateRows("journal", StateLock::Beside);
 }
 
 // What another user could have put into the state folder is never read:
@@ -1078,26 +1065,8 @@ void JournalTest::foreignStateFolderIsNeverUsed()
     QList<QStringList> decks;
     QList<qint64> sizes;
     writeThreeChanges(&decks, &sizes);
-    const QString folder = StateFolder::path();
     const QString path = Journal::pathFor(cardfile);
-    const QByteArray folderName = QFile::encodeName(folder);
-    const QByteArray fileName = QFile::encodeName(path);
-    constexpr uid_t Nobody = 65534;
-    if (what.endsWith(QLatin1String("owner")) && ::geteuid() != 0)
-        QSKIP("Giving a file to another user needs root");
-
-    if (what == QLatin1String("folder mode"))
-        QCOMPARE(::chmod(folderName.constData(), 0777), 0);
-    else if (what == QLatin1String("file mode"))
-        QCOMPARE(::chmod(fileName.constData(), 0666), 0);
-    else if (what == QLatin1String("folder owner"))
-        QCOMPARE(::chown(folderName.constData(), Nobody, Nobody), 0);
-    else if (what == QLatin1String("file owner"))
-        QCOMPARE(::chown(fileName.constData(), Nobody, Nobody), 0);
-    else if (what == QLatin1String("fifo"))
-        QVERIFY(QFile::remove(path) && ::mkfifo(fileName.constData(), 0600) == 0);
-    else
-        QCOMPARE(::mkfifo((fileName + ".lock").constData(), 0600), 0);
+    MAKE_FOREIGN(what, path);
 
     if (what == QLatin1String("lock fifo")) {
         // The journal itself is sound and offered; no writer waits on the lock.
@@ -1114,18 +1083,16 @@ void JournalTest::foreignStateFolderIsNeverUsed()
     QCOMPARE(contents.status, Journal::Contents::Status::Unreadable);
     QVERIFY(!contents.errorString.isEmpty());
     QCOMPARE(contents.deck.size(), 0);
-    const bool folderForeign = what.startsWith(QLatin1String("folder"));
-    QCOMPARE(StateFolder::distrustReason().isEmpty(), !folderForeign);
+    QCOMPARE(StateFolder::distrustReason().isEmpty(), !folderIsForeign(what));
 
     // Nor is a journal begun in a foreign folder.
-    if (folderForeign) {
+    if (folderIsForeign(what)) {
         JournalWriter writer;
         Deck deck(QStringList{QStringLiteral("A")});
         QVERIFY(writer.resume(DeckCursor(deck), 1).failed());
         QVERIFY(!writer.isOpen());
     }
-    QCOMPARE(::chmod(folderName.constData(), 0700), 0);
-    QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+    ownFolderAgain(StateFolder::path());
 }
 
 void JournalTest::largeJournalIsCompacted()

@@ -16,18 +16,6 @@
 
 namespace {
 
-// The entries a menu shows, separators as "-".
-QStringList visibleEntries(const QMenu *menu)
-{
-    QStringList entries;
-    for (const QAction *action : menu->actions()) {
-        if (!action->isVisible())
-            continue;
-        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    return entries;
-}
-
 QMenu *menuTitled(MainWindow &window, const QString &title)
 {
     for (QAction *action : window.menuBar()->actions()) {

@@ -1,5 +1,6 @@
 // The window in German: the catalogue built into the program, loaded for the
-// locale the way the program loads it for the system's.
+// locale the way the program loads it for the system's; and the menus in
+// German and in French, one table for both.
 
 #include "windowtest.h"
 
@@ -12,21 +13,9 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolBar>
-
-namespace {
-
-QStringList entries(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions()) {
-        if (action->isVisible())
-            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    return texts;
-}
-
-} // namespace
+#include <QTranslator>
 
 class TranslationsTest : public WindowTestCase
 {
@@ -34,8 +23,8 @@ class TranslationsTest : public WindowTestCase
 
 private slots:
     void initTestCase();
-    void menusAreGerman_data();
-    void menusAreGerman();
+    void menusAreTranslated_data();
+    void menusAreTranslated();
     void toolBarsAndLabelsAreGerman();
     void qtDialogsAreGerman();
     void germanFilterStillChoosesTheFormat();
@@ -56,43 +45,90 @@ void TranslationsTest::initTestCase()
     QVERIFY(installTranslations(*qApp, QLocale()));
 }
 
-void TranslationsTest::menusAreGerman_data()
+// The menus in each language, the catalogue loaded for the row's locale the
+// way the program loads it.
+void TranslationsTest::menusAreTranslated_data()
 {
+    QTest::addColumn<QLocale>("language");
     QTest::addColumn<int>("menu");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("menuEntries");
+    QTest::addColumn<QString>("openTip"); // the status tip of File > Open
 
-    QTest::newRow("Datei") << 0 << "&Datei"
-                           << QStringList{"&Neue Kartei", "Datei ö&ffnen", "Datei &speichern",
-                                          "Speichern &unter...", "Kartei &zusammenführen...",
-                                          "-", "&Drucken…",
-                                          "Als &PDF exportieren…", "-", "&Beenden"};
-    QTest::newRow("Bearbeiten") << 1 << "&Bearbeiten"
-                                << QStringList{"&Rückgängig", "&Wiederherstellen", "-", "&Ausschneiden", "&Kopieren",
-                                               "E&infügen", "-", "Alles &markieren",
-                                               "&Schriftart ändern", "&Platzhalter verwenden",
-                                               "Beim &Tippen filtern"};
-    QTest::newRow("Karte") << 2 << "&Karte"
-                           << QStringList{"&Neue Karte", "Karte &löschen",
-                                          "Gelöschte Karte &wiederherstellen", "-",
-                                          "Karten &auflisten"};
-    QTest::newRow("Hilfe") << 4 << "&Hilfe" << QStringList{"&Hilfe", "&Über"};
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString germanOpenTip = QStringLiteral("Eine vorhandene Datei öffnen");
+    QTest::newRow("German: Datei") << german << 0 << "&Datei"
+                                   << QStringList{"&Neue Kartei", "Datei ö&ffnen", "Datei &speichern",
+                                                  "Speichern &unter...", "Kartei &zusammenführen...",
+                                                  "-", "&Drucken…",
+                                                  "Als &PDF exportieren…", "-", "&Beenden"}
+                                   << germanOpenTip;
+    QTest::newRow("German: Bearbeiten")
+        << german << 1 << "&Bearbeiten"
+        << QStringList{"&Rückgängig", "&Wiederherstellen", "-", "&Ausschneiden", "&Kopieren",
+                       "E&infügen", "-", "Alles &markieren",
+                       "&Schriftart ändern", "&Platzhalter verwenden",
+                       "Beim &Tippen filtern"}
+        << germanOpenTip;
+    QTest::newRow("German: Karte") << german << 2 << "&Karte"
+                                   << QStringList{"&Neue Karte", "Karte &löschen",
+                                                  "Gelöschte Karte &wiederherstellen", "-",
+                                                  "Karten &auflisten"}
+                                   << germanOpenTip;
+    QTest::newRow("German: Hilfe") << german << 4 << "&Hilfe" << QStringList{"&Hilfe", "&Über"}
+                                   << germanOpenTip;
+
+    const QLocale french(QLocale::French, QLocale::France);
+    const QString frenchOpenTip = QStringLiteral("Ouvrir un fichier existant");
+    QTest::newRow("French: Fichier")
+        << french << 0 << "&Fichier"
+        << QStringList{"&Nouveau fichier de fiches", "&Ouvrir un fichier",
+                       "&Enregistrer le fichier", "Enregistrer &sous...",
+                       "&Fusionner un fichier de fiches...", "-",
+                       "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"}
+        << frenchOpenTip;
+    QTest::newRow("French: Édition")
+        << french << 1 << "É&dition"
+        << QStringList{"&Annuler", "&Rétablir", "-", "Co&uper", "&Copier", "C&oller", "-",
+                       "&Tout sélectionner", "Changer la &police",
+                       "Utiliser les caractères &génériques",
+                       "Filtrer pendant la &saisie"}
+        << frenchOpenTip;
+    QTest::newRow("French: Fiche") << french << 2 << "Fi&che"
+                                   << QStringList{"&Nouvelle fiche", "&Supprimer la fiche",
+                                                  "&Restaurer la fiche supprimée", "-",
+                                                  "&Lister les fiches"}
+                                   << frenchOpenTip;
+    QTest::newRow("French: Aide") << french << 4 << "&Aide" << QStringList{"&Aide", "À &propos"}
+                                  << frenchOpenTip;
 }
 
-void TranslationsTest::menusAreGerman()
+void TranslationsTest::menusAreTranslated()
 {
+    QFETCH(QLocale, language);
     QFETCH(int, menu);
     QFETCH(QString, title);
     QFETCH(QStringList, menuEntries);
+    QFETCH(QString, openTip);
+
+    // Installed last, the row's catalogue is asked first, and it goes when
+    // the row ends.
+    QLocale::setDefault(language);
+    const auto backToGerman = qScopeGuard(
+            [] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(language, QStringLiteral("zelk"), QStringLiteral("_"),
+                           QStringLiteral(":/i18n")));
+    QVERIFY(QCoreApplication::installTranslator(&catalogue));
 
     startWith({});
     QAction *menuEntry = window->menuBar()->actions().value(menu);
     QVERIFY(menuEntry && menuEntry->menu());
     QCOMPARE(menuEntry->text(), title);
-    QCOMPARE(entries(menuEntry->menu()), menuEntries);
+    QCOMPARE(visibleEntries(menuEntry->menu()), menuEntries);
     // Shortcuts work whatever the language.
     QCOMPARE(probe->openAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    QCOMPARE(probe->openAction()->statusTip(), QStringLiteral("Eine vorhandene Datei öffnen"));
+    QCOMPARE(probe->openAction()->statusTip(), openTip);
 }
 
 void TranslationsTest::toolBarsAndLabelsAreGerman()

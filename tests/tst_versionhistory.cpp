@@ -6,6 +6,7 @@
 #include "core/statefolder.h"
 #include "core/versionhistory.h"
 #include "core/versionhistoryfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -376,12 +376,7 @@ void VersionHistoryTest::historyFileHasALargestSize()
 
 void VersionHistoryTest::foreignHistoryIsNeverUsed_data()
 {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("the folder may be written by others") << "folder mode";
-    QTest::newRow("the history may be written by others") << "file mode";
-    QTest::newRow("the folder belongs to another user") << "folder owner";
-    QTest::newRow("the history belongs to another user") << "file owner";
-    QTest::newRow("a FIFO stands in the history's place") << "fifo";
+    addForeignStateRows("history");
 }
 
 // What another user could have put into the state folder is never read. A
@@ -391,24 +386,9 @@ void VersionHistoryTest::foreignHistoryIsNeverUsed_data()
 void VersionHistoryTest::foreignHistoryIsNeverUsed()
 {
     QFETCH(QString, what);
-    if (what.endsWith(QLatin1String("owner")) && ::geteuid() != 0)
-        QSKIP("Giving a file to another user needs root");
     rememberSaves(cardfile, QStringLiteral("A<P"));
-    const QByteArray folderName = QFile::encodeName(StateFolder::path());
     const QString path = VersionHistory::pathFor(cardfile);
-    const QByteArray fileName = QFile::encodeName(path);
-    constexpr uid_t Nobody = 65534;
-
-    if (what == QLatin1String("folder mode"))
-        QCOMPARE(::chmod(folderName.constData(), 0777), 0);
-    else if (what == QLatin1String("file mode"))
-        QCOMPARE(::chmod(fileName.constData(), 0666), 0);
-    else if (what == QLatin1String("folder owner"))
-        QCOMPARE(::chown(folderName.constData(), Nobody, Nobody), 0);
-    else if (what == QLatin1String("file owner"))
-        QCOMPARE(::chown(fileName.constData(), Nobody, Nobody), 0);
-    else
-        QVERIFY(QFile::remove(path) && ::mkfifo(fileName.constData(), 0600) == 0);
+    MAKE_FOREIGN(what, path);
 
     const quint64 a = hashOf(QStringLiteral("A"));
     const quint64 p = hashOf(QStringLiteral("P"));
@@ -417,16 +397,14 @@ void VersionHistoryTest::foreignHistoryIsNeverUsed()
 
     const Status status = VersionHistory::remember(cardfile, hashOf(QStringLiteral("C")), a,
                                                    cardsOf(QStringLiteral("A")));
-    const bool folderForeign = what.startsWith(QLatin1String("folder"));
-    QCOMPARE(status.failed(), folderForeign);
-    QCOMPARE(status.reason().isEmpty(), !folderForeign);
-    if (!folderForeign) {
+    QCOMPARE(status.failed(), folderIsForeign(what));
+    QCOMPARE(status.reason().isEmpty(), !folderIsForeign(what));
+    if (!folderIsForeign(what)) {
         QVERIFY(StateFolder::isUsableFile(path));
         QVERIFY(VersionHistory::grewFrom(cardfile, hashOf(QStringLiteral("C")), a));
         QVERIFY(!VersionHistory::grewFrom(cardfile, a, p));
     }
-    QCOMPARE(::chmod(folderName.constData(), 0700), 0);
-    QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+    ownFolderAgain(StateFolder::path());
 }
 
 QTEST_GUILESS_MAIN(VersionHistoryTest)

@@ -4,9 +4,29 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
 #include <utility>
 
 using WildcardReference::referenceIndexIn;
+
+namespace {
+
+// One search, made at random, that the matcher and the reference must
+// answer alike.
+struct Search
+{
+    QString pattern;
+    QString text;
+    int from = 0;
+    qsizetype limit = 0;
+};
+
+// Makes the search of one round from the generator.
+using SearchMaker = std::function<Search(QRandomGenerator &random, int round)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(SearchMaker)
 
 class TestWildcard : public QObject
 {
@@ -19,9 +39,8 @@ private slots:
     void invalidPatterns();
     void longestStarRun_data();
     void longestStarRun();
+    void agreesWithReference_data();
     void agreesWithReference();
-    void agreesWithReferenceOnLongPieces();
-    void agreesWithReferenceOnRunsOfStarsAndQuestionMarks();
     void overLengthRetryOnLongCard_data();
     void overLengthRetryOnLongCard();
     void copiesMatchAlike();
@@ -218,77 +237,61 @@ void TestWildcard::longestStarRun()
     QCOMPARE(::longestStarRun(pattern), run);
 }
 
-void TestWildcard::agreesWithReference()
+namespace {
+
+// Patterns of few pieces from small alphabets make matches, over-long ones
+// included, likely; a stray '[' now and then makes an invalid pattern.
+Search shortPatternSearch(QRandomGenerator &random, int)
 {
-    // Few pieces and small alphabets make matches, over-long ones included,
-    // likely; a stray '[' now and then makes an invalid pattern.
-    const QStringList patternPieces = {
+    static const QStringList patternPieces = {
         "a", "A", "b", "k", "s", QStringLiteral("\u212a"), "\\", "-", "^", "]",
         "?", "*", "*", "**", "[ab]", "[^a]", "[]a]", "[a-b]", "[\\]", "[^]b]", "[B-]", "[",
         QStringLiteral("\U00010400"), QStringLiteral("[\U00010428-\U0001F600]"),
         QStringLiteral("\xd801"), QStringLiteral("\xdc00"), QStringLiteral("[\xd801]"),
     };
     // Surrogate pairs, lone surrogates and halves that pair up by accident.
-    const QStringList textAlphabet = {
+    static const QStringList textAlphabet = {
         "a", "A", "b", "B", "a", "b", "\n", "]", "\\", "k", QStringLiteral("\u017f"),
         QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), QStringLiteral("\U0001F600"),
         QStringLiteral("\xd801"), QStringLiteral("\xdc00"),
     };
-    QRandomGenerator random(20240611);
-    constexpr int Rounds = 10000;
     constexpr int MaxPatternPieces = 4;
     constexpr int MaxTextLength = 16;
     constexpr int MaxLimit = 4;
 
-    for (int round = 0; round < Rounds; ++round) {
-        QString pattern;
-        const int pieceCount = random.bounded(MaxPatternPieces + 1);
-        for (int i = 0; i < pieceCount; ++i)
-            pattern += patternPieces[random.bounded(int(patternPieces.size()))];
-        QString text;
-        const int textLength = random.bounded(MaxTextLength + 1);
-        for (int i = 0; i < textLength; ++i)
-            text += textAlphabet[random.bounded(int(textAlphabet.size()))];
-        // Half the searches start at the beginning, as a listing does.
-        const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 2);
-        const int limit = random.bounded(MaxLimit + 1);
-
-        const WildcardMatcher matcher(pattern);
-        qsizetype length = -1;
-        qsizetype expectedLength = -1;
-        const qsizetype position = matcher.indexIn(text, from, limit, &length);
-        const qsizetype expected = referenceIndexIn(pattern, text, from, limit, &expectedLength);
-        if (position != expected || length != expectedLength) {
-            qWarning() << "pattern" << pattern << "text" << text << "from" << from
-                       << "limit" << limit;
-        }
-        QCOMPARE(position, expected);
-        QCOMPARE(length, expectedLength);
-    }
+    Search search;
+    const int pieceCount = random.bounded(MaxPatternPieces + 1);
+    for (int i = 0; i < pieceCount; ++i)
+        search.pattern += patternPieces[random.bounded(int(patternPieces.size()))];
+    const int textLength = random.bounded(MaxTextLength + 1);
+    for (int i = 0; i < textLength; ++i)
+        search.text += textAlphabet[random.bounded(int(textAlphabet.size()))];
+    // Half the searches start at the beginning, as a listing does.
+    search.from = random.bounded(2) == 0 ? 0 : random.bounded(int(search.text.size()) + 2);
+    search.limit = random.bounded(MaxLimit + 1);
+    return search;
 }
 
-void TestWildcard::agreesWithReferenceOnLongPieces()
+// Pieces longer than one 64-bit state word, in texts that hold them, or
+// nearly: partial matches carry across words, and the literal search keeps
+// falling back along its failure links. A piece of literals only (in even
+// rounds) is searched for as text; one with '?' or a set by its classes.
+Search longPieceSearch(QRandomGenerator &random, int round)
 {
-    // Pieces longer than one 64-bit state word, in texts that hold them, or
-    // nearly: partial matches carry across words, and the literal search
-    // keeps falling back along its failure links. A piece of literals only
-    // is searched for as text; one with '?' or a set by its classes.
     struct Element
     {
         QString pattern;
         QStringList instances; // characters it matches
     };
-    const QString smile = QStringLiteral("\U0001F600");
-    const QList<Element> literals = {
+    static const QString smile = QStringLiteral("\U0001F600");
+    static const QList<Element> literals = {
         { "a", { "a", "A" } }, { "a", { "a", "A" } }, { "A", { "a" } }, { "b", { "b", "B" } },
     };
-    const QList<Element> classes = {
+    static const QList<Element> classes = {
         { "a", { "a", "A" } }, { "a", { "A" } }, { "b", { "B" } }, { "?", { "a", "b", smile } },
         { "[ab]", { "a", "B" } }, { "[^b]", { "a", smile } },
     };
-    const QStringList filler = { "a", "a", "A", "b", smile };
-    QRandomGenerator random(20240612);
-    constexpr int Rounds = 300;
+    static const QStringList filler = { "a", "a", "A", "b", smile };
     constexpr int MinPieceLength = 60;
     constexpr int MaxPieceLength = 150;
     constexpr int MaxFiller = 40;
@@ -300,52 +303,37 @@ void TestWildcard::agreesWithReferenceOnLongPieces()
         return text;
     };
 
-    for (int round = 0; round < Rounds; ++round) {
-        const QList<Element> &alphabet = round % 2 == 0 ? literals : classes;
-        QString pattern;
-        QString instance;
-        const int pieceLength = random.bounded(MinPieceLength, MaxPieceLength + 1);
-        for (int i = 0; i < pieceLength; ++i) {
-            const Element &element = alphabet[random.bounded(int(alphabet.size()))];
-            pattern += element.pattern;
-            instance += pick(element.instances);
-            // Now and then a star between two long stretches.
-            if (random.bounded(MaxPieceLength) == 0) {
-                pattern += u'*';
-                instance += fill(3);
-            }
+    const QList<Element> &alphabet = round % 2 == 0 ? literals : classes;
+    Search search;
+    QString instance;
+    const int pieceLength = random.bounded(MinPieceLength, MaxPieceLength + 1);
+    for (int i = 0; i < pieceLength; ++i) {
+        const Element &element = alphabet[random.bounded(int(alphabet.size()))];
+        search.pattern += element.pattern;
+        instance += pick(element.instances);
+        // Now and then a star between two long stretches.
+        if (random.bounded(MaxPieceLength) == 0) {
+            search.pattern += u'*';
+            instance += fill(3);
         }
-        // Every other text holds the piece with one character changed.
-        if (random.bounded(2) == 0)
-            instance[random.bounded(int(instance.size()))] = u'b';
-        const QString text = fill(MaxFiller) + instance.left(random.bounded(int(instance.size()))) + fill(3)
-                + instance + fill(MaxFiller);
-        const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 1);
-        const qsizetype limit = random.bounded(2) == 0 ? 0 : pieceLength + random.bounded(CharsPerStar);
-
-        const WildcardMatcher matcher(pattern);
-        qsizetype length = -1;
-        qsizetype expectedLength = -1;
-        const qsizetype position = matcher.indexIn(text, from, limit, &length);
-        const qsizetype expected = referenceIndexIn(pattern, text, from, limit, &expectedLength);
-        if (position != expected || length != expectedLength) {
-            qWarning() << "pattern" << pattern << "text" << text << "from" << from
-                       << "limit" << limit;
-        }
-        QCOMPARE(position, expected);
-        QCOMPARE(length, expectedLength);
     }
+    // Every other text holds the piece with one character changed.
+    if (random.bounded(2) == 0)
+        instance[random.bounded(int(instance.size()))] = u'b';
+    search.text = fill(MaxFiller) + instance.left(random.bounded(int(instance.size()))) + fill(3)
+            + instance + fill(MaxFiller);
+    search.from = random.bounded(2) == 0 ? 0 : random.bounded(int(search.text.size()) + 1);
+    search.limit = random.bounded(2) == 0 ? 0 : pieceLength + random.bounded(CharsPerStar);
+    return search;
 }
 
-void TestWildcard::agreesWithReferenceOnRunsOfStarsAndQuestionMarks()
+// Long runs of '*' and '?' at either end and between short pieces, over
+// texts just long enough for the gaps, emoji among their characters.
+Search starRunSearch(QRandomGenerator &random, int)
 {
-    // Long runs of '*' and '?' at either end and between short pieces, over
-    // texts just long enough for the gaps, emoji among their characters.
-    const QString smile = QStringLiteral("\U0001F600");
-    const QStringList pieces = { "a", "b", "ab", "[ab]", "a?b", smile, "k" };
-    const QStringList textAlphabet = { "a", "b", "x", "A", "\n", smile };
-    QRandomGenerator random(20240613);
-    constexpr int Rounds = 3000;
+    static const QString smile = QStringLiteral("\U0001F600");
+    static const QStringList pieces = { "a", "b", "ab", "[ab]", "a?b", smile, "k" };
+    static const QStringList textAlphabet = { "a", "b", "x", "A", "\n", smile };
     constexpr int MaxPieces = 3;
     constexpr int MaxRun = 8;
     constexpr int MaxTextLength = 30;
@@ -356,24 +344,48 @@ void TestWildcard::agreesWithReferenceOnRunsOfStarsAndQuestionMarks()
         return wild;
     };
 
-    for (int round = 0; round < Rounds; ++round) {
-        QString pattern = random.bounded(2) == 0 ? run() : QString();
-        const int pieceCount = random.bounded(MaxPieces + 1);
-        for (int i = 0; i < pieceCount; ++i) {
-            pattern += pieces[random.bounded(int(pieces.size()))];
-            if (i + 1 < pieceCount || random.bounded(2) == 0)
-                pattern += run();
-        }
-        QString text;
-        for (int i = random.bounded(MaxTextLength + 1); i > 0; --i)
-            text += textAlphabet[random.bounded(int(textAlphabet.size()))];
-        const int from = random.bounded(2) == 0 ? 0 : random.bounded(int(text.size()) + 2);
-        // The limit of the pattern's own stars, or a tight one that makes
-        // over-long matches common.
-        const qsizetype limit = random.bounded(2) == 0
-                ? qsizetype(CharsPerStar) * ::longestStarRun(pattern)
-                : random.bounded(MaxTextLength / 2);
+    Search search;
+    search.pattern = random.bounded(2) == 0 ? run() : QString();
+    const int pieceCount = random.bounded(MaxPieces + 1);
+    for (int i = 0; i < pieceCount; ++i) {
+        search.pattern += pieces[random.bounded(int(pieces.size()))];
+        if (i + 1 < pieceCount || random.bounded(2) == 0)
+            search.pattern += run();
+    }
+    for (int i = random.bounded(MaxTextLength + 1); i > 0; --i)
+        search.text += textAlphabet[random.bounded(int(textAlphabet.size()))];
+    search.from = random.bounded(2) == 0 ? 0 : random.bounded(int(search.text.size()) + 2);
+    // The limit of the pattern's own stars, or a tight one that makes
+    // over-long matches common.
+    search.limit = random.bounded(2) == 0 ? qsizetype(CharsPerStar) * ::longestStarRun(search.pattern)
+                                          : random.bounded(MaxTextLength / 2);
+    return search;
+}
 
+} // namespace
+
+void TestWildcard::agreesWithReference_data()
+{
+    QTest::addColumn<SearchMaker>("makeSearch");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("rounds");
+
+    QTest::newRow("short patterns") << SearchMaker(shortPatternSearch) << 20240611u << 10000;
+    QTest::newRow("long pieces") << SearchMaker(longPieceSearch) << 20240612u << 300;
+    QTest::newRow("runs of stars and question marks") << SearchMaker(starRunSearch) << 20240613u << 3000;
+}
+
+// The matcher finds what the reference finds, in searches made at random:
+// each row makes its searches in a way of its own, from a seed of its own.
+void TestWildcard::agreesWithReference()
+{
+    QFETCH(SearchMaker, makeSearch);
+    QFETCH(quint32, seed);
+    QFETCH(int, rounds);
+
+    QRandomGenerator random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        const auto [pattern, text, from, limit] = makeSearch(random, round);
         const WildcardMatcher matcher(pattern);
         qsizetype length = -1;
         qsizetype expectedLength = -1;

@@ -370,6 +370,18 @@ struct MainWindowProbe
     }
 };
 
+// The entries a menu shows, separators as "-".
+inline QStringList visibleEntries(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return entries;
+}
+
 // What a help text says wrong about the window: a key of a command (any of
 // its keys, where it has several) that its key table does not list, or a menu path ("Card/New Card") that names no
 // menu entry. keyWords gives the help's words for Qt's key names ("Ctrl").
