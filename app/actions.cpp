@@ -136,6 +136,12 @@ void MainWindow::buildActions()
     m_helpAction = makeAction("helpAction", tr("&Help"), nullptr, QKeySequence(Qt::Key_F1), tr("Help Info"));
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::help);
 
+    m_printAction = makeAction("printAction", tr("&Print…"), nullptr, tr("Ctrl+P"),
+                               tr("Print the card on display, all cards or the matching cards"));
+    m_exportPdfAction = makeAction(
+            "exportPdfAction", tr("&Export as PDF…"), nullptr, {},
+            tr("Save the card on display, all cards or the matching cards as a PDF file"));
+
     m_aboutAction = makeAction("aboutAction", tr("&About"), nullptr, {}, tr("About Zelk 2.0"));
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::about);
 

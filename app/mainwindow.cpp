@@ -5,6 +5,7 @@
 #include "app/documents.h"
 #include "app/editors.h"
 #include "app/filefollower.h"
+#include "app/printing.h"
 #include "app/qtdialogs.h"
 #include "app/recovery.h"
 #include "app/search.h"
@@ -51,7 +52,6 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     m_editor->setPalette(palette);
 
     buildActions();
-    buildPrintActions();
     buildMenus();
     buildToolBars();
     buildStatusBar();
@@ -67,6 +67,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
                                               *m_dialogs, m_messageLabel, this);
     m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_wildcardAction,
                                         m_filterAction, m_messageLabel, this);
+    m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
+                                            m_messageLabel, this);
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
     statusBar()->addPermanentWidget(m_recovery->warningLabel());
     connectParts();
@@ -116,6 +118,8 @@ void MainWindow::connectParts()
     }
     connect(m_documents.get(), &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
     connect(m_follower.get(), &FileFollower::deckStateChanged, this, &MainWindow::refreshDeckState);
+    connect(m_printAction, &QAction::triggered, m_printing.get(), &Printing::print);
+    connect(m_exportPdfAction, &QAction::triggered, m_printing.get(), &Printing::exportPdf);
     connect(m_filterAction, &QAction::triggered, m_search.get(), &Search::filterSwitched);
     connect(m_listCardsAction, &QAction::triggered, m_search.get(), &Search::listAllCards);
 

@@ -20,6 +20,7 @@ class FileFollower;
 class QAction;
 class QLabel;
 class QToolBar;
+class Printing;
 class Recovery;
 class Search;
 class SearchBox;
@@ -101,17 +102,6 @@ private:
     // Escape: back from the help, the list or an untouched new card to the card.
     void returnToCard();
 
-    // app/printcommands.cpp
-    void buildPrintActions();
-    void printDeck();
-    void exportPdf();
-    // The cards the user chose to print; no value, and the reason on the
-    // message line, when there are none or the user cancelled.
-    std::optional<QStringList> cardsToPrint(const QString &commandTitle,
-                                            const QString &cancelledMessage);
-    // The PDF file to export into, proposed as proposedName; empty when the
-    // user cancelled.
-    QString pdfFileName(const QString &proposedName);
 
     Dialogs &dialogs() const { return *m_dialogs; }
 
@@ -161,6 +151,7 @@ private:
     std::unique_ptr<FileFollower> m_follower;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<Search> m_search;
+    std::unique_ptr<Printing> m_printing;
 };
 
 #endif

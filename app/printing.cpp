@@ -1,52 +1,53 @@
-#include "app/mainwindow.h"
+#include "app/printing.h"
 
+#include "app/cardprinting.h"
 #include "app/cardview.h"
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/elidedpath.h"
-#include "app/cardprinting.h"
 #include "app/search.h"
 #include "app/texts.h"
 #include "app/waitcursor.h"
+#include "core/deckcursor.h"
 
 #include "core/version.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
 #include <memory>
 
-void MainWindow::buildPrintActions()
+Printing::Printing(DeckCursor &cursor, CardView &view, Search &search, Dialogs &dialogs,
+                   QLineEdit *searchBox, QLabel *messageLabel, QWidget *window)
+    : QObject(window)
+    , m_cursor(cursor)
+    , m_deck(cursor.deck())
+    , m_view(view)
+    , m_search(search)
+    , m_dialogs(dialogs)
+    , m_searchBox(searchBox)
+    , m_messageLabel(messageLabel)
+    , m_window(window)
 {
-    m_printAction = new QAction(tr("&Print…"), this);
-    m_printAction->setObjectName(QStringLiteral("printAction"));
-    m_printAction->setShortcut(QKeySequence(tr("Ctrl+P")));
-    m_printAction->setStatusTip(tr("Print the card on display, all cards or the matching cards"));
-    connect(m_printAction, &QAction::triggered, this, &MainWindow::printDeck);
-
-    m_exportPdfAction = new QAction(tr("&Export as PDF…"), this);
-    m_exportPdfAction->setObjectName(QStringLiteral("exportPdfAction"));
-    m_exportPdfAction->setStatusTip(tr("Save the card on display, all cards or the matching cards as a PDF file"));
-    connect(m_exportPdfAction, &QAction::triggered, this, &MainWindow::exportPdf);
 }
 
-std::optional<QStringList> MainWindow::cardsToPrint(const QString &commandTitle,
+std::optional<QStringList> Printing::cardsToPrint(const QString &commandTitle,
                                                     const QString &cancelledMessage)
 {
-    m_view->commit();
+    m_view.commit();
     if (m_deck.isEmpty()) {
         m_messageLabel->setText(tr("There are no cards to print"));
         return std::nullopt;
     }
     const QString searchText = m_searchBox->text();
     const std::optional<PrintRange> range =
-        dialogs().printRange(this, commandTitle, m_cursor.hasCurrentCard(), searchText);
+        m_dialogs.printRange(m_window, commandTitle, m_cursor.hasCurrentCard(), searchText);
     if (!range) {
         m_messageLabel->setText(cancelledMessage);
         return std::nullopt;
@@ -62,7 +63,7 @@ std::optional<QStringList> MainWindow::cardsToPrint(const QString &commandTitle,
     case PrintRange::MatchingCards: {
         QStringList matching;
         if (!searchText.isEmpty()) {
-            for (int index : m_search->matchingCards())
+            for (int index : m_search.matchingCards())
                 matching.append(m_deck.cards().at(index));
         }
         if (!matching.isEmpty())
@@ -74,7 +75,7 @@ std::optional<QStringList> MainWindow::cardsToPrint(const QString &commandTitle,
     return std::nullopt;
 }
 
-void MainWindow::printDeck()
+void Printing::print()
 {
     const std::optional<QStringList> cards = cardsToPrint(tr("Print"), tr("Print operation cancelled"));
     if (!cards)
@@ -82,7 +83,7 @@ void MainWindow::printDeck()
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(m_deck.fileName()).fileName());
-    if (!dialogs().print(this, &printer)) {
+    if (!m_dialogs.print(m_window, &printer)) {
         m_messageLabel->setText(tr("Print operation cancelled"));
         return;
     }
@@ -90,9 +91,9 @@ void MainWindow::printDeck()
     PrintedCards printed;
     {
         WaitCursor waitCursor;
-        const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
-            this, tr("Print"), tr("Printing %1…").arg(cardCountText(cards->size())));
-        printed = printCards(*cards, m_editor->font(), &printer, progress.get());
+        const std::unique_ptr<PrintProgress> progress = m_dialogs.printProgress(
+            m_window, tr("Print"), tr("Printing %1…").arg(cardCountText(cards->size())));
+        printed = printCards(*cards, m_view.editor()->font(), &printer, progress.get());
     }
     if (printed.cancelled) {
         // A PDF file that the printer had begun is no use half written.
@@ -103,7 +104,7 @@ void MainWindow::printDeck()
         return;
     }
     if (printed.pageCount == 0) {
-        dialogs().warning(this, tr("Zelk"), tr("Cannot print: the printer could not be started."));
+        m_dialogs.warning(m_window, tr("Zelk"), tr("Cannot print: the printer could not be started."));
         return;
     }
     m_messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
@@ -112,18 +113,18 @@ void MainWindow::printDeck()
 // A name typed without a suffix gets ".pdf". The file dialog asked before
 // replacing the file of the name as typed, so a file of the name with the
 // suffix is asked about here; No goes back to the dialog.
-QString MainWindow::pdfFileName(const QString &proposedName)
+QString Printing::pdfFileName(const QString &proposedName)
 {
     QString proposed = proposedName;
     for (;;) {
         int selectedFilter = 0;
-        QString fileName = dialogs().saveFileName(this, proposed, {tr("PDF file (*.pdf)")},
+        QString fileName = m_dialogs.saveFileName(m_window, proposed, {tr("PDF file (*.pdf)")},
                                                   &selectedFilter);
         if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
             return fileName;
         fileName += QStringLiteral(".pdf");
         if (!QFileInfo::exists(fileName)
-            || dialogs().message(this, QMessageBox::Warning, tr("Zelk"),
+            || m_dialogs.message(m_window, QMessageBox::Warning, tr("Zelk"),
                                  tr("The file %1 already exists.\nDo you want to replace it?")
                                      .arg(elidedPath(fileName)),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
@@ -134,7 +135,7 @@ QString MainWindow::pdfFileName(const QString &proposedName)
     }
 }
 
-void MainWindow::exportPdf()
+void Printing::exportPdf()
 {
     const std::optional<QStringList> cards =
         cardsToPrint(tr("Export as PDF"), tr("Export as PDF operation cancelled"));
@@ -160,13 +161,13 @@ void MainWindow::exportPdf()
     waitCursor.emplace();
     if (file.open(QIODevice::WriteOnly)) {
         {
-            const std::unique_ptr<PrintProgress> progress = dialogs().printProgress(
-                this, tr("Export as PDF"), tr("Exporting %1…").arg(cardCountText(cards->size())));
+            const std::unique_ptr<PrintProgress> progress = m_dialogs.printProgress(
+                m_window, tr("Export as PDF"), tr("Exporting %1…").arg(cardCountText(cards->size())));
             QPdfWriter writer(&file);
             writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
             writer.setTitle(QFileInfo(m_deck.fileName()).fileName());
             writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-            printed = printCards(*cards, m_editor->font(), &writer, progress.get());
+            printed = printCards(*cards, m_view.editor()->font(), &writer, progress.get());
             if (printed.pageCount == 0 && !printed.cancelled)
                 error = tr("the PDF writer could not be started");
         }
@@ -184,7 +185,7 @@ void MainWindow::exportPdf()
         return;
     }
     if (!error.isEmpty()) {
-        dialogs().warning(this, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        m_dialogs.warning(m_window, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
     m_messageLabel->setText(tr("Exported %1 to \"%2\"").arg(cardCountText(cards->size()), fileName));

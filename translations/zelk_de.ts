@@ -838,12 +838,6 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
         <translation>Wollen Sie diese Karte wirklich löschen?</translation>
     </message>
     <message>
-        <source>Cannot write file %1:
-%2.</source>
-        <translation>Die Datei %1 kann nicht geschrieben werden:
-%2.</translation>
-    </message>
-    <message>
         <source>Search text</source>
         <translation>Suchtext</translation>
     </message>
@@ -906,46 +900,6 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
     <message>
         <source>Save the card on display, all cards or the matching cards as a PDF file</source>
         <translation>Die angezeigte Karte, alle Karten oder die passenden Karten als PDF-Datei speichern</translation>
-    </message>
-    <message>
-        <source>There are no cards to print</source>
-        <translation>Es gibt keine Karten zum Drucken</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Print operation cancelled</source>
-        <translation>Drucken abgebrochen</translation>
-    </message>
-    <message>
-        <source>Cannot print: the printer could not be started.</source>
-        <translation>Drucken nicht möglich: Der Drucker konnte nicht gestartet werden.</translation>
-    </message>
-    <message>
-        <source>Printed %1</source>
-        <translation>%1 gedruckt</translation>
-    </message>
-    <message>
-        <source>Export as PDF</source>
-        <translation>Als PDF exportieren</translation>
-    </message>
-    <message>
-        <source>Export as PDF operation cancelled</source>
-        <translation>Export als PDF abgebrochen</translation>
-    </message>
-    <message>
-        <source>PDF file (*.pdf)</source>
-        <translation>PDF-Datei (*.pdf)</translation>
-    </message>
-    <message>
-        <source>the PDF writer could not be started</source>
-        <translation>die PDF-Ausgabe konnte nicht gestartet werden</translation>
-    </message>
-    <message>
-        <source>Exported %1 to &quot;%2&quot;</source>
-        <translation>%1 nach „%2“ exportiert</translation>
     </message>
     <message>
         <source>Filter as &amp;You Type</source>
@@ -1036,20 +990,6 @@ Kartei: %2
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>Printing %1…</source>
-        <translation>Drucken von %1…</translation>
-    </message>
-    <message>
-        <source>Exporting %1…</source>
-        <translation>Exportieren von %1…</translation>
-    </message>
-    <message>
-        <source>The file %1 already exists.
-Do you want to replace it?</source>
-        <translation>Die Datei %1 existiert bereits.
-Wollen Sie sie ersetzen?</translation>
-    </message>
-    <message>
         <source>&amp;Merge Cardfile...</source>
         <translation>Kartei &amp;zusammenführen...</translation>
     </message>
@@ -1076,6 +1016,73 @@ Wollen Sie sie ersetzen?</translation>
     <message>
         <source>Ctrl+Y</source>
         <translation>Ctrl+Y</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>There are no cards to print</source>
+        <translation>Es gibt keine Karten zum Drucken</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print operation cancelled</source>
+        <translation>Drucken abgebrochen</translation>
+    </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Drucken von %1…</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Cannot print: the printer could not be started.</source>
+        <translation>Drucken nicht möglich: Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation>%1 gedruckt</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF-Datei (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Die Datei %1 existiert bereits.
+Wollen Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>Export as PDF operation cancelled</source>
+        <translation>Export als PDF abgebrochen</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Exportieren von %1…</translation>
+    </message>
+    <message>
+        <source>the PDF writer could not be started</source>
+        <translation>die PDF-Ausgabe konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>Exported %1 to &quot;%2&quot;</source>
+        <translation>%1 nach „%2“ exportiert</translation>
     </message>
 </context>
 <context>

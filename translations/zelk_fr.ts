@@ -888,12 +888,6 @@ Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fich
         <translation>Zelk</translation>
     </message>
     <message>
-        <source>Cannot write file %1:
-%2.</source>
-        <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
-%2.</translation>
-    </message>
-    <message>
         <source>Are you certain you want to delete this card?</source>
         <translation>Voulez-vous vraiment supprimer cette fiche&#xa0;?</translation>
     </message>
@@ -957,46 +951,6 @@ Fichier de fiches&#xa0;: %2
         <translation>Enregistrer la fiche affichée, toutes les fiches ou les fiches correspondantes dans un fichier PDF</translation>
     </message>
     <message>
-        <source>There are no cards to print</source>
-        <translation>Il n&apos;y a aucune fiche à imprimer</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Imprimer</translation>
-    </message>
-    <message>
-        <source>Print operation cancelled</source>
-        <translation>Impression annulée</translation>
-    </message>
-    <message>
-        <source>Cannot print: the printer could not be started.</source>
-        <translation>Impossible d&apos;imprimer&#xa0;: l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
-    </message>
-    <message>
-        <source>Printed %1</source>
-        <translation>Impression terminée&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Export as PDF</source>
-        <translation>Exporter en PDF</translation>
-    </message>
-    <message>
-        <source>Export as PDF operation cancelled</source>
-        <translation>Export en PDF annulé</translation>
-    </message>
-    <message>
-        <source>PDF file (*.pdf)</source>
-        <translation>Fichier PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>the PDF writer could not be started</source>
-        <translation>la sortie PDF n&apos;a pas pu être démarrée</translation>
-    </message>
-    <message>
-        <source>Exported %1 to &quot;%2&quot;</source>
-        <translation>Export de %1 vers «&#xa0;%2&#xa0;» terminé</translation>
-    </message>
-    <message>
         <source>Card %1 restored.</source>
         <translation>Fiche %1 restaurée.</translation>
     </message>
@@ -1030,20 +984,6 @@ Fichier de fiches&#xa0;: %2
         <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
-        <source>Printing %1…</source>
-        <translation>Impression de %1…</translation>
-    </message>
-    <message>
-        <source>The file %1 already exists.
-Do you want to replace it?</source>
-        <translation>Le fichier %1 existe déjà.
-Voulez-vous le remplacer&#xa0;?</translation>
-    </message>
-    <message>
-        <source>Exporting %1…</source>
-        <translation>Export de %1…</translation>
-    </message>
-    <message>
         <source>&amp;Merge Cardfile...</source>
         <translation>&amp;Fusionner un fichier de fiches...</translation>
     </message>
@@ -1070,6 +1010,73 @@ Voulez-vous le remplacer&#xa0;?</translation>
     <message>
         <source>Ctrl+Y</source>
         <translation>Ctrl+Y</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>There are no cards to print</source>
+        <translation>Il n&apos;y a aucune fiche à imprimer</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Print operation cancelled</source>
+        <translation>Impression annulée</translation>
+    </message>
+    <message>
+        <source>Printing %1…</source>
+        <translation>Impression de %1…</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Cannot print: the printer could not be started.</source>
+        <translation>Impossible d&apos;imprimer : l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation>Impression terminée : %1</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>Fichier PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Do you want to replace it?</source>
+        <translation>Le fichier %1 existe déjà.
+Voulez-vous le remplacer ?</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>Export as PDF operation cancelled</source>
+        <translation>Export en PDF annulé</translation>
+    </message>
+    <message>
+        <source>Exporting %1…</source>
+        <translation>Export de %1…</translation>
+    </message>
+    <message>
+        <source>the PDF writer could not be started</source>
+        <translation>la sortie PDF n&apos;a pas pu être démarrée</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossible d&apos;écrire le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>Exported %1 to &quot;%2&quot;</source>
+        <translation>Export de %1 vers « %2 » terminé</translation>
     </message>
 </context>
 <context>
