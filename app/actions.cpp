@@ -119,22 +119,18 @@ void MainWindow::buildActions()
 
     m_newCardAction = makeAction("newCardAction", tr("&New Card"), "new", tr("Ctrl+N"),
                                tr("Create a new card"));
-    connect(m_newCardAction, &QAction::triggered, this, &MainWindow::newCard);
 
     m_deleteCardAction = makeAction("deleteCardAction", tr("&Delete Card"), "cut", tr("Ctrl+D"),
                                   tr("Deletes the current card"));
-    connect(m_deleteCardAction, &QAction::triggered, this, &MainWindow::deleteCard);
 
     m_restoreCardAction = makeAction("restoreCardAction", tr("&Restore Deleted Card"), nullptr,
                                    tr("Ctrl+Shift+D"), tr("Brings back the card deleted last"));
     m_restoreCardAction->setEnabled(false);
-    connect(m_restoreCardAction, &QAction::triggered, this, &MainWindow::restoreCard);
 
     m_listCardsAction = makeAction("listCardsAction", tr("&List Cards"), nullptr, tr("Ctrl+L"),
                                  tr("Lists titles of all cards"));
 
     m_helpAction = makeAction("helpAction", tr("&Help"), nullptr, QKeySequence(Qt::Key_F1), tr("Help Info"));
-    connect(m_helpAction, &QAction::triggered, this, &MainWindow::help);
 
     m_printAction = makeAction("printAction", tr("&Print…"), nullptr, tr("Ctrl+P"),
                                tr("Print the card on display, all cards or the matching cards"));
@@ -143,7 +139,6 @@ void MainWindow::buildActions()
             tr("Save the card on display, all cards or the matching cards as a PDF file"));
 
     m_aboutAction = makeAction("aboutAction", tr("&About"), nullptr, {}, tr("About Zelk 2.0"));
-    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::about);
 
     m_cutAction->setEnabled(false);
     m_copyAction->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/cardcommands.h"
 #include "app/cardlistview.h"
 #include "app/cardview.h"
 #include "app/documents.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
                                               *m_dialogs, m_messageLabel, this);
     m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_wildcardAction,
                                         m_filterAction, m_messageLabel, this);
+    m_cardCommands = std::make_unique<CardCommands>(m_cursor, *m_view, *m_recovery, *m_dialogs,
+                                                    m_messageLabel, this);
     m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
                                             m_messageLabel, this);
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
@@ -80,7 +83,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
                                    QIcon(QStringLiteral(":/images/rolodex.png"))));
 
     if (!m_documents->openAtStart(arguments))
-        help();
+        m_cardCommands->help();
     refreshDeckState();
 
     // Connected only now, so that nothing start-up put into the editor marks
@@ -118,6 +121,17 @@ void MainWindow::connectParts()
     }
     connect(m_documents.get(), &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
     connect(m_follower.get(), &FileFollower::deckStateChanged, this, &MainWindow::refreshDeckState);
+    connect(m_newCardAction, &QAction::triggered, m_cardCommands.get(), &CardCommands::newCard);
+    connect(m_deleteCardAction, &QAction::triggered, m_cardCommands.get(),
+            &CardCommands::deleteCard);
+    connect(m_restoreCardAction, &QAction::triggered, m_cardCommands.get(),
+            &CardCommands::restoreCard);
+    connect(m_helpAction, &QAction::triggered, m_cardCommands.get(), &CardCommands::help);
+    connect(m_aboutAction, &QAction::triggered, m_cardCommands.get(), &CardCommands::about);
+    connect(m_cardCommands.get(), &CardCommands::deckStateChanged, this, [this] {
+        setWindowModified(m_deck.isModified());
+        m_restoreCardAction->setEnabled(m_deck.canRestoreCard());
+    });
     connect(m_printAction, &QAction::triggered, m_printing.get(), &Printing::print);
     connect(m_exportPdfAction, &QAction::triggered, m_printing.get(), &Printing::exportPdf);
     connect(m_filterAction, &QAction::triggered, m_search.get(), &Search::filterSwitched);
@@ -297,4 +311,67 @@ void MainWindow::documentWasModified(bool changed)
     if (typed && m_view->holdsCardText())
         m_deck.markModified();
     setWindowModified(m_deck.isModified());
+}
+
+void MainWindow::searchKeyPressed(int key, int modifiers)
+{
+    if (key == Qt::Key_Down) {
+        m_search->moveIntoList();
+        return;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        keyPressed(key);
+        return;
+    }
+    // Qt flags a key of the keypad, and one typed with the keyboard's group
+    // switch, as if they were further modifiers: keypad Enter is Return all
+    // the same, under the same modifiers.
+    modifiers &= ~int(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    m_view->runAfterCommit([&] {
+        // The modifiers count as a whole: Shift with Ctrl is a plain forward search.
+        if (modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier)
+            m_search->listMatchingCards(m_searchBox->text());
+        else if (modifiers == Qt::ShiftModifier)
+            m_search->findNext(true);
+        else
+            m_search->enter();
+    });
+}
+
+void MainWindow::keyPressed(int key)
+{
+    m_view->runAfterCommit([&] {
+        switch (key) {
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            if (m_cursor.step(key == Qt::Key_PageUp) >= 0)
+                m_view->showCurrentCard();
+            break;
+        case Qt::Key_Escape:
+            returnToCard();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void MainWindow::returnToCard()
+{
+    m_view->commit();
+    // Nothing was typed into the new card: back to the card on display before.
+    if (m_view->content() == CardView::Content::NewCard && m_cursor.returnFromNewCard()) {
+        m_view->showCurrentCard();
+        return;
+    }
+    if (m_view->content() == CardView::Content::Help && !m_cursor.hasCurrentCard()) {
+        // No card to return to, as at the first start: leaving the help
+        // still has to show, so the editor is emptied for the card that was
+        // being composed, or for the first card of an empty deck.
+        m_view->showEmpty(!m_deck.isEmpty());
+        m_messageLabel->setText(QString());
+        m_editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_view->showCurrentCard();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class CardCommands;
 class CardEditor;
 class CardView;
 class Dialogs;
@@ -91,12 +92,7 @@ private:
     void refreshRecentMenu();
     void documentWasModified(bool changed);
 
-    // app/cardcommands.cpp
-    void newCard();
-    void deleteCard();
-    void restoreCard();
-    void help();
-    void about();
+    // Keys of the search box, the card editor and the card list.
     void searchKeyPressed(int key, int modifiers);
     void keyPressed(int key);
     // Escape: back from the help, the list or an untouched new card to the card.
@@ -152,6 +148,7 @@ private:
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<Search> m_search;
     std::unique_ptr<Printing> m_printing;
+    std::unique_ptr<CardCommands> m_cardCommands;
 };
 
 #endif

@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CardCommands</name>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Are you certain you want to delete this card?</source>
+        <translation>Wollen Sie diese Karte wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Card deleted.</source>
+        <translation>Karte gelöscht.</translation>
+    </message>
+    <message>
+        <source>Card %1 restored.</source>
+        <translation>Karte %1 wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Cannot read helpfile.</source>
+        <translation>Die Hilfedatei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Help info. (Press Esc to continue)</source>
+        <translation>Hilfe. (Weiter mit Esc)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%n Cards, %3 bytes</source>
+        <translation>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karte, %3 Bytes</numerusform>
+            <numerusform>Zelk Version %1
+https://zelk.example.org
+
+Kartei: %2
+%n Karten, %3 Bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (%1 Format)</source>
+        <translation> (%1-Format)</translation>
+    </message>
+    <message>
+        <source>About Zelk</source>
+        <translation>Über Zelk</translation>
+    </message>
+</context>
+<context>
     <name>CardPrinting</name>
     <message>
         <source>Page %1 of %2</source>
@@ -830,14 +884,6 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
         <translation>&amp;%1 %2</translation>
     </message>
     <message>
-        <source>Cannot read helpfile.</source>
-        <translation>Die Hilfedatei kann nicht gelesen werden.</translation>
-    </message>
-    <message>
-        <source>Are you certain you want to delete this card?</source>
-        <translation>Wollen Sie diese Karte wirklich löschen?</translation>
-    </message>
-    <message>
         <source>Search text</source>
         <translation>Suchtext</translation>
     </message>
@@ -930,26 +976,6 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
         <translation>Bereit</translation>
     </message>
     <message>
-        <source>Card deleted.</source>
-        <translation>Karte gelöscht.</translation>
-    </message>
-    <message>
-        <source>Help info. (Press Esc to continue)</source>
-        <translation>Hilfe. (Weiter mit Esc)</translation>
-    </message>
-    <message>
-        <source> (%1 Format)</source>
-        <translation> (%1-Format)</translation>
-    </message>
-    <message>
-        <source>About Zelk</source>
-        <translation>Über Zelk</translation>
-    </message>
-    <message>
-        <source>Card %1 restored.</source>
-        <translation>Karte %1 wiederhergestellt.</translation>
-    </message>
-    <message>
         <source>Changed font to %1 %2 point bold italic</source>
         <translation>Schriftart geändert in %1 %2 Punkt fett kursiv</translation>
     </message>
@@ -964,25 +990,6 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
     <message>
         <source>Changed font to %1 %2 point</source>
         <translation>Schriftart geändert in %1 %2 Punkt</translation>
-    </message>
-    <message numerus="yes">
-        <source>Zelk version %1
-https://zelk.example.org
-
-Cardfile: %2
-%n Cards, %3 bytes</source>
-        <translation>
-            <numerusform>Zelk Version %1
-https://zelk.example.org
-
-Kartei: %2
-%n Karte, %3 Bytes</numerusform>
-            <numerusform>Zelk Version %1
-https://zelk.example.org
-
-Kartei: %2
-%n Karten, %3 Bytes</numerusform>
-        </translation>
     </message>
     <message>
         <source>%1: %2</source>

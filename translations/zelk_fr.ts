@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>CardCommands</name>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Are you certain you want to delete this card?</source>
+        <translation>Voulez-vous vraiment supprimer cette fiche ?</translation>
+    </message>
+    <message>
+        <source>Card deleted.</source>
+        <translation>Fiche supprimée.</translation>
+    </message>
+    <message>
+        <source>Card %1 restored.</source>
+        <translation>Fiche %1 restaurée.</translation>
+    </message>
+    <message>
+        <source>Cannot read helpfile.</source>
+        <translation>Impossible de lire le fichier d&apos;aide.</translation>
+    </message>
+    <message>
+        <source>Help info. (Press Esc to continue)</source>
+        <translation>Aide. (Échap pour continuer)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk version %1
+https://zelk.example.org
+
+Cardfile: %2
+%n Cards, %3 bytes</source>
+        <translation>
+            <numerusform>Zelk version %1
+https://zelk.example.org
+
+Fichier de fiches : %2
+%n fiche, %3 octets</numerusform>
+            <numerusform>Zelk version %1
+https://zelk.example.org
+
+Fichier de fiches : %2
+%n fiches, %3 octets</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (%1 Format)</source>
+        <translation> (format %1)</translation>
+    </message>
+    <message>
+        <source>About Zelk</source>
+        <translation>À propos de Zelk</translation>
+    </message>
+</context>
+<context>
     <name>CardPrinting</name>
     <message>
         <source>Page %1 of %2</source>
@@ -888,49 +942,6 @@ Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fich
         <translation>Zelk</translation>
     </message>
     <message>
-        <source>Are you certain you want to delete this card?</source>
-        <translation>Voulez-vous vraiment supprimer cette fiche&#xa0;?</translation>
-    </message>
-    <message>
-        <source>Card deleted.</source>
-        <translation>Fiche supprimée.</translation>
-    </message>
-    <message>
-        <source>Cannot read helpfile.</source>
-        <translation>Impossible de lire le fichier d&apos;aide.</translation>
-    </message>
-    <message>
-        <source>Help info. (Press Esc to continue)</source>
-        <translation>Aide. (Échap pour continuer)</translation>
-    </message>
-    <message numerus="yes">
-        <source>Zelk version %1
-https://zelk.example.org
-
-Cardfile: %2
-%n Cards, %3 bytes</source>
-        <translation>
-            <numerusform>Zelk version %1
-https://zelk.example.org
-
-Fichier de fiches&#xa0;: %2
-%n fiche, %3 octets</numerusform>
-            <numerusform>Zelk version %1
-https://zelk.example.org
-
-Fichier de fiches&#xa0;: %2
-%n fiches, %3 octets</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source> (%1 Format)</source>
-        <translation> (format %1)</translation>
-    </message>
-    <message>
-        <source>About Zelk</source>
-        <translation>À propos de Zelk</translation>
-    </message>
-    <message>
         <source>&amp;Print…</source>
         <translation>&amp;Imprimer…</translation>
     </message>
@@ -949,10 +960,6 @@ Fichier de fiches&#xa0;: %2
     <message>
         <source>Save the card on display, all cards or the matching cards as a PDF file</source>
         <translation>Enregistrer la fiche affichée, toutes les fiches ou les fiches correspondantes dans un fichier PDF</translation>
-    </message>
-    <message>
-        <source>Card %1 restored.</source>
-        <translation>Fiche %1 restaurée.</translation>
     </message>
     <message>
         <source>Changed font to %1 %2 point bold italic</source>
@@ -1036,11 +1043,11 @@ Fichier de fiches&#xa0;: %2
     </message>
     <message>
         <source>Cannot print: the printer could not be started.</source>
-        <translation>Impossible d&apos;imprimer : l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
+        <translation>Impossible d&apos;imprimer&#xa0;: l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
     </message>
     <message>
         <source>Printed %1</source>
-        <translation>Impression terminée : %1</translation>
+        <translation>Impression terminée&#xa0;: %1</translation>
     </message>
     <message>
         <source>PDF file (*.pdf)</source>
@@ -1050,7 +1057,7 @@ Fichier de fiches&#xa0;: %2
         <source>The file %1 already exists.
 Do you want to replace it?</source>
         <translation>Le fichier %1 existe déjà.
-Voulez-vous le remplacer ?</translation>
+Voulez-vous le remplacer&#xa0;?</translation>
     </message>
     <message>
         <source>Export as PDF</source>
@@ -1071,12 +1078,12 @@ Voulez-vous le remplacer ?</translation>
     <message>
         <source>Cannot write file %1:
 %2.</source>
-        <translation>Impossible d&apos;écrire le fichier %1 :
+        <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
 %2.</translation>
     </message>
     <message>
         <source>Exported %1 to &quot;%2&quot;</source>
-        <translation>Export de %1 vers « %2 » terminé</translation>
+        <translation>Export de %1 vers «&#xa0;%2&#xa0;» terminé</translation>
     </message>
 </context>
 <context>
