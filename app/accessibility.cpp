@@ -1,41 +1,26 @@
-#include "app/mainwindow.h"
+#include "app/accessibility.h"
 
-#include "app/cardlistview.h"
-#include "app/cardview.h"
-#include "app/editors.h"
-
-#include <QKeySequence>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QShortcut>
+#include <QWidget>
 
-void MainWindow::describeForAccessibility()
+void describeForAccessibility(QWidget *searchBox, QLabel *findLabel, QWidget *editor,
+                              QWidget *cardList)
 {
-    m_searchBox->setAccessibleName(tr("Search text"));
-    m_searchBox->setAccessibleDescription(
-        tr("Enter shows the next card that holds this text, Shift+Enter the previous one, "
-           "Ctrl+Enter lists the titles of the matching cards"));
-    // A screen reader names the search box after its label as well.
-    m_findLabel->setBuddy(m_searchBox);
+    searchBox->setAccessibleName(QCoreApplication::translate("MainWindow", "Search text"));
+    searchBox->setAccessibleDescription(QCoreApplication::translate(
+            "MainWindow",
+            "Enter shows the next card that holds this text, Shift+Enter the previous one, "
+            "Ctrl+Enter lists the titles of the matching cards"));
+    findLabel->setBuddy(searchBox);
 
-    m_editor->setAccessibleName(tr("Card"));
-    m_editor->setAccessibleDescription(
-        tr("The card on display, its first line the title; or the help text, or the list "
-           "of card titles to pick a card from"));
+    editor->setAccessibleName(QCoreApplication::translate("MainWindow", "Card"));
+    editor->setAccessibleDescription(QCoreApplication::translate(
+            "MainWindow",
+            "The card on display, its first line the title; or the help text, or the list "
+            "of card titles to pick a card from"));
 
-    m_view->list()->setAccessibleName(tr("Card list"));
-    m_view->list()->setAccessibleDescription(
-        tr("The titles of the cards; choose one to show that card"));
-    // The fields of the status bar are named as they are made.
-}
-
-void MainWindow::addKeyboardShortcuts()
-{
-    // The label "Find: " carries no mnemonic: Alt+F opens the File menu.
-    // Ctrl+F brings the focus back to the search box from anywhere instead.
-    auto *findShortcut = new QShortcut(QKeySequence(tr("Ctrl+F")), this);
-    findShortcut->setObjectName(QStringLiteral("findShortcut"));
-    connect(findShortcut, &QShortcut::activated, this, [this] {
-        m_searchBox->setFocus(Qt::ShortcutFocusReason);
-        m_searchBox->selectAll();
-    });
+    cardList->setAccessibleName(QCoreApplication::translate("MainWindow", "Card list"));
+    cardList->setAccessibleDescription(QCoreApplication::translate(
+            "MainWindow", "The titles of the cards; choose one to show that card"));
 }

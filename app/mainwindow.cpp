@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/accessibility.h"
 #include "app/cardcommands.h"
 #include "app/cardlistview.h"
 #include "app/cardview.h"
@@ -10,6 +11,7 @@
 #include "app/qtdialogs.h"
 #include "app/recovery.h"
 #include "app/search.h"
+#include "app/statusfield.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,13 +22,26 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
+
+namespace {
+
+QFont verdana(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Verdana"), pointSize, bold ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
 
 MainWindow::MainWindow(Dialogs *dialogs)
     : MainWindow(dialogs, QApplication::arguments())
@@ -52,8 +67,7 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
     m_editor->setPalette(palette);
 
-    buildActions();
-    buildMenus();
+    m_actions.addMenus(menuBar());
     buildToolBars();
     buildStatusBar();
     // Before the parts listen: what the settings switch on is no news.
@@ -66,8 +80,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
                                                 this);
     m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_follower,
                                               *m_dialogs, m_messageLabel, this);
-    m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_wildcardAction,
-                                        m_filterAction, m_messageLabel, this);
+    m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_actions.wildcard,
+                                        m_actions.filter, m_messageLabel, this);
     m_cardCommands = std::make_unique<CardCommands>(m_cursor, *m_view, *m_recovery, *m_dialogs,
                                                     m_messageLabel, this);
     m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
@@ -75,8 +89,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
     statusBar()->addPermanentWidget(m_recovery->warningLabel());
     connectParts();
-    describeForAccessibility();
-    addKeyboardShortcuts();
+    describeForAccessibility(m_searchBox, m_findLabel, m_editor, m_view->list());
+    connectEditorActions();
 
     setAcceptDrops(true);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.zelk"),
@@ -101,41 +115,103 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
 // as they go.
 MainWindow::~MainWindow() = default;
 
+void MainWindow::buildToolBars()
+{
+    m_fileBar = addToolBar(tr("File"));
+    m_actions.addToFileBar(m_fileBar);
+
+    m_findBar = addToolBar(tr("Find"));
+    m_searchBox = new SearchBox(m_findBar);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    m_findLabel = new QLabel(tr("Find: "), this);
+    auto *findSpacer = new QLabel(QStringLiteral("  "), this);
+    m_findBar->addWidget(m_findLabel);
+    m_findBar->addWidget(m_searchBox);
+    m_findBar->addWidget(findSpacer);
+    m_searchBox->setFont(verdana(9, true));
+
+    // The label "Find: " carries no mnemonic: Alt+F opens the File menu.
+    // Ctrl+F brings the focus back to the search box from anywhere instead.
+    auto *findShortcut = new QShortcut(QKeySequence(tr("Ctrl+F")), this);
+    findShortcut->setObjectName(QStringLiteral("findShortcut"));
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        m_searchBox->setFocus(Qt::ShortcutFocusReason);
+        m_searchBox->selectAll();
+    });
+}
+
+void MainWindow::buildStatusBar()
+{
+    const QFont labelFont = verdana(8, false);
+    const auto makeLabel = [this, &labelFont](const char *objectName, int stretch) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(objectName));
+        // Messages quote search texts and file names, which are never markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setIndent(1);
+        label->setMargin(2);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFont(labelFont);
+        statusBar()->addWidget(label, stretch);
+        return label;
+    };
+    m_cardLabel = makeLabel("cardLabel", 12);
+    nameStatusField(m_cardLabel, tr("Card number"), tr("What the card editor shows"));
+    m_messageLabel = makeLabel("messageLabel", 100);
+    nameStatusField(m_messageLabel, tr("Message"), tr("The outcome of the last command"));
+    m_messageLabel->setText(tr("Ready"));
+}
+
+// What the editor's own commands do, and when Cut and Copy may.
+void MainWindow::connectEditorActions()
+{
+    connect(m_actions.undo, &QAction::triggered, m_editor, &QTextEdit::undo);
+    connect(m_actions.redo, &QAction::triggered, m_editor, &QTextEdit::redo);
+    connect(m_actions.cut, &QAction::triggered, m_editor, &QTextEdit::cut);
+    connect(m_actions.copy, &QAction::triggered, m_editor, &QTextEdit::copy);
+    connect(m_actions.paste, &QAction::triggered, m_editor, &QTextEdit::paste);
+    connect(m_actions.selectAll, &QAction::triggered, m_editor, &QTextEdit::selectAll);
+    connect(m_editor, &QTextEdit::copyAvailable, m_actions.cut, &QAction::setEnabled);
+    connect(m_editor, &QTextEdit::copyAvailable, m_actions.copy, &QAction::setEnabled);
+}
+
 void MainWindow::connectParts()
 {
-    connect(m_newCardfileAction, &QAction::triggered, m_documents.get(), &Documents::newFile);
-    connect(m_openAction, &QAction::triggered, m_documents.get(), &Documents::open);
-    connect(m_saveAction, &QAction::triggered, m_documents.get(), &Documents::save);
-    connect(m_saveAsAction, &QAction::triggered, m_documents.get(), &Documents::saveAs);
-    connect(m_mergeCardfileAction, &QAction::triggered, m_documents.get(), &Documents::mergeCardfile);
+    connect(m_actions.exit, &QAction::triggered, this, &MainWindow::close);
+    connect(m_actions.font, &QAction::triggered, this, &MainWindow::selectFont);
+    connect(m_actions.newCardfile, &QAction::triggered, m_documents.get(), &Documents::newFile);
+    connect(m_actions.open, &QAction::triggered, m_documents.get(), &Documents::open);
+    connect(m_actions.save, &QAction::triggered, m_documents.get(), &Documents::save);
+    connect(m_actions.saveAs, &QAction::triggered, m_documents.get(), &Documents::saveAs);
+    connect(m_actions.mergeCardfile, &QAction::triggered, m_documents.get(), &Documents::mergeCardfile);
     // Back in the window, the user may have changed the file elsewhere.
     connect(qApp, &QGuiApplication::applicationStateChanged, m_follower.get(),
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     m_follower->lookSoon();
             });
-    for (QAction *recentFileAction : m_recentFileActions) {
+    for (QAction *recentFileAction : m_actions.recentFiles) {
         connect(recentFileAction, &QAction::triggered, this, [this, recentFileAction] {
             m_documents->openRecentFile(recentFileAction->data().toString());
         });
     }
     connect(m_documents.get(), &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
     connect(m_follower.get(), &FileFollower::deckStateChanged, this, &MainWindow::refreshDeckState);
-    connect(m_newCardAction, &QAction::triggered, m_cardCommands.get(), &CardCommands::newCard);
-    connect(m_deleteCardAction, &QAction::triggered, m_cardCommands.get(),
+    connect(m_actions.newCard, &QAction::triggered, m_cardCommands.get(), &CardCommands::newCard);
+    connect(m_actions.deleteCard, &QAction::triggered, m_cardCommands.get(),
             &CardCommands::deleteCard);
-    connect(m_restoreCardAction, &QAction::triggered, m_cardCommands.get(),
+    connect(m_actions.restoreCard, &QAction::triggered, m_cardCommands.get(),
             &CardCommands::restoreCard);
-    connect(m_helpAction, &QAction::triggered, m_cardCommands.get(), &CardCommands::help);
-    connect(m_aboutAction, &QAction::triggered, m_cardCommands.get(), &CardCommands::about);
+    connect(m_actions.help, &QAction::triggered, m_cardCommands.get(), &CardCommands::help);
+    connect(m_actions.about, &QAction::triggered, m_cardCommands.get(), &CardCommands::about);
     connect(m_cardCommands.get(), &CardCommands::deckStateChanged, this, [this] {
         setWindowModified(m_deck.isModified());
-        m_restoreCardAction->setEnabled(m_deck.canRestoreCard());
+        m_actions.restoreCard->setEnabled(m_deck.canRestoreCard());
     });
-    connect(m_printAction, &QAction::triggered, m_printing.get(), &Printing::print);
-    connect(m_exportPdfAction, &QAction::triggered, m_printing.get(), &Printing::exportPdf);
-    connect(m_filterAction, &QAction::triggered, m_search.get(), &Search::filterSwitched);
-    connect(m_listCardsAction, &QAction::triggered, m_search.get(), &Search::listAllCards);
+    connect(m_actions.print, &QAction::triggered, m_printing.get(), &Printing::print);
+    connect(m_actions.exportPdf, &QAction::triggered, m_printing.get(), &Printing::exportPdf);
+    connect(m_actions.filter, &QAction::triggered, m_search.get(), &Search::filterSwitched);
+    connect(m_actions.listCards, &QAction::triggered, m_search.get(), &Search::listAllCards);
 
     connect(m_searchBox, &SearchBox::keyPressed, this, &MainWindow::searchKeyPressed);
     connect(m_editor, &CardEditor::keyPressed, this, &MainWindow::keyPressed);
@@ -239,15 +315,15 @@ void MainWindow::applySettings()
     resize(geometry.size());
     move(geometry.topLeft());
     m_editor->setFont(Settings::cardFont());
-    m_wildcardAction->setChecked(Settings::wildcards());
-    m_filterAction->setChecked(Settings::filterAsYouType());
+    m_actions.wildcard->setChecked(Settings::wildcards());
+    m_actions.filter->setChecked(Settings::filterAsYouType());
 }
 
 void MainWindow::storeSettings()
 {
     Settings::setWindowGeometry(pos(), size());
-    Settings::setWildcards(m_wildcardAction->isChecked());
-    Settings::setFilterAsYouType(m_filterAction->isChecked());
+    Settings::setWildcards(m_actions.wildcard->isChecked());
+    Settings::setFilterAsYouType(m_actions.filter->isChecked());
 }
 
 void MainWindow::selectFont()
@@ -284,7 +360,7 @@ void MainWindow::refreshDeckState()
     setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
     m_editor->document()->setModified(false);
     setWindowModified(m_deck.isModified());
-    m_restoreCardAction->setEnabled(m_deck.canRestoreCard());
+    m_actions.restoreCard->setEnabled(m_deck.canRestoreCard());
 }
 
 void MainWindow::refreshRecentMenu()
@@ -292,7 +368,7 @@ void MainWindow::refreshRecentMenu()
     const QStringList files = Settings::recentFiles();
     const int shown = std::min<int>(files.size(), Settings::RecentFileCount);
     for (int i = 0; i < shown; ++i) {
-        QAction *entry = m_recentFileActions[i];
+        QAction *entry = m_actions.recentFiles[i];
         // An "&" of the file name is shown, not taken as the entry's mnemonic.
         QString shownName = QFileInfo(files.at(i)).fileName();
         shownName.replace(QLatin1Char('&'), QLatin1String("&&"));
@@ -301,8 +377,8 @@ void MainWindow::refreshRecentMenu()
         entry->setVisible(true);
     }
     for (int i = shown; i < Settings::RecentFileCount; ++i)
-        m_recentFileActions[i]->setVisible(false);
-    m_recentSeparator->setVisible(shown > 0);
+        m_actions.recentFiles[i]->setVisible(false);
+    m_actions.recentSeparator->setVisible(shown > 0);
 }
 
 void MainWindow::documentWasModified(bool changed)

@@ -2,6 +2,7 @@
 #define ZELK_MAINWINDOW_H
 
 #include "app/settings.h"
+#include "app/windowactions.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 
@@ -73,15 +74,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // app/actions.cpp
-    void buildActions();
-    void buildMenus();
     void buildToolBars();
     void buildStatusBar();
-    // app/accessibility.cpp
-    void describeForAccessibility();
-    void addKeyboardShortcuts();
-    // app/mainwindow.cpp
+    void connectEditorActions();
     void connectParts();
     void applySettings();
     void storeSettings();
@@ -103,6 +98,7 @@ private:
 
     std::unique_ptr<Dialogs> m_ownedDialogs;
     Dialogs *m_dialogs = nullptr;
+    WindowActions m_actions{this};
     Deck m_deck;
     DeckCursor m_cursor{m_deck};
 
@@ -114,32 +110,6 @@ private:
     QToolBar *m_fileBar = nullptr;
     QToolBar *m_findBar = nullptr;
 
-
-    QAction *m_newCardfileAction = nullptr;
-    QAction *m_openAction = nullptr;
-    QAction *m_saveAction = nullptr;
-    QAction *m_saveAsAction = nullptr;
-    QAction *m_mergeCardfileAction = nullptr;
-    QAction *m_exitAction = nullptr;
-    QAction *m_undoAction = nullptr;
-    QAction *m_redoAction = nullptr;
-    QAction *m_cutAction = nullptr;
-    QAction *m_copyAction = nullptr;
-    QAction *m_pasteAction = nullptr;
-    QAction *m_selectAllAction = nullptr;
-    QAction *m_fontAction = nullptr;
-    QAction *m_wildcardAction = nullptr;
-    QAction *m_filterAction = nullptr;
-    QAction *m_newCardAction = nullptr;
-    QAction *m_deleteCardAction = nullptr;
-    QAction *m_restoreCardAction = nullptr;
-    QAction *m_listCardsAction = nullptr;
-    QAction *m_helpAction = nullptr;
-    QAction *m_aboutAction = nullptr;
-    QAction *m_printAction = nullptr;
-    QAction *m_exportPdfAction = nullptr;
-    QAction *m_recentSeparator = nullptr;
-    QAction *m_recentFileActions[Settings::RecentFileCount] = {};
 
     // The parts, which stand on the deck and the cursor above.
     std::unique_ptr<CardView> m_view;

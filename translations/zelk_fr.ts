@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Are you certain you want to delete this card?</source>
-        <translation>Voulez-vous vraiment supprimer cette fiche ?</translation>
+        <translation>Voulez-vous vraiment supprimer cette fiche&#xa0;?</translation>
     </message>
     <message>
         <source>Card deleted.</source>
@@ -37,12 +37,12 @@ Cardfile: %2
             <numerusform>Zelk version %1
 https://zelk.example.org
 
-Fichier de fiches : %2
+Fichier de fiches&#xa0;: %2
 %n fiche, %3 octets</numerusform>
             <numerusform>Zelk version %1
 https://zelk.example.org
 
-Fichier de fiches : %2
+Fichier de fiches&#xa0;: %2
 %n fiches, %3 octets</numerusform>
         </translation>
     </message>
