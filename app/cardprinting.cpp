@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QTextLayout>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,84 +110,116 @@ struct Placed
 
 } // namespace
 
-PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaintDevice *device,
-                        PrintProgress *progress)
+namespace {
+
+// The parts of a page, from the device and the editor's font.
+struct PageGeometry
 {
-    const QFont bodyFont(font, device);
-    QFont titleFont = bodyFont;
-    titleFont.setBold(true);
-    const QFontMetricsF metrics(bodyFont, device);
-    const qreal pageWidth = device->width();
-    const qreal pageHeight = device->height();
-    // The footer's line and a line's space above it.
-    const qreal bodyHeight = pageHeight - 2 * metrics.height();
-    // Room above and below the rule between two cards.
-    const qreal ruleSpace = metrics.height();
+    PageGeometry(const QFont &font, QPagedPaintDevice *device)
+        : bodyFont(font, device)
+        , titleFont(bodyFont)
+        , metrics(bodyFont, device)
+        , pageWidth(device->width())
+        , pageHeight(device->height())
+        // The footer's line and a line's space above it.
+        , bodyHeight(pageHeight - 2 * metrics.height())
+        // Room above and below the rule between two cards.
+        , ruleSpace(metrics.height())
+    {
+        titleFont.setBold(true);
+    }
 
-    LineLayouter layouter(bodyFont, titleFont, device, pageWidth);
-    Work work(progress, cards);
-    PrintedCards printed;
-    PrintedCards cancelled;
-    cancelled.cancelled = true;
+    QFont bodyFont;
+    QFont titleFont;
+    QFontMetricsF metrics;
+    qreal pageWidth;
+    qreal pageHeight;
+    qreal bodyHeight;
+    qreal ruleSpace;
+};
 
-    // The pages: where each printed line goes, in the order of the cards'
-    // lines, and the rule above each card.
+// Where everything goes: each printed line, in the order of the cards'
+// lines, and the rule above each card.
+struct Pagination
+{
     std::vector<Placed> lines;
     std::vector<Placed> rules;
-    rules.reserve(size_t(cards.size()));
-    std::vector<qreal> cardLineHeights;
-    int page = 1;
+    QList<int> firstPage;
+    QList<int> lastPage;
+    int pageCount = 0;
+};
+
+// The heights of a card's printed lines; false when the job was cancelled.
+bool measureCard(const QString &card, LineLayouter &layouter, Work &work,
+                 std::vector<qreal> *heights, qreal *cardHeight)
+{
+    heights->clear();
+    *cardHeight = 0;
+    return forEachLine(card, [&](const QString &text, bool isTitle) {
+        const QTextLayout &layout = layouter.layOut(text, isTitle);
+        for (int k = 0; k < layout.lineCount(); ++k) {
+            heights->push_back(layout.lineAt(k).height());
+            *cardHeight += heights->back();
+        }
+        return work.lineDone(text);
+    });
+}
+
+// A card that does not fit below the one before moves to the next page
+// whole; only a card longer than a page is split. No value when cancelled.
+std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry &page,
+                                   LineLayouter &layouter, Work &work)
+{
+    Pagination placed;
+    placed.rules.reserve(size_t(cards.size()));
+    std::vector<qreal> lineHeights;
+    int current = 1;
     qreal y = 0;
     for (const QString &card : cards) {
-        cardLineHeights.clear();
         qreal cardHeight = 0;
-        const bool laidOut = forEachLine(card, [&](const QString &text, bool isTitle) {
-            const QTextLayout &layout = layouter.layOut(text, isTitle);
-            for (int k = 0; k < layout.lineCount(); ++k) {
-                cardLineHeights.push_back(layout.lineAt(k).height());
-                cardHeight += cardLineHeights.back();
-            }
-            return work.lineDone(text);
-        });
-        if (!laidOut)
-            return cancelled;
-
+        if (!measureCard(card, layouter, work, &lineHeights, &cardHeight))
+            return std::nullopt;
         Placed rule{0, 0};
         if (y > 0) {
-            if (y + ruleSpace + cardHeight > bodyHeight) {
-                ++page;
+            if (y + page.ruleSpace + cardHeight > page.bodyHeight) {
+                ++current;
                 y = 0;
             } else {
-                rule = {page, y + ruleSpace / 2};
-                y += ruleSpace;
+                rule = {current, y + page.ruleSpace / 2};
+                y += page.ruleSpace;
             }
         }
-        rules.push_back(rule);
-        printed.firstPage.append(page);
-        for (qreal height : cardLineHeights) {
-            if (y > 0 && y + height > bodyHeight) {
-                ++page;
+        placed.rules.push_back(rule);
+        placed.firstPage.append(current);
+        for (qreal height : lineHeights) {
+            if (y > 0 && y + height > page.bodyHeight) {
+                ++current;
                 y = 0;
             }
-            lines.push_back({page, y});
+            placed.lines.push_back({current, y});
             y += height;
         }
-        printed.lastPage.append(page);
+        placed.lastPage.append(current);
     }
-    const int pageCount = page;
+    placed.pageCount = current;
+    return placed;
+}
 
-    QPainter painter;
-    if (!painter.begin(device))
-        return PrintedCards();
-    painter.setFont(bodyFont);
-    painter.setPen(QPen(Qt::black, metrics.lineWidth()));
+// Paints the pages as they were laid out. The page the job reached, or, as
+// a negative number, the page it was cancelled on.
+int paintPages(const QStringList &cards, const PageGeometry &page, const Pagination &placed,
+               LineLayouter &layouter, Work &work, QPainter &painter, QPagedPaintDevice *device)
+{
+    painter.setFont(page.bodyFont);
+    painter.setPen(QPen(Qt::black, page.metrics.lineWidth()));
     int current = 1;
     const auto paintFooter = [&] {
-        painter.drawText(QRectF(0, pageHeight - metrics.height(), pageWidth, metrics.height()),
+        painter.drawText(QRectF(0, page.pageHeight - page.metrics.height(), page.pageWidth,
+                                page.metrics.height()),
                          Qt::AlignHCenter | Qt::AlignBottom,
                          QCoreApplication::translate("CardPrinting", "Page %1 of %2")
-                             .arg(current)
-                             .arg(pageCount));
+                                 .arg(current)
+                                 .arg(placed.pageCount));
     };
     const auto turnTo = [&](int target) {
         for (; current < target; ++current) {
@@ -196,31 +229,57 @@ PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaint
     };
     size_t next = 0;
     for (qsizetype c = 0; c < cards.size(); ++c) {
-        const Placed &rule = rules[size_t(c)];
+        const Placed &rule = placed.rules[size_t(c)];
         if (rule.page > 0) {
             turnTo(rule.page);
-            painter.drawLine(QPointF(0, rule.y), QPointF(pageWidth, rule.y));
+            painter.drawLine(QPointF(0, rule.y), QPointF(page.pageWidth, rule.y));
         }
         const bool painted = forEachLine(cards.at(c), [&](const QString &text, bool isTitle) {
             const QTextLayout &layout = layouter.layOut(text, isTitle);
             for (int k = 0; k < layout.lineCount(); ++k) {
                 const QTextLine line = layout.lineAt(k);
-                const Placed &placed = lines[next++];
-                turnTo(placed.page);
-                line.draw(&painter, QPointF(0, placed.y - line.y()));
+                const Placed &at = placed.lines[next++];
+                turnTo(at.page);
+                line.draw(&painter, QPointF(0, at.y - line.y()));
             }
             return work.lineDone(text);
         });
-        if (!painted) {
-            // Where the printer can, the pages painted so far never print.
-            if (auto *printer = dynamic_cast<QPrinter *>(device))
-                printer->abort();
-            painter.end();
-            cancelled.pageCount = current;
-            return cancelled;
-        }
+        if (!painted)
+            return -current;
     }
     paintFooter();
-    printed.pageCount = pageCount;
+    return current;
+}
+
+} // namespace
+
+PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaintDevice *device,
+                        PrintProgress *progress)
+{
+    const PageGeometry page(font, device);
+    LineLayouter layouter(page.bodyFont, page.titleFont, device, page.pageWidth);
+    Work work(progress, cards);
+    PrintedCards cancelled;
+    cancelled.cancelled = true;
+
+    const std::optional<Pagination> placed = paginate(cards, page, layouter, work);
+    if (!placed)
+        return cancelled;
+    QPainter painter;
+    if (!painter.begin(device))
+        return PrintedCards();
+    const int reached = paintPages(cards, page, *placed, layouter, work, painter, device);
+    if (reached < 0) {
+        // Where the printer can, the pages painted so far never print.
+        if (auto *printer = dynamic_cast<QPrinter *>(device))
+            printer->abort();
+        painter.end();
+        cancelled.pageCount = -reached;
+        return cancelled;
+    }
+    PrintedCards printed;
+    printed.pageCount = placed->pageCount;
+    printed.firstPage = placed->firstPage;
+    printed.lastPage = placed->lastPage;
     return printed;
 }
