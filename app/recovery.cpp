@@ -181,29 +181,63 @@ Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &
                                         bool live, std::optional<Recovered> *recovered)
 {
     Journal::Contents contents = Journal::read(journalPath);
-    const QString deckName = fileName.isEmpty() ? tr("the untitled deck") : fileName;
     switch (contents.status) {
     case Journal::Contents::Status::Missing:
         return Answer::Discarded;
     case Journal::Contents::Status::Unreadable:
-    case Journal::Contents::Status::OtherVersion: {
-        const QString aside = Journal::setAside(journalPath);
-        const QString kept = aside.isEmpty()
-                ? tr("It could not be moved aside and stays as %1.").arg(journalPath)
-                : tr("It has been kept as %1.").arg(aside);
-        m_dialogs.warning(m_window, tr("Zelk"),
-                          tr("The recovery journal of %1 cannot be used: %2.\n%3\n"
-                             "The cardfile opens as it is on disk.")
-                              .arg(deckName, contents.errorString, kept));
+    case Journal::Contents::Status::OtherVersion:
+        setAsideUnusable(fileName, journalPath, contents.errorString);
         return Answer::Discarded;
-    }
     case Journal::Contents::Status::Recoverable:
         break;
     }
+    const Answer answer = m_dialogs.choose(m_window, tr("Zelk"), question(fileName, contents),
+                                           Answer::Recovered, Answer::Discarded,
+                                           Answer::KeptForLater);
+    switch (answer) {
+    case Answer::Recovered:
+        *recovered = recover(fileName, journalPath, live, contents);
+        break;
+    case Answer::Discarded:
+        QFile::remove(journalPath);
+        break;
+    case Answer::KeptForLater:
+        // Out of the way of the journal that this session begins, and
+        // offered again next time; only a Yes or a No ends it.
+        if (live)
+            (void)Journal::keep(journalPath);
+        break;
+    }
+    return answer;
+}
 
-    const bool one = contents.changes == 1;
+// A journal that cannot be used is moved out of the way, never deleted, and
+// the user hears where it is.
+void Recovery::setAsideUnusable(const QString &fileName, const QString &journalPath,
+                                const QString &reason)
+{
+    const QString deckName = fileName.isEmpty() ? tr("the untitled deck") : fileName;
+    const QString aside = Journal::setAside(journalPath);
+    const QString kept = aside.isEmpty()
+            ? tr("It could not be moved aside and stays as %1.").arg(journalPath)
+            : tr("It has been kept as %1.").arg(aside);
+    m_dialogs.warning(m_window, tr("Zelk"),
+                      tr("The recovery journal of %1 cannot be used: %2.\n%3\n"
+                         "The cardfile opens as it is on disk.")
+                              .arg(deckName, reason, kept));
+}
+
+QString Recovery::changesText(const Journal::Contents &contents) const
+{
+    return contents.changes == 1 ? tr("1 change") : tr("%n changes", nullptr, contents.changes);
+}
+
+// What the journal holds, what became of the file since, and what each
+// answer does.
+QString Recovery::question(const QString &fileName, const Journal::Contents &contents) const
+{
     const QString when = QLocale().toString(contents.lastChange, QLocale::ShortFormat);
-    const QString changes = one ? tr("1 change") : tr("%n changes", nullptr, contents.changes);
+    const QString changes = changesText(contents);
     QString text;
     if (fileName.isEmpty()) {
         text = tr("Zelk found an untitled deck that was not saved: %1, the last at %2.")
@@ -221,38 +255,32 @@ Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &
     }
     if (contents.droppedBytes > 0)
         text += QLatin1Char('\n') + tr("The last change was cut short and cannot be recovered.");
-    text += QLatin1Char('\n');
+    return text + QLatin1Char('\n') + answersText(fileName, contents.changes == 1);
+}
+
+QString Recovery::answersText(const QString &fileName, bool oneChange) const
+{
     if (fileName.isEmpty()) {
-        text += tr("Do you want to recover this deck?") + QStringLiteral("\n\n")
+        return tr("Do you want to recover this deck?") + QStringLiteral("\n\n")
                 + tr("Yes recovers the deck, No discards it, Cancel keeps it for later.");
-    } else if (one) {
-        text += tr("Do you want to recover it?") + QStringLiteral("\n\n")
+    }
+    if (oneChange) {
+        return tr("Do you want to recover it?") + QStringLiteral("\n\n")
                 + tr("Yes recovers the change, No discards it and opens the file as it is on "
                      "disk, Cancel opens the file as it is on disk and keeps the change for "
                      "later.");
-    } else {
-        text += tr("Do you want to recover them?") + QStringLiteral("\n\n")
-                + tr("Yes recovers the changes, No discards them and opens the file as it is on "
-                     "disk, Cancel opens the file as it is on disk and keeps the changes for "
-                     "later.");
     }
+    return tr("Do you want to recover them?") + QStringLiteral("\n\n")
+            + tr("Yes recovers the changes, No discards them and opens the file as it is on "
+                 "disk, Cancel opens the file as it is on disk and keeps the changes for "
+                 "later.");
+}
 
-    const Answer answer = m_dialogs.choose(m_window, tr("Zelk"), text, Answer::Recovered,
-                                           Answer::Discarded, Answer::KeptForLater);
-    switch (answer) {
-    case Answer::Recovered:
-        break;
-    case Answer::Discarded:
-        QFile::remove(journalPath);
-        return answer;
-    case Answer::KeptForLater:
-        // Out of the way of the journal that this session begins, and
-        // offered again next time; only a Yes or a No ends it.
-        if (live)
-            (void)Journal::keep(journalPath);
-        return answer;
-    }
-
+// The deck as the journal holds it, merged with the file as it is now when
+// another program changed that since.
+Recovery::Recovered Recovery::recover(const QString &fileName, const QString &journalPath,
+                                      bool live, Journal::Contents &contents) const
+{
     Journal::FileMerge merge;
     {
         WaitCursor waitCursor;
@@ -263,6 +291,7 @@ Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &
     // for it is the one to keep showing.
     if (!fileName.isEmpty())
         snapshot.fileName = fileName;
+    const QString changes = changesText(contents);
     QString message;
     if (fileName.isEmpty())
         message = tr("Recovered %1 of the untitled deck").arg(changes);
@@ -273,9 +302,8 @@ Recovery::Answer Recovery::offerJournal(const QString &fileName, const QString &
     const QString conflicts = merge.report.isClean()
             ? QString()
             : conflictWarning(snapshot.cards, merge.report);
-    *recovered = Recovered{Deck::fromSnapshot(std::move(snapshot)), contents.place,
-                           contents.changes, journalPath, live, message, conflicts};
-    return answer;
+    return Recovered{Deck::fromSnapshot(std::move(snapshot)), contents.place, contents.changes,
+                     journalPath, live, message, conflicts};
 }
 
 // What the file brought into the recovered deck: the cards it changed,

@@ -92,6 +92,13 @@ private:
     QString conflictWarning(const QStringList &cards, const CardMerge::Report &report) const;
     Answer offerJournal(const QString &fileName, const QString &journalPath, bool live,
                         std::optional<Recovered> *recovered);
+    void setAsideUnusable(const QString &fileName, const QString &journalPath,
+                          const QString &reason);
+    QString changesText(const Journal::Contents &contents) const;
+    QString question(const QString &fileName, const Journal::Contents &contents) const;
+    QString answersText(const QString &fileName, bool oneChange) const;
+    Recovered recover(const QString &fileName, const QString &journalPath, bool live,
+                      Journal::Contents &contents) const;
 
     DeckCursor &m_cursor;
     CardView &m_view;
