@@ -11,6 +11,7 @@
 #include "core/deckcursor.h"
 #include "core/regularfile.h"
 #include "core/safewrite.h"
+#include "core/syncplan.h"
 #include "core/versionhistory.h"
 
 #include <QDir>
@@ -405,15 +406,16 @@ Documents::OverwriteChoice Documents::askAboutChangedFile(SafeWrite::Options *op
     if (read.changedWhileRead)
         return askAboutUnmergeableFile(tr("it is being written"));
     options->replacing = fromDisk.fileOnDisk().stamp;
-    // Touched, or written again with the same cards: nothing to take in.
-    if (fromDisk.fileOnDisk().contentHash == m_deck.fileOnDisk().contentHash) {
+    switch (SyncPlan::arrivalOf(m_deck, fromDisk)) {
+    case SyncPlan::Arrival::SameCards:
         m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
         return OverwriteChoice::Overwrite;
-    }
-    // A placeholder without cards holds nothing to merge: the cards are written again.
-    if (fromDisk.isEmpty() && !m_deck.isEmpty()) {
+    case SyncPlan::Arrival::EmptyPlaceholder:
+        // Nothing to merge: the cards are written again.
         m_deck.keepCardsOverEmptyVersion(fromDisk);
         return OverwriteChoice::Overwrite;
+    case SyncPlan::Arrival::NewVersion:
+        break;
     }
     const OverwriteChoice answers[] = {OverwriteChoice::Merged, OverwriteChoice::Overwrite,
                                        OverwriteChoice::SaveElsewhere};

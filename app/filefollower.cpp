@@ -105,7 +105,6 @@ void FileFollower::tellFileTrouble(FileTrouble trouble, const QString &message)
 
 void FileFollower::takeChangesFromDisk()
 {
-    const QString fileName = m_deck.fileName();
     const Deck::FileCheck check = m_deck.checkFileOnDisk();
     switch (check.state) {
     case Deck::FileCheck::State::NotOnDisk:
@@ -114,36 +113,51 @@ void FileFollower::takeChangesFromDisk()
         m_fileTrouble = FileTrouble::None;
         return;
     case Deck::FileCheck::State::Gone:
-        // Moved away or deleted: the deck is all that is left of it.
-        if (m_fileTrouble != FileTrouble::Gone) {
-            m_deck.markModified();
-            tellFileTrouble(FileTrouble::Gone,
-                            tr("The cardfile %1 was removed or moved away. Its cards stay here; "
-                               "Save writes the file again.")
-                                    .arg(elidedPath(fileName)));
-            emit deckStateChanged();
-        }
-        return;
     case Deck::FileCheck::State::Replaced:
-        // Whoever put it there, it is not read: the deck keeps its cards.
-        if (m_fileTrouble != FileTrouble::Replaced) {
-            m_deck.markModified();
-            const QString what = replacementSentence(check.replacement);
-            tellFileTrouble(FileTrouble::Replaced,
-                            what.arg(elidedPath(fileName)) + QLatin1Char(' ')
-                                    + tr("Its cards stay here; Save asks before writing there."));
-            emit deckStateChanged();
-        }
-        return;
     case Deck::FileCheck::State::Unreadable:
-        tellFileTrouble(FileTrouble::Unreadable,
-                        tr("The cardfile %1 cannot be looked at: %2.")
-                                .arg(elidedPath(fileName), check.reason));
+        tellWhatBecameOfTheFile(check);
         return;
     case Deck::FileCheck::State::Changed:
-        break;
+        takeChangedFile();
+        return;
     }
+}
 
+// Gone or replaced, the deck is all that is left of the file, and is marked
+// unsaved for it; either is said once.
+void FileFollower::tellWhatBecameOfTheFile(const Deck::FileCheck &check)
+{
+    const QString file = elidedPath(m_deck.fileName());
+    const FileTrouble trouble = check.state == Deck::FileCheck::State::Gone ? FileTrouble::Gone
+            : check.state == Deck::FileCheck::State::Replaced             ? FileTrouble::Replaced
+                                                                           : FileTrouble::Unreadable;
+    if (trouble == m_fileTrouble)
+        return;
+    switch (trouble) {
+    case FileTrouble::Gone:
+        tellFileTrouble(trouble, tr("The cardfile %1 was removed or moved away. Its cards stay "
+                                    "here; Save writes the file again.")
+                                         .arg(file));
+        break;
+    case FileTrouble::Replaced:
+        // Whoever put it there, it is not read.
+        tellFileTrouble(trouble, replacementSentence(check.replacement).arg(file)
+                                         + QLatin1Char(' ')
+                                         + tr("Its cards stay here; Save asks before writing "
+                                              "there."));
+        break;
+    case FileTrouble::Unreadable:
+    case FileTrouble::None:
+        tellFileTrouble(trouble, tr("The cardfile %1 cannot be looked at: %2.").arg(file, check.reason));
+        return;
+    }
+    m_deck.markModified();
+    emit deckStateChanged();
+}
+
+void FileFollower::takeChangedFile()
+{
+    const QString fileName = m_deck.fileName();
     Deck fromDisk;
     Deck::OpenResult read;
     {
@@ -164,22 +178,21 @@ void FileFollower::takeChangesFromDisk()
         m_watcher->lookSoon();
         return;
     }
-    if (fromDisk.fileOnDisk().contentHash == m_deck.fileOnDisk().contentHash
-        && fromDisk.format() == m_deck.format()) {
+    switch (SyncPlan::arrivalOf(m_deck, fromDisk)) {
+    case SyncPlan::Arrival::SameCards:
         m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
         return;
-    }
-    // A sync program leaves an empty placeholder while it fetches: taking it
-    // in would empty the deck.
-    if (fromDisk.isEmpty() && !m_deck.isEmpty()) {
+    case SyncPlan::Arrival::EmptyPlaceholder:
         m_deck.keepCardsOverEmptyVersion(fromDisk);
         m_messageLabel->setText(tr("The cardfile %1 on disk is now empty. Its cards stay here; "
                                    "Save writes them again.")
                                         .arg(elidedPath(fileName)));
         emit deckStateChanged();
         return;
+    case SyncPlan::Arrival::NewVersion:
+        takeVersion(fromDisk, false);
+        return;
     }
-    takeVersion(fromDisk, false);
 }
 
 // The deck takes in a version read from its file: a reload when it has

@@ -64,6 +64,8 @@ private:
 
     void followFileOnDisk();
     void takeChangesFromDisk();
+    void tellWhatBecameOfTheFile(const Deck::FileCheck &check);
+    void takeChangedFile();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
     void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);

@@ -8,6 +8,16 @@
 
 namespace SyncPlan {
 
+Arrival arrivalOf(const Deck &deck, const Deck &fromDisk)
+{
+    if (fromDisk.fileOnDisk().contentHash == deck.fileOnDisk().contentHash
+        && fromDisk.fileOnDisk().size == deck.fileOnDisk().size)
+        return Arrival::SameCards;
+    if (fromDisk.isEmpty() && !deck.isEmpty())
+        return Arrival::EmptyPlaceholder;
+    return Arrival::NewVersion;
+}
+
 QStringList baseForNewVersion(const Deck &deck, const Deck &fromDisk)
 {
     const QString fileName = deck.fileName();

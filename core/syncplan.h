@@ -13,6 +13,20 @@
 // tested without a window.
 namespace SyncPlan {
 
+// What a version read from the deck's cardfile brings.
+enum class Arrival {
+    // The cards the deck knows the file by, written again (a sync program
+    // touched the file): the deck only takes its new stamp.
+    SameCards,
+    // No cards while the deck has some: a sync program's placeholder while
+    // it fetches the file. Taking it in would empty the deck; the deck
+    // keeps its cards, and a save writes them again.
+    EmptyPlaceholder,
+    // Another version, to be met as meetNewVersion() says.
+    NewVersion,
+};
+Arrival arrivalOf(const Deck &deck, const Deck &fromDisk);
+
 // A new version of the deck's cardfile, read from disk, meets the deck.
 struct NewVersion
 {

@@ -38,6 +38,8 @@ class SyncPlanTest : public QObject
 
 private slots:
     void initTestCase();
+    void whatAVersionBrings_data();
+    void whatAVersionBrings();
     void aNewVersionMeetsTheDeck_data();
     void aNewVersionMeetsTheDeck();
     void aConflictCopyMeetsTheDeck_data();
@@ -77,6 +79,35 @@ Deck SyncPlanTest::openAndSave(const QStringList &opened, const QList<QStringLis
                                        madeFromCards);
     }
     return deck;
+}
+
+void SyncPlanTest::whatAVersionBrings_data()
+{
+    QTest::addColumn<QStringList>("deck");
+    QTest::addColumn<QByteArray>("version"); // the file's bytes
+    QTest::addColumn<SyncPlan::Arrival>("arrival");
+    QTest::newRow("the same cards written again")
+            << QStringList{"A", "B"} << QByteArray("A\x7f" "B\x7f") << SyncPlan::Arrival::SameCards;
+    QTest::newRow("an empty file") << QStringList{"A", "B"} << QByteArray()
+                                   << SyncPlan::Arrival::EmptyPlaceholder;
+    QTest::newRow("only separators") << QStringList{"A"} << QByteArray("\x7f\x7f")
+                                     << SyncPlan::Arrival::EmptyPlaceholder;
+    QTest::newRow("an empty deck's file, emptied") << QStringList() << QByteArray("\x7f")
+                                                   << SyncPlan::Arrival::NewVersion;
+    QTest::newRow("other cards") << QStringList{"A", "B"} << QByteArray("A\x7f")
+                                 << SyncPlan::Arrival::NewVersion;
+}
+
+void SyncPlanTest::whatAVersionBrings()
+{
+    QFETCH(QStringList, deck);
+    QFETCH(QByteArray, version);
+    QFETCH(SyncPlan::Arrival, arrival);
+    const Deck opened = openAndSave(deck, {});
+    writeBytes(cardfile, version);
+    Deck fromDisk;
+    QVERIFY(opened.readFileOnDisk(&fromDisk).ok);
+    QCOMPARE(SyncPlan::arrivalOf(opened, fromDisk), arrival);
 }
 
 void SyncPlanTest::aNewVersionMeetsTheDeck_data()
