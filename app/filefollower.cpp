@@ -284,66 +284,76 @@ void FileFollower::offerConflictCopies()
         if (!m_doneCopies.contains(copy.path) && !m_mergedCopies.contains(copy.path))
             waiting.append(std::move(copy));
     }
-    struct Offered
-    {
-        ConflictCopies::Copy copy;
-        Cardfile::ReadResult read;
-    };
-    QList<Offered> offered;
     qsizetype examined = 0;
-    for (; examined < waiting.size() && offered.size() < MostCopiesAtOnce; ++examined) {
-        Offered candidate{waiting.at(examined), {}};
-        if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
-            usable.failed())
-            refused.append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
-        else
-            offered.append(std::move(candidate));
-    }
+    const QList<OfferedCopy> offered = examineCopies(waiting, &examined, &refused);
     tellRefusedCopies(refused);
     if (offered.isEmpty())
         return;
-
-    // Named as the file the copies are of: the one a link leads to.
-    const QString cardfileName = QFileInfo(StateFolder::resolvedCardfilePath(fileName)).fileName();
-    const auto made = [](const ConflictCopies::Copy &copy) {
-        return QLocale().toString(copy.made, QLocale::ShortFormat);
-    };
-    QString text;
-    if (offered.size() == 1 && examined == waiting.size()) {
-        const ConflictCopies::Copy &copy = offered.first().copy;
-        text = tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
-                  "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
-                  "trash once the deck is saved; No leaves the copy alone.")
-                       .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
-    } else {
-        QStringList named;
-        for (qsizetype i = 0; i < offered.size() && i < MostCopiesNamed; ++i) {
-            const ConflictCopies::Copy &copy = offered.at(i).copy;
-            named.append(tr("%1, made %2: %3").arg(copy.program, made(copy),
-                                                  elidedPath(QFileInfo(copy.path).fileName())));
-        }
-        if (offered.size() > MostCopiesNamed)
-            named.append(tr("and %n more", nullptr, int(offered.size() - MostCopiesNamed)));
-        text = tr("Sync programs left %n conflict copies of %1 beside it:", nullptr,
-                  int(offered.size()))
-                       .arg(cardfileName)
-                + QLatin1Char('\n') + named.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        const qsizetype later = waiting.size() - examined;
-        if (later > 0)
-            text += tr("%n further copies are offered once these are merged.", nullptr, int(later))
-                    + QLatin1Char('\n');
-        text += tr("Do you want to merge their cards into the deck?\n\nYes merges them, and each "
-                   "copy goes to the trash once the deck is saved; No leaves all of them alone.");
-    }
-    if (!m_dialogs.choose(m_window, tr("Zelk"), text, true, false, false)) {
+    if (!m_dialogs.choose(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
+                          true, false, false)) {
         // Declined, all of them: none is asked about again in this window.
         for (const ConflictCopies::Copy &copy : std::as_const(waiting))
             m_doneCopies.insert(copy.path);
         return;
     }
     m_view.commit();
-    for (const Offered &copy : std::as_const(offered))
+    for (const OfferedCopy &copy : offered)
         mergeConflictCopy(copy.copy, copy.read);
+}
+
+// The copies that read as cardfiles, the oldest first, as many as one
+// question offers; *examined counts the copies looked at, and *refused
+// gets the others.
+QList<FileFollower::OfferedCopy>
+FileFollower::examineCopies(const QList<ConflictCopies::Copy> &waiting, qsizetype *examined,
+                            QList<ConflictCopies::Refused> *refused) const
+{
+    QList<OfferedCopy> offered;
+    for (*examined = 0; *examined < waiting.size() && offered.size() < MostCopiesAtOnce;
+         ++*examined) {
+        OfferedCopy candidate{waiting.at(*examined), {}};
+        if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
+            usable.failed())
+            refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
+        else
+            offered.append(std::move(candidate));
+    }
+    return offered;
+}
+
+QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const
+{
+    // Named as the file the copies are of: the one a link leads to.
+    const QString cardfileName =
+            QFileInfo(StateFolder::resolvedCardfilePath(m_deck.fileName())).fileName();
+    const auto made = [](const ConflictCopies::Copy &copy) {
+        return QLocale().toString(copy.made, QLocale::ShortFormat);
+    };
+    if (offered.size() == 1 && later == 0) {
+        const ConflictCopies::Copy &copy = offered.first().copy;
+        return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
+                  "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
+                  "trash once the deck is saved; No leaves the copy alone.")
+                .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
+    }
+    QStringList named;
+    for (qsizetype i = 0; i < offered.size() && i < MostCopiesNamed; ++i) {
+        const ConflictCopies::Copy &copy = offered.at(i).copy;
+        named.append(tr("%1, made %2: %3").arg(copy.program, made(copy),
+                                              elidedPath(QFileInfo(copy.path).fileName())));
+    }
+    if (offered.size() > MostCopiesNamed)
+        named.append(tr("and %n more", nullptr, int(offered.size() - MostCopiesNamed)));
+    QString text = tr("Sync programs left %n conflict copies of %1 beside it:", nullptr,
+                      int(offered.size()))
+                           .arg(cardfileName)
+            + QLatin1Char('\n') + named.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (later > 0)
+        text += tr("%n further copies are offered once these are merged.", nullptr, int(later))
+                + QLatin1Char('\n');
+    return text
+            + tr("Do you want to merge their cards into the deck?\n\nYes merges them, and each "
+                 "copy goes to the trash once the deck is saved; No leaves all of them alone.");
 }
 
 // A file with a copy's name that is not offered is named once, with the reason.

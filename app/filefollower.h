@@ -61,6 +61,11 @@ signals:
 private:
     // What is wrong with the cardfile on disk, as last told on the message line.
     enum class FileTrouble { None, Gone, Replaced, Unreadable };
+    struct OfferedCopy
+    {
+        ConflictCopies::Copy copy;
+        Cardfile::ReadResult read;
+    };
 
     void followFileOnDisk();
     void takeChangesFromDisk();
@@ -68,6 +73,10 @@ private:
     void takeChangedFile();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
     void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
+    QList<OfferedCopy> examineCopies(const QList<ConflictCopies::Copy> &waiting,
+                                     qsizetype *examined,
+                                     QList<ConflictCopies::Refused> *refused) const;
+    QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const;
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
     void mergeConflictCopy(const ConflictCopies::Copy &copy, const Cardfile::ReadResult &read);
 
