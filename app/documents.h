@@ -15,17 +15,18 @@ class Dialogs;
 class FileFollower;
 class QLabel;
 class QWidget;
+class Saving;
 
 // The window's document commands and their questions: a new deck, opening
-// a cardfile or a vCard file, saving and saving as, and the question
-// whether to save unsaved changes before they would be lost.
+// a cardfile or a vCard file, merging in another, and the question whether
+// to save unsaved changes before they would be lost.
 class Documents : public QObject
 {
     Q_OBJECT
 
 public:
     Documents(DeckCursor &cursor, CardView &view, Recovery &recovery, FileFollower &follower,
-              Dialogs &dialogs, QLabel *messageLabel, QWidget *window);
+              Saving &saving, Dialogs &dialogs, QLabel *messageLabel, QWidget *window);
 
     void newFile();
     void open();
@@ -33,8 +34,6 @@ public:
     // Opens the file as File > Open does once the user chose it, with the
     // same questions: for a file dropped onto the window.
     void openFile(const QString &fileName);
-    bool save();
-    bool saveAs();
     // What the window opens as it starts, given the command-line arguments
     // (the first being the program itself); false when it opened nothing.
     bool openAtStart(const QStringList &arguments);
@@ -54,15 +53,11 @@ public:
     void mergeFile(const QString &fileName);
 
 signals:
-    // The deck has another file, or another deck took its place, or it was
-    // saved: the title, the modified mark and the recent files follow.
+    // The deck has another file, or another deck took its place: the
+    // title, the modified mark and the recent files follow.
     void deckStateChanged();
 
 private:
-    enum class OverwriteChoice { Merged, Overwrite, SaveElsewhere, Cancel };
-    enum class LossChoice { Accept, SaveUtf8, Cancel };
-    enum class Written { Saved, NotSaved, FileChangedMeanwhile };
-
     void load(const QString &fileName);
     // Reads a file into deck under the wait cursor, and says in a box why
     // it cannot be read when it cannot.
@@ -70,22 +65,13 @@ private:
     void showDeck(const Deck &deck, const DeckCursor::Place &place);
     void showRecovered(const Recovery::Recovered &recovered);
     void offerInterruptedSave(const QString &fileName);
-    OverwriteChoice askBeforeReplacingFileOnDisk(SafeWrite::Options *options);
-    OverwriteChoice askAboutChangedFile(SafeWrite::Options *options);
-    OverwriteChoice askAboutReplacedFile(const Deck::FileCheck &check);
-    OverwriteChoice askAboutUnmergeableFile(const QString &reason);
-    LossChoice askAboutLoss(SaveFormat format);
-    Written saveKeepingWhatUserChose(const QString &fileName, SaveFormat format,
-                                     const QString &cancelledMessage,
-                                     const SafeWrite::Options &options = SafeWrite::Options());
-    Written write(const QString &fileName, SaveFormat format,
-                  const SafeWrite::Options &options = SafeWrite::Options());
 
     DeckCursor &m_cursor;
     Deck &m_deck;
     CardView &m_view;
     Recovery &m_recovery;
     FileFollower &m_follower;
+    Saving &m_saving;
     Dialogs &m_dialogs;
     QLabel *m_messageLabel;
     QWidget *m_window;

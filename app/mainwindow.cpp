@@ -10,6 +10,7 @@
 #include "app/printing.h"
 #include "app/qtdialogs.h"
 #include "app/recovery.h"
+#include "app/saving.h"
 #include "app/search.h"
 #include "app/statusfield.h"
 
@@ -78,8 +79,10 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
     m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_dialogs, m_messageLabel,
                                                 this);
+    m_saving = std::make_unique<Saving>(m_cursor, *m_view, *m_recovery, *m_follower, *m_dialogs,
+                                        m_messageLabel, this);
     m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_follower,
-                                              *m_dialogs, m_messageLabel, this);
+                                              *m_saving, *m_dialogs, m_messageLabel, this);
     m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_actions.wildcard,
                                         m_actions.filter, m_messageLabel, this);
     m_cardCommands = std::make_unique<CardCommands>(m_cursor, *m_view, *m_recovery, *m_dialogs,
@@ -181,8 +184,8 @@ void MainWindow::connectParts()
     connect(m_actions.font, &QAction::triggered, this, &MainWindow::selectFont);
     connect(m_actions.newCardfile, &QAction::triggered, m_documents.get(), &Documents::newFile);
     connect(m_actions.open, &QAction::triggered, m_documents.get(), &Documents::open);
-    connect(m_actions.save, &QAction::triggered, m_documents.get(), &Documents::save);
-    connect(m_actions.saveAs, &QAction::triggered, m_documents.get(), &Documents::saveAs);
+    connect(m_actions.save, &QAction::triggered, m_saving.get(), &Saving::save);
+    connect(m_actions.saveAs, &QAction::triggered, m_saving.get(), &Saving::saveAs);
     connect(m_actions.mergeCardfile, &QAction::triggered, m_documents.get(), &Documents::mergeCardfile);
     // Back in the window, the user may have changed the file elsewhere.
     connect(qApp, &QGuiApplication::applicationStateChanged, m_follower.get(),
@@ -197,6 +200,7 @@ void MainWindow::connectParts()
     }
     connect(m_documents.get(), &Documents::deckStateChanged, this, &MainWindow::refreshDeckState);
     connect(m_follower.get(), &FileFollower::deckStateChanged, this, &MainWindow::refreshDeckState);
+    connect(m_saving.get(), &Saving::deckStateChanged, this, &MainWindow::refreshDeckState);
     connect(m_actions.newCard, &QAction::triggered, m_cardCommands.get(), &CardCommands::newCard);
     connect(m_actions.deleteCard, &QAction::triggered, m_cardCommands.get(),
             &CardCommands::deleteCard);

@@ -24,6 +24,7 @@ class QLabel;
 class QToolBar;
 class Printing;
 class Recovery;
+class Saving;
 class Search;
 class SearchBox;
 
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<CardView> m_view;
     std::unique_ptr<Recovery> m_recovery;
     std::unique_ptr<FileFollower> m_follower;
+    std::unique_ptr<Saving> m_saving;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<Search> m_search;
     std::unique_ptr<Printing> m_printing;

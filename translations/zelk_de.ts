@@ -232,38 +232,6 @@ Starten Sie Zelk vom Desktop aus oder aus einem Terminal des Desktops.
 <context>
     <name>Documents</name>
     <message>
-        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
-<byte value="xd"/>
-UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
-<byte value="xd"/>
-If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
-        <translation>Zelk kennt zwei Dateiformate: ASCII und UTF-8. Das neue UTF-8-Format ist vorzuziehen.<byte value="xd"/>
-<byte value="xd"/>
-UTF-8 kann alle Symbole und Zeichen aller Schriftsysteme darstellen. Zeichen werden nicht verwechselt, wenn Dateien zwischen verschiedenen Computersystemen (z. B. Windows und Android) ausgetauscht werden. Das Zelk-UTF-8-Format wird jedoch von Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x nicht unterstützt. Das Zelk-ASCII-Format wird von allen Zelk-Versionen unterstützt, ist aber auf einen vom Gebietsschema abhängigen Satz von 256 Zeichen beschränkt. Wenn Sie nur Englisch ohne besondere Symbole (z. B. Währungssymbole oder typografische Anführungszeichen) schreiben, sind beide Formate gleich. Die meisten westeuropäischen Sprachen funktionieren in beiden Formaten ebenfalls recht gut.<byte value="xd"/>
-<byte value="xd"/>
-Wenn Sie keine Kompatibilität mit alten Zelk-Versionen brauchen (und warum sollten Sie?), verwenden Sie das neue Zelk-UTF-8-Format. Das Format wählen Sie im folgenden Dialog „Speichern unter“ in der Liste „Dateityp“.</translation>
-    </message>
-    <message>
-        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
-<byte value="xd"/>
-If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
-        <translation>Dieser Vorgang wandelt die Kartei von der lokalen Standardkodierung in UTF-8 um. Dabei gehen keine Informationen verloren, aber das entstehende Dateiformat ist nicht mit Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x kompatibel.<byte value="xd"/>
-<byte value="xd"/>
-Wenn Sie Zelk für Android verwenden, halten Sie es auf dem neuesten Stand (Version 2.4.7 oder später), dann gibt es keine Probleme.</translation>
-    </message>
-    <message>
-        <source>Zelk ASCII format (*.zlk)</source>
-        <translation>Zelk-ASCII-Format (*.zlk)</translation>
-    </message>
-    <message>
-        <source>Zelk UTF-8 format (*.zlk)</source>
-        <translation>Zelk-UTF-8-Format (*.zlk)</translation>
-    </message>
-    <message>
-        <source>Text file (*.txt)</source>
-        <translation>Textdatei (*.txt)</translation>
-    </message>
-    <message>
         <source>1 card</source>
         <translation>1 Karte</translation>
     </message>
@@ -356,137 +324,8 @@ Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirf
 %2.</translation>
     </message>
     <message>
-        <source>Save operation cancelled</source>
-        <translation>Speichern abgebrochen</translation>
-    </message>
-    <message>
-        <source>1 character</source>
-        <translation>1 Zeichen</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n characters</source>
-        <translation>
-            <numerusform>%n Zeichen</numerusform>
-            <numerusform>%n Zeichen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>%1 in %2 können im %3 nicht gespeichert werden. Das erste steht in Karte %4, „%5“.</translation>
-    </message>
-    <message>
-        <source>text file</source>
-        <translation>Textdatei-Format</translation>
-    </message>
-    <message>
-        <source>ASCII format</source>
-        <translation>ASCII-Format</translation>
-    </message>
-    <message>
-        <source>Each of them will be written as &quot;?&quot;.</source>
-        <translation>Jedes davon wird als „?“ geschrieben.</translation>
-    </message>
-    <message>
-        <source>Do you want to save in the ASCII format anyway?
-
-Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
-        <translation>Wollen Sie trotzdem im ASCII-Format speichern?
-
-Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UTF-8-Format.</translation>
-    </message>
-    <message>
-        <source>Save As operation cancelled</source>
-        <translation>„Speichern unter“ abgebrochen</translation>
-    </message>
-    <message>
-        <source>Cannot write file %1:
-%2.</source>
-        <translation>Die Datei %1 kann nicht geschrieben werden:
-%2.</translation>
-    </message>
-    <message>
-        <source>Saved &quot;%1&quot; (%2 format)</source>
-        <translation>„%1“ gespeichert (%2-Format)</translation>
-    </message>
-    <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it.
-Do you want to merge its changes into the cards shown here?
-
-Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
-        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
-Möchten Sie ihre Änderungen mit den hier angezeigten Karten zusammenführen?
-
-Zusammenführen übernimmt die Änderungen beider Seiten und speichert, Überschreiben ersetzt die Datei durch die hier angezeigten Karten, Speichern unter speichert sie unter einem anderen Namen.</translation>
-    </message>
-    <message>
-        <source>&amp;Merge</source>
-        <translation>&amp;Zusammenführen</translation>
-    </message>
-    <message>
-        <source>&amp;Overwrite</source>
-        <translation>Ü&amp;berschreiben</translation>
-    </message>
-    <message>
-        <source>Save &amp;As...</source>
-        <translation>Speichern &amp;unter...</translation>
-    </message>
-    <message>
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 hinzugefügt, %2 schon in der Kartei.</translation>
-    </message>
-    <message>
-        <source>another program keeps changing it</source>
-        <translation>ein anderes Programm ändert sie fortwährend</translation>
-    </message>
-    <message>
-        <source>it is being written</source>
-        <translation>sie wird gerade geschrieben</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a symbolic link to %2.</source>
-        <translation>Die Kartei %1 wurde durch eine symbolische Verknüpfung auf %2 ersetzt.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a named pipe (FIFO).</source>
-        <translation>Die Kartei %1 wurde durch eine benannte Pipe (FIFO) ersetzt.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a folder.</source>
-        <translation>Die Kartei %1 wurde durch einen Ordner ersetzt.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by something that is not a file.</source>
-        <translation>Die Kartei %1 wurde durch etwas ersetzt, das keine Datei ist.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a file of another user.</source>
-        <translation>Die Kartei %1 wurde durch eine Datei eines anderen Benutzers ersetzt.</translation>
-    </message>
-    <message>
-        <source>Zelk has not read it. Do you want to replace it with the cards shown here?
-
-Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
-        <translation>Zelk hat sie nicht gelesen. Möchten Sie sie durch die hier gezeigten Karten ersetzen?
-
-Ersetzen stellt die Kartei wieder an ihren Platz, Speichern unter speichert die Karten unter einem anderen Namen.</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Ersetzen</translation>
-    </message>
-    <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it, and its changes cannot be merged: %2.
-Do you want to replace it with the cards shown here?
-
-Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
-        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat, und ihre Änderungen lassen sich nicht zusammenführen: %2.
-Möchten Sie sie durch die hier gezeigten Karten ersetzen?
-
-Überschreiben ersetzt die Datei samt allem, was sie jetzt enthält, Speichern unter speichert die Karten unter einem anderen Namen.</translation>
-    </message>
-    <message>
-        <source>&amp;Overwrite %1</source>
-        <translation>%1 &amp;überschreiben</translation>
     </message>
 </context>
 <context>
@@ -1329,6 +1168,174 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     <message>
         <source>The folder of the file could not be synced: %1</source>
         <translation>Der Ordner der Datei ließ sich nicht auf die Festplatte schreiben: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Saving</name>
+    <message>
+        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
+        <translation>Zelk kennt zwei Dateiformate: ASCII und UTF-8. Das neue UTF-8-Format ist vorzuziehen.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 kann alle Symbole und Zeichen aller Schriftsysteme darstellen. Zeichen werden nicht verwechselt, wenn Dateien zwischen verschiedenen Computersystemen (z. B. Windows und Android) ausgetauscht werden. Das Zelk-UTF-8-Format wird jedoch von Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x nicht unterstützt. Das Zelk-ASCII-Format wird von allen Zelk-Versionen unterstützt, ist aber auf einen vom Gebietsschema abhängigen Satz von 256 Zeichen beschränkt. Wenn Sie nur Englisch ohne besondere Symbole (z. B. Währungssymbole oder typografische Anführungszeichen) schreiben, sind beide Formate gleich. Die meisten westeuropäischen Sprachen funktionieren in beiden Formaten ebenfalls recht gut.<byte value="xd"/>
+<byte value="xd"/>
+Wenn Sie keine Kompatibilität mit alten Zelk-Versionen brauchen (und warum sollten Sie?), verwenden Sie das neue Zelk-UTF-8-Format. Das Format wählen Sie im folgenden Dialog „Speichern unter“ in der Liste „Dateityp“.</translation>
+    </message>
+    <message>
+        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
+<byte value="xd"/>
+If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
+        <translation>Dieser Vorgang wandelt die Kartei von der lokalen Standardkodierung in UTF-8 um. Dabei gehen keine Informationen verloren, aber das entstehende Dateiformat ist nicht mit Zelk-Versionen vor 1.5 in der Reihe 1.x und vor 2.4.7 in der Reihe 2.x kompatibel.<byte value="xd"/>
+<byte value="xd"/>
+Wenn Sie Zelk für Android verwenden, halten Sie es auf dem neuesten Stand (Version 2.4.7 oder später), dann gibt es keine Probleme.</translation>
+    </message>
+    <message>
+        <source>Zelk ASCII format (*.zlk)</source>
+        <translation>Zelk-ASCII-Format (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Zelk UTF-8 format (*.zlk)</source>
+        <translation>Zelk-UTF-8-Format (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)</source>
+        <translation>Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Speichern abgebrochen</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>another program keeps changing it</source>
+        <translation>ein anderes Programm ändert sie fortwährend</translation>
+    </message>
+    <message>
+        <source>it is being written</source>
+        <translation>sie wird gerade geschrieben</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to merge its changes into the cards shown here?
+
+Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
+        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat.
+Möchten Sie ihre Änderungen mit den hier angezeigten Karten zusammenführen?
+
+Zusammenführen übernimmt die Änderungen beider Seiten und speichert, Überschreiben ersetzt die Datei durch die hier angezeigten Karten, Speichern unter speichert sie unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Zusammenführen</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite</source>
+        <translation>Ü&amp;berschreiben</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a symbolic link to %2.</source>
+        <translation>Die Kartei %1 wurde durch eine symbolische Verknüpfung auf %2 ersetzt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a named pipe (FIFO).</source>
+        <translation>Die Kartei %1 wurde durch eine benannte Pipe (FIFO) ersetzt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a folder.</source>
+        <translation>Die Kartei %1 wurde durch einen Ordner ersetzt.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by something that is not a file.</source>
+        <translation>Die Kartei %1 wurde durch etwas ersetzt, das keine Datei ist.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a file of another user.</source>
+        <translation>Die Kartei %1 wurde durch eine Datei eines anderen Benutzers ersetzt.</translation>
+    </message>
+    <message>
+        <source>Zelk has not read it. Do you want to replace it with the cards shown here?
+
+Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
+        <translation>Zelk hat sie nicht gelesen. Möchten Sie sie durch die hier gezeigten Karten ersetzen?
+
+Ersetzen stellt die Kartei wieder an ihren Platz, Speichern unter speichert die Karten unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it, and its changes cannot be merged: %2.
+Do you want to replace it with the cards shown here?
+
+Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
+        <translation>Die Datei %1 wurde von einem anderen Programm geändert, seit Zelk sie gelesen oder gespeichert hat, und ihre Änderungen lassen sich nicht zusammenführen: %2.
+Möchten Sie sie durch die hier gezeigten Karten ersetzen?
+
+Überschreiben ersetzt die Datei samt allem, was sie jetzt enthält, Speichern unter speichert die Karten unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite %1</source>
+        <translation>%1 &amp;überschreiben</translation>
+    </message>
+    <message>
+        <source>1 character</source>
+        <translation>1 Zeichen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
+        <translation>%1 in %2 können im %3 nicht gespeichert werden. Das erste steht in Karte %4, „%5“.</translation>
+    </message>
+    <message>
+        <source>text file</source>
+        <translation>Textdatei-Format</translation>
+    </message>
+    <message>
+        <source>ASCII format</source>
+        <translation>ASCII-Format</translation>
+    </message>
+    <message>
+        <source>Each of them will be written as &quot;?&quot;.</source>
+        <translation>Jedes davon wird als „?“ geschrieben.</translation>
+    </message>
+    <message>
+        <source>Do you want to save in the ASCII format anyway?
+
+Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
+        <translation>Wollen Sie trotzdem im ASCII-Format speichern?
+
+Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UTF-8-Format.</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>„Speichern unter“ abgebrochen</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>„%1“ gespeichert (%2-Format)</translation>
     </message>
 </context>
 <context>

@@ -232,32 +232,6 @@ Lancez-le depuis le bureau, ou depuis un terminal du bureau.
 <context>
     <name>Documents</name>
     <message>
-        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
-<byte value="xd"/>
-UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
-<byte value="xd"/>
-If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
-        <translation>Zelk propose deux formats de fichier&#xa0;: ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
-    </message>
-    <message>
-        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
-<byte value="xd"/>
-If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
-        <translation>Cette opération convertit le fichier de fiches de l&apos;encodage local par défaut en UTF-8. Aucune information ne sera perdue, mais le fichier obtenu ne sera pas compatible avec les versions de Zelk antérieures à 1.5 dans la série 1.x ou à 2.4.7 dans la série 2.x.</translation>
-    </message>
-    <message>
-        <source>Zelk ASCII format (*.zlk)</source>
-        <translation>Format ASCII de Zelk (*.zlk)</translation>
-    </message>
-    <message>
-        <source>Zelk UTF-8 format (*.zlk)</source>
-        <translation>Format UTF-8 de Zelk (*.zlk)</translation>
-    </message>
-    <message>
-        <source>Text file (*.txt)</source>
-        <translation>Texte brut (*.txt)</translation>
-    </message>
-    <message>
         <source>1 card</source>
         <translation>1 fiche</translation>
     </message>
@@ -350,137 +324,8 @@ Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la
 %2.</translation>
     </message>
     <message>
-        <source>Save operation cancelled</source>
-        <translation>Enregistrement annulé</translation>
-    </message>
-    <message>
-        <source>1 character</source>
-        <translation>1 caractère</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n characters</source>
-        <translation>
-            <numerusform>%n caractère</numerusform>
-            <numerusform>%n caractères</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, «&#xa0;%5&#xa0;».</translation>
-    </message>
-    <message>
-        <source>text file</source>
-        <translation>format texte</translation>
-    </message>
-    <message>
-        <source>ASCII format</source>
-        <translation>format ASCII</translation>
-    </message>
-    <message>
-        <source>Each of them will be written as &quot;?&quot;.</source>
-        <translation>Chacun d&apos;eux sera écrit «&#xa0;?&#xa0;».</translation>
-    </message>
-    <message>
-        <source>Do you want to save in the ASCII format anyway?
-
-Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
-        <translation>Voulez-vous tout de même enregistrer au format ASCII&#xa0;?
-
-Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
-    </message>
-    <message>
-        <source>Save As operation cancelled</source>
-        <translation>«&#xa0;Enregistrer sous&#xa0;» annulé</translation>
-    </message>
-    <message>
-        <source>Cannot write file %1:
-%2.</source>
-        <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
-%2.</translation>
-    </message>
-    <message>
-        <source>Saved &quot;%1&quot; (%2 format)</source>
-        <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
-    </message>
-    <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it.
-Do you want to merge its changes into the cards shown here?
-
-Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
-        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
-Voulez-vous fusionner ses modifications avec les fiches affichées ici ?
-
-Fusionner reprend les modifications des deux côtés et enregistre, Écraser remplace le fichier par les fiches affichées ici, Enregistrer sous les enregistre sous un autre nom.</translation>
-    </message>
-    <message>
-        <source>&amp;Merge</source>
-        <translation>&amp;Fusionner</translation>
-    </message>
-    <message>
-        <source>&amp;Overwrite</source>
-        <translation>É&amp;craser</translation>
-    </message>
-    <message>
-        <source>Save &amp;As...</source>
-        <translation>Enregistrer &amp;sous...</translation>
-    </message>
-    <message>
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 ajoutées, %2 déjà dans le fichier de fiches.</translation>
-    </message>
-    <message>
-        <source>another program keeps changing it</source>
-        <translation>un autre programme ne cesse de le modifier</translation>
-    </message>
-    <message>
-        <source>it is being written</source>
-        <translation>il est en cours d&apos;écriture</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a symbolic link to %2.</source>
-        <translation>Le fichier de fiches %1 a été remplacé par un lien symbolique vers %2.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a named pipe (FIFO).</source>
-        <translation>Le fichier de fiches %1 a été remplacé par un tube nommé (FIFO).</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a folder.</source>
-        <translation>Le fichier de fiches %1 a été remplacé par un dossier.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by something that is not a file.</source>
-        <translation>Le fichier de fiches %1 a été remplacé par quelque chose qui n&apos;est pas un fichier.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 has been replaced by a file of another user.</source>
-        <translation>Le fichier de fiches %1 a été remplacé par un fichier d&apos;un autre utilisateur.</translation>
-    </message>
-    <message>
-        <source>Zelk has not read it. Do you want to replace it with the cards shown here?
-
-Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
-        <translation>Zelk ne l&apos;a pas lu. Voulez-vous le remplacer par les fiches affichées ici ?
-
-Remplacer remet le fichier de fiches à sa place, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Remplacer</translation>
-    </message>
-    <message>
-        <source>The file %1 has been changed by another program since Zelk read or saved it, and its changes cannot be merged: %2.
-Do you want to replace it with the cards shown here?
-
-Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
-        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré, et ses modifications ne peuvent pas être fusionnées : %2.
-Voulez-vous le remplacer par les fiches affichées ici ?
-
-Écraser remplace le fichier et tout ce qu&apos;il contient maintenant, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
-    </message>
-    <message>
-        <source>&amp;Overwrite %1</source>
-        <translation>É&amp;craser %1</translation>
     </message>
 </context>
 <context>
@@ -1323,6 +1168,168 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     <message>
         <source>The folder of the file could not be synced: %1</source>
         <translation>Le dossier du fichier n&apos;a pas pu être écrit sur le disque : %1</translation>
+    </message>
+</context>
+<context>
+    <name>Saving</name>
+    <message>
+        <source>Two Zelk file formats are available: ASCII and UTF-8. The new UTF-8 file format is preferred.<byte value="xd"/>
+<byte value="xd"/>
+UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
+        <translation>Zelk propose deux formats de fichier : ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
+    </message>
+    <message>
+        <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
+<byte value="xd"/>
+If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and you will not have a problem.</source>
+        <translation>Cette opération convertit le fichier de fiches de l&apos;encodage local par défaut en UTF-8. Aucune information ne sera perdue, mais le fichier obtenu ne sera pas compatible avec les versions de Zelk antérieures à 1.5 dans la série 1.x ou à 2.4.7 dans la série 2.x.</translation>
+    </message>
+    <message>
+        <source>Zelk ASCII format (*.zlk)</source>
+        <translation>Format ASCII de Zelk (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Zelk UTF-8 format (*.zlk)</source>
+        <translation>Format UTF-8 de Zelk (*.zlk)</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)</source>
+        <translation>Texte brut (*.txt)</translation>
+    </message>
+    <message>
+        <source>Save operation cancelled</source>
+        <translation>Enregistrement annulé</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossible d&apos;écrire le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>another program keeps changing it</source>
+        <translation>un autre programme ne cesse de le modifier</translation>
+    </message>
+    <message>
+        <source>it is being written</source>
+        <translation>il est en cours d&apos;écriture</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it.
+Do you want to merge its changes into the cards shown here?
+
+Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
+Voulez-vous fusionner ses modifications avec les fiches affichées ici ?
+
+Fusionner reprend les modifications des deux côtés et enregistre, Écraser remplace le fichier par les fiches affichées ici, Enregistrer sous les enregistre sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Fusionner</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite</source>
+        <translation>É&amp;craser</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a symbolic link to %2.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un lien symbolique vers %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a named pipe (FIFO).</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un tube nommé (FIFO).</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a folder.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un dossier.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by something that is not a file.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par quelque chose qui n&apos;est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 has been replaced by a file of another user.</source>
+        <translation>Le fichier de fiches %1 a été remplacé par un fichier d&apos;un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>Zelk has not read it. Do you want to replace it with the cards shown here?
+
+Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
+        <translation>Zelk ne l&apos;a pas lu. Voulez-vous le remplacer par les fiches affichées ici ?
+
+Remplacer remet le fichier de fiches à sa place, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Remplacer</translation>
+    </message>
+    <message>
+        <source>The file %1 has been changed by another program since Zelk read or saved it, and its changes cannot be merged: %2.
+Do you want to replace it with the cards shown here?
+
+Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré, et ses modifications ne peuvent pas être fusionnées : %2.
+Voulez-vous le remplacer par les fiches affichées ici ?
+
+Écraser remplace le fichier et tout ce qu&apos;il contient maintenant, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite %1</source>
+        <translation>É&amp;craser %1</translation>
+    </message>
+    <message>
+        <source>1 character</source>
+        <translation>1 caractère</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
+        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, « %5 ».</translation>
+    </message>
+    <message>
+        <source>text file</source>
+        <translation>format texte</translation>
+    </message>
+    <message>
+        <source>ASCII format</source>
+        <translation>format ASCII</translation>
+    </message>
+    <message>
+        <source>Each of them will be written as &quot;?&quot;.</source>
+        <translation>Chacun d&apos;eux sera écrit « ? ».</translation>
+    </message>
+    <message>
+        <source>Do you want to save in the ASCII format anyway?
+
+Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
+        <translation>Voulez-vous tout de même enregistrer au format ASCII ?
+
+Oui écrit chacun d&apos;eux « ? », Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
+    </message>
+    <message>
+        <source>Save As operation cancelled</source>
+        <translation>« Enregistrer sous » annulé</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2 format)</source>
+        <translation>« %1 » enregistré (format %2)</translation>
     </message>
 </context>
 <context>
