@@ -169,28 +169,18 @@ void Documents::load(const QString &fileName)
     }
     probe.close();
 
-    enum class Answer { Import, OpenAsCardfile, Cancel };
-    Answer answer = Answer::OpenAsCardfile;
-    if (QFileInfo(fileName).suffix() == QLatin1String("vcf")) {
-        answer = m_dialogs.choose(m_window, tr("Zelk"),
-                                  tr("This appears to be a VCard (.vcf) file.\nDo you want to "
-                                     "import it as an Zelk (.zlk) file?"),
-                                  Answer::Import, Answer::OpenAsCardfile, Answer::Cancel);
-    }
-    if (answer == Answer::Cancel) {
+    const std::optional<Deck::Source> source = askHowToOpen(fileName);
+    if (!source) {
         m_messageLabel->setText(QString());
         return;
     }
-    const Deck::Source source =
-            answer == Answer::Import ? Deck::Source::Vcard : Deck::Source::Cardfile;
-
     Deck opened;
-    const Deck::OpenResult result = readReporting(fileName, source, &opened);
+    const Deck::OpenResult result = readReporting(fileName, *source, &opened);
     if (!result.ok)
         return;
 
     showDeck(opened);
-    if (source == Deck::Source::Vcard) {
+    if (*source == Deck::Source::Vcard) {
         m_messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
     } else {
         m_messageLabel->setText(tr("Opened \"%1\" (%2 Format)")
@@ -199,16 +189,40 @@ void Documents::load(const QString &fileName)
     // What the copies bring is said over the opening.
     m_follower.offerConflictCopies();
 
-    if (result.invalidBytes > 0) {
-        const QString count = result.invalidBytes == 1
-            ? tr("1 byte")
-            : tr("%n bytes", nullptr, int(result.invalidBytes));
-        m_dialogs.warning(m_window, tr("Zelk"),
-                          tr("The file %1 is not valid UTF-8: %2 could not be read and were "
-                             "replaced by the character \uFFFD.\nSaving the cardfile will store "
-                             "the replacements in place of the original bytes.")
-                              .arg(elidedPath(fileName), count));
+    if (result.invalidBytes > 0)
+        warnAboutInvalidBytes(fileName, result.invalidBytes);
+}
+
+// A vCard file is imported, or opened as a cardfile, as the user says; no
+// value when the user cancelled.
+std::optional<Deck::Source> Documents::askHowToOpen(const QString &fileName)
+{
+    if (CardSource::kindByName(fileName) != CardSource::Kind::Vcard)
+        return Deck::Source::Cardfile;
+    enum class Answer { Import, OpenAsCardfile, Cancel };
+    switch (m_dialogs.choose(m_window, tr("Zelk"),
+                             tr("This appears to be a VCard (.vcf) file.\nDo you want to "
+                                "import it as an Zelk (.zlk) file?"),
+                             Answer::Import, Answer::OpenAsCardfile, Answer::Cancel)) {
+    case Answer::Import:
+        return Deck::Source::Vcard;
+    case Answer::OpenAsCardfile:
+        return Deck::Source::Cardfile;
+    case Answer::Cancel:
+        break;
     }
+    return std::nullopt;
+}
+
+void Documents::warnAboutInvalidBytes(const QString &fileName, qsizetype invalidBytes)
+{
+    const QString count = invalidBytes == 1 ? tr("1 byte")
+                                            : tr("%n bytes", nullptr, int(invalidBytes));
+    m_dialogs.warning(m_window, tr("Zelk"),
+                      tr("The file %1 is not valid UTF-8: %2 could not be read and were "
+                         "replaced by the character \uFFFD.\nSaving the cardfile will store "
+                         "the replacements in place of the original bytes.")
+                              .arg(elidedPath(fileName), count));
 }
 
 // A save that rewrote the file in place and was cut short left the file's
@@ -303,9 +317,7 @@ void Documents::mergeFile(const QString &fileName)
 {
     const FileFollower::Pause paused = m_follower.pause();
     m_view.commit();
-    const Deck::Source source = QFileInfo(fileName).suffix() == QLatin1String("vcf")
-            ? Deck::Source::Vcard
-            : Deck::Source::Cardfile;
+    const Deck::Source source = CardSource::kindByName(fileName);
     Deck other;
     if (!readReporting(fileName, source, &other).ok)
         return;

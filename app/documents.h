@@ -65,6 +65,8 @@ private:
     void showDeck(const Deck &deck, const DeckCursor::Place &place);
     void showRecovered(const Recovery::Recovered &recovered);
     void offerInterruptedSave(const QString &fileName);
+    std::optional<Deck::Source> askHowToOpen(const QString &fileName);
+    void warnAboutInvalidBytes(const QString &fileName, qsizetype invalidBytes);
 
     DeckCursor &m_cursor;
     Deck &m_deck;

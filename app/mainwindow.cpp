@@ -58,37 +58,13 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
         m_dialogs = m_ownedDialogs.get();
     }
 
-    m_editor = new CardEditor;
-    m_editor->setObjectName(QStringLiteral("cardEditor"));
-    // Keep a search hit visible in full colour while the focus stays in the
-    // search box.
-    QPalette palette = m_editor->palette();
-    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
-                     QBrush(palette.color(QPalette::Active, QPalette::Highlight)));
-    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
-    m_editor->setPalette(palette);
-
+    buildEditor();
     m_actions.addMenus(menuBar());
     buildToolBars();
     buildStatusBar();
     // Before the parts listen: what the settings switch on is no news.
     applySettings();
-
-    m_view = std::make_unique<CardView>(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
-    setCentralWidget(m_view->widget());
-    m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
-    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_dialogs, m_messageLabel,
-                                                this);
-    m_saving = std::make_unique<Saving>(m_cursor, *m_view, *m_recovery, *m_follower, *m_dialogs,
-                                        m_messageLabel, this);
-    m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_follower,
-                                              *m_saving, *m_dialogs, m_messageLabel, this);
-    m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_actions.wildcard,
-                                        m_actions.filter, m_messageLabel, this);
-    m_cardCommands = std::make_unique<CardCommands>(m_cursor, *m_view, *m_recovery, *m_dialogs,
-                                                    m_messageLabel, this);
-    m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
-                                            m_messageLabel, this);
+    makeParts();
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
     statusBar()->addPermanentWidget(m_recovery->warningLabel());
     connectParts();
@@ -117,6 +93,39 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
 // declared after both; in the window's tree of objects too, they leave it
 // as they go.
 MainWindow::~MainWindow() = default;
+
+void MainWindow::buildEditor()
+{
+    m_editor = new CardEditor;
+    m_editor->setObjectName(QStringLiteral("cardEditor"));
+    // Keep a search hit visible in full colour while the focus stays in the
+    // search box.
+    QPalette palette = m_editor->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     QBrush(palette.color(QPalette::Active, QPalette::Highlight)));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
+    m_editor->setPalette(palette);
+}
+
+// Each part stands on those made before it.
+void MainWindow::makeParts()
+{
+    m_view = std::make_unique<CardView>(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
+    setCentralWidget(m_view->widget());
+    m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
+    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_dialogs, m_messageLabel,
+                                                this);
+    m_saving = std::make_unique<Saving>(m_cursor, *m_view, *m_recovery, *m_follower, *m_dialogs,
+                                        m_messageLabel, this);
+    m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_follower,
+                                              *m_saving, *m_dialogs, m_messageLabel, this);
+    m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_actions.wildcard,
+                                        m_actions.filter, m_messageLabel, this);
+    m_cardCommands = std::make_unique<CardCommands>(m_cursor, *m_view, *m_recovery, *m_dialogs,
+                                                    m_messageLabel, this);
+    m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
+                                            m_messageLabel, this);
+}
 
 void MainWindow::buildToolBars()
 {

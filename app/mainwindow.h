@@ -75,6 +75,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void buildEditor();
+    void makeParts();
     void buildToolBars();
     void buildStatusBar();
     void connectEditorActions();

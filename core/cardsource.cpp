@@ -2,6 +2,8 @@
 
 #include "core/vcard.h"
 
+#include <QFileInfo>
+
 namespace CardSource {
 
 Cardfile::ReadResult read(const QString &path, Kind kind)
@@ -13,6 +15,11 @@ Cardfile::ReadResult read(const QString &path, Kind kind)
         return Vcard::importVcardFile(path);
     }
     return Cardfile::read(path);
+}
+
+Kind kindByName(const QString &path)
+{
+    return QFileInfo(path).suffix() == QLatin1String("vcf") ? Kind::Vcard : Kind::Cardfile;
 }
 
 } // namespace CardSource

@@ -15,6 +15,9 @@ enum class Kind {
 
 Cardfile::ReadResult read(const QString &path, Kind kind);
 
+// The kind that a file's name says it holds: a vCard file ends in ".vcf".
+Kind kindByName(const QString &path);
+
 } // namespace CardSource
 
 #endif

@@ -201,8 +201,7 @@ void Deck::replaceDocument(const Deck &other)
 Deck::OpenResult Deck::open(const QString &path, Source source)
 {
     Cardfile::ReadResult read =
-            CardSource::read(path, source == Source::Vcard ? CardSource::Kind::Vcard
-                                                           : CardSource::Kind::Cardfile);
+            CardSource::read(path, source);
     if (!read.ok)
         return OpenResult{false, read.errorString, 0};
 

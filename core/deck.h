@@ -2,6 +2,7 @@
 #define ZELK_DECK_H
 
 #include "core/cardfile.h"
+#include "core/cardsource.h"
 #include "core/fingerprint.h"
 #include "core/safewrite.h"
 #include "core/status.h"
@@ -87,7 +88,7 @@ class Deck
 {
 public:
     // What a file holds, as the user chose to open it.
-    enum class Source { Cardfile, Vcard };
+    using Source = CardSource::Kind;
 
     struct OpenResult
     {
