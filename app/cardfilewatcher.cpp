@@ -20,7 +20,7 @@ CardfileWatcher::CardfileWatcher(QObject *parent)
 {
     m_quiet->setSingleShot(true);
     m_quiet->setInterval(QuietMs);
-    connect(m_quiet, &QTimer::timeout, this, &CardfileWatcher::quietFor);
+    connect(m_quiet, &QTimer::timeout, this, &CardfileWatcher::settleIfStill);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &CardfileWatcher::somethingChanged);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
             &CardfileWatcher::somethingChanged);
@@ -77,7 +77,7 @@ void CardfileWatcher::somethingChanged()
     lookSoon();
 }
 
-void CardfileWatcher::quietFor()
+void CardfileWatcher::settleIfStill()
 {
     const Stamp now = stampNow();
     if (!(now == m_stamp)) {

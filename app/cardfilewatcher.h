@@ -45,7 +45,8 @@ private:
 
     Stamp stampNow() const;
     void somethingChanged();
-    void quietFor();
+    // The quiet time is over: the watcher tells, unless the file changed meanwhile.
+    void settleIfStill();
 
     QFileSystemWatcher *m_watcher;
     QTimer *m_quiet;

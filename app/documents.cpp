@@ -270,7 +270,7 @@ void Documents::showDeck(const Deck &deck, const DeckCursor::Place &place)
 {
     // The journal of the deck that gives way is closed before the new deck
     // is there to be journaled.
-    m_recovery.deckGivesWay();
+    m_recovery.closeJournalOfDeck();
     m_view.forgetShownCard();
     m_deck.replaceDocument(deck);
     m_cursor.setPlace(place);

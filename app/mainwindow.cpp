@@ -271,7 +271,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_view->commit();
     if (m_documents->askToSave()) {
-        m_recovery->deckGivesWay();
+        m_recovery->closeJournalOfDeck();
         storeSettings();
         event->accept();
     } else {

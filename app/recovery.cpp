@@ -117,7 +117,7 @@ void Recovery::discard()
 
 // The journal goes when the user discarded the changes, and otherwise stays
 // on disk for a later recovery.
-void Recovery::deckGivesWay()
+void Recovery::closeJournalOfDeck()
 {
     m_typingTimer->stop();
     if (m_changesDiscarded)

@@ -69,8 +69,9 @@ public:
     // The user answered No to saving: unless something changes before the
     // deck gives way, its journal goes with it.
     void setChangesDiscarded(bool discarded) { m_changesDiscarded = discarded; }
-    // The deck on display gives way to another (or the window closes).
-    void deckGivesWay();
+    // The deck on display gives way to another (or the window closes): its
+    // journal is closed, or goes when the user discarded its changes.
+    void closeJournalOfDeck();
     // The text recorded as being typed went away without being stored.
     void typingDropped();
     // The editor's text changed: typed text is journaled a moment later.
