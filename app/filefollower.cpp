@@ -237,12 +237,14 @@ void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &c
     const QString changed = cardCountText(report.changed);
     const QString added = QString::number(report.added);
     const QString deleted = QString::number(report.deleted);
+    const QString kept = keptEditsText(report.editsOverDeletions.size());
     m_messageLabel->setText(
-            copy.isEmpty()
-                    ? tr("Merged changes from disk: %1 changed, %2 added, %3 deleted.")
-                              .arg(changed, added, deleted)
-                    : tr("Merged the conflict copy \"%1\": %2 changed, %3 added, %4 deleted.")
-                              .arg(copy, changed, added, deleted));
+            (copy.isEmpty()
+                     ? tr("Merged changes from disk: %1 changed, %2 added, %3 deleted.")
+                               .arg(changed, added, deleted)
+                     : tr("Merged the conflict copy \"%1\": %2 changed, %3 added, %4 deleted.")
+                               .arg(copy, changed, added, deleted))
+            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept));
     if (report.isClean())
         return;
     QStringList twice;

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/statusfield.h"
+#include "app/texts.h"
 #include "app/waitcursor.h"
 #include "core/decksearch.h"
 #include "core/statefolder.h"
@@ -314,10 +315,12 @@ QString Recovery::mergeMessage(const QString &changes, const QString &fileName,
     const QString changed = report.changed == 1
             ? tr("1 card changed")
             : tr("%n cards changed", nullptr, report.changed);
+    const QString kept = keptEditsText(report.editsOverDeletions.size());
     return tr("Recovered %1 of \"%2\", merged with the changes made to the file since: %3, %4, "
               "%5.")
-            .arg(changes, fileName, changed, tr("%n added", nullptr, report.added),
-                 tr("%n deleted", nullptr, report.deleted));
+                   .arg(changes, fileName, changed, tr("%n added", nullptr, report.added),
+                        tr("%n deleted", nullptr, report.deleted))
+            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept);
 }
 
 // Names the cards that both the recovered changes and the file changed, by

@@ -9,4 +9,8 @@
 // every other count takes the plural forms that a translation gives for %n.
 QString cardCountText(qsizetype count);
 
+// After a merge: edits of cards that the other side deleted, which the
+// merge kept; empty when there were none.
+QString keptEditsText(qsizetype count);
+
 #endif

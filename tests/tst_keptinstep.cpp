@@ -73,6 +73,7 @@ private slots:
     void listAndCountFollowAReload();
     void mergesUnderUnsavedChangesAndTyping();
     void bothChangedOneCardKeepsBoth();
+    void anEditOutlivesADeletion();
     void fileRemovedLeavesTheDeckToSave();
     void conflictCopyIsOfferedAndMerged();
     void conflictCopyDeclinedIsLeftAlone();
@@ -214,6 +215,25 @@ void KeptInStepTest::bothChangedOneCardKeepsBoth()
     QVERIFY2(dialogs.asked.first().text.contains(QStringLiteral("1 \"Ann here\"")),
              qPrintable(dialogs.asked.first().text));
     QVERIFY(window->isWindowModified());
+}
+
+// The other side deleted a card that was edited here: the edit stays, and
+// the message says so.
+void KeptInStepTest::anEditOutlivesADeletion()
+{
+    openAndShow({"Ann", "Bob", "Cy"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" here"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    replaceByAnotherProgram(path("deck.zlk"), {"Ann", "Cy"});
+    QTRY_COMPARE_WITH_TIMEOUT(
+            probe->message(),
+            QStringLiteral("Merged changes from disk: 0 cards changed, 0 added, 0 deleted. 1 card "
+                           "edited on one side was deleted on the other; the edit was kept."),
+            FollowMs);
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob here", "Cy"}));
+    QCOMPARE(dialogs.asked.size(), 0);
 }
 
 void KeptInStepTest::fileRemovedLeavesTheDeckToSave()

@@ -327,6 +327,17 @@ Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirf
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 hinzugefügt, %2 schon in der Kartei.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n cards edited on one side were deleted on the other; the edits were kept.</source>
+        <translation>
+            <numerusform>%n Karte wurde auf einer Seite bearbeitet und auf der anderen gelöscht; die Bearbeitung wurde behalten.</numerusform>
+            <numerusform>%n Karten wurden auf einer Seite bearbeitet und auf der anderen gelöscht; die Bearbeitungen wurden behalten.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card edited on one side was deleted on the other; the edit was kept.</source>
+        <translation>1 Karte wurde auf einer Seite bearbeitet und auf der anderen gelöscht; die Bearbeitung wurde behalten.</translation>
+    </message>
 </context>
 <context>
     <name>FileFollower</name>

@@ -327,6 +327,17 @@ Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la
         <source>%1 added, %2 already in the deck.</source>
         <translation>%1 ajoutées, %2 déjà dans le fichier de fiches.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n cards edited on one side were deleted on the other; the edits were kept.</source>
+        <translation>
+            <numerusform>%n fiche modifiée d&apos;un côté a été supprimée de l&apos;autre ; la modification a été conservée.</numerusform>
+            <numerusform>%n fiches modifiées d&apos;un côté ont été supprimées de l&apos;autre ; les modifications ont été conservées.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card edited on one side was deleted on the other; the edit was kept.</source>
+        <translation>1 fiche modifiée d&apos;un côté a été supprimée de l&apos;autre ; la modification a été conservée.</translation>
+    </message>
 </context>
 <context>
     <name>FileFollower</name>
@@ -1178,7 +1189,7 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
 UTF-8 is able to handle all symbols and characters in all writing systems. Characters will not get confused when shared across different computer systems (e.g. Windows and Android). However, Zelk UTF-8 format is not supported by versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series. Zelk ASCII format is supported by all versions of Zelk but it is limited to a locale dependent set of 256 characters. If you are only using English without any fancy symbols (e.g. currency symbols or fancy quotes) both formats are identical. Most Western European languages also work reasonably well in both formats.<byte value="xd"/>
 <byte value="xd"/>
 If you don&apos;t need compatibility with old versions of Zelk (and why should you?) then use the new Zelk UTF-8 format. You can select which format you want with the &apos;Save as type&apos; dropdown box in the following &apos;Save As&apos; dialog.</source>
-        <translation>Zelk propose deux formats de fichier : ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
+        <translation>Zelk propose deux formats de fichier&#xa0;: ASCII et UTF-8. Le nouveau format UTF-8 est à privilégier.</translation>
     </message>
     <message>
         <source>This operation will convert the cardfile from the local default encoding to UTF-8. No information will be lost but the resulting file format will not be compatible with versions of Zelk earlier than 1.5 in the 1.x series or 2.4.7 in the 2.x series.<byte value="xd"/>
@@ -1209,7 +1220,7 @@ If you use Zelk Android, make sure it is up to date (version 2.4.7 or later) and
     <message>
         <source>Cannot write file %1:
 %2.</source>
-        <translation>Impossible d&apos;écrire le fichier %1 :
+        <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
 %2.</translation>
     </message>
     <message>
@@ -1301,7 +1312,7 @@ Voulez-vous le remplacer par les fiches affichées ici ?
     </message>
     <message>
         <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, « %5 ».</translation>
+        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, «&#xa0;%5&#xa0;».</translation>
     </message>
     <message>
         <source>text file</source>
@@ -1313,23 +1324,23 @@ Voulez-vous le remplacer par les fiches affichées ici ?
     </message>
     <message>
         <source>Each of them will be written as &quot;?&quot;.</source>
-        <translation>Chacun d&apos;eux sera écrit « ? ».</translation>
+        <translation>Chacun d&apos;eux sera écrit «&#xa0;?&#xa0;».</translation>
     </message>
     <message>
         <source>Do you want to save in the ASCII format anyway?
 
 Yes writes each of them as &quot;?&quot;, No saves the cardfile in the UTF-8 format instead.</source>
-        <translation>Voulez-vous tout de même enregistrer au format ASCII ?
+        <translation>Voulez-vous tout de même enregistrer au format ASCII&#xa0;?
 
-Oui écrit chacun d&apos;eux « ? », Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
+Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichier de fiches au format UTF-8.</translation>
     </message>
     <message>
         <source>Save As operation cancelled</source>
-        <translation>« Enregistrer sous » annulé</translation>
+        <translation>«&#xa0;Enregistrer sous&#xa0;» annulé</translation>
     </message>
     <message>
         <source>Saved &quot;%1&quot; (%2 format)</source>
-        <translation>« %1 » enregistré (format %2)</translation>
+        <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
     </message>
 </context>
 <context>
