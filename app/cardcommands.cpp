@@ -4,7 +4,7 @@
 #include "app/dialogs.h"
 #include "app/editors.h"
 #include "app/recovery.h"
-#include "app/translations.h"
+#include "app/helptext.h"
 #include "core/deckcursor.h"
 #include "core/version.h"
 

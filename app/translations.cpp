@@ -1,7 +1,6 @@
 #include "app/translations.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -29,22 +28,4 @@ bool installTranslations(QCoreApplication &app, const QLocale &locale)
     installCatalogue(app, locale, QStringLiteral("qtbase"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     return installCatalogue(app, locale, QStringLiteral("zelk"), QStringLiteral(":/i18n"));
-}
-
-QString helpFilePath(const QLocale &locale)
-{
-    // "de-AT" tries helpfile_de_AT.txt, then helpfile_de.txt.
-    for (QString language : locale.uiLanguages()) {
-        language.replace(QLatin1Char('-'), QLatin1Char('_'));
-        for (;;) {
-            const QString path = QStringLiteral(":/helpfile_%1.txt").arg(language);
-            if (QFile::exists(path))
-                return path;
-            const qsizetype cut = language.lastIndexOf(QLatin1Char('_'));
-            if (cut <= 0)
-                break;
-            language.truncate(cut);
-        }
-    }
-    return QStringLiteral(":/helpfile.txt");
 }

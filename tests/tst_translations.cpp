@@ -4,6 +4,7 @@
 
 #include "windowtest.h"
 
+#include "app/helptext.h"
 #include "app/translations.h"
 #include "core/cardfile.h"
 

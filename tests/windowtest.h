@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/cardprinting.h"
 #include "app/qtdialogs.h"
+#include "app/helptext.h"
 #include "app/translations.h"
 #include "core/legacyencoding.h"
 #include "testfiles.h"
