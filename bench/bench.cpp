@@ -3,11 +3,11 @@
 // (grep, a file copy, a bare QTextEdit), so that the ratios mean something
 // wherever the benchmark runs.
 
-#include "app/dialogs.h"
-#include "app/editors.h"
-#include "app/mainwindow.h"
-#include "app/cardprinting.h"
-#include "app/recovery.h"
+#include "app/dialogs/dialogs.h"
+#include "app/parts/cardprinting.h"
+#include "app/parts/recovery.h"
+#include "app/view/editors.h"
+#include "app/window/mainwindow.h"
 #include "bench/generate.h"
 #include "core/cardfile.h"
 #include "core/cardfilestore.h"

@@ -1,6 +1,6 @@
 // The card list's rows stand for cards of the deck, not for numbers: when
 // the deck changes under a listing, each row follows its card.
-#include "app/cardlistview.h"
+#include "app/view/cardlistview.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 

@@ -1,8 +1,8 @@
 // The command line: --help, --version and usage errors answer without a
 // window or a display; everything else names the cardfile to open.
 
-#include "app/commandline.h"
-#include "app/desktopentry.h"
+#include "app/window/commandline.h"
+#include "app/window/desktopentry.h"
 #include "windowtest.h"
 
 #include <QGuiApplication>

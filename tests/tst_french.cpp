@@ -6,7 +6,7 @@
 
 #include "windowtest.h"
 
-#include "app/translations.h"
+#include "app/window/translations.h"
 #include "core/cardfile.h"
 
 #include <QDir>

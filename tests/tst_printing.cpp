@@ -3,7 +3,7 @@
 
 #include "windowtest.h"
 
-#include "app/cardprinting.h"
+#include "app/parts/cardprinting.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

@@ -2,7 +2,7 @@
 // question that offers a journal's deck, journals that cannot be used, and
 // Restore Deleted Card.
 
-#include "app/recovery.h"
+#include "app/parts/recovery.h"
 #include "core/journal.h"
 #include "core/safewrite.h"
 #include "core/statefolder.h"

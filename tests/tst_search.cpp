@@ -3,7 +3,7 @@
 
 #include "windowtest.h"
 
-#include "app/cardlistview.h"
+#include "app/view/cardlistview.h"
 #include "core/cardfile.h"
 #include "core/cardfilestore.h"
 

@@ -4,8 +4,8 @@
 
 #include "windowtest.h"
 
-#include "app/helptext.h"
-#include "app/translations.h"
+#include "app/parts/helptext.h"
+#include "app/window/translations.h"
 #include "core/cardfile.h"
 
 #include <QAccessible>

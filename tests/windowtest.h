@@ -4,13 +4,13 @@
 // Shared by the window tests: answers for the window's dialogs, settings kept
 // in a temporary folder, and a look at the window's state.
 
-#include "app/dialogs.h"
-#include "app/editors.h"
-#include "app/mainwindow.h"
-#include "app/cardprinting.h"
-#include "app/qtdialogs.h"
-#include "app/helptext.h"
-#include "app/translations.h"
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/qtdialogs.h"
+#include "app/parts/cardprinting.h"
+#include "app/parts/helptext.h"
+#include "app/view/editors.h"
+#include "app/window/mainwindow.h"
+#include "app/window/translations.h"
 #include "core/legacyencoding.h"
 #include "testfiles.h"
 

@@ -1,9 +1,0 @@
-#include "app/desktopentry.h"
-
-#include <QGuiApplication>
-
-void nameDesktopEntry()
-{
-    // The entry's base name, which packaging/ installs as ZELK_APP_ID.desktop.
-    QGuiApplication::setDesktopFileName(QStringLiteral(ZELK_APP_ID));
-}

@@ -1,0 +1,417 @@
+#include "app/parts/filefollower.h"
+
+#include "app/dialogs/dialogs.h"
+#include "app/parts/cardfilewatcher.h"
+#include "app/parts/texts.h"
+#include "app/view/cardview.h"
+#include "app/view/elidedpath.h"
+#include "app/view/waitcursor.h"
+#include "core/conflictcopies.h"
+#include "core/deckcursor.h"
+#include "core/statefolder.h"
+#include "core/syncplan.h"
+#include "core/trash.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QScopedValueRollback>
+
+
+// ---- Following the file on disk
+
+FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
+                           QLabel *messageLabel, QWidget *window)
+    : QObject(window)
+    , m_cursor(cursor)
+    , m_deck(cursor.deck())
+    , m_view(view)
+    , m_dialogs(dialogs)
+    , m_messageLabel(messageLabel)
+    , m_window(window)
+    , m_watcher(new CardfileWatcher(this))
+{
+    connect(m_watcher, &CardfileWatcher::settled, this, &FileFollower::followFileOnDisk);
+}
+
+void FileFollower::lookSoon()
+{
+    m_watcher->lookSoon();
+}
+
+void FileFollower::deckShown()
+{
+    m_fileTrouble = FileTrouble::None;
+    m_mergedCopies.clear();
+    m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
+}
+
+void FileFollower::deckSaved(const QString &fileName)
+{
+    m_fileTrouble = FileTrouble::None;
+    m_watcher->watch(fileName);
+}
+
+void FileFollower::followFileOnDisk()
+{
+    // A question or a command under way: the file is looked at once it is done.
+    if (m_paused || QApplication::activeModalWidget()) {
+        m_watcher->lookSoon();
+        return;
+    }
+    const Pause paused = pause();
+    takeChangesFromDisk();
+    offerConflictCopies();
+}
+
+namespace {
+
+// What took the place of the cardfile, and that Zelk leaves it alone.
+QString replacementSentence(Deck::FileCheck::Replacement replacement)
+{
+    switch (replacement) {
+    case Deck::FileCheck::Replacement::SymbolicLink:
+        return FileFollower::tr("The cardfile %1 is now a symbolic link; Zelk does not read or "
+                             "write through it.");
+    case Deck::FileCheck::Replacement::Fifo:
+        return FileFollower::tr("The cardfile %1 is now a named pipe (FIFO); Zelk does not read or "
+                             "write it.");
+    case Deck::FileCheck::Replacement::Directory:
+        return FileFollower::tr("The cardfile %1 is now a folder; Zelk does not read or write it.");
+    case Deck::FileCheck::Replacement::Device:
+        return FileFollower::tr("The cardfile %1 is now a device or a socket; Zelk does not read or "
+                             "write it.");
+    case Deck::FileCheck::Replacement::OtherOwner:
+    case Deck::FileCheck::Replacement::None:
+        break;
+    }
+    return FileFollower::tr("The cardfile %1 is now a file of another user; Zelk does not read or "
+                         "write it.");
+}
+
+} // namespace
+
+// Says once what is wrong with the file on disk, until that changes.
+void FileFollower::tellFileTrouble(FileTrouble trouble, const QString &message)
+{
+    if (m_fileTrouble == trouble)
+        return;
+    m_fileTrouble = trouble;
+    if (!message.isEmpty())
+        m_messageLabel->setText(message);
+}
+
+void FileFollower::takeChangesFromDisk()
+{
+    const Deck::FileCheck check = m_deck.checkFileOnDisk();
+    switch (check.state) {
+    case Deck::FileCheck::State::NotOnDisk:
+        return;
+    case Deck::FileCheck::State::Unchanged:
+        m_fileTrouble = FileTrouble::None;
+        return;
+    case Deck::FileCheck::State::Gone:
+    case Deck::FileCheck::State::Replaced:
+    case Deck::FileCheck::State::Unreadable:
+        tellWhatBecameOfTheFile(check);
+        return;
+    case Deck::FileCheck::State::Changed:
+        takeChangedFile();
+        return;
+    }
+}
+
+// Gone or replaced, the deck is all that is left of the file, and is marked
+// unsaved for it; either is said once.
+void FileFollower::tellWhatBecameOfTheFile(const Deck::FileCheck &check)
+{
+    const QString file = elidedPath(m_deck.fileName());
+    const FileTrouble trouble = check.state == Deck::FileCheck::State::Gone ? FileTrouble::Gone
+            : check.state == Deck::FileCheck::State::Replaced             ? FileTrouble::Replaced
+                                                                           : FileTrouble::Unreadable;
+    if (trouble == m_fileTrouble)
+        return;
+    switch (trouble) {
+    case FileTrouble::Gone:
+        tellFileTrouble(trouble, tr("The cardfile %1 was removed or moved away. Its cards stay "
+                                    "here; Save writes the file again.")
+                                         .arg(file));
+        break;
+    case FileTrouble::Replaced:
+        // Whoever put it there, it is not read.
+        tellFileTrouble(trouble, replacementSentence(check.replacement).arg(file)
+                                         + QLatin1Char(' ')
+                                         + tr("Its cards stay here; Save asks before writing "
+                                              "there."));
+        break;
+    case FileTrouble::Unreadable:
+    case FileTrouble::None:
+        tellFileTrouble(trouble, tr("The cardfile %1 cannot be looked at: %2.").arg(file, check.reason));
+        return;
+    }
+    m_deck.markModified();
+    emit deckStateChanged();
+}
+
+void FileFollower::takeChangedFile()
+{
+    const QString fileName = m_deck.fileName();
+    Deck fromDisk;
+    Deck::OpenResult read;
+    {
+        WaitCursor waitCursor;
+        read = m_deck.readFileOnDisk(&fromDisk);
+    }
+    if (!read.ok) {
+        // A file half written is left for the next change to bring it whole;
+        // one that stays unreadable is said once.
+        tellFileTrouble(FileTrouble::Unreadable,
+                        tr("The cardfile %1 was changed on disk, but it cannot be read: %2.")
+                                .arg(elidedPath(fileName), read.errorString));
+        return;
+    }
+    m_fileTrouble = FileTrouble::None;
+    // Another version came while this one was read: it is read in its turn.
+    if (read.changedWhileRead) {
+        m_watcher->lookSoon();
+        return;
+    }
+    switch (SyncPlan::arrivalOf(m_deck, fromDisk)) {
+    case SyncPlan::Arrival::SameCards:
+        m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
+        return;
+    case SyncPlan::Arrival::EmptyPlaceholder:
+        m_deck.keepCardsOverEmptyVersion(fromDisk);
+        m_messageLabel->setText(tr("The cardfile %1 on disk is now empty. Its cards stay here; "
+                                   "Save writes them again.")
+                                        .arg(elidedPath(fileName)));
+        emit deckStateChanged();
+        return;
+    case SyncPlan::Arrival::NewVersion:
+        takeVersion(fromDisk, false);
+        return;
+    }
+}
+
+// The deck takes in a version read from its file: a reload when it has
+// nothing of its own that the version lacks, else a merge, which stays
+// unsaved (as it always is when mustMerge says the user asked for one).
+void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
+{
+    const bool typing = m_view.holdsTyping();
+    const bool unsaved = mustMerge || m_deck.isModified() || typing;
+    // Text being typed takes part in the merge as the card it is in.
+    m_view.commit();
+    const DeckCursor::Landmark landmark = m_cursor.landmark();
+    const bool listShown = m_view.content() == CardView::Content::CardList;
+    const SyncPlan::NewVersion meeting = SyncPlan::meetNewVersion(m_deck, fromDisk, unsaved);
+    const bool reload = meeting.reload;
+    const CardMerge::Result &merged = meeting.merged;
+    if (reload)
+        m_deck.takeVersionFromDisk(fromDisk);
+    else
+        m_deck.takeMergeWithDisk(merged.cards, fromDisk);
+    m_cursor.returnTo(landmark);
+    // The card being typed keeps its text and the place of the text cursor.
+    if (!typing || !m_view.followCardInEditor()) {
+        if (!listShown) {
+            m_view.forgetShownCard();
+            m_view.showCurrentCard();
+        }
+    }
+    emit deckStateChanged();
+    if (reload)
+        m_messageLabel->setText(tr("Reloaded: the cardfile was changed by another program."));
+    else
+        reportMerge(merged);
+}
+
+// The message names what the merge took in (from the file on disk, or
+// from a conflict copy); cards that both sides changed stand twice, and a
+// box names them.
+void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &copy)
+{
+    const CardMerge::Report &report = merged.report;
+    const QString changed = cardCountText(report.changed);
+    const QString added = QString::number(report.added);
+    const QString deleted = QString::number(report.deleted);
+    const QString kept = keptEditsText(report.editsOverDeletions.size());
+    m_messageLabel->setText(
+            (copy.isEmpty()
+                     ? tr("Merged changes from disk: %1 changed, %2 added, %3 deleted.")
+                               .arg(changed, added, deleted)
+                     : tr("Merged the conflict copy \"%1\": %2 changed, %3 added, %4 deleted.")
+                               .arg(copy, changed, added, deleted))
+            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept));
+    if (report.isClean())
+        return;
+    QStringList twice;
+    for (const CardMerge::Report::Conflict &conflict : report.conflicts) {
+        twice.append(QStringLiteral("%1 \"%2\"")
+                             .arg(QString::number(conflict.first + 1),
+                                  cardTitle(merged.cards.at(conflict.first)).toString()));
+    }
+    m_dialogs.warning(m_window, tr("Zelk"),
+                      tr("These cards were changed both here and in the other version. Each "
+                         "is now kept twice, one version right after the other, so that no "
+                         "text is lost:\n%1")
+                              .arg(twice.join(QLatin1Char('\n'))));
+}
+
+// ---- Conflict copies
+
+namespace {
+
+// Reading every copy of a flood of them before one question would take
+// long; the copies beyond these are offered once these are answered.
+constexpr int MostCopiesAtOnce = 20;
+// A question names at most as many copies.
+constexpr int MostCopiesNamed = 10;
+
+} // namespace
+
+// Every copy of the cardfile is offered in one question, or declined with
+// one answer: whoever can write the folder could otherwise drop a question
+// for each file they put there.
+void FileFollower::offerConflictCopies()
+{
+    const QString fileName = m_deck.fileName();
+    if (fileName.isEmpty() || m_deck.cameFromVcard())
+        return;
+    QList<ConflictCopies::Refused> refused;
+    QList<ConflictCopies::Copy> waiting;
+    for (ConflictCopies::Copy &copy : ConflictCopies::find(fileName, &refused)) {
+        if (!m_doneCopies.contains(copy.path) && !m_mergedCopies.contains(copy.path))
+            waiting.append(std::move(copy));
+    }
+    qsizetype examined = 0;
+    const QList<OfferedCopy> offered = examineCopies(waiting, &examined, &refused);
+    tellRefusedCopies(refused);
+    if (offered.isEmpty())
+        return;
+    if (!m_dialogs.choose(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
+                          true, false, false)) {
+        // Declined, all of them: none is asked about again in this window.
+        for (const ConflictCopies::Copy &copy : std::as_const(waiting))
+            m_doneCopies.insert(copy.path);
+        return;
+    }
+    m_view.commit();
+    for (const OfferedCopy &copy : offered)
+        mergeConflictCopy(copy.copy, copy.read);
+}
+
+// The copies that read as cardfiles, the oldest first, as many as one
+// question offers; *examined counts the copies looked at, and *refused
+// gets the others.
+QList<FileFollower::OfferedCopy>
+FileFollower::examineCopies(const QList<ConflictCopies::Copy> &waiting, qsizetype *examined,
+                            QList<ConflictCopies::Refused> *refused) const
+{
+    QList<OfferedCopy> offered;
+    for (*examined = 0; *examined < waiting.size() && offered.size() < MostCopiesAtOnce;
+         ++*examined) {
+        OfferedCopy candidate{waiting.at(*examined), {}};
+        if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
+            usable.failed())
+            refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
+        else
+            offered.append(std::move(candidate));
+    }
+    return offered;
+}
+
+QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const
+{
+    // Named as the file the copies are of: the one a link leads to.
+    const QString cardfileName =
+            QFileInfo(StateFolder::resolvedCardfilePath(m_deck.fileName())).fileName();
+    const auto made = [](const ConflictCopies::Copy &copy) {
+        return QLocale().toString(copy.made, QLocale::ShortFormat);
+    };
+    if (offered.size() == 1 && later == 0) {
+        const ConflictCopies::Copy &copy = offered.first().copy;
+        return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
+                  "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
+                  "trash once the deck is saved; No leaves the copy alone.")
+                .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
+    }
+    QStringList named;
+    for (qsizetype i = 0; i < offered.size() && i < MostCopiesNamed; ++i) {
+        const ConflictCopies::Copy &copy = offered.at(i).copy;
+        named.append(tr("%1, made %2: %3").arg(copy.program, made(copy),
+                                              elidedPath(QFileInfo(copy.path).fileName())));
+    }
+    if (offered.size() > MostCopiesNamed)
+        named.append(tr("and %n more", nullptr, int(offered.size() - MostCopiesNamed)));
+    QString text = tr("Sync programs left %n conflict copies of %1 beside it:", nullptr,
+                      int(offered.size()))
+                           .arg(cardfileName)
+            + QLatin1Char('\n') + named.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (later > 0)
+        text += tr("%n further copies are offered once these are merged.", nullptr, int(later))
+                + QLatin1Char('\n');
+    return text
+            + tr("Do you want to merge their cards into the deck?\n\nYes merges them, and each "
+                 "copy goes to the trash once the deck is saved; No leaves all of them alone.");
+}
+
+// A file with a copy's name that is not offered is named once, with the reason.
+void FileFollower::tellRefusedCopies(const QList<ConflictCopies::Refused> &refused)
+{
+    QList<ConflictCopies::Refused> news;
+    for (const ConflictCopies::Refused &copy : refused) {
+        if (!m_doneCopies.contains(copy.path)) {
+            m_doneCopies.insert(copy.path);
+            news.append(copy);
+        }
+    }
+    if (news.isEmpty())
+        return;
+    // They lie beside the cardfile: their names say which.
+    const QString first = elidedPath(QFileInfo(news.first().path).fileName());
+    m_messageLabel->setText(
+            news.size() == 1
+                    ? tr("%1 is not offered as a conflict copy: %2.").arg(first, news.first().reason)
+                    : tr("%n files named as conflict copies are not offered; %1: %2.", nullptr,
+                         int(news.size()))
+                              .arg(first, news.first().reason));
+}
+
+void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
+                                  const Cardfile::ReadResult &read)
+{
+    const QString fileName = m_deck.fileName();
+    const CardMerge::Result merged =
+            SyncPlan::meetConflictCopy(m_deck, read.cards, read.fingerprint.contentHash);
+    const DeckCursor::Landmark landmark = m_cursor.landmark();
+    m_deck.takeMergedCards(merged.cards);
+    m_cursor.returnTo(landmark);
+    m_view.forgetShownCard();
+    m_view.showCurrentCard();
+    m_mergedCopies.append(copy.path);
+    m_mergedCopiesOf = StateFolder::resolvedCardfilePath(fileName);
+    emit deckStateChanged();
+    reportMerge(merged, QFileInfo(copy.path).fileName());
+}
+
+// A copy goes only once its cards are on disk in the cardfile it is a copy
+// of, and then to the trash. Saved elsewhere, the copies stay where they
+// are, to be offered again beside their cardfile.
+void FileFollower::trashCopiesSavedInto(const QString &savedFile)
+{
+    const QStringList copies = std::exchange(m_mergedCopies, {});
+    if (copies.isEmpty() || StateFolder::resolvedCardfilePath(savedFile) != m_mergedCopiesOf)
+        return;
+    for (const QString &copy : copies) {
+        // Trashed or not, it is not offered again in this window.
+        m_doneCopies.insert(copy);
+        if (const Status trashed = Trash::moveToTrash(copy); trashed.failed())
+            m_messageLabel->setText(
+                    tr("The conflict copy %1 could not be moved to the trash: %2. It stays "
+                       "beside the cardfile.")
+                            .arg(elidedPath(copy), trashed.reason()));
+    }
+}
