@@ -1,7 +1,7 @@
 #include "core/journal.h"
 
 #include "core/filewrite.h"
-#include "core/littleendian.h"
+#include "core/journalformat.h"
 #include "core/statefolder.h"
 
 #include <QCoreApplication>
@@ -9,15 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QLockFile>
 #include <QMutex>
-#include <QStringEncoder>
 #include <QSysInfo>
 #include <QThread>
 #include <QWaitCondition>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -34,183 +30,13 @@
 #include <unistd.h>
 #endif
 
+using namespace JournalFormat;
+
 namespace {
 
-const char HeaderPrefix[] = "ZELK-JOURNAL ";
-// The header is short; a file whose first line is longer is no journal.
-constexpr qsizetype LongestHeader = 32;
-constexpr qsizetype RecordFrameBytes = 8;
 // Small journals are not worth compacting: a rewrite would cost more than
 // the records it saves.
 constexpr qint64 SmallestCompactedJournal = 64 * 1024;
-// A UTF-16 unit takes one to three bytes of UTF-8 (two of them together, a
-// surrogate pair, four).
-constexpr qint64 MostUtf8BytesPerUnit = 3;
-// The record that drops the text being typed comes with no deck to write a
-// snapshot of instead, so the journal always keeps room for one: a frame,
-// the record's type and its time.
-constexpr qint64 TypingDroppedRecordBytes = RecordFrameBytes + 1 + 8;
-// A record that fits into a journal fits its length field.
-static_assert(Journal::LargestSize <= qint64(std::numeric_limits<quint32>::max()));
-
-QString tooLargeReason(qint64 largestSize)
-{
-    return QCoreApplication::translate("Journal",
-                                       "the deck is too large for the recovery journal, which "
-                                       "holds at most %1")
-            .arg(QLocale().formattedDataSize(largestSize, 0));
-}
-
-enum class RecordType : quint8 {
-    Snapshot = 1,
-    Updated = 2,
-    Inserted = 3,
-    Deleted = 4,
-    Restored = 5,
-    Typed = 6,
-    TypingDropped = 7,
-};
-
-// CRC-32 as zlib computes it, a piece at a time: a snapshot of a large deck
-// is hundreds of megabytes. Takes and gives the checksum of what came so
-// far, starting from CrcStart.
-constexpr quint32 CrcStart = 0;
-
-quint32 crc32Update(quint32 crc, QByteArrayView bytes)
-{
-    return quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())));
-}
-
-quint32 crc32(QByteArrayView bytes)
-{
-    return crc32Update(CrcStart, bytes);
-}
-
-// Little-endian fields of a record payload.
-class PayloadWriter
-{
-public:
-    explicit PayloadWriter(RecordType type, qsizetype expectedBytes = 0,
-                           qint64 whenMs = QDateTime::currentMSecsSinceEpoch())
-    {
-        bytes.reserve(expectedBytes);
-        add(quint8(type));
-        add(whenMs);
-    }
-    template<typename T>
-    PayloadWriter &add(T value)
-    {
-        LittleEndian::append(bytes, value);
-        return *this;
-    }
-    // Encoded straight into the payload, its length in front.
-    PayloadWriter &add(const QString &text)
-    {
-        const qsizetype lengthAt = bytes.size();
-        bytes.resize(lengthAt + 4 + m_utf8.requiredSpace(text.size()));
-        char *start = bytes.data() + lengthAt + 4;
-        const auto length = quint32(m_utf8.appendToBuffer(start, text) - start);
-        LittleEndian::writeAt(bytes, lengthAt, length);
-        bytes.resize(lengthAt + 4 + length);
-        return *this;
-    }
-    QByteArray bytes;
-
-private:
-    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-};
-
-// Reads what PayloadWriter wrote; any read past the end makes it !ok.
-class PayloadReader : public LittleEndian::Reader
-{
-public:
-    using LittleEndian::Reader::Reader;
-
-    QString text() { return QString::fromUtf8(bytes(take<quint32>())); }
-    // A count of items that each take at least minimumBytes: larger than
-    // the rest of the payload could hold means damage, not a huge deck.
-    int count(qsizetype minimumBytes)
-    {
-        const qint32 n = take<qint32>();
-        if (!ok() || n < 0 || n > left() / minimumBytes) {
-            fail();
-            return 0;
-        }
-        return n;
-    }
-};
-
-// The length and checksum that go ahead of a payload.
-QByteArray frameHeaderOf(quint32 length, quint32 checksum)
-{
-    QByteArray header;
-    LittleEndian::append(header, length);
-    LittleEndian::append(header, checksum);
-    return header;
-}
-
-QByteArray frame(const QByteArray &payload)
-{
-    return frameHeaderOf(quint32(payload.size()), crc32(payload)) + payload;
-}
-
-QByteArray headerLine()
-{
-    return QByteArray(HeaderPrefix) + QByteArray::number(Journal::FormatVersion) + '\n';
-}
-
-// A snapshot holds a deck's format as its number, which CardFormat keeps
-// fixed for journals written by earlier builds.
-qint32 formatNumber(CardFormat format)
-{
-    return static_cast<qint32>(format);
-}
-
-// The format a snapshot's number stands for. A deck is never in the text
-// export format, so that number is as sure a sign of damage as one that no
-// format has.
-std::optional<CardFormat> deckFormatNumbered(qint32 number)
-{
-    for (const CardFormat format : {CardFormat::None, CardFormat::Ascii, CardFormat::Utf8}) {
-        if (number == formatNumber(format))
-            return format;
-    }
-    return std::nullopt;
-}
-
-// The record that each change of the deck is journaled as.
-RecordType recordTypeOf(DeckChange::Kind kind)
-{
-    switch (kind) {
-    case DeckChange::Kind::Updated:
-        return RecordType::Updated;
-    case DeckChange::Kind::Inserted:
-        return RecordType::Inserted;
-    case DeckChange::Kind::Deleted:
-        return RecordType::Deleted;
-    case DeckChange::Kind::Restored:
-        return RecordType::Restored;
-    case DeckChange::Kind::Reset:
-        break;
-    }
-    return RecordType::Snapshot;
-}
-
-// The change that a record other than a snapshot or typing stands for.
-std::optional<DeckChange::Kind> changeKindOf(RecordType type)
-{
-    for (const DeckChange::Kind kind : {DeckChange::Kind::Updated, DeckChange::Kind::Inserted,
-                                        DeckChange::Kind::Deleted, DeckChange::Kind::Restored}) {
-        if (recordTypeOf(kind) == type)
-            return kind;
-    }
-    return std::nullopt;
-}
-
-bool recordHoldsText(DeckChange::Kind kind)
-{
-    return kind == DeckChange::Kind::Updated || kind == DeckChange::Kind::Inserted;
-}
 
 // For each card of the cardfile as last read or written, the index of an
 // identical card of the deck, or -1, so that the snapshot keeps the cards on
