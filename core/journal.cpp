@@ -80,6 +80,66 @@ bool replay(RecordType type, PayloadReader &r, DeckCursor &cursor, Journal::Cont
     return true;
 }
 
+// Reads the header line: where the records begin behind it, or -1 when the
+// journal cannot be read, the contents then saying why. The contents keep
+// the format version that the header names.
+qsizetype readHeaderLine(QByteArrayView bytes, Journal::Contents *contents)
+{
+    const qsizetype lineEnd = bytes.first(std::min(bytes.size(), LongestHeader)).indexOf('\n');
+    const QByteArrayView prefix(HeaderPrefix);
+    if (lineEnd < 0 || !bytes.startsWith(prefix)) {
+        contents->errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
+        return -1;
+    }
+    bool numeric = false;
+    contents->version = bytes.sliced(prefix.size(), lineEnd - prefix.size()).toInt(&numeric);
+    if (!numeric) {
+        contents->errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
+        return -1;
+    }
+    if (contents->version < Journal::FirstReadableVersion
+        || contents->version > Journal::FormatVersion) {
+        contents->status = Journal::Contents::Status::OtherVersion;
+        contents->errorString = QCoreApplication::translate(
+            "Journal", "it was written by another version of Zelk "
+                       "(journal format %1, this Zelk reads format %2)")
+                .arg(contents->version)
+                .arg(Journal::FormatVersion);
+        return -1;
+    }
+    return lineEnd + 1;
+}
+
+// The payload of the record that begins at pos, when the bytes hold it whole
+// and its checksum is right; nothing where they end before it does (power
+// lost in the middle of a write) or it is damaged.
+std::optional<QByteArrayView> payloadAt(QByteArrayView bytes, qsizetype pos)
+{
+    const qsizetype left = bytes.size() - pos;
+    if (left < RecordFrameBytes)
+        return std::nullopt;
+    PayloadReader frameReader(bytes.sliced(pos, RecordFrameBytes));
+    const quint32 length = frameReader.take<quint32>();
+    const quint32 checksum = frameReader.take<quint32>();
+    if (qint64(length) > left - RecordFrameBytes)
+        return std::nullopt;
+    const QByteArrayView payload = bytes.sliced(pos + RecordFrameBytes, length);
+    if (crc32(payload) != checksum)
+        return std::nullopt;
+    return payload;
+}
+
+// A journal of sound records one of which does not fit the deck.
+Journal::Contents unfitContents(int version)
+{
+    Journal::Contents unfit;
+    unfit.status = Journal::Contents::Status::Unreadable;
+    unfit.version = version;
+    unfit.errorString =
+            QCoreApplication::translate("Journal", "a change it records does not fit the deck");
+    return unfit;
+}
+
 // Journals before format 2 hold a content hash that was only valid within
 // the run that wrote it. When the cardfile still has the size and time
 // recorded, it is taken as unchanged and today's hash stands in.
@@ -104,50 +164,23 @@ Contents decode(QByteArrayView bytes)
 {
     Contents contents;
     contents.status = Contents::Status::Unreadable;
-    const qsizetype lineEnd = bytes.first(std::min(bytes.size(), LongestHeader)).indexOf('\n');
-    const QByteArrayView prefix(HeaderPrefix);
-    if (lineEnd < 0 || !bytes.startsWith(prefix)) {
-        contents.errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
+    qsizetype pos = readHeaderLine(bytes, &contents);
+    if (pos < 0)
         return contents;
-    }
-    bool numeric = false;
-    contents.version = bytes.sliced(prefix.size(), lineEnd - prefix.size()).toInt(&numeric);
-    if (!numeric) {
-        contents.errorString = QCoreApplication::translate("Journal", "it is not a Zelk journal");
-        return contents;
-    }
-    if (contents.version < FirstReadableVersion || contents.version > FormatVersion) {
-        contents.status = Contents::Status::OtherVersion;
-        contents.errorString = QCoreApplication::translate(
-            "Journal", "it was written by another version of Zelk "
-                       "(journal format %1, this Zelk reads format %2)")
-                .arg(contents.version)
-                .arg(FormatVersion);
-        return contents;
-    }
 
-    qsizetype pos = lineEnd + 1;
     bool haveSnapshot = false;
     // Replays the changes where the window stood, from the snapshot's place on.
     std::optional<DeckCursor> cursor;
     PendingTyping typing;
     qint64 lastChangeMs = 0;
     while (pos < bytes.size()) {
-        const qsizetype left = bytes.size() - pos;
-        if (left < RecordFrameBytes)
-            break;
-        PayloadReader frameReader(bytes.sliced(pos, RecordFrameBytes));
-        const quint32 length = frameReader.take<quint32>();
-        const quint32 checksum = frameReader.take<quint32>();
-        if (qint64(length) > left - RecordFrameBytes)
-            break;
-        const QByteArrayView payload = bytes.sliced(pos + RecordFrameBytes, length);
-        if (crc32(payload) != checksum)
+        const std::optional<QByteArrayView> payload = payloadAt(bytes, pos);
+        if (!payload)
             break;
         // A whole record with the right checksum was written as it reads:
         // one that does not fit the deck means the journal is not what
         // Zelk wrote, and no part of it is replayed.
-        PayloadReader r(payload);
+        PayloadReader r(*payload);
         const auto type = RecordType(r.take<quint8>());
         const qint64 whenMs = r.take<qint64>();
         if (!haveSnapshot) {
@@ -157,15 +190,10 @@ Contents decode(QByteArrayView bytes)
             cursor.emplace(contents.deck);
             cursor->setPlace(contents.place);
         } else if (!r.ok() || !replay(type, r, *cursor, &contents, &typing)) {
-            Contents unfit;
-            unfit.status = Contents::Status::Unreadable;
-            unfit.version = contents.version;
-            unfit.errorString = QCoreApplication::translate(
-                "Journal", "a change it records does not fit the deck");
-            return unfit;
+            return unfitContents(contents.version);
         }
         lastChangeMs = whenMs;
-        pos += RecordFrameBytes + length;
+        pos += RecordFrameBytes + payload->size();
     }
 
     if (!haveSnapshot) {
