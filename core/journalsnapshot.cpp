@@ -112,21 +112,27 @@ SizeRange snapshotSizeRange(const SnapshotRecord &r)
     return size;
 }
 
-Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestRecord,
-                           qint64 largestSize, qint64 *recordBytes)
+namespace {
+
+// The payload goes into the file in pieces of about this size.
+constexpr qsizetype PieceBytes = 1 << 20;
+
+// A snapshot record's payload on its way into the file: the fields are
+// encoded into w, which goes to the file each time it holds a piece, and the
+// frame's length and checksum are reckoned as the pieces go. A record that
+// would take more than largestRecord bytes is not written on.
+struct PayloadPieces
 {
-    constexpr qsizetype PieceBytes = 1 << 20;
-    const Deck::Snapshot &s = r.deck;
-    const DeckCursor::Place &place = r.place;
-    const qint64 frameAt = file.pos();
-    if (Status written = FileWrite::writeAll(file, QByteArray(RecordFrameBytes, '\0'));
-        written.failed())
-        return written;
-    PayloadWriter w(RecordType::Snapshot, PieceBytes + 64 * 1024, r.whenMs);
-    quint32 crc = CrcStart;
-    qint64 length = 0;
-    Status written;
-    const auto spill = [&](qsizetype atLeast) {
+    PayloadPieces(QFile &toFile, qint64 whenMs, qint64 largestRecordBytes, qint64 largestJournal)
+        : file(toFile)
+        , largestRecord(largestRecordBytes)
+        , largestSize(largestJournal)
+        , w(RecordType::Snapshot, PieceBytes + 64 * 1024, whenMs)
+    {
+    }
+
+    void spill(qsizetype atLeast)
+    {
         if (written.failed() || w.bytes.size() < atLeast)
             return;
         if (RecordFrameBytes + length + w.bytes.size() > largestRecord) {
@@ -137,8 +143,24 @@ Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestR
         length += w.bytes.size();
         written = FileWrite::writeAll(file, w.bytes);
         w.bytes.resize(0);
-    };
+    }
 
+    QFile &file;
+    const qint64 largestRecord;
+    const qint64 largestSize;
+    PayloadWriter w;
+    quint32 crc = CrcStart;
+    qint64 length = 0;
+    Status written;
+};
+
+// The deck: the fields of fixed size and the names, then its cards and its
+// deleted cards.
+void addDeck(PayloadPieces &out, const SnapshotRecord &r)
+{
+    const Deck::Snapshot &s = r.deck;
+    const DeckCursor::Place &place = r.place;
+    PayloadWriter &w = out.w;
     w.add(qint32(r.changes));
     w.add(s.fileName);
     w.add(r.absolutePath);
@@ -149,15 +171,21 @@ Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestR
     w.add(qint32(s.cards.size()));
     for (const QString &card : s.cards) {
         w.add(card);
-        spill(PieceBytes);
+        out.spill(PieceBytes);
     }
     w.add(qint32(s.deleted.size()));
     for (const DeletedCard &card : s.deleted) {
         w.add(qint32(card.index)).add(card.text);
-        spill(PieceBytes);
+        out.spill(PieceBytes);
     }
-    // The cards on disk: each the index of an identical card above, or -1
-    // and its text.
+}
+
+// The cards on disk: each the index of an identical card above, or -1
+// and its text.
+void addCardsOnDisk(PayloadPieces &out, const SnapshotRecord &r)
+{
+    const Deck::Snapshot &s = r.deck;
+    PayloadWriter &w = out.w;
     const bool known = knowsCardsOnDisk(s);
     w.add(quint8(known));
     if (known) {
@@ -172,23 +200,44 @@ Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestR
             w.add(qint32(identical.at(i)));
             if (identical.at(i) < 0)
                 w.add(s.cardsOnDisk.at(i));
-            spill(PieceBytes);
+            out.spill(PieceBytes);
         }
     }
-    spill(0);
-    if (written.failed())
-        return written;
-    if (length > qint64(std::numeric_limits<quint32>::max()))
-        return Status::failure(tooLargeReason(largestSize));
+}
+
+// Writes the frame at frameAt, in front of the payload written whole, and
+// goes on behind the record.
+Status writeFrame(QFile &file, qint64 frameAt, const PayloadPieces &out, qint64 *recordBytes)
+{
+    if (out.length > qint64(std::numeric_limits<quint32>::max()))
+        return Status::failure(tooLargeReason(out.largestSize));
     if (!file.seek(frameAt))
         return Status::failure(file.errorString());
-    if (Status framed = FileWrite::writeAll(file, frameHeaderOf(quint32(length), crc));
+    if (Status framed = FileWrite::writeAll(file, frameHeaderOf(quint32(out.length), out.crc));
         framed.failed())
         return framed;
-    if (!file.seek(frameAt + RecordFrameBytes + length))
+    if (!file.seek(frameAt + RecordFrameBytes + out.length))
         return Status::failure(file.errorString());
-    *recordBytes = RecordFrameBytes + length;
+    *recordBytes = RecordFrameBytes + out.length;
     return Status();
+}
+
+} // namespace
+
+Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestRecord,
+                           qint64 largestSize, qint64 *recordBytes)
+{
+    const qint64 frameAt = file.pos();
+    if (Status written = FileWrite::writeAll(file, QByteArray(RecordFrameBytes, '\0'));
+        written.failed())
+        return written;
+    PayloadPieces out(file, r.whenMs, largestRecord, largestSize);
+    addDeck(out, r);
+    addCardsOnDisk(out, r);
+    out.spill(0);
+    if (out.written.failed())
+        return out.written;
+    return writeFrame(file, frameAt, out, recordBytes);
 }
 
 bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
