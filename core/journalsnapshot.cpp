@@ -240,6 +240,48 @@ Status writeSnapshotRecord(QFile &file, const SnapshotRecord &r, qint64 largestR
     return writeFrame(file, frameAt, out, recordBytes);
 }
 
+namespace {
+
+// The cards on disk that a snapshot of format 3 keeps behind the deleted
+// cards, whether it keeps them at all in *known; false when they are
+// damaged.
+bool readCardsOnDisk(PayloadReader &r, Deck::Snapshot *s, bool *known)
+{
+    const quint8 kept = r.take<quint8>();
+    if (kept > 1)
+        return false;
+    *known = kept == 1;
+    const int onDisk = *known ? r.count(4) : 0;
+    for (int i = 0; i < onDisk && r.ok(); ++i) {
+        const qint32 same = r.take<qint32>();
+        if (same == -1)
+            s->cardsOnDisk.append(r.text());
+        else if (same >= 0 && same < s->cards.size())
+            s->cardsOnDisk.append(s->cards.at(same));
+        else
+            return false;
+    }
+    return true;
+}
+
+// Every index within what the deck can have been: a card on display or
+// none, a new card's place at most behind the last card, and a deleted
+// card's place in the deck as it was before the deletions that are still
+// to restore.
+bool indexesFit(const Deck::Snapshot &s, const DeckCursor::Place &place)
+{
+    const int size = int(s.cards.size());
+    if (place.card < -1 || place.card >= size || place.newCardPos < -1 || place.newCardPos > size)
+        return false;
+    for (const DeletedCard &card : std::as_const(s.deleted)) {
+        if (card.index < 0 || card.index >= size + int(s.deleted.size()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
 {
     Deck::Snapshot s;
@@ -264,35 +306,10 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
         s.deleted.append(DeletedCard{index, r.text()});
     }
     bool knowsCardsOnDisk = false;
-    if (contents->version >= 3) {
-        const quint8 known = r.take<quint8>();
-        if (known > 1)
-            return false;
-        knowsCardsOnDisk = known == 1;
-        const int onDisk = knowsCardsOnDisk ? r.count(4) : 0;
-        for (int i = 0; i < onDisk && r.ok(); ++i) {
-            const qint32 same = r.take<qint32>();
-            if (same == -1)
-                s.cardsOnDisk.append(r.text());
-            else if (same >= 0 && same < s.cards.size())
-                s.cardsOnDisk.append(s.cards.at(same));
-            else
-                return false;
-        }
-    }
-    if (!r.ok() || !r.atEnd() || changes < 0 || !format)
+    if (contents->version >= 3 && !readCardsOnDisk(r, &s, &knowsCardsOnDisk))
         return false;
-    // Every index within what the deck can have been: a card on display or
-    // none, a new card's place at most behind the last card, and a deleted
-    // card's place in the deck as it was before the deletions that are
-    // still to restore.
-    const int size = int(s.cards.size());
-    if (place.card < -1 || place.card >= size || place.newCardPos < -1 || place.newCardPos > size)
+    if (!r.ok() || !r.atEnd() || changes < 0 || !format || !indexesFit(s, place))
         return false;
-    for (const DeletedCard &card : std::as_const(s.deleted)) {
-        if (card.index < 0 || card.index >= size + int(s.deleted.size()))
-            return false;
-    }
     s.format = *format;
     contents->deck = Deck::fromSnapshot(std::move(s));
     contents->knowsCardsOnDisk = knowsCardsOnDisk;
