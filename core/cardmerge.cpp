@@ -8,10 +8,12 @@
 namespace {
 
 // Cards are compared by a 64-bit hash first and by their text only where
-// the hashes agree. Qt's string hash is the quickest at hand; with a fixed
-// seed it is the same in every run, so that the result is too (and only two
-// different cards of equal hash, one in 2^64, could make it differ between
-// machines whose hash differs).
+// the hashes agree. Qt's string hash is the quickest at hand. It is not the
+// same in every run, even with this fixed seed: Qt mixes in a random seed of
+// its own, drawn anew in each process. The merge comes out the same anyway,
+// since only whether two hashes are equal matters, never their values or
+// their order; only two different cards of equal hash, one in 2^64, could
+// make it differ from one run to the next.
 constexpr size_t CardHashSeed = 0x5a656c6b;
 
 quint64 cardHash(const QString &card)
