@@ -439,17 +439,9 @@ public:
 
     CardMerge::Result run()
     {
-        // Theirs first, with the base hashed on the way: a side read apart
-        // from the base is compared with it text by text, best while each base
-        // card is at hand, and ours usually shares its cards with the base.
-        std::vector<quint64> baseHashes;
-        const SideKeys theirKeys = keysBeside(m_theirs, m_base, baseHashes, false);
-        const SideKeys ourKeys = keysBeside(m_ours, m_base, baseHashes, true);
-        MatchWork work;
-        const SideChanges theirs(Matcher(m_base, baseHashes, m_theirs, theirKeys, work).run(),
-                                 int(m_theirs.size()));
-        const SideChanges ours(Matcher(m_base, baseHashes, m_ours, ourKeys, work).run(),
-                               int(m_ours.size()));
+        const CardMerge::BaseMatches matches = CardMerge::matchBothSides(m_base, m_ours, m_theirs);
+        const SideChanges theirs(matches.theirs, int(m_theirs.size()));
+        const SideChanges ours(matches.ours, int(m_ours.size()));
         insertions(ours, theirs, 0);
         for (int i = 0; i < m_base.size(); ++i) {
             resolve(ours, theirs, i);
@@ -533,6 +525,22 @@ QList<int> matchCards(const QStringList &a, const QStringList &b)
     const SideKeys keysB = keysBeside(b, a, hashA, false);
     MatchWork work;
     return Matcher(a, hashA, b, keysB, work).run();
+}
+
+BaseMatches matchBothSides(const QStringList &base, const QStringList &ours,
+                           const QStringList &theirs)
+{
+    // Theirs first, with the base hashed on the way: a side read apart
+    // from the base is compared with it text by text, best while each base
+    // card is at hand, and ours usually shares its cards with the base.
+    std::vector<quint64> baseHashes;
+    const SideKeys theirKeys = keysBeside(theirs, base, baseHashes, false);
+    const SideKeys ourKeys = keysBeside(ours, base, baseHashes, true);
+    MatchWork work;
+    BaseMatches matches;
+    matches.theirs = Matcher(base, baseHashes, theirs, theirKeys, work).run();
+    matches.ours = Matcher(base, baseHashes, ours, ourKeys, work).run();
+    return matches;
 }
 
 Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs)

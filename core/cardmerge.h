@@ -76,6 +76,17 @@ MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other)
 // reading it.
 QList<int> matchCards(const QStringList &a, const QStringList &b);
 
+// For each card of base, the index of the same card in ours and in theirs,
+// or -1: matchCards(base, ours) and matchCards(base, theirs), with each card
+// of the base hashed once.
+struct BaseMatches
+{
+    QList<int> ours;
+    QList<int> theirs;
+};
+BaseMatches matchBothSides(const QStringList &base, const QStringList &ours,
+                           const QStringList &theirs);
+
 } // namespace CardMerge
 
 #endif
