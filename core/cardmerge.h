@@ -1,6 +1,8 @@
 #ifndef ZELK_CARDMERGE_H
 #define ZELK_CARDMERGE_H
 
+#include "core/cardmatch.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -69,23 +71,6 @@ struct MissingCards
 // Cards are looked up by hash, so a million cards on each side take about
 // as long as reading them.
 MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other);
-
-// For each card of a, the index of the same card in b, or -1: a longest run
-// of equal cards in order, found by patience diff with a plain diff in the
-// gaps, so that scattered edits of a large deck cost little more than
-// reading it.
-QList<int> matchCards(const QStringList &a, const QStringList &b);
-
-// For each card of base, the index of the same card in ours and in theirs,
-// or -1: matchCards(base, ours) and matchCards(base, theirs), with each card
-// of the base hashed once.
-struct BaseMatches
-{
-    QList<int> ours;
-    QList<int> theirs;
-};
-BaseMatches matchBothSides(const QStringList &base, const QStringList &ours,
-                           const QStringList &theirs);
 
 } // namespace CardMerge
 
