@@ -6,6 +6,7 @@
 
 // Which cards of two decks are the same card, for the card-by-card merge
 // (cardmerge.h) and for following a place in a deck through a merge.
+// Our own, as the merge is: a diff library compares lines of text, not the cards of a deck.
 namespace CardMerge {
 
 // For each card of a, the index of the same card in b, or -1: a longest run

@@ -13,6 +13,7 @@
 // their numbers, so a card inserted on one side shifts nothing. Text that
 // either side typed is never dropped, and nothing is ever written into a
 // card: where both sides changed one card, both versions stay, side by side.
+// Our own: a merge of lines (diff3, git) would match parts of cards and write markers into them.
 namespace CardMerge {
 
 // What a merge took from the other side, and where it kept both.
