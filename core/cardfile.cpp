@@ -603,11 +603,6 @@ std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason)
     return std::nullopt;
 }
 
-bool canSaveLosslessly(const QStringList &cards, SaveFormat format)
-{
-    return encodedInUtf8(format) || LegacyEncoding::canEncodeAll(cards);
-}
-
 Loss lossIn(const QStringList &cards, SaveFormat format)
 {
     Loss loss;

@@ -181,11 +181,6 @@ QString whyNotSaved(const QStringList &cards, SaveFormat format);
 std::optional<QString> pathFromLocalBytes(QByteArrayView raw, QString *reason = nullptr);
 
 
-// True when saving in a format loses no character: UTF-8 keeps everything,
-// the ASCII format keeps what the legacy encoding holds, and the text export
-// whatever its encoding (see textExportIsUtf8()) holds.
-bool canSaveLosslessly(const QStringList &cards, SaveFormat format);
-
 // What saving a deck in a format would lose, for telling the user how much
 // and where before a lossy save.
 struct Loss

@@ -1,6 +1,8 @@
 #ifndef ZELK_CARDMERGE_H
 #define ZELK_CARDMERGE_H
 
+#include "core/cardmatch.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -11,6 +13,7 @@
 // their numbers, so a card inserted on one side shifts nothing. Text that
 // either side typed is never dropped, and nothing is ever written into a
 // card: where both sides changed one card, both versions stay, side by side.
+// Our own: a merge of lines (diff3, git) would match parts of cards and write markers into them.
 namespace CardMerge {
 
 // What a merge took from the other side, and where it kept both.
@@ -69,12 +72,6 @@ struct MissingCards
 // Cards are looked up by hash, so a million cards on each side take about
 // as long as reading them.
 MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other);
-
-// For each card of a, the index of the same card in b, or -1: a longest run
-// of equal cards in order, found by patience diff with a plain diff in the
-// gaps, so that scattered edits of a large deck cost little more than
-// reading it.
-QList<int> matchCards(const QStringList &a, const QStringList &b);
 
 } // namespace CardMerge
 

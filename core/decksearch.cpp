@@ -335,20 +335,6 @@ bool narrows(const ListedSearch &listed, const QString &pattern, bool wildcard)
             && !Characters::splitsPair(QStringView(pattern).utf16(), pattern.size(), cut);
 }
 
-QString listingText(const QStringList &deck, const QList<int> &cards)
-{
-    qsizetype total = 0;
-    for (int card : cards)
-        total += cardTitle(deck[card]).size() + 1;
-    QString text;
-    text.reserve(total);
-    for (int card : cards) {
-        text.append(cardTitle(deck[card]));
-        text.append(u'\n');
-    }
-    return text;
-}
-
 QList<Hit> hitsIn(QStringView card, const QString &pattern, bool wildcard, qsizetype from,
                   qsizetype to, int maxHits)
 {

@@ -114,9 +114,6 @@ struct ListedSearch
 // surrogate pair makes a text that matches nothing whole.
 bool narrows(const ListedSearch &listed, const QString &pattern, bool wildcard);
 
-// The listing text: each listed card's title and a line feed.
-QString listingText(const QStringList &deck, const QList<int> &cards);
-
 // A hit in one card: where it begins and how many characters it covers.
 struct Hit
 {

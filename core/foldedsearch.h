@@ -14,6 +14,7 @@
 // part of the string is half matched, a vectorised scan for its first two
 // units skips to the next place worth a look, which on ordinary text is
 // nearly all of the work. A hit never begins or ends inside a surrogate pair.
+// Our own, fuzzed against its reference: QString::indexOf has no linear bound and no shared forms.
 class FoldedNeedle
 {
 public:

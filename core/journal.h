@@ -30,6 +30,11 @@ class QLockFile;
 // a later merge; each later one is one change. When the changes outgrow the
 // snapshot, would take the journal past its largest size, or the deck is
 // reset, the journal is rewritten as a single new snapshot.
+//
+// Reading a journal is in journal.cpp, its bytes in journalformat.* and
+// journalsnapshot.*, its names and lock in journalfiles.*, the merge with
+// the cardfile in journalmerge.cpp, and the writer in journalwriter.cpp with
+// its thread in journalbackground.*.
 namespace Journal {
 
 // Format 2 keeps a file's content hash that is the same in every run;

@@ -218,62 +218,99 @@ QString takeVcardValue(QString &record, QStringView property)
     return value;
 }
 
-void vcardToCard(QStringList &deck, qsizetype index)
+namespace {
+
+// What a card is laid out from, taken off the record; what is left of the
+// record is the card's middle.
+struct Contact
 {
-    QString &record = deck[index];
+    QString fullName;
+    QString structuredName;
+    QString name;
+    std::array<QString, EmailSlots> emails;
+    QString preferredWorkPhone;
+    QString workPhone;
+    QString cellPhone;
+    QString preferredCellPhone;
+    QString homePhone;
+    QString organisation;
+    QString note;
+};
+
+Contact takeContact(QString &record)
+{
     const auto take = [&record](QStringView property) {
         return takeVcardValue(record, property);
     };
 
     for (const QStringView property : DroppedProperties)
         take(property);
+    Contact contact;
     // Every name line goes, chosen as the title or not.
-    const QString fullName = take(FullNameProperty);
-    const QString structuredName = take(StructuredNameProperty);
-    const QString name = take(NameProperty);
-    std::array<QString, EmailSlots> emails;
-    for (QString &email : emails)
+    contact.fullName = take(FullNameProperty);
+    contact.structuredName = take(StructuredNameProperty);
+    contact.name = take(NameProperty);
+    for (QString &email : contact.emails)
         email = take(EmailProperty);
-    const QString preferredWorkPhone = take(PreferredWorkPhoneProperty);
-    const QString workPhone = take(WorkPhoneProperty);
-    const QString cellPhone = take(CellPhoneProperty);
-    const QString preferredCellPhone = take(PreferredCellPhoneProperty);
-    const QString homePhone = take(HomePhoneProperty);
-    const QString organisation = take(OrganisationProperty);
-    const QString note = take(NoteProperty);
+    contact.preferredWorkPhone = take(PreferredWorkPhoneProperty);
+    contact.workPhone = take(WorkPhoneProperty);
+    contact.cellPhone = take(CellPhoneProperty);
+    contact.preferredCellPhone = take(PreferredCellPhoneProperty);
+    contact.homePhone = take(HomePhoneProperty);
+    contact.organisation = take(OrganisationProperty);
+    contact.note = take(NoteProperty);
+    return contact;
+}
 
+// The lines above the card's middle: the title, the organisation, the
+// addresses and the phone numbers.
+QString headerOf(const Contact &c)
+{
     QString header;
-    const QString &title = !fullName.isEmpty() ? fullName
-            : !structuredName.isEmpty()        ? structuredName
-                                               : name;
+    const QString &title = !c.fullName.isEmpty() ? c.fullName
+            : !c.structuredName.isEmpty()        ? c.structuredName
+                                                 : c.name;
     if (!title.isEmpty()) {
         header += title;
         header += LineFeed;
         header += LineFeed;
     }
-    appendLine(header, organisation);
+    appendLine(header, c.organisation);
     // The addresses stand in reverse file order: the layout of imported
     // cards that their users know.
-    std::for_each(emails.rbegin(), emails.rend(),
+    std::for_each(c.emails.rbegin(), c.emails.rend(),
                   [&header](const QString &email) { appendLine(header, email); });
-    appendLabelledLine(header, WorkPhoneLabel, preferredWorkPhone);
-    appendLabelledLine(header, WorkPhoneLabel, workPhone);
-    appendLabelledLine(header, CellPhoneLabel, preferredCellPhone);
-    appendLabelledLine(header, CellPhoneLabel, cellPhone);
-    appendLabelledLine(header, HomePhoneLabel, homePhone);
+    appendLabelledLine(header, WorkPhoneLabel, c.preferredWorkPhone);
+    appendLabelledLine(header, WorkPhoneLabel, c.workPhone);
+    appendLabelledLine(header, CellPhoneLabel, c.preferredCellPhone);
+    appendLabelledLine(header, CellPhoneLabel, c.cellPhone);
+    appendLabelledLine(header, HomePhoneLabel, c.homePhone);
+    return header;
+}
 
-    // The note stands apart from the contact details above it; the title and
-    // the further addresses alone do not count as such details.
-    const bool hasContactDetails = !organisation.isEmpty() || !emails.front().isEmpty()
-            || !preferredWorkPhone.isEmpty() || !workPhone.isEmpty()
-            || !preferredCellPhone.isEmpty() || !cellPhone.isEmpty() || !homePhone.isEmpty();
-    const QStringView noteSeparator = hasContactDetails ? LineBreak : QStringView();
-    const QStringView noteEnd = note.isEmpty() ? QStringView() : LineBreak;
+// The title and the further addresses alone do not count as contact details.
+bool hasContactDetails(const Contact &c)
+{
+    return !c.organisation.isEmpty() || !c.emails.front().isEmpty()
+            || !c.preferredWorkPhone.isEmpty() || !c.workPhone.isEmpty()
+            || !c.preferredCellPhone.isEmpty() || !c.cellPhone.isEmpty() || !c.homePhone.isEmpty();
+}
+
+} // namespace
+
+void vcardToCard(QStringList &deck, qsizetype index)
+{
+    QString &record = deck[index];
+    const Contact contact = takeContact(record);
+    const QString header = headerOf(contact);
+    // The note stands apart from the contact details above it.
+    const QStringView noteSeparator = hasContactDetails(contact) ? LineBreak : QStringView();
+    const QStringView noteEnd = contact.note.isEmpty() ? QStringView() : LineBreak;
 
     // What is left of the record is the card's middle; it and the note may
     // be megabytes long (a photo, a pasted document), so neither is copied
     // more than once.
-    record = surrounded(std::move(record), header, {noteSeparator, note, noteEnd});
+    record = surrounded(std::move(record), header, {noteSeparator, contact.note, noteEnd});
     // A contact may carry the cardfile's separator in any line; on the card
     // it would split the contact in two.
     Cardfile::replaceCardSeparators(record);

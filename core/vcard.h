@@ -15,6 +15,7 @@ class QIODevice;
 // telephone numbers, then every line the converter does not know, unchanged,
 // and the note last. It is a text rewriter for a fixed set of property texts,
 // not a vCard parser, so nothing in a contact is ever lost or an error.
+// Our own: a vCard library parses contacts into fields and rewrites what it does not know.
 namespace Vcard {
 
 // The text of a vCard file as the file layer reads it in text mode (every CR

@@ -182,6 +182,8 @@ namespace {
 // A piece of literals only is searched for as text; any other by its classes.
 using Piece = std::variant<FoldedNeedle, ClassSequence>;
 
+class PieceSearches;
+
 } // namespace
 
 struct WildcardMatcher::Compiled
@@ -197,6 +199,9 @@ struct WildcardMatcher::Compiled
     // The longest literal piece of a pattern of several pieces, when it is
     // not the first (whose search comes first anyway), else -1.
     int anchor = -1;
+
+    qsizetype shortestMatchFrom(PieceSearches &searches, QStringView text, qsizetype lowest,
+                                qsizetype *end) const;
 };
 
 namespace {
@@ -238,7 +243,79 @@ private:
     ClassSequence::Cursor classCursor;
 };
 
+// The pieces' searches through one text during one call of indexIn. Most
+// texts already lack the first piece, so the later ones get a search only
+// when reached; each goes on from where it got to.
+class PieceSearches
+{
+public:
+    explicit PieceSearches(const std::vector<Piece> &pieces) : m_pieces(pieces) { }
+
+    // Piece i's earliest occurrence in text that begins at or after bound.
+    // Every call is about the same text, and bounds never decrease.
+    Occurrence place(QStringView text, size_t i, qsizetype bound)
+    {
+        while (size_t(m_searches.size()) <= i)
+            m_searches.emplace_back(&m_pieces[size_t(m_searches.size())]);
+        return m_searches[qsizetype(i)].at(text, bound);
+    }
+
+private:
+    const std::vector<Piece> &m_pieces;
+    QVarLengthArray<PieceSearch, 8> m_searches;
+};
+
+// A gap's place: where its fewest characters after at end, or -1 when the
+// text ends first.
+qsizetype skip(QStringView text, qsizetype at, qsizetype characters)
+{
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    for (; characters > 0; --characters) {
+        if (at >= size)
+            return qsizetype(-1);
+        at += Characters::pairAt(chars, size, at) ? 2 : 1;
+    }
+    return at;
+}
+
 } // namespace
+
+// Where the shortest match from lowest begins, and in *end where it ends;
+// -1 when there is none. Each piece goes to its earliest place after the
+// one before it and its gap.
+qsizetype WildcardMatcher::Compiled::shortestMatchFrom(PieceSearches &searches, QStringView text,
+                                                       qsizetype lowest, qsizetype *end) const
+{
+    qsizetype start = lowest;
+    qsizetype at = lowest;
+    if (leadingGap) {
+        at = skip(text, lowest, leadingSkip);
+        if (at < 0)
+            return -1;
+    }
+    if (!pieces.empty()) {
+        const Occurrence first = searches.place(text, 0, at);
+        if (first.start < 0)
+            return -1;
+        if (!leadingGap)
+            start = first.start;
+        at = first.end;
+    }
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        const qsizetype bound = skip(text, at, skips[i - 1]);
+        const Occurrence next = bound < 0 ? Occurrence() : searches.place(text, i, bound);
+        if (next.start < 0)
+            return -1;
+        at = next.end;
+    }
+    if (!pieces.empty())
+        at = skip(text, at, trailingSkip);
+    if (at < 0)
+        return -1;
+    *end = at;
+    return start;
+}
 
 WildcardMatcher::WildcardMatcher(QStringView pattern)
     : compiled(std::make_unique<Compiled>())
@@ -319,67 +396,27 @@ qsizetype WildcardMatcher::indexIn(QStringView text, qsizetype from, qsizetype l
     if (c.anchor >= 0 && std::get<FoldedNeedle>(c.pieces[size_t(c.anchor)]).indexIn(text, lowest) < 0)
         return -1;
 
-    // Most texts already lack the first piece, so the later ones get a search only when reached.
-    QVarLengthArray<PieceSearch, 8> searches;
-    const auto place = [&](size_t i, qsizetype bound) {
-        while (size_t(searches.size()) <= i)
-            searches.emplace_back(&c.pieces[size_t(searches.size())]);
-        return searches[qsizetype(i)].at(text, bound);
-    };
-    // A gap's place: where its fewest characters after at end, or -1 when
-    // the text ends first.
-    const auto skip = [&](qsizetype at, qsizetype characters) {
-        for (; characters > 0; --characters) {
-            if (at >= size)
-                return qsizetype(-1);
-            at += Characters::pairAt(chars, size, at) ? 2 : 1;
-        }
-        return at;
-    };
-
-    // Each piece goes to its earliest place after the one before it and
-    // its gap: the shortest match from a start. Those places only move
-    // forward as the start does, so a piece, or a gap's characters, missing
-    // now is missing for every later start too.
+    PieceSearches searches(c.pieces);
+    // The places of the pieces only move forward as the start does, so a
+    // piece, or a gap's characters, missing now is missing for every later
+    // start too.
     bool tooLong = false;
     for (;;) {
-        qsizetype start = lowest;
-        qsizetype end = lowest;
-        if (c.leadingGap) {
-            end = skip(lowest, c.leadingSkip);
-            if (end < 0)
-                break;
-        }
-        if (!c.pieces.empty()) {
-            const Occurrence first = place(0, end);
-            if (first.start < 0)
-                break;
-            if (!c.leadingGap)
-                start = first.start;
-            end = first.end;
-        }
-        bool complete = true;
-        for (size_t i = 1; complete && i < c.pieces.size(); ++i) {
-            const qsizetype bound = skip(end, c.skips[i - 1]);
-            const Occurrence next = bound < 0 ? Occurrence() : place(i, bound);
-            complete = next.start >= 0;
-            end = next.end;
-        }
-        if (complete && !c.pieces.empty())
-            end = skip(end, c.trailingSkip);
-        if (!complete || end < 0)
+        qsizetype end = 0;
+        const qsizetype start = c.shortestMatchFrom(searches, text, lowest, &end);
+        if (start < 0)
             break;
-
         const qsizetype matched = end - start;
         if (limit <= 0 || matched <= limit) {
             if (length)
                 *length = matched;
             return start;
         }
-        // The shortest match from any later start ends at end or beyond, so
-        // starts before end - limit are over-long as well.
+        // The shortest match from any later start ends at its end or beyond,
+        // so starts before end - limit are over-long as well.
         tooLong = true;
-        lowest = Characters::boundaryAtOrAfter(chars, size, std::max(start + 1, end - limit));
+        lowest = Characters::boundaryAtOrAfter(chars, size,
+                                               std::max(start + 1, end - limit));
     }
     return tooLong ? OverLength : -1;
 }

@@ -34,6 +34,7 @@ int longestStarRun(QStringView pattern);
 // thousands of characters costs little more than a pass over the text per
 // 64 of them. A matcher keeps what it learns about the characters it meets,
 // so one matcher is not for use by two threads at once.
+// Our own, fuzzed against its reference: Qt's wildcard '*' stops at '/', PCRE2 matches the longest.
 class WildcardMatcher
 {
 public:

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRoundTrip(result.cards, CardFormat::Utf8, Cardfile::LineEnd::CrLf);
 
     const bool legacyCards = LegacyEncoding::canEncodeAll(result.cards);
-    require(legacyCards == Cardfile::canSaveLosslessly(result.cards, SaveFormat::Ascii),
+    require(legacyCards == Cardfile::lossIn(result.cards, SaveFormat::Ascii).isEmpty(),
             "lossless ASCII save disagrees with the legacy encoding");
     // An ASCII cardfile has no marker of its own, so a deck whose first card
     // begins with the UTF-8 marker (or holds it after three characters) reads

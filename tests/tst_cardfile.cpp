@@ -712,7 +712,7 @@ void TestCardfile::loss()
     QCOMPARE(loss.cards, lossyCards);
     QCOMPARE(loss.firstCard, firstCard);
     QCOMPARE(loss.isEmpty(), characters == 0);
-    QCOMPARE(Cardfile::canSaveLosslessly(cards, format), characters == 0);
+    QCOMPARE(Cardfile::lossIn(cards, format).isEmpty(), characters == 0);
     // Each lost character is written as one replacement byte.
     const QByteArray bytes = Cardfile::encode(cards, format);
     QCOMPARE(bytes.count('?') - cards.join(QString()).count(u'?'), characters);

@@ -38,7 +38,6 @@ private slots:
     void matchingInParts();
     void cancelledSearchStops_data();
     void cancelledSearchStops();
-    void listingText();
     void matchingAmongNarrowsAListing();
     void narrows_data();
     void narrows();
@@ -519,20 +518,6 @@ void TestDeckSearch::cancelledSearchStops()
     QVERIFY(among || !skipped);
     // Each part asks once more and stops; a last question tells the whole.
     QVERIFY2(asked <= AnswersBeforeCancel + parts + 1, qPrintable(QString::number(asked)));
-}
-
-void TestDeckSearch::listingText()
-{
-    const QString sixty(ListTitleLength, u'x');
-    const QStringList deck = { "Anna\nstreet", "\nno title", sixty + "cut\nrest", "Bob" };
-    QCOMPARE(DeckSearch::listingText(deck, { 0, 1, 2, 3 }),
-             "Anna\n\n" + sixty + "\nBob\n");
-    QCOMPARE(DeckSearch::listingText(deck, { 3, 0 }), QStringLiteral("Bob\nAnna\n"));
-    QCOMPARE(DeckSearch::listingText(deck, {}), QString());
-
-    const QString fiftyNine(ListTitleLength - 1, u'x');
-    QCOMPARE(DeckSearch::listingText({ fiftyNine + QStringLiteral("\U0001F600tail") }, { 0 }),
-             fiftyNine + "\n");
 }
 
 void TestDeckSearch::matchingAmongNarrowsAListing()

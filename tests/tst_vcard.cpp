@@ -298,7 +298,7 @@ void TestVcard::importedFormat()
     QVERIFY(imported.ok);
     QCOMPARE(imported.format, format);
     // The format chosen holds every character imported.
-    QVERIFY(Cardfile::canSaveLosslessly(imported.cards, saveFormatOf(format)));
+    QVERIFY(Cardfile::lossIn(imported.cards, saveFormatOf(format)).isEmpty());
 }
 
 void TestVcard::badInput_data()
