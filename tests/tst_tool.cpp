@@ -667,6 +667,12 @@ void TestTool::mergeDriverInGit()
         QProcess process;
         process.setWorkingDirectory(repository.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Run inside a git command (a rebase's --exec, a hook), the test
+        // would otherwise reach the repository that command works on.
+        for (const QString &name : environment.keys()) {
+            if (name.startsWith(QLatin1String("GIT_")))
+                environment.remove(name);
+        }
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
         environment.insert(QStringLiteral("HOME"), repository.path());
         process.setProcessEnvironment(environment);
