@@ -1,7 +1,6 @@
 #ifndef ZELK_JOURNAL_H
 #define ZELK_JOURNAL_H
 
-#include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 #include "core/status.h"
@@ -32,9 +31,9 @@ class QLockFile;
 // reset, the journal is rewritten as a single new snapshot.
 //
 // Reading a journal is in journal.cpp, its bytes in journalformat.* and
-// journalsnapshot.*, its names and lock in journalfiles.*, the merge with
-// the cardfile in journalmerge.cpp, and the writer in journalwriter.cpp with
-// its thread in journalbackground.*.
+// journalsnapshot.*, its names and lock in journalfiles.*, and the writer in
+// journalwriter.cpp with its thread in journalbackground.*. How a recovered
+// deck meets its cardfile as it is now is the sync policy's (SyncPlan).
 namespace Journal {
 
 // Format 2 keeps a file's content hash that is the same in every run;
@@ -100,23 +99,6 @@ struct Contents
 // A journal larger than largestSize is unreadable.
 Contents read(const QString &journalPath, qint64 largestSize = LargestSize);
 Contents decode(QByteArrayView bytes);
-
-// What recovery took from the cardfile as it is now.
-struct FileMerge
-{
-    bool merged = false;
-    CardMerge::Report report;
-};
-
-// When the cardfile has changed on disk since its cards were last read or
-// written and the journal kept those cards, merges the recovered deck (ours)
-// with the file as it is now (theirs) on that base: the contents then hold
-// the merged deck, unsaved, which stems from the file as it is now (its
-// fingerprint, format and cards on disk), with the card on display still on
-// display. When the file is unchanged but the journal kept no base (an
-// earlier format), the file's cards become the base. Otherwise, and when the
-// file is gone or cannot be read, the contents stay as they are.
-FileMerge mergeWithFile(Contents *contents);
 
 // Moves a journal that cannot be used out of the way under a new name in
 // the same folder, never deleting it. Returns the new path, or an empty

@@ -3,6 +3,7 @@
 
 #include "core/cardmerge.h"
 #include "core/deck.h"
+#include "core/deckcursor.h"
 
 #include <QStringList>
 
@@ -58,6 +59,25 @@ CardMerge::Result meetConflictCopy(const Deck &deck, const QStringList &copyCard
 // git's merge driver): a merge three ways from it.
 CardMerge::Result meetWithBase(const QStringList &base, const QStringList &ours,
                                const QStringList &theirs);
+
+// What recovery took from the cardfile as it is now.
+struct RecoveryMerge
+{
+    bool merged = false;
+    CardMerge::Report report;
+};
+
+// A deck recovered from a journal meets its cardfile as it is now. When the
+// file has changed since the deck's cards were last read or written and the
+// journal kept those cards (knowsCardsOnDisk), the recovered deck (ours) is
+// merged with the file (theirs) on that base: the deck then holds the merged
+// cards, unsaved, and stems from the file as it is now (its fingerprint,
+// format and cards on disk), with the card on display still on display.
+// When the file is unchanged but the journal kept no base (an earlier
+// format), the file's cards become the base. Otherwise, and when the file
+// is gone or cannot be read, the deck stays as it is.
+RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
+                                    DeckCursor::Place *place);
 
 } // namespace SyncPlan
 

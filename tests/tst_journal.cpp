@@ -8,6 +8,7 @@
 #include "core/fingerprint.h"
 #include "core/journal.h"
 #include "core/statefolder.h"
+#include "core/syncplan.h"
 #include "core/versionhistory.h"
 #include "journalrecorder.h"
 #include "testfiles.h"
@@ -684,7 +685,8 @@ void JournalTest::mergeWithTheFileAsItIsNow()
 
     Journal::Contents contents = Journal::read(path);
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
-    const Journal::FileMerge merge = Journal::mergeWithFile(&contents);
+    const SyncPlan::RecoveryMerge merge = SyncPlan::meetFileAfterRecovery(
+            contents.cardfile, &contents.deck, &contents.knowsCardsOnDisk, &contents.place);
     QCOMPARE(merge.merged, merged);
     QCOMPARE(contents.deck.cards(), cards);
     QCOMPARE(contents.deck.cardsOnDisk(), cardsOnDisk);

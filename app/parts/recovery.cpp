@@ -8,6 +8,7 @@
 #include "app/view/waitcursor.h"
 #include "core/decksearch.h"
 #include "core/statefolder.h"
+#include "core/syncplan.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -282,10 +283,11 @@ QString Recovery::answersText(const QString &fileName, bool oneChange) const
 Recovery::Recovered Recovery::recover(const QString &fileName, const QString &journalPath,
                                       bool live, Journal::Contents &contents) const
 {
-    Journal::FileMerge merge;
+    SyncPlan::RecoveryMerge merge;
     {
         WaitCursor waitCursor;
-        merge = Journal::mergeWithFile(&contents);
+        merge = SyncPlan::meetFileAfterRecovery(contents.cardfile, &contents.deck,
+                                                &contents.knowsCardsOnDisk, &contents.place);
     }
     Deck::Snapshot snapshot = contents.deck.snapshot();
     // The journal knows the file by its absolute path; the user's own name

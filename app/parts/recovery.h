@@ -1,6 +1,7 @@
 #ifndef ZELK_RECOVERY_H
 #define ZELK_RECOVERY_H
 
+#include "core/cardmerge.h"
 #include "core/deck.h"
 #include "core/deckcursor.h"
 #include "core/journal.h"
