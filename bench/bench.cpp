@@ -9,14 +9,14 @@
 #include "app/view/editors.h"
 #include "app/window/mainwindow.h"
 #include "bench/generate.h"
-#include "core/cardfile.h"
-#include "core/cardfilestore.h"
-#include "core/cardmerge.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
-#include "core/decksearch.h"
-#include "core/journal.h"
-#include "core/wildcard.h"
+#include "core/document/cardfilestore.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/format/cardfile.h"
+#include "core/recovery/journal.h"
+#include "core/search/decksearch.h"
+#include "core/search/wildcard.h"
+#include "core/sync/cardmerge.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // agrees with the in-memory one however the bytes arrive, and every deck it
 // produces survives a save and a reread unchanged.
 
-#include "core/cardfile.h"
-#include "core/legacyencoding.h"
+#include "core/format/cardfile.h"
+#include "core/format/legacyencoding.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -18,7 +18,7 @@
 // of a user or device, and the name of another cardfile. A file name holds
 // no '/', so each becomes '_'.
 
-#include "core/conflictcopies.h"
+#include "core/sync/conflictcopies.h"
 
 #include <QDateTime>
 #include <QFileInfo>

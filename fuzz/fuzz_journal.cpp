@@ -5,8 +5,8 @@
 // the card on display are safe, holds cards on disk only when it says it
 // knows them; and it reads the same twice.
 
-#include "core/deckcursor.h"
-#include "core/journal.h"
+#include "core/document/deckcursor.h"
+#include "core/recovery/journal.h"
 
 #include <QByteArrayView>
 

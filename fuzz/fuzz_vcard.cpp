@@ -4,9 +4,9 @@
 // property line is never lost. Time stays linear: libFuzzer's -timeout
 // turns a slow input into a finding.
 
-#include "core/cardfile.h"
-#include "core/legacyencoding.h"
-#include "core/vcard.h"
+#include "core/format/cardfile.h"
+#include "core/format/legacyencoding.h"
+#include "core/format/vcard.h"
 
 #include <QByteArray>
 #include <QString>

@@ -12,9 +12,9 @@
 // of them is unknown here, the kept version furthest back in the other's
 // past; and the base does not depend on the order of the two.
 
-#include "core/fingerprint.h"
-#include "core/versionhistory.h"
-#include "core/versionhistoryfile.h"
+#include "core/base/fingerprint.h"
+#include "core/sync/versionhistory.h"
+#include "core/sync/versionhistoryfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -7,8 +7,8 @@
 // text also serves as the deck, split into cards at each further NUL. Each
 // part is cut to a bound, so that every input runs quickly.
 
-#include "core/decksearch.h"
-#include "core/wildcard.h"
+#include "core/search/decksearch.h"
+#include "core/search/wildcard.h"
 #include "wildcardreference.h"
 
 #include <QList>

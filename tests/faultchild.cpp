@@ -12,7 +12,7 @@
 //   faultchild CARDFILE --state-home DIR --edit-and-wait stored|typed TEXT
 //   faultchild CARDFILE --state-home DIR --recover
 
-#include "core/safewrite.h"
+#include "core/base/safewrite.h"
 #include "windowtest.h"
 
 #include <QApplication>

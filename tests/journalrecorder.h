@@ -1,9 +1,9 @@
 #ifndef ZELK_TESTS_JOURNALRECORDER_H
 #define ZELK_TESTS_JOURNALRECORDER_H
 
-#include "core/deck.h"
-#include "core/deckcursor.h"
-#include "core/journal.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/recovery/journal.h"
 
 #include <QStringList>
 

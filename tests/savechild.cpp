@@ -7,7 +7,7 @@
 // Exit code 0: saved; 1: the save failed, the reason on standard output;
 // 3: the child could not be set up.
 
-#include "core/safewrite.h"
+#include "core/base/safewrite.h"
 
 #include <QFile>
 #include <QHash>

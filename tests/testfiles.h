@@ -4,7 +4,7 @@
 // Files as a test sees them: whole, byte for byte; a folder that takes no
 // new file; and state files that another user could have planted.
 
-#include "core/status.h"
+#include "core/base/status.h"
 
 #include <QByteArray>
 #include <QFile>

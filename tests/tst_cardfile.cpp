@@ -1,9 +1,9 @@
-#include "core/cardfile.h"
-#include "core/cardfilestore.h"
-#include "core/fingerprint.h"
-#include "core/legacyencoding.h"
-#include "core/regularfile.h"
-#include "core/vcard.h"
+#include "core/base/fingerprint.h"
+#include "core/base/regularfile.h"
+#include "core/document/cardfilestore.h"
+#include "core/format/cardfile.h"
+#include "core/format/legacyencoding.h"
+#include "core/format/vcard.h"
 #include "testfiles.h"
 
 #include <QBuffer>

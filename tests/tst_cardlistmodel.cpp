@@ -1,8 +1,8 @@
 // The card list's rows stand for cards of the deck, not for numbers: when
 // the deck changes under a listing, each row follows its card.
 #include "app/view/cardlistview.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>

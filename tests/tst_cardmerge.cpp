@@ -2,7 +2,7 @@
 // insertions on both sides, and properties that hold for random decks with
 // random edits on both sides.
 
-#include "core/cardmerge.h"
+#include "core/sync/cardmerge.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "core/casefold.h"
-#include "core/unitscan.h"
+#include "core/search/casefold.h"
+#include "core/search/unitscan.h"
 
 #include <QTest>
 

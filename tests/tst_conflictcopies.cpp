@@ -1,7 +1,7 @@
 // The conflict copies that sync programs leave beside a cardfile: which
 // names are copies of which cardfile, and which files of a folder are listed.
 
-#include "core/conflictcopies.h"
+#include "core/sync/conflictcopies.h"
 
 #include <QDir>
 #include <QFile>

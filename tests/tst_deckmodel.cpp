@@ -1,10 +1,10 @@
 // The deck's rules without a window: a deck and a sequence of operations,
 // then the cards, the card on display and the modified mark. This program
 // links QtCore alone, which proves that the rules need no widget.
-#include "core/cardindex.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
-#include "core/journal.h"
+#include "core/document/cardindex.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/recovery/journal.h"
 
 #include "journalrecorder.h"
 #include "testfiles.h"

@@ -1,5 +1,5 @@
-#include "core/decksearch.h"
-#include "core/wildcard.h"
+#include "core/search/decksearch.h"
+#include "core/search/wildcard.h"
 #include "wildcardreference.h"
 
 #include <QRandomGenerator>

@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/cardfile.h"
-#include "core/cardfilestore.h"
-#include "core/safewrite.h"
+#include "core/base/safewrite.h"
+#include "core/document/cardfilestore.h"
+#include "core/format/cardfile.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // each, the cardfile on disk is exactly as before and no stray file is left,
 // and a surviving window still holds the deck with its modified mark.
 
-#include "core/journal.h"
+#include "core/recovery/journal.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // that may grow no further, a write cut short without a word, a sync of a
 // file that is not open.
 
-#include "core/filewrite.h"
+#include "core/base/filewrite.h"
 #include "testfiles.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 // or hashed in pieces of any size), and other content gives another, even
 // with the same size and modification time.
 
-#include "core/cardfile.h"
-#include "core/cardfilestore.h"
-#include "core/fingerprint.h"
+#include "core/base/fingerprint.h"
+#include "core/document/cardfilestore.h"
+#include "core/format/cardfile.h"
 #include "testfiles.h"
 
 #include <QDateTime>

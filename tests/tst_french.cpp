@@ -7,7 +7,7 @@
 #include "windowtest.h"
 
 #include "app/window/translations.h"
-#include "core/cardfile.h"
+#include "core/format/cardfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,14 +2,14 @@
 // gives back, also from a journal cut short or damaged; and Deck's deleted
 // cards, which the journal keeps along with the cards.
 
-#include "core/cardfile.h"
-#include "core/cardfilestore.h"
-#include "core/deck.h"
-#include "core/fingerprint.h"
-#include "core/journal.h"
-#include "core/statefolder.h"
-#include "core/syncplan.h"
-#include "core/versionhistory.h"
+#include "core/base/fingerprint.h"
+#include "core/base/statefolder.h"
+#include "core/document/cardfilestore.h"
+#include "core/document/deck.h"
+#include "core/format/cardfile.h"
+#include "core/recovery/journal.h"
+#include "core/sync/syncplan.h"
+#include "core/sync/versionhistory.h"
 #include "journalrecorder.h"
 #include "testfiles.h"
 

@@ -2,9 +2,9 @@
 // that another program changed or replaced is read again or merged card by
 // card, a conflict copy that a sync program left beside it is offered, and
 // File > Merge Cardfile takes in the cards of another file.
-#include "core/journal.h"
-#include "core/safewrite.h"
-#include "core/statefolder.h"
+#include "core/base/safewrite.h"
+#include "core/base/statefolder.h"
+#include "core/recovery/journal.h"
 #include "windowtest.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "core/legacyencoding.h"
+#include "core/format/legacyencoding.h"
 
 #include <QTest>
 #include <QTextCodec>

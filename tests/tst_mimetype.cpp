@@ -1,4 +1,4 @@
-#include "core/cardfile.h"
+#include "core/format/cardfile.h"
 
 #include <QMimeDatabase>
 #include <QTest>

@@ -3,9 +3,9 @@
 // Restore Deleted Card.
 
 #include "app/parts/recovery.h"
-#include "core/journal.h"
-#include "core/safewrite.h"
-#include "core/statefolder.h"
+#include "core/base/safewrite.h"
+#include "core/base/statefolder.h"
+#include "core/recovery/journal.h"
 #include "windowtest.h"
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 // symbolic link into a folder that takes no new file, and a FIFO or device
 // where a cardfile should be.
 
-#include "core/safewrite.h"
+#include "core/base/safewrite.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "windowtest.h"
 
 #include "app/view/cardlistview.h"
-#include "core/cardfile.h"
-#include "core/cardfilestore.h"
+#include "core/document/cardfilestore.h"
+#include "core/format/cardfile.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -2,9 +2,9 @@
 // Zelk opened and saved, with its version history, and another version of
 // its file or a conflict copy of it.
 
-#include "core/deck.h"
-#include "core/syncplan.h"
-#include "core/versionhistory.h"
+#include "core/document/deck.h"
+#include "core/sync/syncplan.h"
+#include "core/sync/versionhistory.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>

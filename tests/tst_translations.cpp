@@ -6,7 +6,7 @@
 
 #include "app/parts/helptext.h"
 #include "app/window/translations.h"
-#include "core/cardfile.h"
+#include "core/format/cardfile.h"
 
 #include <QAccessible>
 #include <QDir>

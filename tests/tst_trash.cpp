@@ -2,7 +2,7 @@
 // it is missing, each file with its .trashinfo, and never a folder of the
 // program's choosing.
 
-#include "core/trash.h"
+#include "core/base/trash.h"
 #include "testfiles.h"
 
 #include <QDir>

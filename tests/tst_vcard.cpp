@@ -1,5 +1,5 @@
-#include "core/legacyencoding.h"
-#include "core/vcard.h"
+#include "core/format/legacyencoding.h"
+#include "core/format/vcard.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -2,10 +2,10 @@
 // both grew from, what the history keeps and drops, and that a history file
 // that is damaged, cut short or not the user's own is never used.
 
-#include "core/fingerprint.h"
-#include "core/statefolder.h"
-#include "core/versionhistory.h"
-#include "core/versionhistoryfile.h"
+#include "core/base/fingerprint.h"
+#include "core/base/statefolder.h"
+#include "core/sync/versionhistory.h"
+#include "core/sync/versionhistoryfile.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/wildcard.h"
+#include "core/search/wildcard.h"
 #include "wildcardreference.h"
 
 #include <QRandomGenerator>

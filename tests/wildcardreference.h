@@ -6,7 +6,7 @@
 // deliberately plain, character by character, with no cleverness that it
 // could share with the code under test.
 
-#include "core/wildcard.h"
+#include "core/search/wildcard.h"
 
 #include <QChar>
 #include <QList>

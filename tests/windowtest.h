@@ -11,7 +11,7 @@
 #include "app/view/editors.h"
 #include "app/window/mainwindow.h"
 #include "app/window/translations.h"
-#include "core/legacyencoding.h"
+#include "core/format/legacyencoding.h"
 #include "testfiles.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "tool/commands.h"
 
-#include "core/cardfile.h"
-#include "core/cardmerge.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
-#include "core/safewrite.h"
-#include "core/syncplan.h"
+#include "core/base/safewrite.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/format/cardfile.h"
+#include "core/sync/cardmerge.h"
+#include "core/sync/syncplan.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

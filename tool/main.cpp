@@ -1,7 +1,7 @@
 #include "tool/commands.h"
 
-#include "core/cardfile.h"
-#include "core/version.h"
+#include "core/base/version.h"
+#include "core/format/cardfile.h"
 
 #include <QCoreApplication>
 

@@ -5,8 +5,8 @@
 #include "app/parts/recovery.h"
 #include "app/view/cardview.h"
 #include "app/view/editors.h"
-#include "core/deckcursor.h"
-#include "core/version.h"
+#include "core/base/version.h"
+#include "core/document/deckcursor.h"
 
 #include <QFile>
 #include <QLabel>

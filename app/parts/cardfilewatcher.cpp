@@ -1,6 +1,6 @@
 #include "app/parts/cardfilewatcher.h"
 
-#include "core/regularfile.h"
+#include "core/base/regularfile.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

@@ -10,11 +10,11 @@
 #include "app/view/cardview.h"
 #include "app/view/elidedpath.h"
 #include "app/view/waitcursor.h"
-#include "core/deckcursor.h"
-#include "core/regularfile.h"
-#include "core/safewrite.h"
-#include "core/syncplan.h"
-#include "core/versionhistory.h"
+#include "core/base/regularfile.h"
+#include "core/base/safewrite.h"
+#include "core/document/deckcursor.h"
+#include "core/sync/syncplan.h"
+#include "core/sync/versionhistory.h"
 
 #include <QDir>
 #include <QFile>

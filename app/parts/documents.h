@@ -2,9 +2,9 @@
 #define ZELK_DOCUMENTS_H
 
 #include "app/parts/recovery.h"
-#include "core/cardfile.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/format/cardfile.h"
 
 #include <QObject>
 #include <QString>

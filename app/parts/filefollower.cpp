@@ -6,11 +6,11 @@
 #include "app/view/cardview.h"
 #include "app/view/elidedpath.h"
 #include "app/view/waitcursor.h"
-#include "core/conflictcopies.h"
-#include "core/deckcursor.h"
-#include "core/statefolder.h"
-#include "core/syncplan.h"
-#include "core/trash.h"
+#include "core/base/statefolder.h"
+#include "core/base/trash.h"
+#include "core/document/deckcursor.h"
+#include "core/sync/conflictcopies.h"
+#include "core/sync/syncplan.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 #ifndef ZELK_FILEFOLLOWER_H
 #define ZELK_FILEFOLLOWER_H
 
-#include "core/cardfile.h"
-#include "core/cardmerge.h"
-#include "core/conflictcopies.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/format/cardfile.h"
+#include "core/sync/cardmerge.h"
+#include "core/sync/conflictcopies.h"
 
 #include <QObject>
 #include <QScopedValueRollback>

@@ -8,9 +8,9 @@
 #include "app/view/editors.h"
 #include "app/view/elidedpath.h"
 #include "app/view/waitcursor.h"
-#include "core/deckcursor.h"
+#include "core/document/deckcursor.h"
 
-#include "core/version.h"
+#include "core/base/version.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "app/view/editors.h"
 #include "app/view/statusfield.h"
 #include "app/view/waitcursor.h"
-#include "core/decksearch.h"
-#include "core/statefolder.h"
-#include "core/syncplan.h"
+#include "core/base/statefolder.h"
+#include "core/search/decksearch.h"
+#include "core/sync/syncplan.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #ifndef ZELK_RECOVERY_H
 #define ZELK_RECOVERY_H
 
-#include "core/cardmerge.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
-#include "core/journal.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
+#include "core/recovery/journal.h"
+#include "core/sync/cardmerge.h"
 
 #include <QObject>
 #include <QString>

@@ -9,9 +9,9 @@
 #include "app/view/cardview.h"
 #include "app/view/elidedpath.h"
 #include "app/view/waitcursor.h"
-#include "core/deckcursor.h"
-#include "core/syncplan.h"
-#include "core/versionhistory.h"
+#include "core/document/deckcursor.h"
+#include "core/sync/syncplan.h"
+#include "core/sync/versionhistory.h"
 
 #include <QFileInfo>
 #include <QLabel>

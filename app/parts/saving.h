@@ -1,9 +1,9 @@
 #ifndef ZELK_SAVING_H
 #define ZELK_SAVING_H
 
-#include "core/cardfile.h"
-#include "core/deck.h"
-#include "core/safewrite.h"
+#include "core/base/safewrite.h"
+#include "core/document/deck.h"
+#include "core/format/cardfile.h"
 
 #include <QObject>
 #include <QString>

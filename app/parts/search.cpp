@@ -5,7 +5,7 @@
 #include "app/view/cardview.h"
 #include "app/view/editors.h"
 #include "app/view/statusfield.h"
-#include "core/deckcursor.h"
+#include "core/document/deckcursor.h"
 
 #include <QAction>
 #include <QFutureWatcher>

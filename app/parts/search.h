@@ -1,8 +1,8 @@
 #ifndef ZELK_SEARCH_H
 #define ZELK_SEARCH_H
 
-#include "core/deck.h"
-#include "core/decksearch.h"
+#include "core/document/deck.h"
+#include "core/search/decksearch.h"
 
 #include <QList>
 #include <QObject>

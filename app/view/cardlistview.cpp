@@ -1,10 +1,10 @@
 #include "app/view/cardlistview.h"
 
-#include "core/cardindex.h"
+#include "core/document/cardindex.h"
 
 #include "app/view/editors.h"
-#include "core/deck.h"
-#include "core/decksearch.h"
+#include "core/document/deck.h"
+#include "core/search/decksearch.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #ifndef ZELK_CARDLISTVIEW_H
 #define ZELK_CARDLISTVIEW_H
 
-#include "core/deck.h"
+#include "core/document/deck.h"
 
 #include <QAbstractListModel>
 #include <QList>

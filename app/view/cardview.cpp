@@ -3,8 +3,8 @@
 #include "app/view/cardlistview.h"
 #include "app/view/editors.h"
 #include "app/view/wrapping.h"
-#include "core/cardindex.h"
-#include "core/deckcursor.h"
+#include "core/document/cardindex.h"
+#include "core/document/deckcursor.h"
 
 #include <QLabel>
 #include <QScopeGuard>

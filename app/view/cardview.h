@@ -1,7 +1,7 @@
 #ifndef ZELK_CARDVIEW_H
 #define ZELK_CARDVIEW_H
 
-#include "core/deck.h"
+#include "core/document/deck.h"
 
 #include <QList>
 #include <QObject>

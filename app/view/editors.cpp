@@ -1,6 +1,6 @@
 #include "app/view/editors.h"
 
-#include "core/cardfile.h"
+#include "core/format/cardfile.h"
 
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>

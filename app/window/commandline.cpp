@@ -1,6 +1,6 @@
 #include "app/window/commandline.h"
 
-#include "core/version.h"
+#include "core/base/version.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

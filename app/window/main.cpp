@@ -2,7 +2,7 @@
 #include "app/window/desktopentry.h"
 #include "app/window/mainwindow.h"
 #include "app/window/translations.h"
-#include "core/cardfile.h"
+#include "core/format/cardfile.h"
 
 #include <QApplication>
 #include <QLocale>

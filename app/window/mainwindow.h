@@ -3,8 +3,8 @@
 
 #include "app/parts/settings.h"
 #include "app/window/windowactions.h"
-#include "core/deck.h"
-#include "core/deckcursor.h"
+#include "core/document/deck.h"
+#include "core/document/deckcursor.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,0 +1,6 @@
+#include "core/base/version.h"
+
+QString zelkVersion()
+{
+    return QStringLiteral(ZELK_VERSION);
+}

@@ -1,0 +1,45 @@
+#include "core/document/cardindex.h"
+
+#include <algorithm>
+
+namespace CardIndex {
+
+int afterChange(int index, const DeckChange &change)
+{
+    if (index < 0)
+        return index;
+    switch (change.kind) {
+    case DeckChange::Kind::Updated:
+        return index;
+    case DeckChange::Kind::Inserted:
+    case DeckChange::Kind::Restored:
+        return index >= change.index ? index + 1 : index;
+    case DeckChange::Kind::Deleted:
+        if (index == change.index)
+            return -1;
+        return index > change.index ? index - 1 : index;
+    case DeckChange::Kind::Reset:
+        break;
+    }
+    return -1;
+}
+
+int gapAfterChange(int gap, const DeckChange &change, int sizeAfter)
+{
+    if (gap < 0)
+        return gap;
+    switch (change.kind) {
+    case DeckChange::Kind::Updated:
+        return gap;
+    case DeckChange::Kind::Inserted:
+    case DeckChange::Kind::Restored:
+        return gap > change.index ? gap + 1 : gap;
+    case DeckChange::Kind::Deleted:
+        return gap > change.index ? gap - 1 : gap;
+    case DeckChange::Kind::Reset:
+        break;
+    }
+    return std::min(gap, sizeAfter);
+}
+
+} // namespace CardIndex

@@ -1,0 +1,396 @@
+#include "core/document/deck.h"
+
+#include "core/document/cardfilestore.h"
+#include "core/format/cardsource.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Whatever a card is made from, the separator that ends it in a cardfile
+// must not stand inside it: the card would come back as two.
+QString cardFrom(const QString &text)
+{
+    QString card = text;
+    Cardfile::replaceCardSeparators(card);
+    return card;
+}
+
+void keepSeparatorsOut(QStringList &cards)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        // Looked at first, so that a list shared with the caller is copied
+        // only when a card must change.
+        if (std::as_const(cards).at(i).contains(QChar(CardSeparator)))
+            Cardfile::replaceCardSeparators(cards[i]);
+    }
+}
+
+} // namespace
+
+Deck::Deck(QStringList cards)
+    : m_cards(std::move(cards))
+{
+    keepSeparatorsOut(m_cards);
+}
+
+Deck Deck::fromSnapshot(Snapshot snapshot)
+{
+    Deck deck(std::move(snapshot.cards));
+    deck.m_fileName = std::move(snapshot.fileName);
+    deck.m_format = snapshot.format;
+    deck.m_fileOnDisk = snapshot.fileOnDisk;
+    deck.m_fromVcard = snapshot.fromVcard;
+    deck.m_deleted = std::move(snapshot.deleted);
+    deck.m_cardsOnDisk = std::move(snapshot.cardsOnDisk);
+    for (DeletedCard &card : deck.m_deleted)
+        Cardfile::replaceCardSeparators(card.text);
+    deck.m_modified = true;
+    return deck;
+}
+
+Deck::Snapshot Deck::snapshot() const
+{
+    return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
+}
+
+struct DeckSubscription::Listeners
+{
+    QList<DeckListener *> listening;
+};
+
+DeckSubscription::DeckSubscription(const std::shared_ptr<Listeners> &listeners,
+                                   DeckListener *listener)
+    : m_listeners(listeners)
+    , m_listener(listener)
+{
+}
+
+DeckSubscription::DeckSubscription(DeckSubscription &&other) noexcept
+    : m_listeners(std::move(other.m_listeners))
+    , m_listener(std::exchange(other.m_listener, nullptr))
+{
+}
+
+DeckSubscription &DeckSubscription::operator=(DeckSubscription &&other) noexcept
+{
+    if (this != &other) {
+        end();
+        m_listeners = std::move(other.m_listeners);
+        m_listener = std::exchange(other.m_listener, nullptr);
+    }
+    return *this;
+}
+
+void DeckSubscription::end()
+{
+    if (const std::shared_ptr<Listeners> listeners = m_listeners.lock())
+        listeners->listening.removeOne(m_listener);
+    m_listeners.reset();
+    m_listener = nullptr;
+}
+
+Deck::ListenersOfThisObject::ListenersOfThisObject()
+    : listeners(std::make_shared<DeckSubscription::Listeners>())
+{
+}
+
+void Deck::announce(DeckChange::Kind kind, int index, const QString &text) const
+{
+    if (m_listeners.listeners->listening.isEmpty())
+        return;
+    const DeckChange change{kind, index, text};
+    // A listener may stop listening while it hears of the change.
+    const QList<DeckListener *> listeners = m_listeners.listeners->listening;
+    for (DeckListener *listener : listeners) {
+        if (m_listeners.listeners->listening.contains(listener))
+            listener->deckChanged(*this, change);
+    }
+}
+
+DeckSubscription Deck::subscribe(DeckListener *listener)
+{
+    m_listeners.listeners->listening.append(listener);
+    return DeckSubscription(m_listeners.listeners, listener);
+}
+
+qsizetype Deck::characterCount() const
+{
+    qsizetype characters = 0;
+    for (const QString &card : m_cards)
+        characters += card.size();
+    return characters;
+}
+
+bool Deck::updateCard(int index, const QString &text)
+{
+    if (index < 0 || index >= size())
+        return false;
+    const QString card = cardFrom(text);
+    m_cards[index] = card;
+    m_modified = true;
+    announce(DeckChange::Kind::Updated, index, card);
+    return true;
+}
+
+bool Deck::insertCard(int index, const QString &text)
+{
+    if (index < 0 || index > size())
+        return false;
+    const QString card = cardFrom(text);
+    m_cards.insert(index, card);
+    m_modified = true;
+    announce(DeckChange::Kind::Inserted, index, card);
+    return true;
+}
+
+bool Deck::deleteCard(int index)
+{
+    if (index < 0 || index >= size())
+        return false;
+    m_deleted.append(DeletedCard{index, m_cards.takeAt(index)});
+    m_modified = true;
+    announce(DeckChange::Kind::Deleted, index);
+    return true;
+}
+
+// Cards deleted later went back first, so the old place is free again;
+// only a deck loaded anew could be shorter.
+int Deck::restorePlace() const
+{
+    return m_deleted.isEmpty() ? -1 : std::clamp(m_deleted.last().index, 0, size());
+}
+
+int Deck::restoreDeletedCard()
+{
+    const int index = restorePlace();
+    if (index < 0)
+        return -1;
+    m_cards.insert(index, m_deleted.takeLast().text);
+    m_modified = true;
+    announce(DeckChange::Kind::Restored, index);
+    return index;
+}
+
+bool Deck::apply(const DeckChange &change)
+{
+    switch (change.kind) {
+    case DeckChange::Kind::Updated:
+        return updateCard(change.index, change.text);
+    case DeckChange::Kind::Inserted:
+        return insertCard(change.index, change.text);
+    case DeckChange::Kind::Deleted:
+        return deleteCard(change.index);
+    case DeckChange::Kind::Restored:
+        return restorePlace() >= 0 && restorePlace() == change.index && restoreDeletedCard() >= 0;
+    case DeckChange::Kind::Reset:
+        break;
+    }
+    return false;
+}
+
+void Deck::replaceDocument(const Deck &other)
+{
+    *this = other;
+    announce(DeckChange::Kind::Reset, -1);
+}
+
+Deck::OpenResult Deck::open(const QString &path, Source source)
+{
+    Cardfile::ReadResult read =
+            CardSource::read(path, source);
+    if (!read.ok)
+        return OpenResult{false, read.errorString, 0};
+
+    m_cards = std::move(read.cards);
+    m_cardsOnDisk = source == Source::Vcard ? QStringList() : m_cards;
+    m_modified = false;
+    m_fileName = path;
+    m_format = read.format;
+    m_fileOnDisk = read.fingerprint;
+    m_pathOnDisk = read.pathStamp;
+    m_fromVcard = source == Source::Vcard;
+    m_deleted.clear();
+    announce(DeckChange::Kind::Reset, -1);
+    OpenResult result{true, QString(), read.invalidBytes};
+    result.changedWhileRead = read.changedWhileRead;
+    return result;
+}
+
+void Deck::takeVersionFromDisk(const Deck &fromDisk)
+{
+    m_cards = fromDisk.m_cards;
+    m_modified = false;
+    m_format = fromDisk.m_format;
+    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_pathOnDisk = fromDisk.m_pathOnDisk;
+    m_cardsOnDisk = fromDisk.m_cards;
+    announce(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
+{
+    m_cards = std::move(merged);
+    keepSeparatorsOut(m_cards);
+    m_modified = true;
+    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_pathOnDisk = fromDisk.m_pathOnDisk;
+    m_cardsOnDisk = fromDisk.m_cards;
+    announce(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::takeMergedCards(QStringList cards)
+{
+    m_cards = std::move(cards);
+    keepSeparatorsOut(m_cards);
+    m_modified = true;
+    announce(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::adoptFileOnDisk(const Fingerprint &now)
+{
+    if (now.exists && now.contentHash == m_fileOnDisk.contentHash && now.size == m_fileOnDisk.size)
+        m_fileOnDisk = now;
+}
+
+void Deck::keepCardsOverEmptyVersion(const Deck &fromDisk)
+{
+    // The cards on disk stay those of the last version that held any: they
+    // are what the version that follows the placeholder grew from.
+    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    m_pathOnDisk = fromDisk.m_pathOnDisk;
+    m_modified = true;
+}
+
+namespace {
+
+Deck::FileCheck::Replacement replacementOf(const FileStamp &stamp)
+{
+    using Replacement = Deck::FileCheck::Replacement;
+    switch (stamp.kind) {
+    case FileStamp::Kind::SymbolicLink:
+        return Replacement::SymbolicLink;
+    case FileStamp::Kind::Fifo:
+        return Replacement::Fifo;
+    case FileStamp::Kind::Directory:
+        return Replacement::Directory;
+    case FileStamp::Kind::Other:
+        return Replacement::Device;
+    case FileStamp::Kind::Missing:
+    case FileStamp::Kind::Regular:
+        break;
+    }
+    return Replacement::None;
+}
+
+} // namespace
+
+// A cardfile that was a plain file is read and written only while it stays
+// one, and stays the user's if it was: a link, a FIFO or another user's file
+// in its place may have been put there by anyone who can write the folder.
+// One opened through a link is followed through it, as the user chose.
+Deck::FileCheck Deck::checkFileOnDisk() const
+{
+    FileCheck check;
+    if (m_fileName.isEmpty() || m_fromVcard || !m_fileOnDisk.exists)
+        return check;
+    const FileStamp path = FileStamp::ofPath(m_fileName);
+    const bool plainFile = m_pathOnDisk.isRegular();
+    check.replacingWhatWasSeen.followLinks = !plainFile;
+    FileStamp target = path;
+    if (!plainFile && path.exists())
+        target = FileStamp::ofTarget(m_fileName);
+    check.replacingWhatWasSeen.replacing = target;
+    if (!target.exists()) {
+        check.state = target.error.isEmpty() ? FileCheck::State::Gone : FileCheck::State::Unreadable;
+        check.reason = target.error;
+        return check;
+    }
+    check.replacement = replacementOf(target);
+    if (check.replacement == FileCheck::Replacement::None && plainFile
+        && path.owner != m_pathOnDisk.owner && !path.ownedByUser())
+        check.replacement = FileCheck::Replacement::OtherOwner;
+    if (check.replacement != FileCheck::Replacement::None) {
+        check.state = FileCheck::State::Replaced;
+        // What gives way to a save the user agreed to is the path itself.
+        check.replacingWhatWasSeen.followLinks = false;
+        check.replacingWhatWasSeen.replacing = path;
+        return check;
+    }
+    check.state = m_fileOnDisk.describes(target) ? FileCheck::State::Unchanged
+                                                 : FileCheck::State::Changed;
+    return check;
+}
+
+Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
+{
+    const bool plainFile = m_pathOnDisk.isRegular();
+    Cardfile::ReadResult read = Cardfile::read(
+            m_fileName, Cardfile::CardSink(),
+            plainFile ? Cardfile::Opening::FileItself : Cardfile::Opening::AnyRegularFile);
+    if (read.ok && plainFile && read.fingerprint.stamp.owner != m_pathOnDisk.owner
+        && !read.fingerprint.stamp.ownedByUser()) {
+        read.ok = false;
+        read.errorString = QCoreApplication::translate("Deck", "it belongs to another user now");
+    }
+    if (!read.ok)
+        return OpenResult{false, read.errorString, 0};
+    fromDisk->m_cards = std::move(read.cards);
+    fromDisk->m_cardsOnDisk = fromDisk->m_cards;
+    fromDisk->m_modified = false;
+    fromDisk->m_fileName = m_fileName;
+    fromDisk->m_format = read.format;
+    fromDisk->m_fileOnDisk = read.fingerprint;
+    fromDisk->m_pathOnDisk = read.pathStamp;
+    fromDisk->m_fromVcard = false;
+    fromDisk->m_deleted.clear();
+    fromDisk->announce(DeckChange::Kind::Reset, -1);
+    OpenResult result{true, QString(), read.invalidBytes};
+    result.changedWhileRead = read.changedWhileRead;
+    return result;
+}
+
+bool Deck::needsFileName() const
+{
+    return m_fileName.isEmpty() || m_format == CardFormat::None || m_fromVcard;
+}
+
+bool Deck::changedOnDisk() const
+{
+    if (!m_fileOnDisk.exists)
+        return false;
+    const FileCheck check = checkFileOnDisk();
+    if (check.state == FileCheck::State::Unchanged)
+        return false;
+    const Fingerprint now = Fingerprint::ofFile(m_fileName);
+    return now.exists && now != m_fileOnDisk;
+}
+
+Cardfile::Loss Deck::lossIn(SaveFormat format) const
+{
+    return Cardfile::lossIn(m_cards, format);
+}
+
+Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Options &options)
+{
+    Fingerprint written;
+    const Status status = CardfileStore::write(path, m_cards, saveFormatOf(format), &written, options);
+    if (status.failed())
+        return status;
+    m_fileName = path;
+    m_format = format;
+    m_fileOnDisk = written;
+    m_pathOnDisk = FileStamp::ofPath(path);
+    m_cardsOnDisk = m_cards;
+    m_fromVcard = false;
+    m_modified = false;
+    return status;
+}
+
+Status Deck::exportText(const QString &path) const
+{
+    return CardfileStore::write(path, m_cards, SaveFormat::Text);
+}

@@ -1,0 +1,78 @@
+#ifndef ZELK_CARDMERGE_H
+#define ZELK_CARDMERGE_H
+
+#include "core/sync/cardmatch.h"
+
+#include <QList>
+#include <QStringList>
+
+// Merging two decks that grew apart from one earlier deck, card by card: the
+// window when the cardfile changed on disk under unsaved changes, a conflict
+// copy that a sync program left beside the file, and zelk-tool merge as a
+// git merge driver. Cards are matched by a diff of the card sequences, not by
+// their numbers, so a card inserted on one side shifts nothing. Text that
+// either side typed is never dropped, and nothing is ever written into a
+// card: where both sides changed one card, both versions stay, side by side.
+// Our own: a merge of lines (diff3, git) would match parts of cards and write markers into them.
+namespace CardMerge {
+
+// What a merge took from the other side, and where it kept both.
+struct Report
+{
+    // Cards of the other side that replaced, joined or removed cards of ours.
+    int changed = 0;
+    int added = 0;
+    int deleted = 0;
+    // Places in the merged deck where one card now stands twice: ours, and
+    // the other side's version right after it. Each is the index of the
+    // first card of ours and the number of cards from both sides.
+    struct Conflict
+    {
+        int first = 0;
+        int count = 0;
+    };
+    QList<Conflict> conflicts;
+    // Cards one side edited and the other deleted: the edit is kept. Indexes
+    // in the merged deck.
+    QList<int> editsOverDeletions;
+
+    bool isClean() const { return conflicts.isEmpty(); }
+};
+
+struct Result
+{
+    QStringList cards;
+    Report report;
+};
+
+// Merges theirs into ours, both grown from base. The cards come in our
+// order, with theirs' insertions after the card that they follow in theirs.
+// The result is the same on every run; merge(b, x, x) is x, and
+// merge(b, b, y) is y, and merge(b, x, b) is x.
+Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs);
+
+// Where no common earlier deck is known: every card of either side is kept,
+// a card in both once, in our order with theirs' other cards after the card
+// they follow in theirs.
+Result mergeTwoWay(const QStringList &ours, const QStringList &theirs);
+
+// The cards of other that deck lacks, for taking another deck's cards in
+// where no earlier version tells what either side deleted or changed.
+struct MissingCards
+{
+    // In other's order; a card that other holds more than once comes once,
+    // at its first place.
+    QStringList cards;
+    // Cards of other whose text deck holds already; the repeats of a card
+    // in cards count neither there nor here.
+    int alreadyHeld = 0;
+};
+
+// The cards of other that deck does not hold with exactly the same text.
+// Cards are looked up by hash, so a million cards on each side take about
+// as long as reading them.
+MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other);
+
+} // namespace CardMerge
+
+#endif

@@ -1,6 +1,0 @@
-#include "core/version.h"
-
-QString zelkVersion()
-{
-    return QStringLiteral(ZELK_VERSION);
-}
