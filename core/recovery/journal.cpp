@@ -148,9 +148,9 @@ void adoptTodaysContentHash(Journal::Contents *contents)
     Deck::Snapshot snapshot = contents->deck.snapshot();
     if (!snapshot.fileOnDisk.exists || contents->cardfile.isEmpty())
         return;
+    // A journal keeps no stamp, so the size and time alone decide.
     const Fingerprint now = Fingerprint::ofFile(contents->cardfile);
-    if (now.exists && now.size == snapshot.fileOnDisk.size
-        && now.modifiedMs == snapshot.fileOnDisk.modifiedMs) {
+    if (snapshot.fileOnDisk.describes(now.stamp)) {
         snapshot.fileOnDisk.contentHash = now.contentHash;
         contents->deck = Deck::fromSnapshot(std::move(snapshot));
     }
