@@ -519,6 +519,9 @@ void JournalTest::cardsOnDiskComeBack()
     snapshot.cards = cards;
     snapshot.cardsOnDisk = cardsOnDisk;
     snapshot.format = CardFormat::Utf8;
+    // Versions merged in come back too: a conflict copy already merged is
+    // not offered again after a recovery.
+    snapshot.mergedFrom = {0x0123456789abcdefULL, ~quint64(0)};
     Deck deck = Deck::fromSnapshot(snapshot);
     JournalWriter writer;
     QVERIFY_OK(writer.resume(DeckCursor(deck), 1));
@@ -529,6 +532,7 @@ void JournalTest::cardsOnDiskComeBack()
     QVERIFY(contents.knowsCardsOnDisk);
     QCOMPARE(contents.deck.cards(), cards);
     QCOMPARE(contents.deck.cardsOnDisk(), cardsOnDisk);
+    QCOMPARE(contents.deck.mergedFrom(), snapshot.mergedFrom);
 
     qint64 textBytes = 0;
     for (const QString &card : std::as_const(cards))

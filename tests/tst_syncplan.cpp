@@ -72,7 +72,7 @@ Deck SyncPlanTest::openAndSave(const QStringList &opened, const QList<QStringLis
         const quint64 madeFrom = deck.fileOnDisk().contentHash;
         const QStringList madeFromCards = deck.cardsOnDisk();
         deck.replaceDocument(Deck::fromSnapshot({cards, deck.fileName(), deck.format(),
-                                                  deck.fileOnDisk(), false, {}, deck.cardsOnDisk()}));
+                                                  deck.fileOnDisk(), false, {}, deck.cardsOnDisk(), {}}));
         if (deck.save(cardfile, CardFormat::Ascii).failed())
             qFatal("cannot save %s", qPrintable(cardfile));
         (void)VersionHistory::remember(cardfile, deck.fileOnDisk().contentHash, madeFrom,

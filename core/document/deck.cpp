@@ -46,6 +46,7 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
     deck.m_fromVcard = snapshot.fromVcard;
     deck.m_deleted = std::move(snapshot.deleted);
     deck.m_cardsOnDisk = std::move(snapshot.cardsOnDisk);
+    deck.m_mergedFrom = std::move(snapshot.mergedFrom);
     for (DeletedCard &card : deck.m_deleted)
         Cardfile::replaceCardSeparators(card.text);
     deck.m_modified = true;
@@ -54,7 +55,8 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
 
 Deck::Snapshot Deck::snapshot() const
 {
-    return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
+    return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk,
+                    m_mergedFrom};
 }
 
 struct DeckSubscription::Listeners
@@ -214,6 +216,7 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     m_pathOnDisk = read.pathStamp;
     m_fromVcard = source == Source::Vcard;
     m_deleted.clear();
+    m_mergedFrom.clear();
     announce(DeckChange::Kind::Reset, -1);
     OpenResult result{true, QString(), read.invalidBytes};
     result.changedWhileRead = read.changedWhileRead;
@@ -228,7 +231,14 @@ void Deck::takeVersionFromDisk(const Deck &fromDisk)
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
+    m_mergedFrom.clear();
     announce(DeckChange::Kind::Reset, -1);
+}
+
+void Deck::addMergedFrom(quint64 version)
+{
+    if (version != m_fileOnDisk.contentHash && !m_mergedFrom.contains(version))
+        m_mergedFrom.append(version);
 }
 
 void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
@@ -236,17 +246,25 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
     m_cards = std::move(merged);
     keepSeparatorsOut(m_cards);
     m_modified = true;
-    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    // The merge holds the version the deck stood on, besides the new one.
+    const Fingerprint before = std::exchange(m_fileOnDisk, fromDisk.m_fileOnDisk);
+    if (before.exists)
+        addMergedFrom(before.contentHash);
+    m_mergedFrom.removeAll(m_fileOnDisk.contentHash);
+    // Written again, the cards keep the form the file has now.
+    m_format = fromDisk.m_format;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
     announce(DeckChange::Kind::Reset, -1);
 }
 
-void Deck::takeMergedCards(QStringList cards)
+void Deck::takeMergedCards(QStringList cards, quint64 mergedVersion)
 {
     m_cards = std::move(cards);
     keepSeparatorsOut(m_cards);
     m_modified = true;
+    if (mergedVersion != 0)
+        addMergedFrom(mergedVersion);
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -259,8 +277,11 @@ void Deck::adoptFileOnDisk(const Fingerprint &now)
 void Deck::keepCardsOverEmptyVersion(const Deck &fromDisk)
 {
     // The cards on disk stay those of the last version that held any: they
-    // are what the version that follows the placeholder grew from.
-    m_fileOnDisk = fromDisk.m_fileOnDisk;
+    // are what the version that follows the placeholder grew from, and the
+    // version they were is what the deck's next save is made from.
+    const Fingerprint before = std::exchange(m_fileOnDisk, fromDisk.m_fileOnDisk);
+    if (before.exists)
+        addMergedFrom(before.contentHash);
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_modified = true;
 }
@@ -385,6 +406,7 @@ Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Optio
     m_fileOnDisk = written;
     m_pathOnDisk = FileStamp::ofPath(path);
     m_cardsOnDisk = m_cards;
+    m_mergedFrom.clear();
     m_fromVcard = false;
     m_modified = false;
     return status;

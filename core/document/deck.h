@@ -110,6 +110,7 @@ public:
         bool fromVcard = false;
         QList<DeletedCard> deleted;
         QStringList cardsOnDisk;
+        QList<quint64> mergedFrom;
     };
 
     Deck() = default;
@@ -134,6 +135,11 @@ public:
     // The cards as they were last read or written, what a later merge takes
     // as their common past. Unchanged cards share their text with the deck.
     const QStringList &cardsOnDisk() const { return m_cardsOnDisk; }
+    // The content hashes of the versions besides the file on disk that the
+    // deck's cards were merged from since it was last read or written (the
+    // deck's earlier file when a new version came in under unsaved changes,
+    // a conflict copy): with fileOnDisk, what the next save was made from.
+    const QList<quint64> &mergedFrom() const { return m_mergedFrom; }
 
     // Editing. The user's first change marks the deck modified, before any
     // text is stored; every change below marks it too.
@@ -179,8 +185,10 @@ public:
     void takeMergeWithDisk(QStringList merged, const Deck &fromDisk);
     // Another deck's cards were merged in (a conflict copy, another
     // cardfile): the deck holds these cards now, unsaved, and the file on
-    // disk is as it was. Every listener hears of the reset.
-    void takeMergedCards(QStringList cards);
+    // disk is as it was. A version of the cardfile merged in (a conflict
+    // copy's content hash, else 0) counts among what the deck was merged
+    // from. Every listener hears of the reset.
+    void takeMergedCards(QStringList cards, quint64 mergedVersion = 0);
     // The cardfile was written again with the same content (a sync program
     // touched it): the deck knows it as it is now.
     void adoptFileOnDisk(const Fingerprint &now);
@@ -238,9 +246,11 @@ public:
 
 private:
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
+    void addMergedFrom(quint64 version);
 
     QStringList m_cards;
     QStringList m_cardsOnDisk;
+    QList<quint64> m_mergedFrom;
     bool m_modified = false;
     QString m_fileName;
     CardFormat m_format = CardFormat::None;

@@ -109,6 +109,9 @@ SizeRange snapshotSizeRange(const SnapshotRecord &r)
         else
             size.most += 4 + 4 + MostUtf8BytesPerUnit * r.deck.cardsOnDisk.at(i).size();
     }
+    const qint64 mergedFrom = 4 + 8 * qint64(r.deck.mergedFrom.size());
+    size.least += mergedFrom;
+    size.most += mergedFrom;
     return size;
 }
 
@@ -203,6 +206,9 @@ void addCardsOnDisk(PayloadPieces &out, const SnapshotRecord &r)
             out.spill(PieceBytes);
         }
     }
+    w.add(qint32(s.mergedFrom.size()));
+    for (const quint64 version : s.mergedFrom)
+        w.add(version);
 }
 
 // Writes the frame at frameAt, in front of the payload written whole, and
@@ -308,6 +314,11 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     bool knowsCardsOnDisk = false;
     if (contents->version >= 3 && !readCardsOnDisk(r, &s, &knowsCardsOnDisk))
         return false;
+    if (contents->version >= 4) {
+        const int merged = r.count(8);
+        for (int i = 0; i < merged && r.ok(); ++i)
+            s.mergedFrom.append(r.take<quint64>());
+    }
     if (!r.ok() || !r.atEnd() || changes < 0 || !format || !indexesFit(s, place))
         return false;
     s.format = *format;
