@@ -1,9 +1,11 @@
 #include "core/sync/syncplan.h"
 
 #include "core/format/cardfile.h"
-#include "core/sync/versionhistory.h"
+#include "core/base/statefolder.h"
+#include "core/sync/lineage.h"
+#include "core/sync/localhistory.h"
 
-#include <QSet>
+#include <QDateTime>
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +38,76 @@ DeckCursor::Place placeAfterMerge(const QStringList &ours, const QStringList &me
     return place;
 }
 
+using Relation = KnownVersions::Relation;
+using CardMerge::Order;
+
+// Where a deck and another version of its file meet: how the other stands
+// to the deck's versions, as far as the lineage tells. A deck that knows no
+// version on disk knows no lineage either.
+Relation relationOf(const KnownVersions &known, const Deck &deck, quint64 other)
+{
+    return deck.fileOnDisk().exists || !deck.mergedFrom().isEmpty() ? known.relationTo(other)
+                                                                   : Relation::Unknown;
+}
+
+// The deck and a version that grew apart, merged from the versions' common
+// past, or two ways when no cards of it are kept.
+CardMerge::Result mergeApart(const KnownVersions &known, const Deck &deck, quint64 other,
+                             const QStringList &otherCards, SyncPlan::BaseRule *rule)
+{
+    if (const std::optional<QStringList> common = known.commonBase(other)) {
+        *rule = SyncPlan::BaseRule::Lineage;
+        return CardMerge::merge(*common, deck.cards(), otherCards, Order::Canonical);
+    }
+    *rule = SyncPlan::BaseRule::None;
+    return CardMerge::mergeTwoWay(deck.cards(), otherCards, Order::Canonical);
+}
+
+SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 theirs,
+                          const QStringList &theirCards, bool unsaved)
+{
+    SyncPlan::NewVersion meeting;
+    const Relation relation = relationOf(known, deck, theirs);
+    if (relation == Relation::Apart) {
+        meeting.merged = mergeApart(known, deck, theirs, theirCards, &meeting.base);
+        meeting.reload = !unsaved && meeting.merged.cards == theirCards;
+        return meeting;
+    }
+    // Behind the new version, or it is one the deck grew from, or one no
+    // lineage names: the file as the deck last agreed with it is the base.
+    meeting.base = relation == Relation::Unknown ? SyncPlan::BaseRule::LastAgreed
+                                                 : SyncPlan::BaseRule::Lineage;
+    meeting.reload = !unsaved;
+    if (unsaved)
+        meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), theirCards,
+                                          Order::Canonical);
+    return meeting;
+}
+
+LocalHistory::Kind kindOfSave(const VersionRecord &record)
+{
+    return record.parents.size() > 1 ? LocalHistory::Kind::Merged : LocalHistory::Kind::Saved;
+}
+
+// Keeps a version in this machine's history, with its cards unless they
+// are kept already; a version it holds already keeps what it was.
+void keep(const KnownVersions &known, const QString &cardfile, const VersionRecord &record,
+          LocalHistory::Kind kind, const QStringList &cards)
+{
+    const bool kept = known.history().hasCards(record.version.hash);
+    for (const LocalHistory::Entry &entry : known.history().entries()) {
+        if (entry.record.version == record.version) {
+            if (kept)
+                return;
+            kind = entry.kind;
+        }
+    }
+    // Without a history nothing is lost but a later merge's certainty.
+    (void)LocalHistory::record(cardfile,
+                               LocalHistory::Entry{record, kind, qint64(cards.size()), kept},
+                               kept ? nullptr : &cards);
+}
+
 } // namespace
 
 namespace SyncPlan {
@@ -50,54 +122,54 @@ Arrival arrivalOf(const Deck &deck, const Deck &fromDisk)
     return Arrival::NewVersion;
 }
 
-QStringList baseForNewVersion(const Deck &deck, const Deck &fromDisk)
+NewVersion meetNewVersion(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
+                          bool unsaved)
 {
-    const QString fileName = deck.fileName();
-    const quint64 ours = deck.fileOnDisk().contentHash;
-    const quint64 theirs = fromDisk.fileOnDisk().contentHash;
-    if (!deck.fileOnDisk().exists || VersionHistory::grewFrom(fileName, theirs, ours))
-        return deck.cardsOnDisk();
-    const std::optional<QStringList> older = VersionHistory::commonBase(fileName, ours, theirs);
-    if (!older)
-        return deck.cardsOnDisk();
-    const QSet<QString> before(older->cbegin(), older->cend());
-    const QSet<QString> onDisk(fromDisk.cards().cbegin(), fromDisk.cards().cend());
-    for (const QString &card : deck.cardsOnDisk()) {
-        if (!before.contains(card) && !onDisk.contains(card))
-            return *older;
+    return meet(known, deck, fromDisk.fileOnDisk().contentHash, fromDisk.cards(), unsaved);
+}
+
+bool holdsVersion(const KnownVersions &known, quint64 version)
+{
+    return known.relationTo(version) == Relation::Held;
+}
+
+CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
+                             const QStringList &copyCards, quint64 copyHash)
+{
+    CopyMeeting meeting;
+    switch (relationOf(known, deck, copyHash)) {
+    case Relation::Held:
+        meeting.held = true;
+        meeting.base = BaseRule::Lineage;
+        meeting.merged.cards = deck.cards();
+        break;
+    case Relation::Descends:
+        meeting.base = BaseRule::Lineage;
+        meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), copyCards,
+                                          Order::Canonical);
+        break;
+    case Relation::Apart:
+        meeting.merged = mergeApart(known, deck, copyHash, copyCards, &meeting.base);
+        break;
+    case Relation::Unknown:
+        if (deck.fileOnDisk().exists) {
+            // What the copy lacks may be what it never saw: it takes
+            // nothing away.
+            meeting.base = BaseRule::LastAgreed;
+            meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), copyCards,
+                                              Order::Canonical, CardMerge::TheirDeletions::Refused);
+        } else {
+            meeting.merged = CardMerge::mergeTwoWay(deck.cards(), copyCards, Order::Canonical);
+        }
+        break;
     }
-    return deck.cardsOnDisk();
-}
-
-NewVersion meetNewVersion(const Deck &deck, const Deck &fromDisk, bool unsaved)
-{
-    const QStringList base = baseForNewVersion(deck, fromDisk);
-    NewVersion meeting;
-    if (base != deck.cardsOnDisk() || unsaved)
-        meeting.merged = CardMerge::merge(base, deck.cards(), fromDisk.cards());
-    meeting.reload = !unsaved
-            && (base == deck.cardsOnDisk() || meeting.merged.cards == fromDisk.cards());
     return meeting;
-}
-
-CardMerge::Result meetConflictCopy(const Deck &deck, const QStringList &copyCards, quint64 copyHash)
-{
-    const QString fileName = deck.fileName();
-    const quint64 ours = deck.fileOnDisk().contentHash;
-    if (deck.fileOnDisk().exists && VersionHistory::grewFrom(fileName, ours, copyHash))
-        return CardMerge::merge(copyCards, deck.cards(), copyCards);
-    const std::optional<QStringList> base = deck.fileOnDisk().exists
-            ? VersionHistory::commonBase(fileName, ours, copyHash)
-            : std::nullopt;
-    if (base)
-        return CardMerge::merge(*base, deck.cards(), copyCards);
-    return CardMerge::mergeTwoWay(deck.cards(), copyCards);
 }
 
 CardMerge::Result meetWithBase(const QStringList &base, const QStringList &ours,
                                const QStringList &theirs)
 {
-    return CardMerge::merge(base, ours, theirs);
+    return CardMerge::merge(base, ours, theirs, Order::OursFirst);
 }
 
 RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
@@ -129,14 +201,83 @@ RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *k
         }
         return RecoveryMerge();
     }
-    CardMerge::Result merged = CardMerge::merge(s.cardsOnDisk, s.cards, read.cards);
-    *place = placeAfterMerge(s.cards, merged.cards, *place);
-    s.cards = std::move(merged.cards);
+    const KnownVersions known = KnownVersions::of(recovered, cardfile);
+    NewVersion meeting = meet(known, recovered, read.fingerprint.contentHash, read.cards, true);
+    *place = placeAfterMerge(s.cards, meeting.merged.cards, *place);
+    s.cards = std::move(meeting.merged.cards);
+    // The merge holds the version the journal stood on, besides the file's.
+    if (!s.mergedFrom.contains(then.contentHash))
+        s.mergedFrom.append(then.contentHash);
+    s.mergedFrom.removeAll(read.fingerprint.contentHash);
     s.fileOnDisk = read.fingerprint;
     s.format = read.format;
     s.cardsOnDisk = std::move(read.cards);
     *deck = Deck::fromSnapshot(std::move(s));
-    return RecoveryMerge{true, std::move(merged.report)};
+    return RecoveryMerge{true, std::move(meeting.merged.report)};
+}
+
+Recorder Recorder::here()
+{
+    return Recorder{StateFolder::machineId(), QDateTime::currentMSecsSinceEpoch()};
+}
+
+Status save(Deck *deck, const QString &path, CardFormat format, const SafeWrite::Options &options,
+            const Recorder &recorder)
+{
+    // What the save is made from, as the deck stands before it.
+    const bool sameFile = !deck->fileName().isEmpty()
+            && StateFolder::resolvedCardfilePath(deck->fileName())
+                    == StateFolder::resolvedCardfilePath(path);
+    const Deck before = *deck;
+    const KnownVersions known = sameFile ? KnownVersions::of(before) : KnownVersions::of(Deck());
+    if (Status saved = deck->save(path, format, options); saved.failed())
+        return saved;
+    const quint64 written = deck->fileOnDisk().contentHash;
+    QList<quint64> madeFrom;
+    if (sameFile && before.fileOnDisk().exists)
+        madeFrom.append(before.fileOnDisk().contentHash);
+    if (sameFile)
+        madeFrom += before.mergedFrom();
+    // The same bytes written again are no new version.
+    if (madeFrom == QList<quint64>{written})
+        return Status();
+    if (sameFile && before.fileOnDisk().exists) {
+        // The version the save leaves behind is a later merge's base.
+        keep(known, path, known.recordOf(before.fileOnDisk().contentHash, recorder.nowMs - 1),
+             LocalHistory::Kind::Read, before.cardsOnDisk());
+    }
+    VersionRecord record{VersionRef{written, recorder.nowMs}, {}};
+    for (const quint64 version : std::as_const(madeFrom))
+        record.parents.append(known.refOf(version, recorder.nowMs - 1));
+    keep(known, path, record, kindOfSave(record), deck->cards());
+    if (!recorder.machineId.isEmpty() && Lineage::isKeptFor(path))
+        (void)Lineage::append(path, recorder.machineId, record);
+    return Status();
+}
+
+void recordLeaving(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
+                   const Recorder &recorder)
+{
+    const QString &cardfile = deck.fileName();
+    if (cardfile.isEmpty() || deck.cameFromVcard())
+        return;
+    if (deck.fileOnDisk().exists)
+        keep(known, cardfile, known.recordOf(deck.fileOnDisk().contentHash, recorder.nowMs - 1),
+             LocalHistory::Kind::Read, deck.cardsOnDisk());
+    keep(known, cardfile, known.recordOf(fromDisk.fileOnDisk().contentHash, recorder.nowMs),
+         LocalHistory::Kind::Read, fromDisk.cards());
+}
+
+NewVersion takeNewVersion(Deck *deck, const Deck &fromDisk, bool unsaved, const Recorder &recorder)
+{
+    const KnownVersions known = KnownVersions::of(*deck);
+    NewVersion meeting = meetNewVersion(known, *deck, fromDisk, unsaved);
+    recordLeaving(known, *deck, fromDisk, recorder);
+    if (meeting.reload)
+        deck->takeVersionFromDisk(fromDisk);
+    else
+        deck->takeMergeWithDisk(meeting.merged.cards, fromDisk);
+    return meeting;
 }
 
 } // namespace SyncPlan

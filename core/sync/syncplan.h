@@ -4,6 +4,7 @@
 #include "core/document/deck.h"
 #include "core/document/deckcursor.h"
 #include "core/sync/cardmerge.h"
+#include "core/sync/knownversions.h"
 
 #include <QStringList>
 
@@ -12,6 +13,22 @@
 // following of its file and its conflict copies, the recovery of a journal
 // and zelk-tool merge all ask here, so that each rule is written once and
 // tested without a window.
+//
+// The base of a merge is never a guess:
+// - the other version grew from the deck's (the lineage says so): the deck
+//   is behind it, and merges from the cards it last read or wrote, which
+//   with nothing unsaved is a reload;
+// - both grew apart from earlier versions the lineage names: their nearest
+//   common version (or the merge of several), whose cards this machine's
+//   history keeps; when it keeps none, every card of either side is kept;
+// - no lineage names the other (another program wrote it, or its lineage
+//   has not arrived yet): the version this Zelk last agreed with, the cards
+//   it last read or wrote. A conflict copy merged on that base takes its
+//   edits and new cards but deletes nothing: what it lacks may be what it
+//   never saw.
+// Merges of versions from the sync folder put the two versions of a card
+// changed on both sides in the same order on every machine, so that two
+// machines that merge each other's versions write the same file.
 namespace SyncPlan {
 
 // What a version read from the deck's cardfile brings.
@@ -28,35 +45,45 @@ enum class Arrival {
 };
 Arrival arrivalOf(const Deck &deck, const Deck &fromDisk);
 
+// Which rule chose the base of a merge, for the tests and the user's record.
+enum class BaseRule {
+    Lineage,    // the lineage named it: a common version, or the deck's own
+    LastAgreed, // no lineage names the other: the cards the deck last read or wrote
+    None,       // none known: every card of either side kept
+};
+
 // A new version of the deck's cardfile, read from disk, meets the deck.
 struct NewVersion
 {
-    // Nothing of the deck's own is missing from the version: the deck reads
-    // it again. Otherwise it takes merged, unsaved.
+    // The deck reads the version again: nothing of its own is missing from
+    // it. Otherwise it takes merged, unsaved.
     bool reload = true;
+    BaseRule base = BaseRule::LastAgreed;
     CardMerge::Result merged;
 };
 // unsaved: the deck holds changes of its own, stored or being typed, or the
 // user asked for a merge.
-NewVersion meetNewVersion(const Deck &deck, const Deck &fromDisk, bool unsaved);
+NewVersion meetNewVersion(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
+                          bool unsaved);
 
-// The earlier version that the deck and a new version of its file both
-// grew from, as far as this Zelk's version history tells. That is the file
-// as the deck last read or wrote it, unless this Zelk wrote that version
-// and the new one lacks cards that its save brought: whoever wrote it never
-// saw that save (another machine whose version a sync program copied
-// here), and the merge starts from the version that save was made from, so
-// that the save's cards are kept.
-QStringList baseForNewVersion(const Deck &deck, const Deck &fromDisk);
-
-// A conflict copy of the deck's cardfile meets the deck: three ways from
-// the version both grew from when this Zelk's history knows one, else
-// every card of either kept.
-CardMerge::Result meetConflictCopy(const Deck &deck, const QStringList &copyCards,
-                                   quint64 copyHash);
+// A conflict copy of the deck's cardfile meets the deck.
+struct CopyMeeting
+{
+    // The deck grew from the copy's version: merging it changes nothing,
+    // and it is not worth a question.
+    bool held = false;
+    BaseRule base = BaseRule::None;
+    CardMerge::Result merged;
+    // The lineage gave the merge its base and no card stands twice: the
+    // merge is the one the user would make.
+    bool isCertain() const { return base == BaseRule::Lineage && merged.report.isClean(); }
+};
+bool holdsVersion(const KnownVersions &known, quint64 version);
+CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
+                             const QStringList &copyCards, quint64 copyHash);
 
 // Two versions and the one they grew from, all given (zelk-tool merge, as
-// git's merge driver): a merge three ways from it.
+// git's merge driver): a merge three ways from it, ours first.
 CardMerge::Result meetWithBase(const QStringList &base, const QStringList &ours,
                                const QStringList &theirs);
 
@@ -70,14 +97,43 @@ struct RecoveryMerge
 // A deck recovered from a journal meets its cardfile as it is now. When the
 // file has changed since the deck's cards were last read or written and the
 // journal kept those cards (knowsCardsOnDisk), the recovered deck (ours) is
-// merged with the file (theirs) on that base: the deck then holds the merged
-// cards, unsaved, and stems from the file as it is now (its fingerprint,
-// format and cards on disk), with the card on display still on display.
-// When the file is unchanged but the journal kept no base (an earlier
-// format), the file's cards become the base. Otherwise, and when the file
-// is gone or cannot be read, the deck stays as it is.
+// merged with the file (theirs) as a new version under unsaved changes is:
+// the deck then holds the merged cards, unsaved, and stems from the file as
+// it is now (its fingerprint, format and cards on disk), with the card on
+// display still on display. When the file is unchanged but the journal kept
+// no base (an earlier format), the file's cards become the base. Otherwise,
+// and when the file is gone or cannot be read, the deck stays as it is.
 RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
                                     DeckCursor::Place *place);
+
+// ---- What the deck's versions leave behind
+
+// This machine's id for the lineage, and the clock; a test gives its own.
+struct Recorder
+{
+    QString machineId;
+    qint64 nowMs = 0;
+    static Recorder here();
+};
+
+// Saves the deck as Deck::save does, and records the version written, made
+// from the versions the deck stood on, in this machine's history and in the
+// lineage beside the file. A history or lineage that cannot be written
+// costs a later merge its certainty, never a card, and fails no save.
+Status save(Deck *deck, const QString &path, CardFormat format,
+            const SafeWrite::Options &options = SafeWrite::Options(),
+            const Recorder &recorder = Recorder::here());
+
+// The deck is about to leave the version it last read or wrote for
+// another (a reload, a merge): keeps that version's cards for later merges,
+// and the new version's too.
+void recordLeaving(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
+                   const Recorder &recorder = Recorder::here());
+
+// Follows a new version of the file into the deck: meetNewVersion, then
+// the deck takes the version or the merge, recorded as above.
+NewVersion takeNewVersion(Deck *deck, const Deck &fromDisk, bool unsaved,
+                          const Recorder &recorder = Recorder::here());
 
 } // namespace SyncPlan
 

@@ -1,0 +1,132 @@
+#include "core/sync/knownversions.h"
+
+#include "core/sync/lineage.h"
+#include "core/sync/mergebase.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The hash the deck's own node goes by when it stands on several versions:
+// no file holds it, so no version is ever found by it.
+constexpr quint64 DeckNodeHash = 0;
+
+// The records of both sources. A record of this machine that only says a
+// version was read is left out where another record tells where that
+// version came from: a hash stands for its newest place, and the read
+// would hide the version's past.
+QList<VersionRecord> joined(const QList<VersionRecord> &own, const QList<VersionRecord> &lineage)
+{
+    QSet<quint64> withPast;
+    for (const QList<VersionRecord> *records : {&own, &lineage}) {
+        for (const VersionRecord &record : *records) {
+            if (!record.parents.isEmpty())
+                withPast.insert(record.version.hash);
+        }
+    }
+    QList<VersionRecord> all = lineage;
+    for (const VersionRecord &record : own) {
+        if (!record.parents.isEmpty() || !withPast.contains(record.version.hash))
+            all.append(record);
+    }
+    return all;
+}
+
+qint64 newestTime(const QList<VersionRecord> &records)
+{
+    qint64 newest = 0;
+    for (const VersionRecord &record : records)
+        newest = std::max(newest, record.version.time);
+    return newest;
+}
+
+} // namespace
+
+KnownVersions KnownVersions::of(const Deck &deck, const QString &cardfile)
+{
+    const QString &file = cardfile.isEmpty() ? deck.fileName() : cardfile;
+    if (file.isEmpty() || deck.cameFromVcard())
+        return KnownVersions(deck, LocalHistory::History(), {});
+    return KnownVersions(deck, LocalHistory::History::load(file), Lineage::readAll(file));
+}
+
+KnownVersions::KnownVersions(const Deck &deck, LocalHistory::History history,
+                             const QList<VersionRecord> &lineage)
+    : m_history(std::move(history))
+    , m_fileHash(deck.fileOnDisk().exists ? deck.fileOnDisk().contentHash : DeckNodeHash)
+    , m_cardsOnDisk(deck.cardsOnDisk())
+{
+    QList<VersionRecord> records = joined(m_history.records(), lineage);
+    QList<quint64> originHashes = deck.mergedFrom();
+    if (m_fileHash != DeckNodeHash)
+        originHashes.prepend(m_fileHash);
+    m_graph = VersionGraph(records);
+    QList<VersionRef> origins;
+    for (const quint64 hash : std::as_const(originHashes)) {
+        if (const int node = m_graph.find(hash); node >= 0)
+            origins.append(m_graph.version(node));
+    }
+    if (origins.size() > 1) {
+        // Merged and not saved yet: the deck is a version of its own, made
+        // from all of them.
+        const VersionRef deckVersion{DeckNodeHash, newestTime(records) + 1};
+        records.append(VersionRecord{deckVersion, origins});
+        m_graph = VersionGraph(records);
+        m_deckNode = m_graph.find(deckVersion);
+    } else if (!origins.isEmpty()) {
+        m_deckNode = m_graph.find(origins.first());
+    }
+    for (const VersionRef &origin : std::as_const(origins))
+        m_origins.append(m_graph.find(origin));
+}
+
+KnownVersions::Relation KnownVersions::relationTo(quint64 other) const
+{
+    const int node = m_graph.find(other);
+    if (node < 0 || m_deckNode < 0)
+        return Relation::Unknown;
+    if (m_graph.descendsFrom(m_deckNode, node))
+        return Relation::Held;
+    const bool descends = std::all_of(m_origins.cbegin(), m_origins.cend(), [&](int origin) {
+        return m_graph.descendsFrom(node, origin);
+    });
+    return descends ? Relation::Descends : Relation::Apart;
+}
+
+std::optional<QStringList> KnownVersions::commonBase(quint64 other) const
+{
+    const int node = m_graph.find(other);
+    if (node < 0 || m_deckNode < 0)
+        return std::nullopt;
+    return MergeBase::find(m_graph, m_deckNode, node,
+                           [this](quint64 hash) { return cardsOf(hash); });
+}
+
+VersionRef KnownVersions::refOf(quint64 hash, qint64 nowMs) const
+{
+    const int node = m_graph.find(hash);
+    return node >= 0 ? m_graph.version(node) : VersionRef{hash, nowMs};
+}
+
+VersionRecord KnownVersions::recordOf(quint64 hash, qint64 nowMs) const
+{
+    const int node = m_graph.find(hash);
+    if (node < 0)
+        return VersionRecord{VersionRef{hash, nowMs}, {}};
+    VersionRecord record{m_graph.version(node), {}};
+    for (const int parent : m_graph.parents(node))
+        record.parents.append(m_graph.version(parent));
+    return record;
+}
+
+std::optional<QStringList> KnownVersions::cardsOf(quint64 hash) const
+{
+    if (hash == DeckNodeHash)
+        return std::nullopt;
+    if (hash == m_fileHash)
+        return m_cardsOnDisk;
+    return m_history.cards(hash);
+}
