@@ -206,13 +206,9 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
     m_view.commit();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     const bool listShown = m_view.content() == CardView::Content::CardList;
-    const SyncPlan::NewVersion meeting = SyncPlan::meetNewVersion(m_deck, fromDisk, unsaved);
+    const SyncPlan::NewVersion meeting = SyncPlan::takeNewVersion(&m_deck, fromDisk, unsaved);
     const bool reload = meeting.reload;
     const CardMerge::Result &merged = meeting.merged;
-    if (reload)
-        m_deck.takeVersionFromDisk(fromDisk);
-    else
-        m_deck.takeMergeWithDisk(merged.cards, fromDisk);
     m_cursor.returnTo(landmark);
     // The card being typed keeps its text and the place of the text cursor.
     if (!typing || !m_view.followCardInEditor()) {
@@ -287,8 +283,12 @@ void FileFollower::offerConflictCopies()
             waiting.append(std::move(copy));
     }
     qsizetype examined = 0;
-    const QList<OfferedCopy> offered = examineCopies(waiting, &examined, &refused);
+    QList<ConflictCopies::Copy> held;
+    const QList<OfferedCopy> offered =
+            examineCopies(KnownVersions::of(m_deck), waiting, &examined, &refused, &held);
     tellRefusedCopies(refused);
+    for (const ConflictCopies::Copy &copy : std::as_const(held))
+        settleHeldCopy(copy.path);
     if (offered.isEmpty())
         return;
     if (!m_dialogs.choose(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
@@ -304,11 +304,12 @@ void FileFollower::offerConflictCopies()
 }
 
 // The copies that read as cardfiles, the oldest first, as many as one
-// question offers; *examined counts the copies looked at, and *refused
-// gets the others.
+// question offers; *examined counts the copies looked at, *refused gets
+// those that are not, and *held those whose version the deck grew from.
 QList<FileFollower::OfferedCopy>
-FileFollower::examineCopies(const QList<ConflictCopies::Copy> &waiting, qsizetype *examined,
-                            QList<ConflictCopies::Refused> *refused) const
+FileFollower::examineCopies(const KnownVersions &known, const QList<ConflictCopies::Copy> &waiting,
+                            qsizetype *examined, QList<ConflictCopies::Refused> *refused,
+                            QList<ConflictCopies::Copy> *held) const
 {
     QList<OfferedCopy> offered;
     for (*examined = 0; *examined < waiting.size() && offered.size() < MostCopiesAtOnce;
@@ -317,6 +318,8 @@ FileFollower::examineCopies(const QList<ConflictCopies::Copy> &waiting, qsizetyp
         if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
             usable.failed())
             refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
+        else if (SyncPlan::holdsVersion(known, candidate.read.fingerprint.contentHash))
+            held->append(candidate.copy);
         else
             offered.append(std::move(candidate));
     }
@@ -384,10 +387,12 @@ void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
                                   const Cardfile::ReadResult &read)
 {
     const QString fileName = m_deck.fileName();
-    const CardMerge::Result merged =
-            SyncPlan::meetConflictCopy(m_deck, read.cards, read.fingerprint.contentHash);
+    const quint64 version = read.fingerprint.contentHash;
+    const SyncPlan::CopyMeeting meeting = SyncPlan::meetConflictCopy(
+            KnownVersions::of(m_deck), m_deck, read.cards, version);
+    const CardMerge::Result &merged = meeting.merged;
     const DeckCursor::Landmark landmark = m_cursor.landmark();
-    m_deck.takeMergedCards(merged.cards);
+    m_deck.takeMergedCards(merged.cards, version);
     m_cursor.returnTo(landmark);
     m_view.forgetShownCard();
     m_view.showCurrentCard();
@@ -395,6 +400,29 @@ void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
     m_mergedCopiesOf = StateFolder::resolvedCardfilePath(fileName);
     emit deckStateChanged();
     reportMerge(merged, QFileInfo(copy.path).fileName());
+}
+
+// A copy of a version the deck grew from changes nothing and is not
+// offered: it goes to the trash now when the file on disk holds it, else
+// with the save that writes the deck.
+void FileFollower::settleHeldCopy(const QString &copy)
+{
+    if (m_deck.isModified()) {
+        m_mergedCopies.append(copy);
+        m_mergedCopiesOf = StateFolder::resolvedCardfilePath(m_deck.fileName());
+        return;
+    }
+    m_doneCopies.insert(copy);
+    trashCopy(copy);
+}
+
+void FileFollower::trashCopy(const QString &copy)
+{
+    if (const Status trashed = Trash::moveToTrash(copy); trashed.failed())
+        m_messageLabel->setText(
+                tr("The conflict copy %1 could not be moved to the trash: %2. It stays "
+                   "beside the cardfile.")
+                        .arg(elidedPath(copy), trashed.reason()));
 }
 
 // A copy goes only once its cards are on disk in the cardfile it is a copy
@@ -408,10 +436,6 @@ void FileFollower::trashCopiesSavedInto(const QString &savedFile)
     for (const QString &copy : copies) {
         // Trashed or not, it is not offered again in this window.
         m_doneCopies.insert(copy);
-        if (const Status trashed = Trash::moveToTrash(copy); trashed.failed())
-            m_messageLabel->setText(
-                    tr("The conflict copy %1 could not be moved to the trash: %2. It stays "
-                       "beside the cardfile.")
-                            .arg(elidedPath(copy), trashed.reason()));
+        trashCopy(copy);
     }
 }

@@ -6,6 +6,7 @@
 #include "core/format/cardfile.h"
 #include "core/sync/cardmerge.h"
 #include "core/sync/conflictcopies.h"
+#include "core/sync/knownversions.h"
 
 #include <QObject>
 #include <QScopedValueRollback>
@@ -73,9 +74,12 @@ private:
     void takeChangedFile();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
     void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
-    QList<OfferedCopy> examineCopies(const QList<ConflictCopies::Copy> &waiting,
-                                     qsizetype *examined,
-                                     QList<ConflictCopies::Refused> *refused) const;
+    QList<OfferedCopy> examineCopies(const KnownVersions &known,
+                                     const QList<ConflictCopies::Copy> &waiting,
+                                     qsizetype *examined, QList<ConflictCopies::Refused> *refused,
+                                     QList<ConflictCopies::Copy> *held) const;
+    void settleHeldCopy(const QString &copy);
+    void trashCopy(const QString &copy);
     QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const;
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
     void mergeConflictCopy(const ConflictCopies::Copy &copy, const Cardfile::ReadResult &read);

@@ -11,7 +11,6 @@
 #include "app/view/waitcursor.h"
 #include "core/document/deckcursor.h"
 #include "core/sync/syncplan.h"
-#include "core/sync/versionhistory.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -332,14 +331,11 @@ Saving::Written Saving::write(const QString &fileName, SaveFormat format,
     if (isRelativePath(fileName))
         return write(absolutePath(fileName), format, options);
     const bool text = format == SaveFormat::Text;
-    // The version this save is made from, for merging a conflict copy later.
-    const Fingerprint madeFrom = m_deck.fileOnDisk();
-    const QStringList madeFromCards = m_deck.cardsOnDisk();
     Status written;
     {
         WaitCursor waitCursor;
         written = text ? m_deck.exportText(fileName)
-                       : m_deck.save(fileName, cardFormatOf(format), options);
+                       : SyncPlan::save(&m_deck, fileName, cardFormatOf(format), options);
     }
     if (written.fileChangedMeanwhile())
         return Written::FileChangedMeanwhile;
@@ -352,12 +348,6 @@ Saving::Written Saving::write(const QString &fileName, SaveFormat format,
     if (!text) {
         m_recovery.discard();
         Settings::rememberRecentFile(fileName);
-        if (madeFrom.exists && m_recovery.stateFolderIsTrusted()) {
-            // Only a later merge of a conflict copy would miss it: it then
-            // merges two ways, keeping every card of both.
-            (void)VersionHistory::remember(fileName, m_deck.fileOnDisk().contentHash,
-                                           madeFrom.contentHash, madeFromCards);
-        }
         m_follower.deckSaved(fileName);
         emit deckStateChanged();
     }
