@@ -42,6 +42,7 @@ private slots:
     void aCopyThatGrewFromTheDeck();
     void aCopyOfUnknownDescent_data();
     void aCopyOfUnknownDescent();
+    void aCopyOfAnOlderVersion();
     void aMergeTakesTheFilesFormat();
     void gitGivesTheBase_data();
     void gitGivesTheBase();
@@ -363,6 +364,23 @@ void SyncPlanTest::aCopyOfUnknownDescent()
     m.takeConflictCopies();
     QCOMPARE(m.deck().cards(), merged);
     QVERIFY(m.lastMeeting().endsWith("base last agreed"));
+}
+
+// A copy no lineage names that holds a card which only the version before
+// this machine's save held grew from that version: its merge keeps the
+// save's change.
+void SyncPlanTest::aCopyOfAnOlderVersion()
+{
+    SyncWorld world(1, m_root->path(), {"A", "B", "C"});
+    SyncMachine &m = world.machine(1);
+    m.setCard(0, "A here");
+    m.save();
+    m.setCard(1, "B here");
+    m.save();
+    world.placeCopy(m, cardfileOf({"A", "B", "C there"}));
+    m.takeConflictCopies();
+    QCOMPARE(m.deck().cards(), (QStringList{"A here", "B here", "C there"}));
+    QCOMPARE(m.conflictsSeen(), 0);
 }
 
 // A merge keeps the format the file has now: the other machine wrote it in

@@ -3,6 +3,7 @@
 #include "core/sync/lineage.h"
 #include "core/sync/mergebase.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -103,6 +104,61 @@ std::optional<QStringList> KnownVersions::commonBase(quint64 other) const
         return std::nullopt;
     return MergeBase::find(m_graph, m_deckNode, node,
                            [this](quint64 hash) { return cardsOf(hash); });
+}
+
+QList<QStringList> KnownVersions::keptPast() const
+{
+    // The versions looked at, at most: the history keeps the cards of no more.
+    constexpr int MostVersions = LocalHistory::KeptCardSets + 1;
+    QList<QStringList> past;
+    if (m_fileHash != DeckNodeHash)
+        past.append(m_cardsOnDisk);
+    if (m_deckNode < 0)
+        return past;
+    QList<int> ancestors{m_deckNode};
+    QSet<int> seen{m_deckNode};
+    for (qsizetype i = 0; i < ancestors.size(); ++i) {
+        for (const int parent : m_graph.parents(ancestors.at(i))) {
+            if (!seen.contains(parent)) {
+                seen.insert(parent);
+                ancestors.append(parent);
+            }
+        }
+    }
+    std::sort(ancestors.begin(), ancestors.end(), [this](int a, int b) {
+        return m_graph.version(a).time > m_graph.version(b).time;
+    });
+    for (const int node : std::as_const(ancestors)) {
+        const quint64 hash = m_graph.version(node).hash;
+        if (past.size() >= MostVersions)
+            break;
+        if (hash == m_fileHash || hash == DeckNodeHash)
+            continue;
+        if (std::optional<QStringList> cards = m_history.cards(hash))
+            past.append(std::move(*cards));
+    }
+    return past;
+}
+
+std::optional<QStringList> KnownVersions::newestPossibleBase(const QStringList &other) const
+{
+    const QList<QStringList> past = keptPast();
+    // For each card of the past, the versions that hold it, one bit each.
+    QHash<QStringView, quint32> holders;
+    for (qsizetype v = 0; v < past.size(); ++v) {
+        for (const QString &card : past.at(v))
+            holders[QStringView(card)] |= quint32(1) << v;
+    }
+    quint32 possible = past.isEmpty() ? 0 : (quint32(1) << past.size()) - 1;
+    for (const QString &card : other) {
+        if (const quint32 held = holders.value(QStringView(card)); held != 0)
+            possible &= held;
+    }
+    for (qsizetype v = 0; v < past.size(); ++v) {
+        if (possible & (quint32(1) << v))
+            return past.at(v);
+    }
+    return std::nullopt;
 }
 
 VersionRef KnownVersions::refOf(quint64 hash, qint64 nowMs) const

@@ -43,6 +43,14 @@ public:
     // nothing when they share none whose cards are kept.
     std::optional<QStringList> commonBase(quint64 other) const;
 
+    // For a version no lineage names: the newest version the deck stands
+    // on or grew from, whose cards are kept, that it can have grown from.
+    // A version that holds a card which only older versions of the deck
+    // hold grew from one of those, not from the newer ones (the card was
+    // changed or deleted since). The cards the deck last read or wrote
+    // come first; nothing when none of the versions will do.
+    std::optional<QStringList> newestPossibleBase(const QStringList &other) const;
+
     // The version of that hash as the graph knows it (its newest place),
     // or a new one taken now, unknown to it.
     VersionRef refOf(quint64 hash, qint64 nowMs) const;
@@ -55,6 +63,9 @@ public:
 
 private:
     std::optional<QStringList> cardsOf(quint64 hash) const;
+    // The versions the deck stands on or grew from whose cards are kept, the
+    // cards it last read or wrote first, then the newest first.
+    QList<QStringList> keptPast() const;
 
     LocalHistory::History m_history;
     VersionGraph m_graph;

@@ -73,10 +73,19 @@ SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 
         meeting.reload = !unsaved && meeting.merged.cards == theirCards;
         return meeting;
     }
-    // Behind the new version, or it is one the deck grew from, or one no
-    // lineage names: the file as the deck last agreed with it is the base.
-    meeting.base = relation == Relation::Unknown ? SyncPlan::BaseRule::LastAgreed
-                                                 : SyncPlan::BaseRule::Lineage;
+    if (relation == Relation::Unknown) {
+        // Another program wrote it, or its lineage is still on its way.
+        const std::optional<QStringList> base = known.newestPossibleBase(theirCards);
+        meeting.base = base ? SyncPlan::BaseRule::LastAgreed : SyncPlan::BaseRule::None;
+        meeting.merged = base ? CardMerge::merge(*base, deck.cards(), theirCards, Order::Canonical)
+                              : CardMerge::mergeTwoWay(deck.cards(), theirCards, Order::Canonical);
+        const bool agreed = base && *base == deck.cardsOnDisk();
+        meeting.reload = !unsaved && (agreed || meeting.merged.cards == theirCards);
+        return meeting;
+    }
+    // Behind the new version, or it is one the deck grew from: the file as
+    // the deck last agreed with it is the base.
+    meeting.base = SyncPlan::BaseRule::Lineage;
     meeting.reload = !unsaved;
     if (unsaved)
         meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), theirCards,
@@ -152,12 +161,12 @@ CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
         meeting.merged = mergeApart(known, deck, copyHash, copyCards, &meeting.base);
         break;
     case Relation::Unknown:
-        if (deck.fileOnDisk().exists) {
+        if (const std::optional<QStringList> base = known.newestPossibleBase(copyCards)) {
             // What the copy lacks may be what it never saw: it takes
             // nothing away.
             meeting.base = BaseRule::LastAgreed;
-            meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), copyCards,
-                                              Order::Canonical, CardMerge::TheirDeletions::Refused);
+            meeting.merged = CardMerge::merge(*base, deck.cards(), copyCards, Order::Canonical,
+                                              CardMerge::TheirDeletions::Refused);
         } else {
             meeting.merged = CardMerge::mergeTwoWay(deck.cards(), copyCards, Order::Canonical);
         }

@@ -23,9 +23,11 @@
 //   history keeps; when it keeps none, every card of either side is kept;
 // - no lineage names the other (another program wrote it, or its lineage
 //   has not arrived yet): the version this Zelk last agreed with, the cards
-//   it last read or wrote. A conflict copy merged on that base takes its
-//   edits and new cards but deletes nothing: what it lacks may be what it
-//   never saw.
+//   it last read or wrote, unless the other holds a card that only older
+//   versions of the deck hold: then the newest of those that holds every
+//   such card (KnownVersions::newestPossibleBase), never an older one. A
+//   conflict copy merged on that base takes its edits and new cards but
+//   deletes nothing: what it lacks may be what it never saw.
 // Merges of versions from the sync folder put the two versions of a card
 // changed on both sides in the same order on every machine, so that two
 // machines that merge each other's versions write the same file.
@@ -48,7 +50,7 @@ Arrival arrivalOf(const Deck &deck, const Deck &fromDisk);
 // Which rule chose the base of a merge, for the tests and the user's record.
 enum class BaseRule {
     Lineage,    // the lineage named it: a common version, or the deck's own
-    LastAgreed, // no lineage names the other: the cards the deck last read or wrote
+    LastAgreed, // no lineage names the other: the newest version it can have grown from
     None,       // none known: every card of either side kept
 };
 
