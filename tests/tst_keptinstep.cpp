@@ -78,6 +78,7 @@ private slots:
     void conflictCopyIsOfferedAndMerged();
     void conflictCopyDeclinedIsLeftAlone();
     void twoFoldersKeptInStepByCopying();
+    void twoMachinesCrossTheirVersions();
     void mergeCardfileAddsWhatIsMissing();
     void aCopyThatIsALinkIsNeverRead();
     void aCopyThatIsNoCardfileIsNotOffered();
@@ -356,6 +357,87 @@ void KeptInStepTest::twoFoldersKeptInStepByCopying()
 
     QCOMPARE(dialogs.asked.size(), 0);
     QCOMPARE(otherDialogs.asked.size(), 0);
+    QCOMPARE(otherDialogs.unexpected, 0);
+}
+
+// Two machines, each with its state folder, on folders kept in step by
+// copying. Both start from one save; one saves twice more; the other
+// changes a card of the first save and saves. The versions cross: each
+// file is put in the other's place, and the sync program keeps the loser's
+// version as a conflict copy beside it. The lineage beside the files tells
+// both what grew from what: every change once, no card doubled, no box.
+void KeptInStepTest::twoMachinesCrossTheirVersions()
+{
+    QVERIFY(QDir().mkpath(path("one")));
+    QVERIFY(QDir().mkpath(path("two")));
+    const QString fileOne = path("one/deck.zlk");
+    const QString fileTwo = path("two/deck.zlk");
+    writeBytes(fileOne, cardfileOf({"Ann", "Bob", "Cy"}));
+    writeBytes(fileTwo, cardfileOf({"Ann", "Bob", "Cy"}));
+    const QByteArray stateOne = QFile::encodeName(path("state-one"));
+    const QByteArray stateTwo = QFile::encodeName(path("state-two"));
+    const auto restoreState = qScopeGuard(
+            [this] { qputenv("XDG_STATE_HOME", QFile::encodeName(settings.statePath())); });
+    // As a sync program carries a file over: a new one renamed in.
+    const auto carry = [this](const QString &from, const QString &to) {
+        writeBytes(to + QStringLiteral(".incoming"), readBytes(from));
+        QVERIFY(QFile::rename(to + QStringLiteral(".incoming"), to)
+                || (QFile::remove(to) && QFile::rename(to + QStringLiteral(".incoming"), to)));
+    };
+    const auto carryLineage = [&](const QString &from, const QString &to) {
+        QDir().mkpath(path(to + "/.zelk"));
+        const QDir lineage(path(from + "/.zelk"));
+        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden))
+            carry(lineage.filePath(name), path(to + "/.zelk/" + name));
+    };
+
+    qputenv("XDG_STATE_HOME", stateOne);
+    startWith({fileOne});
+    ScriptedDialogs otherDialogs;
+    qputenv("XDG_STATE_HOME", stateTwo);
+    MainWindow two(&otherDialogs, {QStringLiteral("zelk"), fileTwo});
+    MainWindowProbe otherProbe{two};
+
+    qputenv("XDG_STATE_HOME", stateOne);
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" (start)"));
+    probe->trigger(probe->saveAction());
+    qputenv("XDG_STATE_HOME", stateTwo);
+    carryLineage("one", "two");
+    carry(fileOne, fileTwo);
+    QTRY_COMPARE_WITH_TIMEOUT(otherProbe.cards(), (QStringList{"Ann (start)", "Bob", "Cy"}), FollowMs);
+
+    qputenv("XDG_STATE_HOME", stateOne);
+    for (const char *typed : {" 1", " 2"}) {
+        probe->pressInEditor(Qt::Key_PageDown);
+        probe->editor()->moveCursor(QTextCursor::End);
+        probe->typeIntoEditor(QString::fromLatin1(typed));
+        probe->trigger(probe->saveAction());
+    }
+    qputenv("XDG_STATE_HOME", stateTwo);
+    otherProbe.editor()->moveCursor(QTextCursor::End);
+    otherProbe.typeIntoEditor(QStringLiteral(" and two"));
+    otherProbe.trigger(otherProbe.saveAction());
+
+    // Two saved last: its version wins, one's becomes the conflict copy.
+    const QString copyName = QStringLiteral("deck.sync-conflict-20270102-101010-MACHINE.zlk");
+    qputenv("XDG_STATE_HOME", stateOne);
+    carryLineage("two", "one");
+    QVERIFY(QFile::rename(fileOne, path("one/" + copyName)));
+    carry(fileTwo, fileOne);
+    const QStringList merged{"Ann (start) and two", "Bob 1", "Cy 2"};
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), merged, FollowMs);
+    qputenv("XDG_STATE_HOME", stateTwo);
+    carryLineage("one", "two");
+    otherDialogs.buttons.push_back(QMessageBox::Yes);
+    carry(path("one/" + copyName), path("two/" + copyName));
+    QTRY_COMPARE_WITH_TIMEOUT(otherProbe.cards(), merged, FollowMs);
+
+    // One found its own version as the copy, which it holds: no question.
+    QCOMPARE(dialogs.asked.size(), 0);
+    // Two was offered the copy, and nothing else.
+    QCOMPARE(otherDialogs.asked.size(), 1);
+    QVERIFY(otherDialogs.asked.first().text.contains(copyName));
     QCOMPARE(otherDialogs.unexpected, 0);
 }
 

@@ -233,27 +233,30 @@ Recorder Recorder::here()
 Status save(Deck *deck, const QString &path, CardFormat format, const SafeWrite::Options &options,
             const Recorder &recorder)
 {
-    // What the save is made from, as the deck stands before it.
+    // What the save is made from, as the deck stands before it. Only what
+    // the save replaces is held: a copy of the deck's cards would make the
+    // next change copy them all.
     const bool sameFile = !deck->fileName().isEmpty()
             && StateFolder::resolvedCardfilePath(deck->fileName())
                     == StateFolder::resolvedCardfilePath(path);
-    const Deck before = *deck;
-    const KnownVersions known = sameFile ? KnownVersions::of(before) : KnownVersions::of(Deck());
+    const Fingerprint madeFromFile = deck->fileOnDisk();
+    const QStringList madeFromCards = deck->cardsOnDisk();
+    QList<quint64> madeFrom;
+    if (sameFile && madeFromFile.exists)
+        madeFrom.append(madeFromFile.contentHash);
+    if (sameFile)
+        madeFrom += deck->mergedFrom();
+    const KnownVersions known = sameFile ? KnownVersions::of(*deck) : KnownVersions::of(Deck());
     if (Status saved = deck->save(path, format, options); saved.failed())
         return saved;
     const quint64 written = deck->fileOnDisk().contentHash;
-    QList<quint64> madeFrom;
-    if (sameFile && before.fileOnDisk().exists)
-        madeFrom.append(before.fileOnDisk().contentHash);
-    if (sameFile)
-        madeFrom += before.mergedFrom();
     // The same bytes written again are no new version.
     if (madeFrom == QList<quint64>{written})
         return Status();
-    if (sameFile && before.fileOnDisk().exists) {
+    if (sameFile && madeFromFile.exists) {
         // The version the save leaves behind is a later merge's base.
-        keep(known, path, known.recordOf(before.fileOnDisk().contentHash, recorder.nowMs - 1),
-             LocalHistory::Kind::Read, before.cardsOnDisk());
+        keep(known, path, known.recordOf(madeFromFile.contentHash, recorder.nowMs - 1),
+             LocalHistory::Kind::Read, madeFromCards);
     }
     VersionRecord record{VersionRef{written, recorder.nowMs}, {}};
     for (const quint64 version : std::as_const(madeFrom))
