@@ -1,0 +1,95 @@
+// The rule that finds cards sharing a title: a table of decks, and a
+// comparison of every pair on many small random decks.
+
+#include "core/document/doubledcards.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using Groups = QList<QList<int>>;
+
+namespace {
+
+// Every card with each later card, the plain way.
+Groups pairwiseGroups(const QStringList &cards)
+{
+    Groups groups;
+    QList<bool> grouped(cards.size(), false);
+    for (int i = 0; i < int(cards.size()); ++i) {
+        const QString title = cards.at(i).section(u'\n', 0, 0);
+        if (grouped.at(i) || title.isEmpty())
+            continue;
+        QList<int> group{i};
+        for (int j = i + 1; j < int(cards.size()); ++j) {
+            if (cards.at(j).section(u'\n', 0, 0) == title) {
+                group.append(j);
+                grouped[j] = true;
+            }
+        }
+        if (group.size() > 1)
+            groups.append(group);
+    }
+    return groups;
+}
+
+} // namespace
+
+class DoubledCardsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groups_data();
+    void groups();
+    void agreesWithPairwiseComparison();
+};
+
+void DoubledCardsTest::groups_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<Groups>("expected");
+
+    const QString longTitle(70, u'x');
+    QTest::newRow("empty deck") << QStringList{} << Groups{};
+    QTest::newRow("no title twice") << QStringList{"Ann", "Bob"} << Groups{};
+    QTest::newRow("a card kept twice") << QStringList{"Ann\nphone 1", "Bob", "Ann\nphone 2"}
+                                       << Groups{{0, 2}};
+    QTest::newRow("groups in the order of their first cards")
+            << QStringList{"B", "A\n1", "B\n2", "A", "B\n3"} << Groups{{0, 2, 4}, {1, 3}};
+    QTest::newRow("a later group begun before an earlier one ends")
+            << QStringList{"A", "B", "B", "A"} << Groups{{0, 3}, {1, 2}};
+    QTest::newRow("the whole card alike") << QStringList{"Ann\nx", "Ann\nx"} << Groups{{0, 1}};
+    QTest::newRow("a title alone and with more lines") << QStringList{"Ann", "Ann\n"}
+                                                       << Groups{{0, 1}};
+    QTest::newRow("empty first lines are no title") << QStringList{"\nx", "\ny"} << Groups{};
+    QTest::newRow("letter case counts") << QStringList{"ann", "Ann"} << Groups{};
+    QTest::newRow("a space counts") << QStringList{"Ann", "Ann "} << Groups{};
+    QTest::newRow("long titles differing past the listed part")
+            << QStringList{longTitle + "1", longTitle + "2"} << Groups{};
+}
+
+void DoubledCardsTest::groups()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(Groups, expected);
+    QCOMPARE(DoubledCards::groups(cards), expected);
+}
+
+void DoubledCardsTest::agreesWithPairwiseComparison()
+{
+    QRandomGenerator random(20270102);
+    const QStringList titles{"", "A", "B", "AB", "a"};
+    const QStringList bodies{"", "\n", "\nx", "\nA"};
+    for (int round = 0; round < 2000; ++round) {
+        QStringList cards;
+        const int size = random.bounded(12);
+        for (int i = 0; i < size; ++i) {
+            cards.append(titles.at(random.bounded(int(titles.size())))
+                         + bodies.at(random.bounded(int(bodies.size()))));
+        }
+        QCOMPARE(DoubledCards::groups(cards), pairwiseGroups(cards));
+    }
+}
+
+QTEST_GUILESS_MAIN(DoubledCardsTest)
+#include "tst_doubledcards.moc"
