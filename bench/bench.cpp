@@ -266,6 +266,15 @@ public:
     {
         return nullptr;
     }
+    std::optional<Resolution> resolve(QWidget *, const TwoVersions &,
+                                      const MarkDifferences &) override
+    {
+        return std::nullopt;
+    }
+    int chooseFromList(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        return -1;
+    }
 };
 
 // Drives the window only through what a user reaches: its actions and the

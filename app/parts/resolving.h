@@ -1,0 +1,59 @@
+#ifndef ZELK_RESOLVING_H
+#define ZELK_RESOLVING_H
+
+#include <QObject>
+
+class CardView;
+class Deck;
+class DeckCursor;
+class Dialogs;
+class FileFollower;
+class QLabel;
+class QWidget;
+
+// Resolving a card that stands twice: after a merge kept both sides'
+// versions of it, or where an import or a merge of another cardfile
+// brought a card with the same title. Two cards are shown side by side,
+// and what the user keeps replaces them as an edit of the deck, unsaved;
+// a version not kept is deleted, so Restore Deleted Card brings it back.
+class Resolving : public QObject
+{
+    Q_OBJECT
+
+public:
+    Resolving(DeckCursor &cursor, CardView &view, FileFollower &follower, Dialogs &dialogs,
+              QLabel *messageLabel, QWidget *window);
+
+    // Shows the two cards side by side and keeps what the user chooses;
+    // false, and nothing changed, when they cancel or either card is not
+    // in the deck (or both are one). What the file on disk brings waits
+    // until the user has chosen.
+    bool resolvePair(int first, int second);
+    // Card > List Doubled Cards: the cards that share a title, one entry a
+    // title; the one chosen shows its first two cards side by side, and the
+    // list comes again until the user is done with it.
+    void listDoubledCards();
+
+signals:
+    // A card was changed or deleted: the modified mark and Restore Deleted
+    // Card follow.
+    void deckStateChanged();
+
+private:
+    // Stores text into the card at index, where it differs from the card.
+    void store(int index, const QString &text);
+    void drop(int index);
+    // The entry chosen in the list of doubled cards, as its first two cards;
+    // false when the user is done.
+    bool chooseDoubledPair(int *first, int *second);
+
+    DeckCursor &m_cursor;
+    Deck &m_deck;
+    CardView &m_view;
+    FileFollower &m_follower;
+    Dialogs &m_dialogs;
+    QLabel *m_messageLabel;
+    QWidget *m_window;
+};
+
+#endif
