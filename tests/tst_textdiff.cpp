@@ -136,8 +136,9 @@ void TextDiffTest::split_data()
     QTest::newRow("two words") << "Ann Smith" << word << QStringList{"Ann", " ", "Smith"};
     QTest::newRow("punctuation alone, spaces together")
             << "a,  b\n" << word << QStringList{"a", ",", "  ", "b", "\n"};
-    QTest::newRow("letters, digits, underscores") << QString::fromUtf8("über_all 42x") << word
-                                                 << QStringList{QString::fromUtf8("über_all"), " ", "42x"};
+    QTest::newRow("letters, digits, underscores")
+            << QString::fromUtf8("über_all 42x") << word
+            << QStringList{QString::fromUtf8("über_all"), " ", "42x"};
     QTest::newRow("combining mark stays with its letter")
             << QString::fromUtf8("Zoe\u0301 x") << word
             << QStringList{QString::fromUtf8("Zoe\u0301"), " ", "x"};
