@@ -4,7 +4,7 @@
 // listing the cards that share a title.
 
 #include "app/dialogs/resolvedialog.h"
-#include "core/document/textdiff.h"
+#include "app/parts/resolving.h"
 #include "windowtest.h"
 
 #include <QAccessible>
@@ -19,12 +19,6 @@ Q_DECLARE_METATYPE(Resolution::Keep)
 
 namespace {
 
-QString accessibleText(QObject *object, QAccessible::Text kind)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
-    return accessible ? accessible->text(kind) : QString();
-}
-
 // The pieces of an editor's text that its marks cover.
 QStringList markedPieces(const QPlainTextEdit *editor)
 {
@@ -32,18 +26,6 @@ QStringList markedPieces(const QPlainTextEdit *editor)
     for (const QTextEdit::ExtraSelection &selection : editor->extraSelections())
         pieces.append(selection.cursor.selectedText());
     return pieces;
-}
-
-TextMarks wordMarks(const QString &first, const QString &second)
-{
-    const auto spans = [](const QList<TextDiff::Range> &ranges) {
-        QList<TextSpan> list;
-        for (const TextDiff::Range &range : ranges)
-            list.append(TextSpan{range.start, range.length});
-        return list;
-    };
-    const TextDiff::Differences differences = TextDiff::compare(first, second);
-    return TextMarks{spans(differences.first), spans(differences.second)};
 }
 
 const TwoVersions AnnTwice{QStringLiteral("Ann\nphone 1"), QStringLiteral("Ann\nphone 2"),
@@ -104,7 +86,7 @@ void ResolvingTest::dialogButtonsKeepWhatWasChosen()
     QFETCH(QString, first);
     QFETCH(QString, second);
 
-    ResolveDialog dialog(AnnTwice, wordMarks);
+    ResolveDialog dialog(AnnTwice, differenceMarks);
     dialog.firstEditor()->moveCursor(QTextCursor::End);
     dialog.firstEditor()->insertPlainText(typed);
     auto *pushed = dialog.findChild<QPushButton *>(button);
@@ -119,7 +101,7 @@ void ResolvingTest::dialogButtonsKeepWhatWasChosen()
 
 void ResolvingTest::dialogCancelKeepsNothing()
 {
-    ResolveDialog dialog(AnnTwice, wordMarks);
+    ResolveDialog dialog(AnnTwice, differenceMarks);
     QPushButton *cancel =
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel);
     QVERIFY(cancel);
@@ -130,7 +112,7 @@ void ResolvingTest::dialogCancelKeepsNothing()
 
 void ResolvingTest::dialogMarksDifferencesAndFollowsEdits()
 {
-    ResolveDialog dialog(AnnTwice, wordMarks);
+    ResolveDialog dialog(AnnTwice, differenceMarks);
     QCOMPARE(markedPieces(dialog.firstEditor()), QStringList{"1"});
     QCOMPARE(markedPieces(dialog.secondEditor()), QStringList{"2"});
     // Both editable, so that a text can be put right before it is kept.
@@ -169,7 +151,7 @@ void ResolvingTest::dialogWidgetsAreNamed()
     QFETCH(QString, name);
     QFETCH(QString, descriptionHolds);
 
-    ResolveDialog dialog(AnnTwice, wordMarks);
+    ResolveDialog dialog(AnnTwice, differenceMarks);
     auto *widget = dialog.findChild<QWidget *>(objectName);
     QVERIFY(widget);
     QCOMPARE(accessibleText(widget, QAccessible::Name), name);

@@ -14,6 +14,7 @@
 #include "core/format/legacyencoding.h"
 #include "testfiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -412,6 +413,13 @@ struct MainWindowProbe
         QTest::keyClick(searchBox(), Qt::Key_Return, modifiers);
     }
 };
+
+// What a screen reader learns of a widget: its name, its description.
+inline QString accessibleText(QObject *object, QAccessible::Text kind)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(kind) : QString();
+}
 
 // The entries a menu shows, separators as "-".
 inline QStringList visibleEntries(const QMenu *menu)

@@ -28,13 +28,13 @@ QList<TextSpan> spansOf(const QList<TextDiff::Range> &ranges)
     return spans;
 }
 
-TextMarks markDifferences(const QString &first, const QString &second)
+} // namespace
+
+TextMarks differenceMarks(const QString &first, const QString &second)
 {
     const TextDiff::Differences differences = TextDiff::compare(first, second);
     return TextMarks{spansOf(differences.first), spansOf(differences.second)};
 }
-
-} // namespace
 
 Resolving::Resolving(DeckCursor &cursor, CardView &view, FileFollower &follower,
                      Dialogs &dialogs, QLabel *messageLabel, QWidget *window)
@@ -60,7 +60,7 @@ bool Resolving::resolvePair(int first, int second)
     const TwoVersions versions{m_deck.cards().at(first), m_deck.cards().at(second),
                                tr("Card %1").arg(first + 1), tr("Card %1").arg(second + 1)};
     const std::optional<Resolution> answer = m_dialogs.resolve(m_window, versions,
-                                                               markDifferences);
+                                                               differenceMarks);
     if (!answer)
         return false;
     int kept = first;

@@ -2,6 +2,7 @@
 #define ZELK_RESOLVING_H
 
 #include <QObject>
+#include <QString>
 
 class CardView;
 class Deck;
@@ -10,6 +11,11 @@ class Dialogs;
 class FileFollower;
 class QLabel;
 class QWidget;
+struct TextMarks;
+
+// What the resolving view marks in two versions of a card: the words (for
+// long cards, the lines) that each holds and the other lacks.
+TextMarks differenceMarks(const QString &first, const QString &second);
 
 // Resolving a card that stands twice: after a merge kept both sides'
 // versions of it, or where an import or a merge of another cardfile
