@@ -1,5 +1,6 @@
-// The rule that finds cards sharing a title: a table of decks, and a
-// comparison of every pair on many small random decks.
+// The rules that find cards sharing a title, and pairs that a merge kept
+// side by side: tables of decks, and plain references on many small random
+// decks.
 
 #include "core/document/doubledcards.h"
 
@@ -32,6 +33,21 @@ Groups pairwiseGroups(const QStringList &cards)
     return groups;
 }
 
+// Each pair looked for at every place, the plain way.
+QList<int> placesOneByOne(const QStringList &cards, const QList<DoubledCards::KeptTwice> &pairs)
+{
+    QList<int> places;
+    for (const DoubledCards::KeptTwice &pair : pairs) {
+        int place = -1;
+        for (int card = 0; card + 1 < int(cards.size()) && place < 0; ++card) {
+            if (cards.at(card) == pair.first && cards.at(card + 1) == pair.second)
+                place = card;
+        }
+        places.append(place);
+    }
+    return places;
+}
+
 } // namespace
 
 class DoubledCardsTest : public QObject
@@ -42,6 +58,9 @@ private slots:
     void groups_data();
     void groups();
     void agreesWithPairwiseComparison();
+    void placesOfPairsKeptTwice_data();
+    void placesOfPairsKeptTwice();
+    void placesAgreeWithLookingOneByOne();
 };
 
 void DoubledCardsTest::groups_data()
@@ -88,6 +107,62 @@ void DoubledCardsTest::agreesWithPairwiseComparison()
                          + bodies.at(random.bounded(int(bodies.size()))));
         }
         QCOMPARE(DoubledCards::groups(cards), pairwiseGroups(cards));
+    }
+}
+
+void DoubledCardsTest::placesOfPairsKeptTwice_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("pairs"); // first and second text, by turns
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("none kept") << QStringList{"Ann"} << QStringList{} << QList<int>{};
+    QTest::newRow("where the merge put them") << QStringList{"Bob", "Ann here", "Ann there"}
+                                              << QStringList{"Ann here", "Ann there"}
+                                              << QList<int>{1};
+    QTest::newRow("moved along by a card before them")
+            << QStringList{"New", "Bob", "Ann here", "Ann there"}
+            << QStringList{"Ann here", "Ann there"} << QList<int>{2};
+    QTest::newRow("one of them edited") << QStringList{"Ann here", "Ann there!"}
+                                        << QStringList{"Ann here", "Ann there"} << QList<int>{-1};
+    QTest::newRow("parted by another card") << QStringList{"Ann here", "Bob", "Ann there"}
+                                            << QStringList{"Ann here", "Ann there"}
+                                            << QList<int>{-1};
+    QTest::newRow("the other way round") << QStringList{"Ann there", "Ann here"}
+                                         << QStringList{"Ann here", "Ann there"}
+                                         << QList<int>{-1};
+    QTest::newRow("two pairs that begin alike")
+            << QStringList{"A", "C", "A", "B"} << QStringList{"A", "B", "A", "C"}
+            << QList<int>{2, 0};
+    QTest::newRow("standing twice: the first place") << QStringList{"A", "B", "A", "B"}
+                                                     << QStringList{"A", "B"} << QList<int>{0};
+}
+
+void DoubledCardsTest::placesOfPairsKeptTwice()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, pairs);
+    QFETCH(QList<int>, expected);
+
+    QList<DoubledCards::KeptTwice> kept;
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        kept.append({pairs.at(i), pairs.at(i + 1)});
+    QCOMPARE(DoubledCards::placesOf(cards, kept), expected);
+}
+
+void DoubledCardsTest::placesAgreeWithLookingOneByOne()
+{
+    QRandomGenerator random(20270103);
+    const QStringList texts{"A", "B", "C", "A\nx"};
+    const auto text = [&] { return texts.at(random.bounded(int(texts.size()))); };
+    for (int round = 0; round < 2000; ++round) {
+        QStringList cards;
+        for (int i = random.bounded(10); i > 0; --i)
+            cards.append(text());
+        QList<DoubledCards::KeptTwice> pairs;
+        for (int i = random.bounded(4); i > 0; --i)
+            pairs.append({text(), text()});
+        QCOMPARE(DoubledCards::placesOf(cards, pairs), placesOneByOne(cards, pairs));
     }
 }
 

@@ -40,4 +40,25 @@ QList<QList<int>> groups(const QStringList &cards)
     return found;
 }
 
+QList<int> placesOf(const QStringList &cards, const QList<KeptTwice> &pairs)
+{
+    QList<int> places(pairs.size(), -1);
+    if (pairs.isEmpty())
+        return places;
+    // The pairs by their first texts; one text may begin several pairs.
+    QMultiHash<QStringView, int> byFirst;
+    byFirst.reserve(pairs.size());
+    for (int pair = 0; pair < int(pairs.size()); ++pair)
+        byFirst.insert(pairs.at(pair).first, pair);
+    for (int card = 0; card + 1 < int(cards.size()); ++card) {
+        const auto [begin, end] = byFirst.equal_range(cards.at(card));
+        for (auto it = begin; it != end; ++it) {
+            int &place = places[*it];
+            if (place < 0 && pairs.at(*it).second == cards.at(card + 1))
+                place = card;
+        }
+    }
+    return places;
+}
+
 } // namespace DoubledCards

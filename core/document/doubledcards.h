@@ -2,6 +2,7 @@
 #define ZELK_DOUBLEDCARDS_H
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QStringView>
 
@@ -18,6 +19,19 @@ QStringView firstLine(QStringView card);
 // cards. Each title is hashed once, so that a million cards take about as
 // long as reading them.
 QList<QList<int>> groups(const QStringList &cards);
+
+// Two texts that a merge kept side by side, the first right before the second.
+struct KeptTwice
+{
+    QString first;
+    QString second;
+};
+
+// Where each pair stands in the deck now: the index of its first card, its
+// second card right after it; -1 where the deck holds them so no more (one
+// was edited or deleted). Where it stands more than once, the first place.
+// Each card is hashed once.
+QList<int> placesOf(const QStringList &cards, const QList<KeptTwice> &pairs);
 
 } // namespace DoubledCards
 
