@@ -1224,16 +1224,20 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <translation>Karten %1: „%2“</translation>
     </message>
     <message>
-        <source>These titles stand on more than one card. Choose one to see two of its cards side by side.</source>
-        <translation>Diese Titel stehen auf mehr als einer Karte. Wählen Sie einen, um zwei seiner Karten nebeneinander zu sehen.</translation>
-    </message>
-    <message>
         <source>The first %1 are listed.</source>
         <translation>Die ersten %1 sind aufgeführt.</translation>
     </message>
     <message>
         <source>Doubled Cards</source>
         <translation>Doppelte Karten</translation>
+    </message>
+    <message>
+        <source>Cards %1, changed on both sides: &quot;%2&quot;</source>
+        <translation>Karten %1, auf beiden Seiten geändert: „%2“</translation>
+    </message>
+    <message>
+        <source>These cards stand more than once: kept twice by a merge, or sharing a title. Choose one entry to see two of its cards side by side.</source>
+        <translation>Diese Karten stehen mehr als einmal da: von einer Zusammenführung doppelt behalten oder mit demselben Titel. Wählen Sie einen Eintrag, um zwei seiner Karten nebeneinander zu sehen.</translation>
     </message>
 </context>
 <context>

@@ -1224,16 +1224,20 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <translation>Fiches %1&#xa0;: «&#xa0;%2&#xa0;»</translation>
     </message>
     <message>
-        <source>These titles stand on more than one card. Choose one to see two of its cards side by side.</source>
-        <translation>Ces titres figurent sur plus d&apos;une fiche. Choisissez-en un pour voir deux de ses fiches côte à côte.</translation>
-    </message>
-    <message>
         <source>The first %1 are listed.</source>
         <translation>Les %1 premiers sont listés.</translation>
     </message>
     <message>
         <source>Doubled Cards</source>
         <translation>Fiches en double</translation>
+    </message>
+    <message>
+        <source>Cards %1, changed on both sides: &quot;%2&quot;</source>
+        <translation>Fiches %1, modifiées des deux côtés&#xa0;: «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
+        <source>These cards stand more than once: kept twice by a merge, or sharing a title. Choose one entry to see two of its cards side by side.</source>
+        <translation>Ces fiches figurent plus d&apos;une fois&#xa0;: gardées en double par une fusion, ou partageant un titre. Choisissez une entrée pour voir deux de ses fiches côte à côte.</translation>
     </message>
 </context>
 <context>

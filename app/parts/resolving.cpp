@@ -10,14 +10,19 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QSet>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 // A list longer than this would take long to lay out and could not be
-// read; the titles beyond come once those listed are resolved.
-constexpr int MostTitlesListed = 500;
+// read; the entries beyond come once those listed are resolved.
+constexpr int MostListed = 500;
+// Pairs kept twice by merges that are remembered for the list, the latest.
+constexpr int MostKeptTwiceNoted = 1000;
 
 QList<TextSpan> spansOf(const QList<TextDiff::Range> &ranges)
 {
@@ -63,6 +68,10 @@ bool Resolving::resolvePair(int first, int second)
                                                                differenceMarks);
     if (!answer)
         return false;
+    // Resolved, whichever way: no longer listed as kept twice.
+    m_keptTwice.removeIf([&versions](const DoubledCards::KeptTwice &pair) {
+        return pair.first == versions.first && pair.second == versions.second;
+    });
     int kept = first;
     switch (answer->keep) {
     case Resolution::Keep::First:
@@ -117,29 +126,75 @@ void Resolving::listDoubledCards()
 bool Resolving::chooseDoubledPair(int *first, int *second)
 {
     m_view.commit();
-    const QList<QList<int>> groups = DoubledCards::groups(m_deck.cards());
-    if (groups.isEmpty()) {
+    const QLocale locale;
+    const auto numbers = [&locale](const QList<int> &cards) {
+        QStringList list;
+        for (int card : cards)
+            list.append(locale.toString(card + 1));
+        return locale.createSeparatedList(list);
+    };
+    const auto title = [this](int card) { return cardTitle(m_deck.cards().at(card)).toString(); };
+    QList<std::pair<int, int>> pairs;
+    QStringList entries;
+    const QList<int> keptTwice = pairsStillKeptTwice();
+    for (int place : keptTwice.mid(0, MostListed)) {
+        pairs.append({place, place + 1});
+        entries.append(tr("Cards %1, changed on both sides: \"%2\"")
+                               .arg(numbers({place, place + 1}), title(place)));
+    }
+    const QSet<int> keptPlaces(keptTwice.cbegin(), keptTwice.cend());
+    bool cut = keptTwice.size() > MostListed;
+    for (const QList<int> &group : DoubledCards::groups(m_deck.cards())) {
+        // A pair kept twice by a merge that also shares its title is listed once.
+        if (group.size() == 2 && group.at(1) == group.at(0) + 1 && keptPlaces.contains(group.at(0)))
+            continue;
+        if (pairs.size() == MostListed) {
+            cut = true;
+            break;
+        }
+        pairs.append({group.at(0), group.at(1)});
+        entries.append(tr("Cards %1: \"%2\"").arg(numbers(group), title(group.first())));
+    }
+    if (pairs.isEmpty()) {
         m_messageLabel->setText(tr("No two cards share a title."));
         return false;
     }
-    QStringList entries;
-    const QLocale locale;
-    for (const QList<int> &group : groups.mid(0, MostTitlesListed)) {
-        QStringList numbers;
-        for (int card : group)
-            numbers.append(locale.toString(card + 1));
-        entries.append(tr("Cards %1: \"%2\"")
-                               .arg(locale.createSeparatedList(numbers),
-                                    cardTitle(m_deck.cards().at(group.first())).toString()));
-    }
-    QString text = tr("These titles stand on more than one card. Choose one to see two of its "
-                      "cards side by side.");
-    if (groups.size() > MostTitlesListed)
-        text += QLatin1Char(' ') + tr("The first %1 are listed.").arg(MostTitlesListed);
+    QString text = tr("These cards stand more than once: kept twice by a merge, or sharing a "
+                      "title. Choose one entry to see two of its cards side by side.");
+    if (cut)
+        text += QLatin1Char(' ') + tr("The first %1 are listed.").arg(MostListed);
     const int chosen = m_dialogs.chooseFromList(m_window, tr("Doubled Cards"), text, entries);
     if (chosen < 0)
         return false;
-    *first = groups.at(chosen).at(0);
-    *second = groups.at(chosen).at(1);
+    std::tie(*first, *second) = pairs.at(chosen);
     return true;
+}
+
+void Resolving::noteKeptTwice(const QList<CardMerge::Report::Conflict> &conflicts)
+{
+    const QStringList &cards = m_deck.cards();
+    for (const CardMerge::Report::Conflict &conflict : conflicts) {
+        if (conflict.count >= 2 && conflict.first >= 0 && conflict.first + 1 < cards.size())
+            m_keptTwice.append({cards.at(conflict.first), cards.at(conflict.first + 1)});
+    }
+    // The oldest go first: a flood of conflicts stays within bounds.
+    if (m_keptTwice.size() > MostKeptTwiceNoted)
+        m_keptTwice.remove(0, m_keptTwice.size() - MostKeptTwiceNoted);
+}
+
+QList<int> Resolving::pairsStillKeptTwice()
+{
+    const QList<int> places = DoubledCards::placesOf(m_deck.cards(), m_keptTwice);
+    QList<DoubledCards::KeptTwice> standing;
+    QSet<int> found;
+    for (qsizetype pair = 0; pair < places.size(); ++pair) {
+        if (places.at(pair) < 0 || found.contains(places.at(pair)))
+            continue;
+        found.insert(places.at(pair));
+        standing.append(m_keptTwice.at(pair));
+    }
+    m_keptTwice = standing;
+    QList<int> sorted(found.cbegin(), found.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }

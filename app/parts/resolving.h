@@ -1,6 +1,10 @@
 #ifndef ZELK_RESOLVING_H
 #define ZELK_RESOLVING_H
 
+#include "core/document/doubledcards.h"
+#include "core/sync/cardmerge.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -35,10 +39,14 @@ public:
     // in the deck (or both are one). What the file on disk brings waits
     // until the user has chosen.
     bool resolvePair(int first, int second);
-    // Card > List Doubled Cards: the cards that share a title, one entry a
-    // title; the one chosen shows its first two cards side by side, and the
-    // list comes again until the user is done with it.
+    // Card > List Doubled Cards: the cards that a merge kept twice and still
+    // stand side by side, then the cards that share a title, one entry a
+    // title; the one chosen shows two cards side by side, and the list comes
+    // again until the user is done with it.
     void listDoubledCards();
+    // A merge kept these cards twice: they are listed until they are resolved,
+    // or edited so that they are not the two texts the merge left.
+    void noteKeptTwice(const QList<CardMerge::Report::Conflict> &conflicts);
 
 signals:
     // A card was changed or deleted: the modified mark and Restore Deleted
@@ -49,9 +57,12 @@ private:
     // Stores text into the card at index, where it differs from the card.
     void store(int index, const QString &text);
     void drop(int index);
-    // The entry chosen in the list of doubled cards, as its first two cards;
-    // false when the user is done.
+    // The entry chosen in the list of doubled cards, as the two cards it
+    // shows; false when the user is done.
     bool chooseDoubledPair(int *first, int *second);
+    // The pairs kept twice that still stand side by side, by the index of
+    // their first cards; the others are forgotten.
+    QList<int> pairsStillKeptTwice();
 
     DeckCursor &m_cursor;
     Deck &m_deck;
@@ -60,6 +71,7 @@ private:
     Dialogs &m_dialogs;
     QLabel *m_messageLabel;
     QWidget *m_window;
+    QList<DoubledCards::KeptTwice> m_keptTwice;
 };
 
 #endif

@@ -228,6 +228,8 @@ void MainWindow::connectParts()
     connect(m_resolving.get(), &Resolving::deckStateChanged, this, refreshEditState);
     connect(m_actions.listDoubledCards, &QAction::triggered, m_resolving.get(),
             &Resolving::listDoubledCards);
+    connect(m_follower.get(), &FileFollower::cardsKeptTwice, m_resolving.get(),
+            &Resolving::noteKeptTwice);
     connect(m_actions.print, &QAction::triggered, m_printing.get(), &Printing::print);
     connect(m_actions.exportPdf, &QAction::triggered, m_printing.get(), &Printing::exportPdf);
     connect(m_actions.filter, &QAction::triggered, m_search.get(), &Search::filterSwitched);
