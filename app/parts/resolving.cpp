@@ -72,23 +72,7 @@ bool Resolving::resolvePair(int first, int second)
     m_keptTwice.removeIf([&versions](const DoubledCards::KeptTwice &pair) {
         return pair.first == versions.first && pair.second == versions.second;
     });
-    int kept = first;
-    switch (answer->keep) {
-    case Resolution::Keep::First:
-        store(first, answer->first);
-        drop(second);
-        break;
-    case Resolution::Keep::Second:
-        store(second, answer->second);
-        drop(first);
-        // It moved up into the place of the card dropped before it.
-        kept = second - 1;
-        break;
-    case Resolution::Keep::Both:
-        store(first, answer->first);
-        store(second, answer->second);
-        break;
-    }
+    const int kept = keep(*answer, first, second);
     m_messageLabel->setText(answer->keep == Resolution::Keep::Both
                                     ? tr("Kept both cards.")
                                     : tr("Kept one version; Restore Deleted Card brings back the "
@@ -98,6 +82,26 @@ bool Resolving::resolvePair(int first, int second)
     m_view.showCurrentCard();
     emit deckStateChanged();
     return true;
+}
+
+int Resolving::keep(const Resolution &answer, int first, int second)
+{
+    switch (answer.keep) {
+    case Resolution::Keep::First:
+        store(first, answer.first);
+        drop(second);
+        return first;
+    case Resolution::Keep::Second:
+        store(second, answer.second);
+        drop(first);
+        // It moved up into the place of the card dropped before it.
+        return second - 1;
+    case Resolution::Keep::Both:
+        break;
+    }
+    store(first, answer.first);
+    store(second, answer.second);
+    return first;
 }
 
 void Resolving::store(int index, const QString &text)
@@ -126,6 +130,25 @@ void Resolving::listDoubledCards()
 bool Resolving::chooseDoubledPair(int *first, int *second)
 {
     m_view.commit();
+    const Offer offer = doubledCardsOffer();
+    if (offer.pairs.isEmpty()) {
+        m_messageLabel->setText(tr("No two cards share a title."));
+        return false;
+    }
+    QString text = tr("These cards stand more than once: kept twice by a merge, or sharing a "
+                      "title. Choose one entry to see two of its cards side by side.");
+    if (offer.cut)
+        text += QLatin1Char(' ') + tr("The first %1 are listed.").arg(MostListed);
+    const int chosen =
+            m_dialogs.chooseFromList(m_window, tr("Doubled Cards"), text, offer.entries);
+    if (chosen < 0)
+        return false;
+    std::tie(*first, *second) = offer.pairs.at(chosen);
+    return true;
+}
+
+Resolving::Offer Resolving::doubledCardsOffer()
+{
     const QLocale locale;
     const auto numbers = [&locale](const QList<int> &cards) {
         QStringList list;
@@ -134,40 +157,27 @@ bool Resolving::chooseDoubledPair(int *first, int *second)
         return locale.createSeparatedList(list);
     };
     const auto title = [this](int card) { return cardTitle(m_deck.cards().at(card)).toString(); };
-    QList<std::pair<int, int>> pairs;
-    QStringList entries;
+    Offer offer;
     const QList<int> keptTwice = pairsStillKeptTwice();
     for (int place : keptTwice.mid(0, MostListed)) {
-        pairs.append({place, place + 1});
-        entries.append(tr("Cards %1, changed on both sides: \"%2\"")
-                               .arg(numbers({place, place + 1}), title(place)));
+        offer.pairs.append({place, place + 1});
+        offer.entries.append(tr("Cards %1, changed on both sides: \"%2\"")
+                                     .arg(numbers({place, place + 1}), title(place)));
     }
     const QSet<int> keptPlaces(keptTwice.cbegin(), keptTwice.cend());
-    bool cut = keptTwice.size() > MostListed;
+    offer.cut = keptTwice.size() > MostListed;
     for (const QList<int> &group : DoubledCards::groups(m_deck.cards())) {
         // A pair kept twice by a merge that also shares its title is listed once.
         if (group.size() == 2 && group.at(1) == group.at(0) + 1 && keptPlaces.contains(group.at(0)))
             continue;
-        if (pairs.size() == MostListed) {
-            cut = true;
+        if (offer.pairs.size() == MostListed) {
+            offer.cut = true;
             break;
         }
-        pairs.append({group.at(0), group.at(1)});
-        entries.append(tr("Cards %1: \"%2\"").arg(numbers(group), title(group.first())));
+        offer.pairs.append({group.at(0), group.at(1)});
+        offer.entries.append(tr("Cards %1: \"%2\"").arg(numbers(group), title(group.first())));
     }
-    if (pairs.isEmpty()) {
-        m_messageLabel->setText(tr("No two cards share a title."));
-        return false;
-    }
-    QString text = tr("These cards stand more than once: kept twice by a merge, or sharing a "
-                      "title. Choose one entry to see two of its cards side by side.");
-    if (cut)
-        text += QLatin1Char(' ') + tr("The first %1 are listed.").arg(MostListed);
-    const int chosen = m_dialogs.chooseFromList(m_window, tr("Doubled Cards"), text, entries);
-    if (chosen < 0)
-        return false;
-    std::tie(*first, *second) = pairs.at(chosen);
-    return true;
+    return offer;
 }
 
 void Resolving::noteKeptTwice(const QList<CardMerge::Report::Conflict> &conflicts)

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 class CardView;
 class Deck;
@@ -15,6 +18,7 @@ class Dialogs;
 class FileFollower;
 class QLabel;
 class QWidget;
+struct Resolution;
 struct TextMarks;
 
 // What the resolving view marks in two versions of a card: the words (for
@@ -54,12 +58,24 @@ signals:
     void deckStateChanged();
 
 private:
+    // Makes the deck hold what the user kept of the two cards (first before
+    // second); the index of the card to show then.
+    int keep(const Resolution &answer, int first, int second);
     // Stores text into the card at index, where it differs from the card.
     void store(int index, const QString &text);
     void drop(int index);
     // The entry chosen in the list of doubled cards, as the two cards it
     // shows; false when the user is done.
     bool chooseDoubledPair(int *first, int *second);
+    // What the list of doubled cards offers: its entries, the two cards
+    // each shows, and whether more were left out.
+    struct Offer
+    {
+        QList<std::pair<int, int>> pairs;
+        QStringList entries;
+        bool cut = false;
+    };
+    Offer doubledCardsOffer();
     // The pairs kept twice that still stand side by side, by the index of
     // their first cards; the others are forgotten.
     QList<int> pairsStillKeptTwice();
