@@ -12,6 +12,8 @@
 #include "core/document/cardfilestore.h"
 #include "core/document/deck.h"
 #include "core/document/deckcursor.h"
+#include "core/document/doubledcards.h"
+#include "core/document/textdiff.h"
 #include "core/format/cardfile.h"
 #include "core/recovery/journal.h"
 #include "core/search/decksearch.h"
@@ -123,6 +125,16 @@ constexpr int MergeChangesPerSide = 1000;
 constexpr double MergeTarget = 6;
 constexpr double MergeMsPerThousandCards = 0.5;
 constexpr int MergeMsMinCards = 100000;
+// Finding the cards that share a title, where every hundredth card stands
+// twice, against one pass that hashes every card; and marking where two
+// versions of a card differ, at the most the word diff takes on and for two
+// cards of a million characters, against a fixed limit: the resolving view
+// marks them anew a moment after each key typed into it.
+constexpr int DoubledEvery = 100;
+constexpr double DoubledTarget = 3;
+constexpr double DiffLimitMs = 100;
+constexpr int DiffWorstWords = 999;
+constexpr int DiffLongCardLength = 1'000'000;
 // Cards stored, and keys typed, for the journal's figures.
 constexpr int JournaledStores = 41;
 constexpr int TypedKeys = 201;
@@ -265,6 +277,15 @@ public:
                                                  const QString &) override
     {
         return nullptr;
+    }
+    std::optional<Resolution> resolve(QWidget *, const TwoVersions &,
+                                      const MarkDifferences &) override
+    {
+        return std::nullopt;
+    }
+    int chooseFromList(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        return -1;
     }
 };
 
@@ -478,6 +499,7 @@ public:
                      WildcardSearchTarget);
         listing(deck);
         mergeSides(deck);
+        doubledCards(deck);
         journalRecords(cardfile);
         firstKeystroke(cardfile);
         typing();
@@ -491,6 +513,13 @@ public:
     {
         std::printf("\n%d cards\n", cardCount);
         mergeSides(BenchDeck::cards(cardCount));
+    }
+
+    // Only the figures of finding and resolving doubled cards.
+    void runDoubled(int cardCount)
+    {
+        std::printf("\n%d cards\n", cardCount);
+        doubledCards(BenchDeck::cards(cardCount));
     }
 
     // Only the recovery journal's figures, for a quick look at a large deck.
@@ -1012,6 +1041,66 @@ private:
         }
     }
 
+    static void doubledCards(const QStringList &deck)
+    {
+        QStringList doubled = deck;
+        for (qsizetype at = 0; at < deck.size(); at += DoubledEvery)
+            doubled.append(deck.at(at) + QStringLiteral("\nchanged"));
+        qsizetype groups = 0;
+        const double findMs = medianOf([&] {
+            return elapsedMs([&] { groups = DoubledCards::groups(doubled).size(); });
+        });
+        if (groups == 0 && !deck.isEmpty())
+            fail(QStringLiteral("no doubled cards were found"));
+        size_t sink = 0;
+        const double hashMs = medianOf([&] {
+            return elapsedMs([&] {
+                for (const QString &card : std::as_const(doubled))
+                    sink += qHash(card, 0);
+            });
+        });
+        if (sink == 1)
+            std::printf(" ");
+        printRow(QStringLiteral("find doubled cards"), findMs, QStringLiteral("hash every card"),
+                 hashMs, DoubledTarget);
+        diffOf(QStringLiteral("diff %1 words apart").arg(DiffWorstWords),
+               wordsCard(DiffWorstWords, 'a'), wordsCard(DiffWorstWords, 'b'));
+        diffOf(QStringLiteral("diff two 1M-character cards"), longWordsCard(u'w'),
+               longWordsCard(u'v'));
+    }
+
+    static void diffOf(const QString &figure, const QString &first, const QString &second)
+    {
+        qsizetype marks = 0;
+        const double ms = medianOf([&] {
+            return elapsedMs([&] { marks = TextDiff::compare(first, second).first.size(); });
+        });
+        if (marks == 0)
+            fail(QStringLiteral("the diff marked nothing"));
+        printLimitRow(figure, ms, DiffLimitMs);
+    }
+
+    // Words of one letter and a number, a space after each.
+    static QString wordsCard(int words, char letter)
+    {
+        QString text;
+        for (int word = 0; word < words; ++word)
+            text += QStringLiteral("%1%2 ").arg(QLatin1Char(letter)).arg(word);
+        return text;
+    }
+
+    // A million characters in lines of ten words.
+    static QString longWordsCard(char16_t letter)
+    {
+        QString text;
+        text.reserve(DiffLongCardLength + 100);
+        for (int word = 0; text.size() < DiffLongCardLength; ++word) {
+            text += QChar(letter) + QString::number(word);
+            text += word % 10 == 9 ? u'\n' : u' ';
+        }
+        return text;
+    }
+
     // Types a name into the search box with Filter as You Type on, one key
     // at a time, each key timed up to the list drawn.
     void filterKeystrokes(const QStringList &deck)
@@ -1279,11 +1368,13 @@ int main(int argc, char *argv[])
     const bool longPatternsOnly = arguments.removeAll(QStringLiteral("--long-patterns")) > 0;
     const bool journalOnly = arguments.removeAll(QStringLiteral("--journal")) > 0;
     const bool mergeOnly = arguments.removeAll(QStringLiteral("--merge")) > 0;
+    const bool doubledOnly = arguments.removeAll(QStringLiteral("--doubled")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge] "
+            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge | "
+                                "--doubled] "
                                 "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
@@ -1301,7 +1392,7 @@ int main(int argc, char *argv[])
     }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
-    if (journalOnly || mergeOnly) {
+    if (journalOnly || mergeOnly || doubledOnly) {
         Bench bench;
         bench.printHeader();
         for (int size : std::as_const(sizes)) {
@@ -1309,6 +1400,8 @@ int main(int argc, char *argv[])
                 bench.runJournal(size);
             if (mergeOnly)
                 bench.runMerge(size);
+            if (doubledOnly)
+                bench.runDoubled(size);
         }
         return EXIT_SUCCESS;
     }

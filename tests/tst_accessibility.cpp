@@ -8,16 +8,6 @@
 #include <QMenuBar>
 #include <QShortcut>
 
-namespace {
-
-QString accessibleText(QObject *object, QAccessible::Text kind)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
-    return accessible ? accessible->text(kind) : QString();
-}
-
-} // namespace
-
 class AccessibilityTest : public WindowTestCase
 {
     Q_OBJECT

@@ -73,6 +73,7 @@ private slots:
     void listAndCountFollowAReload();
     void mergesUnderUnsavedChangesAndTyping();
     void bothChangedOneCardKeepsBoth();
+    void aCardKeptTwiceIsListedForResolving();
     void anEditOutlivesADeletion();
     void fileRemovedLeavesTheDeckToSave();
     void conflictCopyIsOfferedAndMerged();
@@ -215,6 +216,33 @@ void KeptInStepTest::bothChangedOneCardKeepsBoth()
     QCOMPARE(dialogs.asked.size(), 1);
     QVERIFY2(dialogs.asked.first().text.contains(QStringLiteral("1 \"Ann here\"")),
              qPrintable(dialogs.asked.first().text));
+    QVERIFY(window->isWindowModified());
+}
+
+// The two versions that the merge kept are offered by Card > List Doubled
+// Cards though their titles differ, until one of them is kept.
+void KeptInStepTest::aCardKeptTwiceIsListedForResolving()
+{
+    openAndShow({"Ann", "Bob", "Bob"});
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" here"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    replaceByAnotherProgram(path("deck.zlk"), {"Ann there", "Bob", "Bob"});
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"Ann here", "Ann there", "Bob", "Bob"}),
+                              FollowMs);
+    dialogs.reset();
+
+    dialogs.listPicks = {0, -1};
+    dialogs.resolutions.push_back(Resolution{Resolution::Keep::Second, "Ann here", "Ann there"});
+    probe->trigger(probe->child<QAction>("listDoubledCardsAction"));
+    QStringList asked;
+    for (const ScriptedDialogs::Asked &question : std::as_const(dialogs.asked))
+        asked.append(question.kind == "list" ? question.directory : question.text);
+    // The numbers as the C locale lists them.
+    QCOMPARE(asked, (QStringList{"Cards 1, 2, changed on both sides: \"Ann here\"|"
+                                 "Cards 3, 4: \"Bob\"",
+                                 "Card 1|Card 2", "Cards 2, 3: \"Bob\""}));
+    QCOMPARE(probe->cards(), (QStringList{"Ann there", "Bob", "Bob"}));
     QVERIFY(window->isWindowModified());
 }
 

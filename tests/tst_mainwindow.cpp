@@ -211,7 +211,7 @@ void MainWindowTest::menusAndToolBars()
                           "Change &Font", "Use &Wildcards", "Filter as &You Type"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
              (QStringList{"&New Card", "&Delete Card", "&Restore Deleted Card", "-",
-                          "&List Cards"}));
+                          "&List Cards", "List D&oubled Cards…"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Help")), (QStringList{"&Help", "&About"}));
 
     const QList<QToolBar *> toolBars = window.findChildren<QToolBar *>();

@@ -74,7 +74,8 @@ void TranslationsTest::menusAreTranslated_data()
     QTest::newRow("German: Karte") << german << 2 << "&Karte"
                                    << QStringList{"&Neue Karte", "Karte &löschen",
                                                   "Gelöschte Karte &wiederherstellen", "-",
-                                                  "Karten &auflisten"}
+                                                  "Karten &auflisten",
+                                                  "&Doppelte Karten auflisten…"}
                                    << germanOpenTip;
     QTest::newRow("German: Hilfe") << german << 4 << "&Hilfe" << QStringList{"&Hilfe", "&Über"}
                                    << germanOpenTip;
@@ -98,7 +99,8 @@ void TranslationsTest::menusAreTranslated_data()
     QTest::newRow("French: Fiche") << french << 2 << "Fi&che"
                                    << QStringList{"&Nouvelle fiche", "&Supprimer la fiche",
                                                   "&Restaurer la fiche supprimée", "-",
-                                                  "&Lister les fiches"}
+                                                  "&Lister les fiches",
+                                                  "Lister les fiches en &double…"}
                                    << frenchOpenTip;
     QTest::newRow("French: Aide") << french << 4 << "&Aide" << QStringList{"&Aide", "À &propos"}
                                   << frenchOpenTip;

@@ -14,6 +14,7 @@
 #include "core/format/legacyencoding.h"
 #include "testfiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -45,8 +46,11 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Asked
     {
-        QString kind; // "message", "about", "open", "save", "font", "range" or "print"
-        QString text; // message text, about text, or the save dialog's filters
+        // "message", "about", "open", "save", "font", "range", "print", "resolve" or "list"
+        QString kind;
+        // message text, about text, the save dialog's filters, or the
+        // headings of the two versions to resolve
+        QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString directory;
     };
@@ -69,6 +73,14 @@ public:
     // the last job reported, step by step (work done, of the whole).
     QStringList progressTitles;
     QList<std::pair<qint64, qint64>> progressSteps;
+    // What the user makes of two versions of a card; no value cancels.
+    std::deque<std::optional<Resolution>> resolutions;
+    // The entries chosen in lists, by their place; -1 cancels.
+    std::deque<int> listPicks;
+    // The versions last shown side by side, and the marks the window gave
+    // for them. (The entries of a list are noted as its "directory".)
+    TwoVersions resolved;
+    TextMarks resolvedMarks;
     QList<Asked> asked;
     int unexpected = 0;
 
@@ -188,6 +200,24 @@ public:
         return std::make_unique<Progress>(*this);
     }
 
+    std::optional<Resolution> resolve(QWidget *, const TwoVersions &versions,
+                                      const MarkDifferences &markDifferences) override
+    {
+        asked.append({QStringLiteral("resolve"),
+                      versions.firstHeading + QStringLiteral("|") + versions.secondHeading,
+                      QMessageBox::NoIcon, {}});
+        resolved = versions;
+        resolvedMarks = markDifferences(versions.first, versions.second);
+        return next(resolutions, std::optional<Resolution>());
+    }
+    int chooseFromList(QWidget *, const QString &, const QString &text,
+                       const QStringList &entries) override
+    {
+        asked.append({QStringLiteral("list"), text, QMessageBox::NoIcon,
+                      entries.join(QStringLiteral("|"))});
+        return next(listPicks, -1);
+    }
+
     QStringList texts() const
     {
         QStringList result;
@@ -202,6 +232,19 @@ public:
     }
 
 private:
+    // The next scripted answer; none left is a dialog cancelled, and unexpected.
+    template<typename Answer>
+    Answer next(std::deque<Answer> &script, const Answer &cancelled)
+    {
+        if (script.empty()) {
+            ++unexpected;
+            return cancelled;
+        }
+        Answer answer = script.front();
+        script.pop_front();
+        return answer;
+    }
+
     class Progress : public PrintProgress
     {
     public:
@@ -370,6 +413,13 @@ struct MainWindowProbe
         QTest::keyClick(searchBox(), Qt::Key_Return, modifiers);
     }
 };
+
+// What a screen reader learns of a widget: its name, its description.
+inline QString accessibleText(QObject *object, QAccessible::Text kind)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(kind) : QString();
+}
 
 // The entries a menu shows, separators as "-".
 inline QStringList visibleEntries(const QMenu *menu)

@@ -874,6 +874,14 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
         <source>Ctrl+Y</source>
         <translation>Ctrl+Y</translation>
     </message>
+    <message>
+        <source>List D&amp;oubled Cards…</source>
+        <translation>&amp;Doppelte Karten auflisten…</translation>
+    </message>
+    <message>
+        <source>Lists the titles that stand on more than one card, to keep one version or both</source>
+        <translation>Listet die Titel auf, die auf mehr als einer Karte stehen, um eine Fassung oder beide zu behalten</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -1144,6 +1152,92 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     <message>
         <source>it is not a regular file</source>
         <translation>sie ist keine reguläre Datei</translation>
+    </message>
+</context>
+<context>
+    <name>ResolveDialog</name>
+    <message>
+        <source>First card</source>
+        <translation>Erste Karte</translation>
+    </message>
+    <message>
+        <source>Second card</source>
+        <translation>Zweite Karte</translation>
+    </message>
+    <message>
+        <source>Doubled Card</source>
+        <translation>Doppelte Karte</translation>
+    </message>
+    <message>
+        <source>One card stands twice. What only one of them holds is marked. Edit either text if you like, then keep one of them, or both.</source>
+        <translation>Eine Karte steht doppelt da. Was nur eine der beiden enthält, ist markiert. Bearbeiten Sie nach Belieben einen der Texte und behalten Sie dann eine der Karten oder beide.</translation>
+    </message>
+    <message>
+        <source>Keep &amp;First</source>
+        <translation>&amp;Erste behalten</translation>
+    </message>
+    <message>
+        <source>Keep the first card&apos;s text and delete the second card</source>
+        <translation>Den Text der ersten Karte behalten und die zweite Karte löschen</translation>
+    </message>
+    <message>
+        <source>Keep &amp;Second</source>
+        <translation>&amp;Zweite behalten</translation>
+    </message>
+    <message>
+        <source>Keep the second card&apos;s text and delete the first card</source>
+        <translation>Den Text der zweiten Karte behalten und die erste Karte löschen</translation>
+    </message>
+    <message>
+        <source>Keep &amp;Both</source>
+        <translation>&amp;Beide behalten</translation>
+    </message>
+    <message>
+        <source>Keep both cards with their texts as they are now</source>
+        <translation>Beide Karten mit ihren Texten behalten, wie sie jetzt sind</translation>
+    </message>
+    <message>
+        <source>One version of the card, editable; what the other version lacks is marked</source>
+        <translation>Eine Fassung der Karte, bearbeitbar; was der anderen Fassung fehlt, ist markiert</translation>
+    </message>
+</context>
+<context>
+    <name>Resolving</name>
+    <message>
+        <source>Card %1</source>
+        <translation>Karte %1</translation>
+    </message>
+    <message>
+        <source>Kept both cards.</source>
+        <translation>Beide Karten behalten.</translation>
+    </message>
+    <message>
+        <source>Kept one version; Restore Deleted Card brings back the other.</source>
+        <translation>Eine Fassung behalten; „Gelöschte Karte wiederherstellen“ bringt die andere zurück.</translation>
+    </message>
+    <message>
+        <source>No two cards share a title.</source>
+        <translation>Keine zwei Karten haben denselben Titel.</translation>
+    </message>
+    <message>
+        <source>Cards %1: &quot;%2&quot;</source>
+        <translation>Karten %1: „%2“</translation>
+    </message>
+    <message>
+        <source>The first %1 are listed.</source>
+        <translation>Die ersten %1 sind aufgeführt.</translation>
+    </message>
+    <message>
+        <source>Doubled Cards</source>
+        <translation>Doppelte Karten</translation>
+    </message>
+    <message>
+        <source>Cards %1, changed on both sides: &quot;%2&quot;</source>
+        <translation>Karten %1, auf beiden Seiten geändert: „%2“</translation>
+    </message>
+    <message>
+        <source>These cards stand more than once: kept twice by a merge, or sharing a title. Choose one entry to see two of its cards side by side.</source>
+        <translation>Diese Karten stehen mehr als einmal da: von einer Zusammenführung doppelt behalten oder mit demselben Titel. Wählen Sie einen Eintrag, um zwei seiner Karten nebeneinander zu sehen.</translation>
     </message>
 </context>
 <context>

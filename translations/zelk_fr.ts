@@ -874,6 +874,14 @@ Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fich
         <source>Ctrl+Y</source>
         <translation>Ctrl+Y</translation>
     </message>
+    <message>
+        <source>List D&amp;oubled Cards…</source>
+        <translation>Lister les fiches en &amp;double…</translation>
+    </message>
+    <message>
+        <source>Lists the titles that stand on more than one card, to keep one version or both</source>
+        <translation>Liste les titres qui figurent sur plus d&apos;une fiche, pour garder une version ou les deux</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -1144,6 +1152,92 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     <message>
         <source>it is not a regular file</source>
         <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+</context>
+<context>
+    <name>ResolveDialog</name>
+    <message>
+        <source>First card</source>
+        <translation>Première fiche</translation>
+    </message>
+    <message>
+        <source>Second card</source>
+        <translation>Seconde fiche</translation>
+    </message>
+    <message>
+        <source>Doubled Card</source>
+        <translation>Fiche en double</translation>
+    </message>
+    <message>
+        <source>One card stands twice. What only one of them holds is marked. Edit either text if you like, then keep one of them, or both.</source>
+        <translation>Une fiche figure deux fois. Ce que seule l&apos;une des deux contient est marqué. Modifiez l&apos;un ou l&apos;autre texte si vous le souhaitez, puis gardez l&apos;une des deux, ou les deux.</translation>
+    </message>
+    <message>
+        <source>Keep &amp;First</source>
+        <translation>Garder la &amp;première</translation>
+    </message>
+    <message>
+        <source>Keep the first card&apos;s text and delete the second card</source>
+        <translation>Garder le texte de la première fiche et supprimer la seconde fiche</translation>
+    </message>
+    <message>
+        <source>Keep &amp;Second</source>
+        <translation>Garder la &amp;seconde</translation>
+    </message>
+    <message>
+        <source>Keep the second card&apos;s text and delete the first card</source>
+        <translation>Garder le texte de la seconde fiche et supprimer la première fiche</translation>
+    </message>
+    <message>
+        <source>Keep &amp;Both</source>
+        <translation>Garder les &amp;deux</translation>
+    </message>
+    <message>
+        <source>Keep both cards with their texts as they are now</source>
+        <translation>Garder les deux fiches avec leurs textes tels qu&apos;ils sont maintenant</translation>
+    </message>
+    <message>
+        <source>One version of the card, editable; what the other version lacks is marked</source>
+        <translation>Une version de la fiche, modifiable&#xa0;; ce qui manque à l&apos;autre version est marqué</translation>
+    </message>
+</context>
+<context>
+    <name>Resolving</name>
+    <message>
+        <source>Card %1</source>
+        <translation>Fiche %1</translation>
+    </message>
+    <message>
+        <source>Kept both cards.</source>
+        <translation>Les deux fiches sont gardées.</translation>
+    </message>
+    <message>
+        <source>Kept one version; Restore Deleted Card brings back the other.</source>
+        <translation>Une version est gardée&#xa0;; «&#xa0;Restaurer la fiche supprimée&#xa0;» ramène l&apos;autre.</translation>
+    </message>
+    <message>
+        <source>No two cards share a title.</source>
+        <translation>Aucune fiche ne partage son titre avec une autre.</translation>
+    </message>
+    <message>
+        <source>Cards %1: &quot;%2&quot;</source>
+        <translation>Fiches %1&#xa0;: «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
+        <source>The first %1 are listed.</source>
+        <translation>Les %1 premiers sont listés.</translation>
+    </message>
+    <message>
+        <source>Doubled Cards</source>
+        <translation>Fiches en double</translation>
+    </message>
+    <message>
+        <source>Cards %1, changed on both sides: &quot;%2&quot;</source>
+        <translation>Fiches %1, modifiées des deux côtés&#xa0;: «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
+        <source>These cards stand more than once: kept twice by a merge, or sharing a title. Choose one entry to see two of its cards side by side.</source>
+        <translation>Ces fiches figurent plus d&apos;une fois&#xa0;: gardées en double par une fusion, ou partageant un titre. Choisissez une entrée pour voir deux de ses fiches côte à côte.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,43 @@ public:
     // done of total units of work, rising to total; false when the user has
     // cancelled the job.
     virtual bool advance(qint64 done, qint64 total) = 0;
+};
+
+// Two cards that hold one card twice, as the resolving view shows them:
+// after a merge, the first is this deck's version and the second the
+// other side's.
+struct TwoVersions
+{
+    QString first;
+    QString second;
+    // What each is called above its text (its card number).
+    QString firstHeading;
+    QString secondHeading;
+};
+
+// A piece of a text to mark, in UTF-16 units.
+struct TextSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// What each of two texts holds that the other lacks.
+struct TextMarks
+{
+    QList<TextSpan> first;
+    QList<TextSpan> second;
+};
+using MarkDifferences = std::function<TextMarks(const QString &first, const QString &second)>;
+
+// What the user made of two versions: which to keep, and the texts as they
+// left them, edited or not.
+struct Resolution
+{
+    enum class Keep { First, Second, Both };
+    Keep keep = Keep::Both;
+    QString first;
+    QString second;
 };
 
 // Every modal question, file dialog and font dialog of the window goes
@@ -69,6 +107,14 @@ public:
     // than about half a second, and is gone when the returned object is.
     virtual std::unique_ptr<PrintProgress> printProgress(QWidget *parent, const QString &title,
                                                          const QString &text) = 0;
+    // Two versions of a card side by side, their differences marked by
+    // markDifferences (again as the user edits them); no value when cancelled.
+    virtual std::optional<Resolution> resolve(QWidget *parent, const TwoVersions &versions,
+                                              const MarkDifferences &markDifferences) = 0;
+    // A list of the caller's entries to choose one from, with text above it;
+    // the index of the entry chosen, or -1 when cancelled.
+    virtual int chooseFromList(QWidget *parent, const QString &title, const QString &text,
+                               const QStringList &entries) = 0;
 
     // Shorthands for the window's three kinds of box.
     void warning(QWidget *parent, const QString &title, const QString &text);

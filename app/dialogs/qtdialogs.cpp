@@ -1,9 +1,12 @@
 #include "app/dialogs/qtdialogs.h"
 
 #include "app/dialogs/printdialogs.h"
+#include "app/dialogs/resolvedialog.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QListView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -111,4 +114,39 @@ std::unique_ptr<PrintProgress> QtDialogs::printProgress(QWidget *parent, const Q
                                                         const QString &text)
 {
     return std::make_unique<PrintProgressDialog>(parent, title, text);
+}
+
+std::optional<Resolution> QtDialogs::resolve(QWidget *parent, const TwoVersions &versions,
+                                             const MarkDifferences &markDifferences)
+{
+    ResolveDialog dialog(versions, markDifferences, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.resolution();
+}
+
+int QtDialogs::chooseFromList(QWidget *parent, const QString &title, const QString &text,
+                              const QStringList &entries)
+{
+    const std::unique_ptr<QInputDialog> dialog = listDialog(parent, title, text, entries);
+    if (dialog->exec() != QDialog::Accepted)
+        return -1;
+    return int(entries.indexOf(dialog->textValue()));
+}
+
+std::unique_ptr<QInputDialog> QtDialogs::listDialog(QWidget *parent, const QString &title,
+                                                    const QString &text,
+                                                    const QStringList &entries)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(text);
+    dialog->setComboBoxEditable(false);
+    dialog->setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog->setComboBoxItems(entries);
+    if (auto *list = dialog->findChild<QListView *>()) {
+        list->setAccessibleName(title);
+        list->setAccessibleDescription(text);
+    }
+    return dialog;
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QInputDialog;
+
 // The dialogs the program shows: Qt's own message boxes, file and font
 // dialogs, and the print dialogs.
 class QtDialogs : public Dialogs
@@ -32,6 +34,10 @@ public:
     bool print(QWidget *parent, QPrinter *printer) override;
     std::unique_ptr<PrintProgress> printProgress(QWidget *parent, const QString &title,
                                                  const QString &text) override;
+    std::optional<Resolution> resolve(QWidget *parent, const TwoVersions &versions,
+                                      const MarkDifferences &markDifferences) override;
+    int chooseFromList(QWidget *parent, const QString &title, const QString &text,
+                       const QStringList &entries) override;
 
     // The boxes as message and about show them, built apart so that their
     // settings can be checked without running them. Their texts quote file
@@ -41,6 +47,10 @@ public:
                                                    QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton,
                                                    QMessageBox::StandardButton escapeButton);
+    // The list that chooseFromList shows, its entries as given.
+    static std::unique_ptr<QInputDialog> listDialog(QWidget *parent, const QString &title,
+                                                    const QString &text,
+                                                    const QStringList &entries);
     static std::unique_ptr<QMessageBox> aboutBox(QWidget *parent, const QString &title,
                                                  const QString &text);
 };

@@ -254,6 +254,7 @@ void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &c
                          "is now kept twice, one version right after the other, so that no "
                          "text is lost:\n%1")
                               .arg(twice.join(QLatin1Char('\n'))));
+    emit cardsKeptTwice(report.conflicts);
 }
 
 // ---- Conflict copies

@@ -58,6 +58,9 @@ signals:
     // The deck took in what came from disk, or was marked unsaved for it:
     // the title and the modified mark follow.
     void deckStateChanged();
+    // A merge kept cards twice, each conflict's first two cards now at
+    // those places of the deck, for resolving them later.
+    void cardsKeptTwice(const QList<CardMerge::Report::Conflict> &conflicts);
 
 private:
     // What is wrong with the cardfile on disk, as last told on the message line.

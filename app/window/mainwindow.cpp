@@ -6,6 +6,7 @@
 #include "app/parts/filefollower.h"
 #include "app/parts/printing.h"
 #include "app/parts/recovery.h"
+#include "app/parts/resolving.h"
 #include "app/parts/saving.h"
 #include "app/parts/search.h"
 #include "app/view/cardlistview.h"
@@ -123,6 +124,8 @@ void MainWindow::makeParts()
                                         m_actions.filter, m_messageLabel, this);
     m_cardCommands = std::make_unique<CardCommands>(m_cursor, *m_view, *m_recovery, *m_dialogs,
                                                     m_messageLabel, this);
+    m_resolving = std::make_unique<Resolving>(m_cursor, *m_view, *m_follower, *m_dialogs,
+                                              m_messageLabel, this);
     m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
                                             m_messageLabel, this);
 }
@@ -217,10 +220,16 @@ void MainWindow::connectParts()
             &CardCommands::restoreCard);
     connect(m_actions.help, &QAction::triggered, m_cardCommands.get(), &CardCommands::help);
     connect(m_actions.about, &QAction::triggered, m_cardCommands.get(), &CardCommands::about);
-    connect(m_cardCommands.get(), &CardCommands::deckStateChanged, this, [this] {
+    const auto refreshEditState = [this] {
         setWindowModified(m_deck.isModified());
         m_actions.restoreCard->setEnabled(m_deck.canRestoreCard());
-    });
+    };
+    connect(m_cardCommands.get(), &CardCommands::deckStateChanged, this, refreshEditState);
+    connect(m_resolving.get(), &Resolving::deckStateChanged, this, refreshEditState);
+    connect(m_actions.listDoubledCards, &QAction::triggered, m_resolving.get(),
+            &Resolving::listDoubledCards);
+    connect(m_follower.get(), &FileFollower::cardsKeptTwice, m_resolving.get(),
+            &Resolving::noteKeptTwice);
     connect(m_actions.print, &QAction::triggered, m_printing.get(), &Printing::print);
     connect(m_actions.exportPdf, &QAction::triggered, m_printing.get(), &Printing::exportPdf);
     connect(m_actions.filter, &QAction::triggered, m_search.get(), &Search::filterSwitched);
@@ -260,6 +269,11 @@ void MainWindow::showDeck(const Deck &deck)
 void MainWindow::reportUnreadable(const QString &fileName, const QString &reason)
 {
     m_documents->reportUnreadable(fileName, reason);
+}
+
+bool MainWindow::resolveDoubledCard(int first, int second)
+{
+    return m_resolving->resolvePair(first, second);
 }
 
 void MainWindow::setTypingJournalDelay(int milliseconds)

@@ -24,6 +24,7 @@ class QLabel;
 class QToolBar;
 class Printing;
 class Recovery;
+class Resolving;
 class Saving;
 class Search;
 class SearchBox;
@@ -60,6 +61,9 @@ public:
     void showDeck(const Deck &deck);
     // Says in a box that the file cannot be read, and why.
     void reportUnreadable(const QString &fileName, const QString &reason);
+    // Shows two cards that hold one card twice side by side, for the user
+    // to keep one of them or both; false when nothing changed.
+    bool resolveDoubledCard(int first, int second);
     // How long typed text may wait before it is journaled; tests that kill
     // the window need not wait the whole default.
     void setTypingJournalDelay(int milliseconds);
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<Search> m_search;
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<CardCommands> m_cardCommands;
+    std::unique_ptr<Resolving> m_resolving;
 };
 
 #endif

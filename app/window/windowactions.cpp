@@ -116,6 +116,9 @@ void WindowActions::makeCardActions()
     restoreCard->setEnabled(false);
     listCards = make("listCardsAction", tr("&List Cards"), nullptr, tr("Ctrl+L"),
                      tr("Lists titles of all cards"));
+    listDoubledCards = make("listDoubledCardsAction", tr("List D&oubled Cards…"), nullptr, {},
+                            tr("Lists the titles that stand on more than one card, to keep one "
+                               "version or both"));
 }
 
 void WindowActions::makeHelpActions()
@@ -161,6 +164,7 @@ void WindowActions::addMenus(QMenuBar *bar)
     cardMenu->addAction(restoreCard);
     cardMenu->addSeparator();
     cardMenu->addAction(listCards);
+    cardMenu->addAction(listDoubledCards);
 
     bar->addSeparator();
 

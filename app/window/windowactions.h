@@ -51,6 +51,7 @@ public:
     QAction *deleteCard = nullptr;
     QAction *restoreCard = nullptr;
     QAction *listCards = nullptr;
+    QAction *listDoubledCards = nullptr;
     // Help
     QAction *help = nullptr;
     QAction *about = nullptr;
