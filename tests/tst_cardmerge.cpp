@@ -196,6 +196,8 @@ private slots:
     void editsBesideDeletions();
     void canonicalOrder_data();
     void canonicalOrder();
+    void likeness_data();
+    void likeness();
     void pairingOfAGap_data();
     void pairingOfAGap();
     void largeGapsPairByTitleAlone();
@@ -373,6 +375,35 @@ void CardMergeTest::canonicalOrder()
     for (const CardMerge::Report::Conflict &c : result.report.conflicts)
         oursAt << c.ours;
     QCOMPARE(oursAt, conflictOurs);
+}
+
+void CardMergeTest::likeness_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("the same title") << "Ann\nTel 1" << "Ann\nMobile 2" << true;
+    QTest::newRow("titles differ in letter case, no word shared") << "ann\n1" << "Ann\n2" << false;
+    QTest::newRow("empty titles are no title") << "\nx y" << "\nz w" << false;
+    QTest::newRow("words the same in another order") << "Lee Ann\n12 Main St" << "Ann Lee\n12 Main St" << true;
+    QTest::newRow("half the words shared: Dice 1/2") << "p q" << "p r" << true;
+    QTest::newRow("a third shared: Dice 2/5") << "p q" << "p r s" << false;
+    QTest::newRow("repeats count: Dice 2/4") << "p p" << "p q" << true;
+    QTest::newRow("repeats count: Dice 2/6") << "p p p q" << "p r" << false;
+    QTest::newRow("punctuation parts words") << "Tel: 555-123, Berlin" << "Tel 555 123 Paris" << true;
+    QTest::newRow("cards without words") << "--" << "++" << false;
+    QTest::newRow("letters beyond the first plane") << QStringLiteral("\U0001D400\U0001D401 x") << QStringLiteral("\U0001D400\U0001D401 y") << true;
+}
+
+// The merge's likeness against the reference's, and against the table.
+void CardMergeTest::likeness()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, alike);
+    QCOMPARE(CardMerge::cardsAlike(a, b), alike);
+    QCOMPARE(CardMerge::cardsAlike(b, a), alike);
+    QCOMPARE(MergeReference::alike(a, b), alike);
 }
 
 void CardMergeTest::pairingOfAGap_data()

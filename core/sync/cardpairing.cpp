@@ -8,7 +8,14 @@
 
 namespace {
 
-using Words = std::vector<QStringView>;
+// A card's words as hashes, worked out on the way through its text:
+// sorting and comparing them costs a fraction of what comparing their texts
+// does, and only two different words of equal hash, one in 2^64, could
+// make two cards look more alike than they are. FNV-1a, as Qt's hash would
+// need each word cut out first.
+using Words = std::vector<quint64>;
+constexpr quint64 WordHashStart = 0xcbf29ce484222325;
+constexpr quint64 WordHashFactor = 0x100000001b3;
 
 QStringView titleOf(QStringView card)
 {
@@ -28,24 +35,27 @@ char32_t characterAt(QStringView text, qsizetype at, qsizetype *width)
     return c.unicode();
 }
 
-// The card's first MaxLikenessWords words, sorted.
+// The card's first MaxLikenessWords words, sorted by hash.
 Words wordsOf(QStringView card)
 {
     Words words;
-    qsizetype start = -1;
+    bool inWord = false;
+    quint64 hash = WordHashStart;
     qsizetype width = 1;
     for (qsizetype k = 0; k < card.size() && words.size() < size_t(CardMerge::MaxLikenessWords);
          k += width) {
-        const bool inWord = QChar::isLetterOrNumber(characterAt(card, k, &width));
-        if (inWord && start < 0) {
-            start = k;
-        } else if (!inWord && start >= 0) {
-            words.push_back(card.mid(start, k - start));
-            start = -1;
+        const char32_t c = characterAt(card, k, &width);
+        if (QChar::isLetterOrNumber(c)) {
+            hash = (hash ^ quint64(c)) * WordHashFactor;
+            inWord = true;
+        } else if (inWord) {
+            words.push_back(hash);
+            hash = WordHashStart;
+            inWord = false;
         }
     }
-    if (start >= 0 && words.size() < size_t(CardMerge::MaxLikenessWords))
-        words.push_back(card.mid(start));
+    if (inWord && words.size() < size_t(CardMerge::MaxLikenessWords))
+        words.push_back(hash);
     std::sort(words.begin(), words.end());
     return words;
 }
