@@ -316,7 +316,8 @@ void CardMergeTest::editsBesideDeletions_data()
             << QStringList{"x", "Cy", "Ann\nTel 3", "y"}
             << QStringList{"x", "Cy", "Ann\nTel 2", "Ann\nTel 3", "y"} << QList<int>{2, 2, 2} << 0;
     QTest::newRow("alike by words where the title changed")
-            << QStringList{"x", "Ann Lee\n12 Main St", "Bob", "y"} << QStringList{"x", "Ann Lee\n12 Main St", "Bob", "y"}
+            << QStringList{"x", "Ann Lee\n12 Main St", "Bob", "y"}
+            << QStringList{"x", "Ann Lee\n12 Main St", "Bob", "y"}
             << QStringList{"x", "Lee Ann\n12 Main St", "y"} << QStringList{"x", "Lee Ann\n12 Main St", "y"}
             << QList<int>{} << 1;
     QTest::newRow("left over beside an alike pair: an edit that rewrote a card entirely")
@@ -358,7 +359,8 @@ void CardMergeTest::canonicalOrder_data()
     QTest::newRow("theirs leads a conflict") << "xAy" << "xby" << "xay" << "xaby" << QList<int>{2};
     QTest::newRow("theirs leads insertions at one place") << "xy" << "xYy" << "xXy" << "xXYy" << QList<int>{};
     QTest::newRow("ours leads insertions at one place") << "xy" << "xXy" << "xYy" << "xXYy" << QList<int>{};
-    QTest::newRow("only theirs changed: as in the other order") << "xAy" << "xAy" << "xay" << "xay" << QList<int>{};
+    QTest::newRow("only theirs changed: as in the other order")
+            << "xAy" << "xAy" << "xay" << "xay" << QList<int>{};
 }
 
 void CardMergeTest::canonicalOrder()
@@ -392,7 +394,9 @@ void CardMergeTest::likeness_data()
     QTest::newRow("repeats count: Dice 2/6") << "p p p q" << "p r" << false;
     QTest::newRow("punctuation parts words") << "Tel: 555-123, Berlin" << "Tel 555 123 Paris" << true;
     QTest::newRow("cards without words") << "--" << "++" << false;
-    QTest::newRow("letters beyond the first plane") << QStringLiteral("\U0001D400\U0001D401 x") << QStringLiteral("\U0001D400\U0001D401 y") << true;
+    QTest::newRow("letters beyond the first plane")
+            << QStringLiteral("\U0001D400\U0001D401 x") << QStringLiteral("\U0001D400\U0001D401 y")
+            << true;
 }
 
 // The merge's likeness against the reference's, and against the table.
@@ -598,7 +602,8 @@ void CardMergeTest::twoWayKeepsEachCardAsOftenAsEitherSide()
         const QString merged = letters(result.cards);
         const QString what = ours + QLatin1Char('+') + theirs + QLatin1String(" gave ") + merged;
         for (const QChar letter : QStringLiteral("ABCD"))
-            QVERIFY2(merged.count(letter) == std::max(ours.count(letter), theirs.count(letter)), qPrintable(what));
+            QVERIFY2(merged.count(letter) == std::max(ours.count(letter), theirs.count(letter)),
+                     qPrintable(what));
         qsizetype at = 0;
         for (const QChar letter : ours) {
             at = merged.indexOf(letter, at);
