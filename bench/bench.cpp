@@ -498,7 +498,8 @@ public:
         windowSearch(QStringLiteral("wildcard miss %1").arg(longWildcard()), longWildcard(), true,
                      WildcardSearchTarget);
         listing(deck);
-        mergeSides(deck);
+        mergeSides(deck, MergeChanges::Apart);
+        mergeSides(deck, MergeChanges::BesideDeletions);
         doubledCards(deck);
         journalRecords(cardfile);
         firstKeystroke(cardfile);
@@ -512,7 +513,9 @@ public:
     void runMerge(int cardCount)
     {
         std::printf("\n%d cards\n", cardCount);
-        mergeSides(BenchDeck::cards(cardCount));
+        const QStringList deck = BenchDeck::cards(cardCount);
+        mergeSides(deck, MergeChanges::Apart);
+        mergeSides(deck, MergeChanges::BesideDeletions);
     }
 
     // Only the figures of finding and resolving doubled cards.
@@ -599,7 +602,8 @@ public:
     void soakCardList()
     {
         const QStringList deck = BenchDeck::cards(SoakCards);
-        mergeSides(deck);
+        mergeSides(deck, MergeChanges::Apart);
+        mergeSides(deck, MergeChanges::BesideDeletions);
         const QString cardfile = file(QStringLiteral("soak-cards.zlk"));
         writeDeck(cardfile, deck, SaveFormat::Utf8);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
@@ -982,27 +986,56 @@ private:
                  plainMissMs, ListingTarget);
     }
 
+    // How a side changes the cards where it changes the deck: apart, each
+    // change a card edited, inserted or deleted on its own; or beside
+    // deletions, where the merge must tell which dropped card an edit
+    // stands for: a card deleted and the next one edited, a card inserted
+    // in front of one whose title was rewritten, a card deleted.
+    enum class MergeChanges { Apart, BesideDeletions };
+
+    static void changeApart(QStringList &deck, int at, int n, const QString &name)
+    {
+        switch (n % 3) {
+        case 0:
+            deck[at] = deck.at(at) + QStringLiteral(" changed by ") + name;
+            break;
+        case 1:
+            deck.insert(at, QStringLiteral("New card %1 of %2").arg(n).arg(name));
+            break;
+        default:
+            deck.removeAt(at);
+            break;
+        }
+    }
+
+    static void changeBesideDeletions(QStringList &deck, int at, int n, const QString &name)
+    {
+        switch (n % 3) {
+        case 0:
+            deck.removeAt(at);
+            deck[at] = deck.at(at) + QStringLiteral(" changed by ") + name;
+            break;
+        case 1:
+            deck[at] = QStringLiteral("Dr. ") + deck.at(at);
+            deck.insert(at, QStringLiteral("New card %1 of %2").arg(n).arg(name));
+            break;
+        default:
+            deck.removeAt(at);
+            break;
+        }
+    }
+
     // The card-level merge of two sides that grew apart from the deck, each
     // with its own changes spread over the whole deck.
-    static void mergeSides(const QStringList &base)
+    static void mergeSides(const QStringList &base, MergeChanges changes)
     {
+        const auto change = changes == MergeChanges::Apart ? changeApart : changeBesideDeletions;
         const auto side = [&](int offset, const QString &name) {
             QStringList changed = base;
             const int stride = std::max(1, int(base.size()) / MergeChangesPerSide);
-            for (int n = 0, at = offset; n < MergeChangesPerSide && at < changed.size();
-                 ++n, at += stride) {
-                switch (n % 3) {
-                case 0:
-                    changed[at] = changed.at(at) + QStringLiteral(" changed by ") + name;
-                    break;
-                case 1:
-                    changed.insert(at, QStringLiteral("New card %1 of %2").arg(n).arg(name));
-                    break;
-                default:
-                    changed.removeAt(at);
-                    break;
-                }
-            }
+            for (int n = 0, at = offset; n < MergeChangesPerSide && at + 1 < changed.size();
+                 ++n, at += stride)
+                change(changed, at, n, name);
             return changed;
         };
         const QStringList ours = side(0, QStringLiteral("ours"));
@@ -1020,8 +1053,10 @@ private:
         const double mergeMs = medianOf([&] {
             return elapsedMs([&] { mergedCards = CardMerge::merge(base, ours, theirs).cards.size(); });
         });
-        if (mergedCards < ours.size())
-            fail(QStringLiteral("the merge lost cards"));
+        // The sides change cards far apart: each change comes in once.
+        const qsizetype expectedCards = ours.size() + theirs.size() - base.size();
+        if (mergedCards != expectedCards)
+            fail(QStringLiteral("the merge gave %1 cards, not %2").arg(mergedCards).arg(expectedCards));
         size_t sink = 0;
         const double hashMs = medianOf([&] {
             return elapsedMs([&] {
@@ -1033,7 +1068,9 @@ private:
         });
         if (sink == 1)
             std::printf(" ");
-        const QString row = QStringLiteral("merge %1 changes a side").arg(MergeChangesPerSide);
+        const QString row = changes == MergeChanges::Apart
+                ? QStringLiteral("merge %1 changes a side").arg(MergeChangesPerSide)
+                : QStringLiteral("merge %1 beside deletions").arg(MergeChangesPerSide);
         printRow(row, mergeMs, QStringLiteral("hash the three decks"), hashMs, MergeTarget);
         if (base.size() >= MergeMsMinCards) {
             const double limitMs = double(base.size()) / 1000 * MergeMsPerThousandCards;

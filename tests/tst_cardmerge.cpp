@@ -1,8 +1,10 @@
 // The card-level three-way merge: the table of what each side did to a card,
-// insertions on both sides, and properties that hold for random decks with
-// random edits on both sides.
+// insertions on both sides, edits beside deletions, the merge held against a
+// plain reference on short decks, and properties that hold for random decks
+// with random edits on both sides.
 
 #include "core/sync/cardmerge.h"
+#include "mergereference.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -53,6 +55,130 @@ QStringList readApart(const QStringList &deck)
     return copy;
 }
 
+// Cards of the decks held against the reference: two of the title a, b,
+// "c b" alike with b and with c by their words, and c.
+const QStringList Alphabet{QStringLiteral("a\n1"), QStringLiteral("a\n2"), QStringLiteral("b"),
+                           QStringLiteral("c b"), QStringLiteral("c")};
+
+// A card of the alphabet, a new one of the title a, or one like no other.
+QString newCard(QRandomGenerator &random, int *fresh)
+{
+    switch (random.bounded(3)) {
+    case 0:
+        return Alphabet.at(random.bounded(int(Alphabet.size())));
+    case 1:
+        return QStringLiteral("a\n%1").arg(++*fresh + 2);
+    default:
+        return QStringLiteral("x%1").arg(++*fresh);
+    }
+}
+
+// Up to three changes: a card replaced, a card inserted, a card deleted.
+QStringList randomSide(QStringList deck, QRandomGenerator &random, int *fresh)
+{
+    for (int e = random.bounded(4); e > 0; --e) {
+        const int kind = random.bounded(3);
+        const int at = deck.isEmpty() ? 0 : random.bounded(int(deck.size()));
+        if (kind == 0 && !deck.isEmpty())
+            deck[at] = newCard(random, fresh);
+        else if (kind == 1 || deck.isEmpty())
+            deck.insert(random.bounded(int(deck.size()) + 1), newCard(random, fresh));
+        else
+            deck.removeAt(at);
+    }
+    return deck;
+}
+
+QString described(const QStringList &deck)
+{
+    QStringList shown;
+    for (const QString &card : deck)
+        shown.append(QString(card).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+    return QLatin1Char('[') + shown.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+MergeReference::Outcome outcomeOf(const CardMerge::Result &result)
+{
+    MergeReference::Outcome out;
+    out.cards = result.cards;
+    for (const CardMerge::Report::Conflict &c : result.report.conflicts)
+        out.conflicts.append({c.first, c.count, c.ours});
+    out.editsOverDeletions = result.report.editsOverDeletions;
+    out.changed = result.report.changed;
+    out.added = result.report.added;
+    out.deleted = result.report.deleted;
+    return out;
+}
+
+// Empty where the merge, in either order, gives an outcome the reference
+// allows; else what it gave and what the reference allows.
+QString disagreement(const QStringList &base, const QStringList &ours, const QStringList &theirs)
+{
+    for (const CardMerge::Order order : {CardMerge::Order::OursFirst, CardMerge::Order::Canonical}) {
+        const bool canonical = order == CardMerge::Order::Canonical;
+        const MergeReference::Outcome got = outcomeOf(CardMerge::merge(base, ours, theirs, order));
+        const QList<MergeReference::Outcome> allowed = MergeReference::merges(base, ours, theirs, canonical);
+        if (allowed.contains(got))
+            continue;
+        QString text = QStringLiteral("base %1, ours %2, theirs %3%4: merged %5 (%6 conflicts, "
+                                      "%7 deleted), the reference allows")
+                               .arg(described(base), described(ours), described(theirs),
+                                    canonical ? QStringLiteral(", canonical") : QString(),
+                                    described(got.cards))
+                               .arg(got.conflicts.size())
+                               .arg(got.deleted);
+        for (const MergeReference::Outcome &out : allowed)
+            text += QStringLiteral(" %1 (%2 conflicts, %3 deleted)")
+                            .arg(described(out.cards))
+                            .arg(out.conflicts.size())
+                            .arg(out.deleted);
+        return text;
+    }
+    return QString();
+}
+
+// Every deck of count cards over the first four cards of the alphabet.
+QList<QStringList> decksOf(int count)
+{
+    QList<QStringList> decks{QStringList()};
+    for (int k = 0; k < count; ++k) {
+        QList<QStringList> longer;
+        for (const QStringList &deck : std::as_const(decks)) {
+            for (int c = 0; c < 4; ++c)
+                longer.append(deck + QStringList{Alphabet.at(c)});
+        }
+        decks = longer;
+    }
+    return decks;
+}
+
+// Properties that hold for any decks: either order, the same merge from
+// either side in the canonical order, and nothing new of a side lost.
+void checkProperties(const QStringList &base, const QStringList &ours, const QStringList &theirs)
+{
+    const QString what = QStringLiteral("base %1, ours %2, theirs %3")
+                                 .arg(described(base), described(ours), described(theirs));
+    QVERIFY2(CardMerge::merge(base, ours, ours).cards == ours, qPrintable(what));
+    QVERIFY2(CardMerge::merge(base, base, theirs).cards == theirs, qPrintable(what));
+    QVERIFY2(CardMerge::merge(base, ours, base).cards == ours, qPrintable(what));
+    const CardMerge::Result merged = CardMerge::merge(base, ours, theirs, CardMerge::Order::Canonical);
+    const CardMerge::Result swapped = CardMerge::merge(base, theirs, ours, CardMerge::Order::Canonical);
+    QVERIFY2(merged.cards == swapped.cards, qPrintable(what));
+    QCOMPARE(merged.report.conflicts.size(), swapped.report.conflicts.size());
+    for (int k = 0; k < merged.report.conflicts.size(); ++k) {
+        const CardMerge::Report::Conflict &one = merged.report.conflicts.at(k);
+        const CardMerge::Report::Conflict &other = swapped.report.conflicts.at(k);
+        QCOMPARE(one.first, other.first);
+        QCOMPARE(one.ours + other.ours, 2 * one.first + 1); // each side's own version
+    }
+    QVERIFY2(CardMerge::mergeTwoWay(merged.cards, swapped.cards).cards == merged.cards, qPrintable(what));
+    const QSet<QString> inBase(base.cbegin(), base.cend());
+    for (const QStringList *side : {&ours, &theirs}) {
+        for (const QString &card : *side)
+            QVERIFY2(inBase.contains(card) || merged.cards.contains(card), qPrintable(what));
+    }
+}
+
 } // namespace
 
 class CardMergeTest : public QObject
@@ -66,8 +192,21 @@ private slots:
     void conflictsAndEditsOverDeletionsAreReported();
     void randomEditsOnBothSides_data();
     void randomEditsOnBothSides();
+    void editsBesideDeletions_data();
+    void editsBesideDeletions();
+    void canonicalOrder_data();
+    void canonicalOrder();
+    void likeness_data();
+    void likeness();
+    void pairingOfAGap_data();
+    void pairingOfAGap();
+    void largeGapsPairByTitleAlone();
+    void agreesWithReferenceOnShortDecks_data();
+    void agreesWithReferenceOnShortDecks();
+    void agreesWithReferenceOnRandomDecks();
     void twoWay_data();
     void twoWay();
+    void twoWayKeepsEachCardAsOftenAsEitherSide();
     void matchingSkipsRepeatedCards();
     void cardsMissingFromADeck_data();
     void cardsMissingFromADeck();
@@ -151,6 +290,229 @@ void CardMergeTest::conflictsAndEditsOverDeletionsAreReported()
     QCOMPARE((QList<int>{report.changed, report.added, report.deleted}), counts);
 }
 
+void CardMergeTest::editsBesideDeletions_data()
+{
+    QTest::addColumn<QStringList>("base");
+    QTest::addColumn<QStringList>("ours");
+    QTest::addColumn<QStringList>("theirs");
+    QTest::addColumn<QStringList>("merged");
+    QTest::addColumn<QList<int>>("conflict"); // first card, count and ours of each, flattened
+    QTest::addColumn<int>("deleted");
+
+    QTest::newRow("theirs deleted C and edited D, ours edited D: D in conflict, C gone")
+            << QStringList{"A", "B", "C", "D"} << QStringList{"A", "B", "C", "D ours"}
+            << QStringList{"A", "B", "D theirs"} << QStringList{"A", "B", "D ours", "D theirs"}
+            << QList<int>{2, 2, 2} << 1;
+    QTest::newRow("the same with ours and theirs the other way round")
+            << QStringList{"A", "B", "C", "D"} << QStringList{"A", "B", "D ours"}
+            << QStringList{"A", "B", "C", "D theirs"} << QStringList{"A", "B", "D ours", "D theirs"}
+            << QList<int>{2, 2, 2} << 0;
+    QTest::newRow("a card of the same title follows its edit past a deletion")
+            << QStringList{"Bob", "Ann\nTel 1"} << QStringList{"Bob", "Ann\nTel 2"}
+            << QStringList{"Ann\nTel 3"} << QStringList{"Ann\nTel 2", "Ann\nTel 3"}
+            << QList<int>{0, 2, 0} << 1;
+    QTest::newRow("a card inserted in front of an edit is no edit of it")
+            << QStringList{"x", "Ann\nTel 1", "y"} << QStringList{"x", "Ann\nTel 2", "y"}
+            << QStringList{"x", "Cy", "Ann\nTel 3", "y"}
+            << QStringList{"x", "Cy", "Ann\nTel 2", "Ann\nTel 3", "y"} << QList<int>{2, 2, 2} << 0;
+    QTest::newRow("alike by words where the title changed")
+            << QStringList{"x", "Ann Lee\n12 Main St", "Bob", "y"}
+            << QStringList{"x", "Ann Lee\n12 Main St", "Bob", "y"}
+            << QStringList{"x", "Lee Ann\n12 Main St", "y"} << QStringList{"x", "Lee Ann\n12 Main St", "y"}
+            << QList<int>{} << 1;
+    QTest::newRow("left over beside an alike pair: an edit that rewrote a card entirely")
+            << QStringList{"x", "Old", "Ann\nTel 1", "y"} << QStringList{"x", "Old", "Ann\nTel 1", "y"}
+            << QStringList{"x", "New", "Ann\nTel 3", "y"} << QStringList{"x", "New", "Ann\nTel 3", "y"}
+            << QList<int>{} << 0;
+    QTest::newRow("both deleted one neighbour each and edited the card between")
+            << QStringList{"A", "Ann\n1", "B"} << QStringList{"Ann\n2", "B"}
+            << QStringList{"A", "Ann\n3"} << QStringList{"Ann\n2", "Ann\n3"} << QList<int>{0, 2, 0} << 1;
+}
+
+void CardMergeTest::editsBesideDeletions()
+{
+    QFETCH(QStringList, base);
+    QFETCH(QStringList, ours);
+    QFETCH(QStringList, theirs);
+    QFETCH(QStringList, merged);
+    QFETCH(QList<int>, conflict);
+    QFETCH(int, deleted);
+    const CardMerge::Result result = CardMerge::merge(base, ours, theirs);
+    QCOMPARE(result.cards, merged);
+    QList<int> conflicts;
+    for (const CardMerge::Report::Conflict &c : result.report.conflicts)
+        conflicts << c.first << c.count << c.ours;
+    QCOMPARE(conflicts, conflict);
+    QCOMPARE(result.report.deleted, deleted);
+}
+
+void CardMergeTest::canonicalOrder_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("merged");
+    QTest::addColumn<QList<int>>("conflictOurs"); // ours of each conflict
+
+    // The side whose deck sorts first leads: "xa..." before "xb...".
+    QTest::newRow("ours leads a conflict") << "xAy" << "xay" << "xby" << "xaby" << QList<int>{1};
+    QTest::newRow("theirs leads a conflict") << "xAy" << "xby" << "xay" << "xaby" << QList<int>{2};
+    QTest::newRow("theirs leads insertions at one place") << "xy" << "xYy" << "xXy" << "xXYy" << QList<int>{};
+    QTest::newRow("ours leads insertions at one place") << "xy" << "xXy" << "xYy" << "xXYy" << QList<int>{};
+    QTest::newRow("only theirs changed: as in the other order")
+            << "xAy" << "xAy" << "xay" << "xay" << QList<int>{};
+}
+
+void CardMergeTest::canonicalOrder()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(QString, merged);
+    QFETCH(QList<int>, conflictOurs);
+    const CardMerge::Result result =
+            CardMerge::merge(cards(base), cards(ours), cards(theirs), CardMerge::Order::Canonical);
+    QCOMPARE(letters(result.cards), merged);
+    QList<int> oursAt;
+    for (const CardMerge::Report::Conflict &c : result.report.conflicts)
+        oursAt << c.ours;
+    QCOMPARE(oursAt, conflictOurs);
+}
+
+void CardMergeTest::likeness_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("the same title") << "Ann\nTel 1" << "Ann\nMobile 2" << true;
+    QTest::newRow("titles differ in letter case, no word shared") << "ann\n1" << "Ann\n2" << false;
+    QTest::newRow("empty titles are no title") << "\nx y" << "\nz w" << false;
+    QTest::newRow("words the same in another order") << "Lee Ann\n12 Main St" << "Ann Lee\n12 Main St" << true;
+    QTest::newRow("half the words shared: Dice 1/2") << "p q" << "p r" << true;
+    QTest::newRow("a third shared: Dice 2/5") << "p q" << "p r s" << false;
+    QTest::newRow("repeats count: Dice 2/4") << "p p" << "p q" << true;
+    QTest::newRow("repeats count: Dice 2/6") << "p p p q" << "p r" << false;
+    QTest::newRow("punctuation parts words") << "Tel: 555-123, Berlin" << "Tel 555 123 Paris" << true;
+    QTest::newRow("cards without words") << "--" << "++" << false;
+    QTest::newRow("letters beyond the first plane")
+            << QStringLiteral("\U0001D400\U0001D401 x") << QStringLiteral("\U0001D400\U0001D401 y")
+            << true;
+}
+
+// The merge's likeness against the reference's, and against the table.
+void CardMergeTest::likeness()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, alike);
+    QCOMPARE(CardMerge::cardsAlike(a, b), alike);
+    QCOMPARE(CardMerge::cardsAlike(b, a), alike);
+    QCOMPARE(MergeReference::alike(a, b), alike);
+}
+
+void CardMergeTest::pairingOfAGap_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// The pairs of a gap, on random gaps of up to eight cards a side, are the
+// reference's: no two crossing, the most alike ones, the rest one for one.
+void CardMergeTest::pairingOfAGap()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    int fresh = 0;
+    for (int round = 0; round < 500; ++round) {
+        QStringList base{QStringLiteral("kept")};
+        QStringList side{QStringLiteral("kept")};
+        for (int k = random.bounded(1, 9); k > 0; --k)
+            base.append(newCard(random, &fresh));
+        for (int k = random.bounded(1, 9); k > 0; --k)
+            side.append(newCard(random, &fresh));
+        const int baseTo = int(base.size());
+        const int sideTo = int(side.size());
+        QList<std::pair<int, int>> pairs;
+        for (const CardMerge::CardPair &pair : CardMerge::pairDroppedCards(base, 1, baseTo, side, 1, sideTo))
+            pairs.append({pair.base, pair.side});
+        QVERIFY2(pairs == MergeReference::gapPairs(base, 1, baseTo, side, 1, sideTo),
+                 qPrintable(described(base) + QLatin1Char(' ') + described(side)));
+    }
+}
+
+// A gap too large for the likeness search pairs cards by title alone, in
+// order; cards alike by their words alone are then taken one for one. The
+// reference, which knows no bound, pairs them by their words: the two
+// differ here by design.
+void CardMergeTest::largeGapsPairByTitleAlone()
+{
+    constexpr int Cards = 65;
+    static_assert(qint64(Cards) * Cards > CardMerge::LargestLikenessGap);
+    QStringList base{QStringLiteral("p q r")};
+    QStringList side;
+    for (int k = 1; k < Cards; ++k) {
+        base.append(QStringLiteral("dropped%1").arg(k));
+        side.append(QStringLiteral("new%1").arg(k));
+    }
+    side.append(QStringLiteral("r q p"));
+    base[40] = QStringLiteral("Ann\nTel 1");
+    side[10] = QStringLiteral("Ann\nTel 2");
+    const QList<CardMerge::CardPair> pairs = CardMerge::pairDroppedCards(base, 0, Cards, side, 0, Cards);
+    QVERIFY(pairs.contains({40, 10}));
+    QVERIFY(!pairs.contains({0, Cards - 1}));
+    QCOMPARE(pairs.size(), 10 + 1 + (Cards - 41)); // one for one in front of the pair, and after it
+    for (int k = 1; k < pairs.size(); ++k)
+        QVERIFY(pairs.at(k - 1).base < pairs.at(k).base && pairs.at(k - 1).side < pairs.at(k).side);
+    QVERIFY(MergeReference::gapPairs(base, 0, Cards, side, 0, Cards).contains({0, Cards - 1}));
+}
+
+void CardMergeTest::agreesWithReferenceOnShortDecks_data()
+{
+    QTest::addColumn<int>("cardCount");
+    for (int count = 0; count <= 5; ++count)
+        QTest::addRow("every base of %d cards", count) << count;
+}
+
+// Every base of up to five cards, each with sides changed at random (cards
+// replaced, inserted, deleted) three times over.
+void CardMergeTest::agreesWithReferenceOnShortDecks()
+{
+    QFETCH(int, cardCount);
+    QRandomGenerator random(quint32(cardCount) + 1);
+    int fresh = 0;
+    for (const QStringList &base : decksOf(cardCount)) {
+        for (int round = 0; round < 3; ++round) {
+            const QStringList ours = randomSide(base, random, &fresh);
+            const QStringList theirs = randomSide(base, random, &fresh);
+            const QString wrong = disagreement(base, ours, theirs);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            checkProperties(base, ours, theirs);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+// Longer decks over the whole alphabet, with more changes on each side.
+void CardMergeTest::agreesWithReferenceOnRandomDecks()
+{
+    QRandomGenerator random(29);
+    int fresh = 0;
+    for (int round = 0; round < 400; ++round) {
+        QStringList base;
+        for (int k = random.bounded(6, 10); k > 0; --k)
+            base.append(Alphabet.at(random.bounded(int(Alphabet.size()))));
+        const QStringList ours = randomSide(randomSide(base, random, &fresh), random, &fresh);
+        const QStringList theirs = randomSide(randomSide(base, random, &fresh), random, &fresh);
+        const QString wrong = disagreement(base, ours, theirs);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        checkProperties(base, ours, theirs);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 void CardMergeTest::randomEditsOnBothSides_data()
 {
     QTest::addColumn<quint32>("seed");
@@ -190,9 +552,7 @@ void CardMergeTest::randomEditsOnBothSides()
     QCOMPARE(apart.cards, result.cards);
     QCOMPARE(apart.report.conflicts.size(), result.report.conflicts.size());
     QCOMPARE(apart.report.editsOverDeletions, result.report.editsOverDeletions);
-    QCOMPARE(CardMerge::merge(base, ours, ours).cards, ours);
-    QCOMPARE(CardMerge::merge(base, base, theirs).cards, theirs);
-    QCOMPARE(CardMerge::merge(base, ours, base).cards, ours);
+    checkProperties(base, ours, theirs);
 }
 
 void CardMergeTest::twoWay_data()
@@ -206,6 +566,11 @@ void CardMergeTest::twoWay_data()
     QTest::newRow("edited on one side: both versions") << "AbC" << "ABC" << "AbBC";
     QTest::newRow("moved on the other side: once") << "ABC" << "CAB" << "ABC";
     QTest::newRow("theirs' first card goes in front") << "BC" << "ABC" << "ABC";
+    QTest::newRow("a card theirs holds twice comes twice") << "A" << "AXX" << "AXX";
+    QTest::newRow("a card ours holds twice stays twice") << "AA" << "A" << "AA";
+    QTest::newRow("held twice by both: twice") << "AXBX" << "XAXB" << "AXBX";
+    QTest::newRow("held once by ours, three times by theirs: three times") << "XA" << "XAXBX" << "XAXBX";
+    QTest::newRow("theirs' extra copies are its last ones") << "AXB" << "XABX" << "AXBX";
 }
 
 void CardMergeTest::twoWay()
@@ -213,7 +578,45 @@ void CardMergeTest::twoWay()
     QFETCH(QString, ours);
     QFETCH(QString, theirs);
     QFETCH(QString, merged);
-    QCOMPARE(letters(CardMerge::mergeTwoWay(cards(ours), cards(theirs)).cards), merged);
+    const CardMerge::Result result = CardMerge::mergeTwoWay(cards(ours), cards(theirs));
+    QCOMPARE(letters(result.cards), merged);
+    QCOMPARE(result.report.added, int(merged.size() - ours.size()));
+}
+
+// On random decks over a few letters: each letter as often as the side
+// holding it more often has it, ours in its order, and the same cards from
+// either side in the canonical order.
+void CardMergeTest::twoWayKeepsEachCardAsOftenAsEitherSide()
+{
+    QRandomGenerator random(2);
+    const auto randomDeck = [&] {
+        QString deck;
+        for (int k = random.bounded(9); k > 0; --k)
+            deck += QChar(u'A' + random.bounded(4));
+        return deck;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QString ours = randomDeck();
+        const QString theirs = randomDeck();
+        const CardMerge::Result result = CardMerge::mergeTwoWay(cards(ours), cards(theirs));
+        const QString merged = letters(result.cards);
+        const QString what = ours + QLatin1Char('+') + theirs + QLatin1String(" gave ") + merged;
+        for (const QChar letter : QStringLiteral("ABCD"))
+            QVERIFY2(merged.count(letter) == std::max(ours.count(letter), theirs.count(letter)),
+                     qPrintable(what));
+        qsizetype at = 0;
+        for (const QChar letter : ours) {
+            at = merged.indexOf(letter, at);
+            QVERIFY2(at++ >= 0, qPrintable(what));
+        }
+        QCOMPARE(result.report.added, int(merged.size() - ours.size()));
+        const CardMerge::Result canonical =
+                CardMerge::mergeTwoWay(cards(ours), cards(theirs), CardMerge::Order::Canonical);
+        const CardMerge::Result swapped =
+                CardMerge::mergeTwoWay(cards(theirs), cards(ours), CardMerge::Order::Canonical);
+        QVERIFY2(canonical.cards == swapped.cards, qPrintable(what));
+        QCOMPARE(canonical.report.added, int(canonical.cards.size() - ours.size()));
+    }
 }
 
 // Two unique cards in swapped order between repeated ones: the match is a

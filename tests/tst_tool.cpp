@@ -624,6 +624,12 @@ void TestTool::merge_data()
             << QByteArray("Ann\x7f" "Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
             << QByteArray("zelk-tool: conflict: both sides changed the same card; kept side by "
                           "side as cards 2 \"Bob, ours\", 3 \"Bob, theirs\"\n");
+    // Theirs' Bob is an edit of Bob, not of Ann that theirs deleted beside it.
+    QTest::newRow("theirs deleted Ann and changed Bob: Ann gone, both Bobs kept, exit 1")
+            << QStringList{"Bob, theirs", "Cy"} << true << 1
+            << QByteArray("Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
+            << QByteArray("zelk-tool: conflict: both sides changed the same card; kept side by "
+                          "side as cards 1 \"Bob, ours\", 2 \"Bob, theirs\"\n");
 }
 
 void TestTool::merge()

@@ -1,5 +1,6 @@
 #include "core/sync/cardmerge.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -9,42 +10,38 @@ namespace {
 
 // What one side did to each card of the base, and the cards it inserted
 // after each: worked out from the match, where between two cards the side
-// kept, its new cards stand in for the base cards it dropped, one for one in
-// order (an edit), the rest being insertions or deletions.
+// kept, its new cards stand in for the base cards it dropped as
+// pairDroppedCards pairs them (an edit), the rest being insertions or
+// deletions.
 class SideChanges
 {
 public:
     enum class Fate { Kept, Edited, Deleted };
 
-    SideChanges(const QList<int> &match, int sideSize)
+    SideChanges(const QStringList &base, const QStringList &side, const QList<int> &match)
         : m_fate(size_t(match.size()), Fate::Deleted)
         , m_edit(size_t(match.size()), -1)
         , m_insertFrom(size_t(match.size()) + 1, 0)
         , m_insertTo(size_t(match.size()) + 1, 0)
     {
         const int baseSize = int(match.size());
-        int previousBase = -1;
-        int previousSide = -1;
+        CardMerge::CardPair previous{-1, -1};
         for (int i = 0; i <= baseSize; ++i) {
-            const int kept = i < baseSize ? match.at(i) : sideSize;
+            const int kept = i < baseSize ? match.at(i) : int(side.size());
             if (kept < 0)
                 continue;
-            const int dropped = i - previousBase - 1;
-            const int added = kept - previousSide - 1;
-            const int edits = std::min(dropped, added);
-            for (int k = 0; k < edits; ++k) {
-                m_fate[size_t(previousBase + 1 + k)] = Fate::Edited;
-                m_edit[size_t(previousBase + 1 + k)] = previousSide + 1 + k;
+            const QList<CardMerge::CardPair> edits = CardMerge::pairDroppedCards(
+                    base, previous.base + 1, i, side, previous.side + 1, kept);
+            for (const CardMerge::CardPair &edit : edits) {
+                m_fate[size_t(edit.base)] = Fate::Edited;
+                m_edit[size_t(edit.base)] = edit.side;
+                insertBetween(previous, edit);
+                previous = edit;
             }
-            // Insertions follow the last card they stand in for, or the
-            // card kept before them.
-            const size_t anchor = size_t(previousBase + edits + 1);
-            m_insertFrom[anchor] = previousSide + 1 + edits;
-            m_insertTo[anchor] = kept;
+            insertBetween(previous, {i, kept});
             if (i < baseSize)
                 m_fate[size_t(i)] = Fate::Kept;
-            previousBase = i;
-            previousSide = kept;
+            previous = {i, kept};
         }
     }
 
@@ -56,21 +53,54 @@ public:
     int insertTo(int anchor) const { return m_insertTo[size_t(anchor)]; }
 
 private:
+    // The side's cards between two it kept or edited follow the first of them.
+    void insertBetween(const CardMerge::CardPair &from, const CardMerge::CardPair &to)
+    {
+        m_insertFrom[size_t(from.base + 1)] = from.side + 1;
+        m_insertTo[size_t(from.base + 1)] = to.side;
+    }
+
     std::vector<Fate> m_fate;
     std::vector<int> m_edit;
     std::vector<int> m_insertFrom;
     std::vector<int> m_insertTo;
 };
 
+// A run of cards of one deck.
+struct Run
+{
+    const QStringList &deck;
+    int from;
+    int to;
+
+    bool isEmpty() const { return from == to; }
+    bool operator==(const Run &other) const
+    {
+        return to - from == other.to - other.from
+                && std::equal(begin(), end(), other.begin());
+    }
+    QStringList::const_iterator begin() const { return deck.cbegin() + from; }
+    QStringList::const_iterator end() const { return deck.cbegin() + to; }
+    QSet<QString> cards() const { return QSet<QString>(begin(), end()); }
+};
+
+// Whether theirs takes the place of ours where both bring cards to one place.
+bool theirsLead(const QStringList &ours, const QStringList &theirs, CardMerge::Order order)
+{
+    return order == CardMerge::Order::Canonical && theirs < ours;
+}
+
 // Builds the merged deck card by card of the base: what became of each on
-// both sides, then what each side inserted after it, ours first.
+// both sides, then what each side inserted after it, the leading side first.
 class ThreeWay
 {
 public:
-    ThreeWay(const QStringList &base, const QStringList &ours, const QStringList &theirs)
+    ThreeWay(const QStringList &base, const QStringList &ours, const QStringList &theirs,
+             CardMerge::Order order)
         : m_base(base)
         , m_ours(ours)
         , m_theirs(theirs)
+        , m_theirsLead(theirsLead(ours, theirs, order))
     {
         m_result.cards.reserve(std::max(ours.size(), theirs.size()));
     }
@@ -78,8 +108,8 @@ public:
     CardMerge::Result run()
     {
         const CardMerge::BaseMatches matches = CardMerge::matchBothSides(m_base, m_ours, m_theirs);
-        const SideChanges theirs(matches.theirs, int(m_theirs.size()));
-        const SideChanges ours(matches.ours, int(m_ours.size()));
+        const SideChanges theirs(m_base, m_theirs, matches.theirs);
+        const SideChanges ours(m_base, m_ours, matches.ours);
         insertions(ours, theirs, 0);
         for (int i = 0; i < m_base.size(); ++i) {
             resolve(ours, theirs, i);
@@ -108,14 +138,13 @@ private:
             }
         } else if (mine == Fate::Edited) {
             const QString &ourEdit = m_ours.at(ours.edit(i));
-            cards.append(ourEdit);
-            if (other == Fate::Deleted) {
-                report.editsOverDeletions.append(int(cards.size()) - 1);
-            } else if (other == Fate::Edited && m_theirs.at(theirs.edit(i)) != ourEdit) {
-                report.conflicts.append({int(cards.size()) - 1, 2});
-                cards.append(m_theirs.at(theirs.edit(i)));
-                ++report.changed;
+            if (other == Fate::Edited && m_theirs.at(theirs.edit(i)) != ourEdit) {
+                conflict(ourEdit, m_theirs.at(theirs.edit(i)));
+                return;
             }
+            cards.append(ourEdit);
+            if (other == Fate::Deleted)
+                report.editsOverDeletions.append(int(cards.size()) - 1);
         } else if (other == Fate::Edited) {
             cards.append(m_theirs.at(theirs.edit(i)));
             report.editsOverDeletions.append(int(cards.size()) - 1);
@@ -123,78 +152,126 @@ private:
         }
     }
 
+    void conflict(const QString &ourEdit, const QString &theirEdit)
+    {
+        QStringList &cards = m_result.cards;
+        const int first = int(cards.size());
+        cards.append(m_theirsLead ? theirEdit : ourEdit);
+        cards.append(m_theirsLead ? ourEdit : theirEdit);
+        m_result.report.conflicts.append({first, 2, m_theirsLead ? first + 1 : first});
+        ++m_result.report.changed;
+    }
+
+    // Both sides' insertions after one card: the leading side's, then those
+    // of the other side that the first lacks (none where both inserted the same).
     void insertions(const SideChanges &ours, const SideChanges &theirs, int anchor)
     {
-        const int ourFrom = ours.insertFrom(anchor);
-        const int ourTo = ours.insertTo(anchor);
-        const int theirFrom = theirs.insertFrom(anchor);
-        const int theirTo = theirs.insertTo(anchor);
-        for (int k = ourFrom; k < ourTo; ++k)
-            m_result.cards.append(m_ours.at(k));
-        if (theirFrom == theirTo)
+        const Run mine{m_ours, ours.insertFrom(anchor), ours.insertTo(anchor)};
+        const Run other{m_theirs, theirs.insertFrom(anchor), theirs.insertTo(anchor)};
+        if (other.isEmpty() || mine == other) {
+            append(mine);
             return;
-        const bool same = ourTo - ourFrom == theirTo - theirFrom
-                && std::equal(m_ours.cbegin() + ourFrom, m_ours.cbegin() + ourTo,
-                              m_theirs.cbegin() + theirFrom);
-        if (same)
-            return;
-        const QSet<QString> ourCards(m_ours.cbegin() + ourFrom, m_ours.cbegin() + ourTo);
-        for (int k = theirFrom; k < theirTo; ++k) {
-            if (ourCards.contains(m_theirs.at(k)))
-                continue;
-            m_result.cards.append(m_theirs.at(k));
-            ++m_result.report.added;
         }
+        const QSet<QString> ourCards = mine.cards();
+        const auto lacked = [&](const QString &card) { return !ourCards.contains(card); };
+        m_result.report.added += int(std::count_if(other.begin(), other.end(), lacked));
+        if (m_theirsLead) {
+            append(other);
+            const QSet<QString> theirCards = other.cards();
+            append(mine, [&](const QString &card) { return !theirCards.contains(card); });
+        } else {
+            append(mine);
+            append(other, lacked);
+        }
+    }
+
+    template<typename Keep = bool (*)(const QString &)>
+    void append(const Run &run, Keep keep = [](const QString &) { return true; })
+    {
+        std::copy_if(run.begin(), run.end(), std::back_inserter(m_result.cards), keep);
     }
 
     const QStringList &m_base;
     const QStringList &m_ours;
     const QStringList &m_theirs;
+    const bool m_theirsLead;
     CardMerge::Result m_result;
 };
 
-} // namespace
-
-namespace CardMerge {
-
-Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs)
+// Which cards of theirs a merge without a base adds: those matched with no
+// card of ours, except as many copies of each as ours holds unmatched,
+// which stand for them (the first copies in theirs' order).
+std::vector<bool> addedInTwoWay(const QStringList &ours, const QStringList &theirs,
+                                const QList<int> &toOurs)
 {
-    return ThreeWay(base, ours, theirs).run();
+    std::vector<bool> matched(size_t(ours.size()), false);
+    for (int j : toOurs) {
+        if (j >= 0)
+            matched[size_t(j)] = true;
+    }
+    QHash<QString, int> spare;
+    for (int j = 0; j < ours.size(); ++j) {
+        if (!matched[size_t(j)])
+            ++spare[ours.at(j)];
+    }
+    std::vector<bool> added(size_t(theirs.size()), false);
+    for (int k = 0; k < theirs.size(); ++k) {
+        if (toOurs.at(k) >= 0)
+            continue;
+        const auto copy = spare.find(theirs.at(k));
+        if (copy != spare.end() && *copy > 0)
+            --*copy;
+        else
+            added[size_t(k)] = true;
+    }
+    return added;
 }
 
-Result mergeTwoWay(const QStringList &ours, const QStringList &theirs)
+CardMerge::Result mergeTwoWayOursFirst(const QStringList &ours, const QStringList &theirs)
 {
     // Matched the other way round: for each card of theirs, its place in ours.
-    const QList<int> toOurs = matchCards(theirs, ours);
-    const QSet<QString> inOurs(ours.cbegin(), ours.cend());
+    const QList<int> toOurs = CardMerge::matchCards(theirs, ours);
+    const std::vector<bool> added = addedInTwoWay(ours, theirs, toOurs);
     // What goes in front of each card of ours; the last list goes at the end.
     // A card only theirs goes in front of the card of ours that the next
     // shared card is, so that it follows ours' own cards between the two.
     std::vector<QStringList> inFront(size_t(ours.size()) + 1);
     int next = int(ours.size());
-    std::vector<std::pair<int, int>> placed; // theirs' card, the card of ours it goes in front of
     for (int k = int(theirs.size()) - 1; k >= 0; --k) {
         if (toOurs.at(k) >= 0)
             next = toOurs.at(k);
-        else if (!inOurs.contains(theirs.at(k)))
-            placed.emplace_back(k, next);
+        else if (added[size_t(k)])
+            inFront[size_t(next)].prepend(theirs.at(k));
     }
-    Result result;
-    QSet<QString> added;
-    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
-        const QString &card = theirs.at(it->first);
-        if (added.contains(card))
-            continue;
-        added.insert(card);
-        inFront[size_t(it->second)].append(card);
-        ++result.report.added;
-    }
+    CardMerge::Result result;
+    result.report.added = int(std::count(added.cbegin(), added.cend(), true));
     result.cards.reserve(ours.size() + result.report.added);
-    for (int k = 0; k < ours.size(); ++k) {
-        result.cards += inFront[size_t(k)];
-        result.cards.append(ours.at(k));
+    for (int j = 0; j < ours.size(); ++j) {
+        result.cards += inFront[size_t(j)];
+        result.cards.append(ours.at(j));
     }
     result.cards += inFront.back();
+    return result;
+}
+
+} // namespace
+
+namespace CardMerge {
+
+Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs,
+             Order order)
+{
+    return ThreeWay(base, ours, theirs, order).run();
+}
+
+Result mergeTwoWay(const QStringList &ours, const QStringList &theirs, Order order)
+{
+    if (!theirsLead(ours, theirs, order))
+        return mergeTwoWayOursFirst(ours, theirs);
+    // The same cards as a merge of ours into theirs; what theirs brought
+    // is every card beyond ours, since every card of ours stays.
+    Result result = mergeTwoWayOursFirst(theirs, ours);
+    result.report.added = int(result.cards.size() - ours.size());
     return result;
 }
 

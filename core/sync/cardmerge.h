@@ -2,6 +2,7 @@
 #define ZELK_CARDMERGE_H
 
 #include "core/sync/cardmatch.h"
+#include "core/sync/cardpairing.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,6 +17,15 @@
 // Our own: a merge of lines (diff3, git) would match parts of cards and write markers into them.
 namespace CardMerge {
 
+// Where both sides bring cards to one place of the merged deck (the two
+// versions of a card that both changed, the cards both inserted after one
+// card, the cards of a merge without a base between two shared ones): ours
+// first, or, for two machines that merge each other's version, the side
+// whose whole deck comes first compared card by card as text (QStringList's
+// operator<), so that merging y into x gives the very cards that merging x
+// into y gives.
+enum class Order { OursFirst, Canonical };
+
 // What a merge took from the other side, and where it kept both.
 struct Report
 {
@@ -23,13 +33,15 @@ struct Report
     int changed = 0;
     int added = 0;
     int deleted = 0;
-    // Places in the merged deck where one card now stands twice: ours, and
-    // the other side's version right after it. Each is the index of the
-    // first card of ours and the number of cards from both sides.
+    // Places in the merged deck where one card now stands twice: both
+    // versions, one right after the other (ours first unless the order is
+    // Canonical). Each is the index of the first of them, the number of
+    // cards from both sides, and the index of ours.
     struct Conflict
     {
         int first = 0;
         int count = 0;
+        int ours = 0;
     };
     QList<Conflict> conflicts;
     // Cards one side edited and the other deleted: the edit is kept. Indexes
@@ -47,14 +59,26 @@ struct Result
 
 // Merges theirs into ours, both grown from base. The cards come in our
 // order, with theirs' insertions after the card that they follow in theirs.
-// The result is the same on every run; merge(b, x, x) is x, and
-// merge(b, b, y) is y, and merge(b, x, b) is x.
-Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs);
+// What each side did to the base: the cards it kept are those of the match
+// (matchCards); between two kept cards, the base cards it dropped and the
+// new cards it put there pair up as pairDroppedCards says, each pair an
+// edit, the base cards left over deleted and the side's cards left over
+// inserted after the card before them. Then card by card: an edit on one
+// side wins over a card kept on the other, and over a deletion there
+// (reported in editsOverDeletions); two different edits of one card are a
+// conflict, both kept. The result is the same on every run; merge(b, x, x)
+// is x, and merge(b, b, y) is y, and merge(b, x, b) is x.
+Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs,
+             Order order = Order::OursFirst);
 
 // Where no common earlier deck is known: every card of either side is kept,
-// a card in both once, in our order with theirs' other cards after the card
-// they follow in theirs.
-Result mergeTwoWay(const QStringList &ours, const QStringList &theirs);
+// a card that both hold as often as the side holding it more often has it
+// (the union of the two as multisets), in our order with theirs' other
+// cards after the card they follow in theirs. Of the copies of a card that
+// theirs holds beyond the ones matched with ours, the first stand for
+// ours' unmatched copies and only the last ones are added.
+Result mergeTwoWay(const QStringList &ours, const QStringList &theirs,
+                   Order order = Order::OursFirst);
 
 // The cards of other that deck lacks, for taking another deck's cards in
 // where no earlier version tells what either side deleted or changed.
