@@ -269,8 +269,10 @@ struct Outcome
     }
 };
 
+// In the canonical order, at each place where both sides bring cards, the
+// side whose cards there come first as text leads.
 inline Outcome combine(const QStringList &base, const Script &ours, const Script &theirs,
-                       bool theirsLead)
+                       bool canonical)
 {
     Outcome out;
     const auto insert = [&](int place) {
@@ -278,6 +280,7 @@ inline Outcome combine(const QStringList &base, const Script &ours, const Script
         const QStringList &other = theirs.inserted.at(place);
         for (const QString &card : other)
             out.added += mine.contains(card) ? 0 : 1;
+        const bool theirsLead = canonical && !other.isEmpty() && other < mine;
         const QStringList &lead = theirsLead && mine != other ? other : mine;
         const QStringList &follow = theirsLead && mine != other ? mine : other;
         out.cards += lead;
@@ -291,6 +294,7 @@ inline Outcome combine(const QStringList &base, const Script &ours, const Script
         const Fate mine = ours.fates.at(i);
         const Fate other = theirs.fates.at(i);
         if (mine == Fate::Edited && other == Fate::Edited && ours.edits.at(i) != theirs.edits.at(i)) {
+            const bool theirsLead = canonical && theirs.edits.at(i) < ours.edits.at(i);
             const int first = int(out.cards.size());
             out.conflicts.append({first, 2, theirsLead ? first + 1 : first});
             out.cards += theirsLead ? QStringList{theirs.edits.at(i), ours.edits.at(i)}
@@ -319,11 +323,10 @@ inline Outcome combine(const QStringList &base, const Script &ours, const Script
 inline QList<Outcome> merges(const QStringList &base, const QStringList &ours,
                              const QStringList &theirs, bool canonical)
 {
-    const bool theirsLead = canonical && theirs < ours;
     QList<Outcome> outcomes;
     for (const Pairs &o : patience(base, 0, int(base.size()), ours, 0, int(ours.size()))) {
         for (const Pairs &t : patience(base, 0, int(base.size()), theirs, 0, int(theirs.size()))) {
-            const Outcome out = combine(base, script(base, ours, o), script(base, theirs, t), theirsLead);
+            const Outcome out = combine(base, script(base, ours, o), script(base, theirs, t), canonical);
             if (!outcomes.contains(out))
                 outcomes.append(out);
         }

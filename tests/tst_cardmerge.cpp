@@ -188,6 +188,8 @@ class CardMergeTest : public QObject
 private slots:
     void rules_data();
     void rules();
+    void theirDeletionsRefused_data();
+    void theirDeletionsRefused();
     void conflictsAndEditsOverDeletionsAreReported_data();
     void conflictsAndEditsOverDeletionsAreReported();
     void randomEditsOnBothSides_data();
@@ -249,6 +251,34 @@ void CardMergeTest::rules()
     QFETCH(QString, merged);
     const CardMerge::Result result = CardMerge::merge(cards(base), cards(ours), cards(theirs));
     QCOMPARE(letters(result.cards), merged);
+}
+
+// A version that may lack cards only because it never saw them: what it
+// deleted stays, whatever else it did comes in.
+void CardMergeTest::theirDeletionsRefused_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("merged");
+    QTest::newRow("a card theirs lacks stays") << "ABC" << "ABC" << "AC" << "ABC";
+    QTest::newRow("and their new card comes in") << "ABC" << "ABC" << "ACD" << "ABCD";
+    QTest::newRow("their edit comes in") << "ABC" << "ABC" << "aC" << "aBC";
+    QTest::newRow("our deletion still goes") << "ABC" << "AC" << "ABC" << "AC";
+    QTest::newRow("our edit of what they lack stays") << "ABC" << "AbC" << "AC" << "AbC";
+}
+
+void CardMergeTest::theirDeletionsRefused()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(QString, merged);
+    const CardMerge::Result result =
+            CardMerge::merge(cards(base), cards(ours), cards(theirs), CardMerge::Order::OursFirst,
+                             CardMerge::TheirDeletions::Refused);
+    QCOMPARE(letters(result.cards), merged);
+    QCOMPARE(result.report.deleted, 0);
 }
 
 void CardMergeTest::conflictsAndEditsOverDeletionsAreReported_data()

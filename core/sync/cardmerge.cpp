@@ -84,10 +84,14 @@ struct Run
     QSet<QString> cards() const { return QSet<QString>(begin(), end()); }
 };
 
-// Whether theirs takes the place of ours where both bring cards to one place.
-bool theirsLead(const QStringList &ours, const QStringList &theirs, CardMerge::Order order)
+// Whether theirs takes the place of ours where both bring cards to one
+// place: by the text of what each brings there, so that the order of two
+// versions of a card depends on nothing else in either deck.
+template<typename Cards>
+bool theirsLead(const Cards &ours, const Cards &theirs, CardMerge::Order order)
 {
-    return order == CardMerge::Order::Canonical && theirs < ours;
+    return order == CardMerge::Order::Canonical
+            && std::lexicographical_compare(theirs.begin(), theirs.end(), ours.begin(), ours.end());
 }
 
 // Builds the merged deck card by card of the base: what became of each on
@@ -96,11 +100,12 @@ class ThreeWay
 {
 public:
     ThreeWay(const QStringList &base, const QStringList &ours, const QStringList &theirs,
-             CardMerge::Order order)
+             CardMerge::Order order, CardMerge::TheirDeletions deletions)
         : m_base(base)
         , m_ours(ours)
         , m_theirs(theirs)
-        , m_theirsLead(theirsLead(ours, theirs, order))
+        , m_order(order)
+        , m_keepWhatTheyDeleted(deletions == CardMerge::TheirDeletions::Refused)
     {
         m_result.cards.reserve(std::max(ours.size(), theirs.size()));
     }
@@ -133,6 +138,8 @@ private:
             } else if (other == Fate::Edited) {
                 cards.append(m_theirs.at(theirs.edit(i)));
                 ++report.changed;
+            } else if (m_keepWhatTheyDeleted) {
+                cards.append(m_base.at(i));
             } else {
                 ++report.deleted;
             }
@@ -156,9 +163,10 @@ private:
     {
         QStringList &cards = m_result.cards;
         const int first = int(cards.size());
-        cards.append(m_theirsLead ? theirEdit : ourEdit);
-        cards.append(m_theirsLead ? ourEdit : theirEdit);
-        m_result.report.conflicts.append({first, 2, m_theirsLead ? first + 1 : first});
+        const bool theirsFirst = theirsLead(QStringList{ourEdit}, QStringList{theirEdit}, m_order);
+        cards.append(theirsFirst ? theirEdit : ourEdit);
+        cards.append(theirsFirst ? ourEdit : theirEdit);
+        m_result.report.conflicts.append({first, 2, theirsFirst ? first + 1 : first});
         ++m_result.report.changed;
     }
 
@@ -175,7 +183,7 @@ private:
         const QSet<QString> ourCards = mine.cards();
         const auto lacked = [&](const QString &card) { return !ourCards.contains(card); };
         m_result.report.added += int(std::count_if(other.begin(), other.end(), lacked));
-        if (m_theirsLead) {
+        if (theirsLead(mine, other, m_order)) {
             append(other);
             const QSet<QString> theirCards = other.cards();
             append(mine, [&](const QString &card) { return !theirCards.contains(card); });
@@ -194,7 +202,8 @@ private:
     const QStringList &m_base;
     const QStringList &m_ours;
     const QStringList &m_theirs;
-    const bool m_theirsLead;
+    const CardMerge::Order m_order;
+    const bool m_keepWhatTheyDeleted;
     CardMerge::Result m_result;
 };
 
@@ -259,9 +268,9 @@ CardMerge::Result mergeTwoWayOursFirst(const QStringList &ours, const QStringLis
 namespace CardMerge {
 
 Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs,
-             Order order)
+             Order order, TheirDeletions deletions)
 {
-    return ThreeWay(base, ours, theirs, order).run();
+    return ThreeWay(base, ours, theirs, order, deletions).run();
 }
 
 Result mergeTwoWay(const QStringList &ours, const QStringList &theirs, Order order)

@@ -21,10 +21,16 @@ namespace CardMerge {
 // versions of a card that both changed, the cards both inserted after one
 // card, the cards of a merge without a base between two shared ones): ours
 // first, or, for two machines that merge each other's version, the side
-// whose whole deck comes first compared card by card as text (QStringList's
-// operator<), so that merging y into x gives the very cards that merging x
-// into y gives.
+// whose cards there come first compared card by card as text, so that
+// merging y into x gives the very cards that merging x into y gives, and
+// two versions of a card stand in the same order whatever else either
+// deck holds. (A merge without a base compares the whole decks.)
 enum class Order { OursFirst, Canonical };
+
+// Whether the cards theirs deleted go. Refused: a card that ours kept as
+// the base had it stays, for a version that may lack cards only because it
+// never saw them.
+enum class TheirDeletions { Taken, Refused };
 
 // What a merge took from the other side, and where it kept both.
 struct Report
@@ -69,7 +75,7 @@ struct Result
 // conflict, both kept. The result is the same on every run; merge(b, x, x)
 // is x, and merge(b, b, y) is y, and merge(b, x, b) is x.
 Result merge(const QStringList &base, const QStringList &ours, const QStringList &theirs,
-             Order order = Order::OursFirst);
+             Order order = Order::OursFirst, TheirDeletions deletions = TheirDeletions::Taken);
 
 // Where no common earlier deck is known: every card of either side is kept,
 // a card that both hold as often as the side holding it more often has it
