@@ -216,9 +216,8 @@ Status record(const QString &cardfile, const Entry &entry, const QStringList *ca
     added.record.parents = added.record.parents.first(
             std::min<qsizetype>(added.record.parents.size(), LocalHistoryFile::MostParents));
     QList<Entry> entries = loadEntries(folder, limits);
-    entries.removeIf([&](const Entry &old) {
-        return old.record.version == added.record.version && old.record.parents == added.record.parents;
-    });
+    // Looked up before the entry it replaces goes, which may be the one
+    // that named the cards.
     const quint64 hash = added.record.version.hash;
     const Entry *kept = keptEntryOf(entries, hash);
     added.hasCards = kept != nullptr;
@@ -226,9 +225,15 @@ Status record(const QString &cardfile, const Entry &entry, const QStringList *ca
         added.cardCount = kept->cardCount;
     else if (cards)
         added.cardCount = cards->size();
+    entries.removeIf([&](const Entry &old) {
+        return old.record.version == added.record.version && old.record.parents == added.record.parents;
+    });
     Status cardsWritten;
     if (cards && !added.hasCards)
         cardsWritten = writeCards(folder, hash, *cards, limits.largestKeptCards, &added.hasCards);
+    // The same bytes seen before are the same cards.
+    for (Entry &old : entries)
+        old.hasCards = old.hasCards || (added.hasCards && old.record.version.hash == hash);
     entries.append(added);
     prune(entries, folder, limits);
 
