@@ -8,9 +8,9 @@
 // length, and its cards survive a round of their own, sized within the
 // limit they were read under.
 
-#include "core/base/fingerprint.h"
 #include "core/sync/localhistory.h"
 #include "core/sync/localhistoryfile.h"
+#include "sealedbytes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,24 +31,6 @@ void require(bool condition, const char *what)
         return;
     std::fprintf(stderr, "fuzz_localhistory: %s\n", what);
     std::abort();
-}
-
-void putLittleEndian(QByteArray &bytes, quint64 value)
-{
-    for (int i = 0; i < 8; ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-}
-
-// A file around the payload, with its length and XXH64 as the reader wants.
-QByteArray sealed(QByteArrayView header, QByteArrayView payload)
-{
-    FingerprintBuilder checksum;
-    checksum.addData(payload);
-    QByteArray file = header.toByteArray();
-    putLittleEndian(file, quint64(payload.size()));
-    putLittleEndian(file, checksum.result().contentHash);
-    file.append(payload);
-    return file;
 }
 
 void checkIndex(QByteArrayView file)
@@ -91,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkIndex(bytes);
-    checkIndex(sealed("ZELK-HISTORY 1\n", bytes));
+    checkIndex(sealedFile("ZELK-HISTORY 1\n", bytes.toByteArray()));
     checkCardSet(bytes);
-    checkCardSet(sealed("ZELK-CARDS 1\n", bytes));
+    checkCardSet(sealedFile("ZELK-CARDS 1\n", bytes.toByteArray()));
     return 0;
 }

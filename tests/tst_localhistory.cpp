@@ -8,6 +8,7 @@
 #include "core/sync/localhistory.h"
 #include "core/sync/localhistorydisk.h"
 #include "core/sync/localhistoryfile.h"
+#include "sealedbytes.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -62,37 +63,6 @@ QString cardSetName(const QString &version)
     return QStringLiteral("%1").arg(hashOf(version), 16, 16, QLatin1Char('0'));
 }
 
-// The files of the history laid out here independently of the program's
-// writer, to make the ones it would never write.
-class Bytes
-{
-public:
-    Bytes &u8(quint8 value) { return add(value, 1); }
-    Bytes &u32(quint32 value) { return add(value, 4); }
-    Bytes &u64(quint64 value) { return add(value, 8); }
-    Bytes &raw(const QByteArray &more)
-    {
-        bytes += more;
-        return *this;
-    }
-    QByteArray bytes;
-
-private:
-    Bytes &add(quint64 value, int size)
-    {
-        for (int i = 0; i < size; ++i)
-            bytes.append(char((value >> (8 * i)) & 0xFF));
-        return *this;
-    }
-};
-
-QByteArray sealed(const QByteArray &header, const QByteArray &payload)
-{
-    FingerprintBuilder checksum;
-    checksum.addData(payload);
-    return Bytes().raw(header).u64(quint64(payload.size())).u64(checksum.result().contentHash).raw(payload).bytes;
-}
-
 const QByteArray IndexHeader = QByteArrayLiteral("ZELK-HISTORY 1\n");
 const QByteArray CardSetHeader = QByteArrayLiteral("ZELK-CARDS 1\n");
 
@@ -107,18 +77,9 @@ Bytes &indexEntry(Bytes &bytes, const Entry &entry, int parentCount = -1, int ki
             .u8(quint8(hasCards >= 0 ? hasCards : int(entry.hasCards)));
 }
 
-QByteArray cardSetPayload(const QStringList &cards)
-{
-    Bytes payload;
-    payload.u32(quint32(cards.size()));
-    for (const QString &card : cards)
-        payload.u32(quint32(card.toUtf8().size())).raw(card.toUtf8());
-    return payload.bytes;
-}
-
 QByteArray cardSetFile(const QStringList &cards)
 {
-    return sealed(CardSetHeader, cardSetPayload(cards));
+    return sealedFile(CardSetHeader, cardBytes(cards));
 }
 
 // A text of random code points, each of a random UTF-8 length, and no
@@ -134,6 +95,15 @@ QString randomText(QRandomGenerator &random, int most)
         text.append(QString::fromUcs4(&c, 1));
     }
     return text;
+}
+
+QStringList randomDeck(QRandomGenerator &random, int mostCards, int mostLength)
+{
+    QStringList cards;
+    const int count = random.bounded(mostCards + 1);
+    for (int i = 0; i < count; ++i)
+        cards.append(randomText(random, mostLength));
+    return cards;
 }
 
 void setAge(const QString &path, qint64 seconds)
@@ -345,10 +315,7 @@ void LocalHistoryTest::cardSetsReadBackOnRandomDecks()
 {
     QRandomGenerator random(20270102);
     for (int round = 0; round < 300; ++round) {
-        QStringList cards;
-        const int count = random.bounded(6);
-        for (int i = 0; i < count; ++i)
-            cards.append(randomText(random, round % 3 == 0 ? 200 : 8));
+        const QStringList cards = randomDeck(random, 5, round % 3 == 0 ? 200 : 8);
         const std::optional<qint64> size = LocalHistoryFile::cardSetSize(cards, LocalHistory::LargestKeptCards);
         QVERIFY(size);
         const QByteArray file = LocalHistoryFile::encodeCardSet(cards, *size);
@@ -365,11 +332,8 @@ void LocalHistoryTest::cardSetSizeAgreesWithTheEncoding()
 {
     QRandomGenerator random(7);
     for (int round = 0; round < 2000; ++round) {
-        QStringList cards;
-        const int count = random.bounded(5);
-        for (int i = 0; i < count; ++i)
-            cards.append(randomText(random, 12));
-        const qint64 payload = cardSetPayload(cards).size();
+        const QStringList cards = randomDeck(random, 4, 12);
+        const qint64 payload = cardBytes(cards).size();
         const qint64 limit = std::max<qint64>(0, payload + random.bounded(-6, 7) * (round % 2 ? 1 : 3));
         const std::optional<qint64> size = LocalHistoryFile::cardSetSize(cards, limit);
         QCOMPARE(size.has_value(), payload <= limit);
@@ -475,7 +439,7 @@ void LocalHistoryTest::boundsFollowAPlainModel()
 
             model.removeIf([&](const ModelEntry &old) { return old.version == version && old.time == time; });
             model.append({version, time});
-            const qint64 payload = cardSetPayload(cards).size();
+            const qint64 payload = cardBytes(cards).size();
             if (withCards && !kept.count(version) && payload <= limits.largestKeptCards)
                 kept[version] = payload;
             if (model.size() > limits.keptEntries)
@@ -535,7 +499,7 @@ void LocalHistoryTest::damagedIndexIsIgnored_data()
     Bytes one;
     one.u32(1);
     indexEntry(one, sound);
-    const QByteArray file = sealed(IndexHeader, one.bytes);
+    const QByteArray file = sealedFile(IndexHeader, one.bytes);
     QTest::newRow("sound, as laid out here") << file << 1;
     for (const qsizetype size : {qsizetype(0), qsizetype(10), qsizetype(15), qsizetype(31), qsizetype(35),
                                  file.size() / 2, file.size() - 1})
@@ -544,17 +508,17 @@ void LocalHistoryTest::damagedIndexIsIgnored_data()
     changed[changed.size() - 5] = char(changed.at(changed.size() - 5) ^ 0x01);
     QTest::newRow("a byte changed") << changed << 0;
     QTest::newRow("a byte after the end") << file + "x" << 0;
-    QTest::newRow("another format") << sealed("ZELK-HISTORY 2\n", one.bytes) << 0;
-    QTest::newRow("a card set") << sealed(CardSetHeader, one.bytes) << 0;
-    QTest::newRow("the old history") << sealed("ZELK-VERSIONS 1\n", one.bytes) << 0;
+    QTest::newRow("another format") << sealedFile("ZELK-HISTORY 2\n", one.bytes) << 0;
+    QTest::newRow("a card set") << sealedFile(CardSetHeader, one.bytes) << 0;
+    QTest::newRow("the old history") << sealedFile("ZELK-VERSIONS 1\n", one.bytes) << 0;
 
     // Sealed with a right checksum, but what they say does not fit.
     const auto withEntry = [&](int parents, int kind, int hasCards) {
         Bytes bytes;
         bytes.u32(1);
-        return sealed(IndexHeader, indexEntry(bytes, sound, parents, kind, hasCards).bytes);
+        return sealedFile(IndexHeader, indexEntry(bytes, sound, parents, kind, hasCards).bytes);
     };
-    QTest::newRow("a count past the end") << sealed(IndexHeader, Bytes().u32(2).raw(one.bytes.mid(4)).bytes) << 0;
+    QTest::newRow("a count past the end") << sealedFile(IndexHeader, Bytes().u32(2).raw(one.bytes.mid(4)).bytes) << 0;
     QTest::newRow("more parents than a record holds") << withEntry(17, -1, -1) << 0;
     QTest::newRow("a parent count past the end") << withEntry(2, -1, -1) << 0;
     QTest::newRow("an unknown kind") << withEntry(-1, 4, -1) << 0;
@@ -563,14 +527,14 @@ void LocalHistoryTest::damagedIndexIsIgnored_data()
     negative.cardCount = -1;
     Bytes negativeBytes;
     negativeBytes.u32(1);
-    QTest::newRow("a negative card count") << sealed(IndexHeader, indexEntry(negativeBytes, negative).bytes) << 0;
+    QTest::newRow("a negative card count") << sealedFile(IndexHeader, indexEntry(negativeBytes, negative).bytes) << 0;
     Bytes tooMany;
     tooMany.u32(LocalHistory::KeptEntries + 1);
     for (int i = 0; i <= LocalHistory::KeptEntries; ++i)
         indexEntry(tooMany, sound);
-    QTest::newRow("more entries than are kept") << sealed(IndexHeader, tooMany.bytes) << 0;
+    QTest::newRow("more entries than are kept") << sealedFile(IndexHeader, tooMany.bytes) << 0;
     QTest::newRow("larger than an index can be")
-            << sealed(IndexHeader,
+            << sealedFile(IndexHeader,
                       one.bytes + QByteArray(LocalHistoryFile::largestIndex(LocalHistory::KeptEntries), 'x'))
             << 0;
 }
@@ -612,13 +576,13 @@ void LocalHistoryTest::damagedCardSetIsIgnored_data()
     changed[changed.size() - 2] = char(changed.at(changed.size() - 2) ^ 0x40);
     QTest::newRow("a byte changed") << changed << false;
     QTest::newRow("a byte after the end") << file + "x" << false;
-    QTest::newRow("an index's header") << sealed(IndexHeader, cardSetPayload(cards)) << false;
+    QTest::newRow("an index's header") << sealedFile(IndexHeader, cardBytes(cards)) << false;
     QTest::newRow("fewer cards than the index says") << cardSetFile(cards.first(1)) << false;
     QTest::newRow("a count past the end")
-            << sealed(CardSetHeader, Bytes().u32(3).raw(cardSetPayload(cards).mid(4)).bytes) << false;
+            << sealedFile(CardSetHeader, Bytes().u32(3).raw(cardBytes(cards).mid(4)).bytes) << false;
     QTest::newRow("a card's length past the end")
-            << sealed(CardSetHeader, Bytes().u32(2).u32(3).raw("abc").u32(100).raw("short").bytes) << false;
-    QTest::newRow("bytes after the last card") << sealed(CardSetHeader, cardSetPayload(cards) + "x") << false;
+            << sealedFile(CardSetHeader, Bytes().u32(2).u32(3).raw("abc").u32(100).raw("short").bytes) << false;
+    QTest::newRow("bytes after the last card") << sealedFile(CardSetHeader, cardBytes(cards) + "x") << false;
     QTest::newRow("larger than the bound")
             << cardSetFile(cardsOf(QStringLiteral("A"), 2) + QStringList{QString(300, 'x')}) << false;
 }
