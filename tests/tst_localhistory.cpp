@@ -295,9 +295,13 @@ void LocalHistoryTest::sameRecordReplacesTheOldEntry()
 {
     const QStringList cards = cardsOf(QStringLiteral("A"));
     record(entryOf(QStringLiteral("A"), 10), &cards);
+    const QString setPath = folder + QLatin1Char('/') + cardSetName(QStringLiteral("A"));
+    setAge(setPath, 3600);
     record(entryOf(QStringLiteral("B"), 20, {QStringLiteral("A")}), nullptr);
     record(entryOf(QStringLiteral("A"), 10, {}, Kind::Read), nullptr);
     record(entryOf(QStringLiteral("A"), 30, {QStringLiteral("B")}), &cards);
+    // Kept cards are never written again.
+    QVERIFY(QFileInfo(setPath).lastModified().secsTo(QDateTime::currentDateTime()) > 3000);
     const History history = History::load(cardfile);
     QCOMPARE(history.entries().size(), 3);
     QCOMPARE(history.entries()[0].record.version.hash, hashOf(QStringLiteral("B")));
@@ -651,8 +655,11 @@ void LocalHistoryTest::foreignFilesAreNeverUsed()
     QVERIFY(!history.cards(hashOf(QStringLiteral("A"))));
 
     const Status recorded = LocalHistory::record(cardfile, entryOf(QStringLiteral("A"), 2), &cards);
-    // A folder in the place of a file cannot be replaced by one.
+    // A folder in the place of a file cannot be replaced by one, and the
+    // file written to take its place goes.
     QCOMPARE(recorded.ok(), what != QLatin1String("folder"));
+    for (const QString &name : LocalHistoryDisk::names(folder))
+        QVERIFY2(!name.startsWith(QLatin1String(".new-")), qPrintable(name));
     if (recorded.ok())
         QCOMPARE(History::load(cardfile).cards(hashOf(QStringLiteral("A"))), cards);
     if (what == QLatin1String("link"))
