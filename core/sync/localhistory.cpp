@@ -150,6 +150,36 @@ Status writeCards(const QString &folder, quint64 hash, const QStringList &cards,
     return written;
 }
 
+// Appends the entry, in place of one of the same record: with the cards
+// kept for its version already, or else with the given ones, written now.
+Status addEntry(QList<Entry> &entries, const QString &folder, const Entry &entry, const QStringList *cards,
+                qint64 largest)
+{
+    Entry added = entry;
+    added.record.parents = added.record.parents.first(
+            std::min<qsizetype>(added.record.parents.size(), LocalHistoryFile::MostParents));
+    // Looked up before the entry it replaces goes, which may be the one
+    // that named the cards.
+    const quint64 hash = added.record.version.hash;
+    const Entry *kept = keptEntryOf(entries, hash);
+    added.hasCards = kept != nullptr;
+    if (kept)
+        added.cardCount = kept->cardCount;
+    else if (cards)
+        added.cardCount = cards->size();
+    entries.removeIf([&](const Entry &old) {
+        return old.record.version == added.record.version && old.record.parents == added.record.parents;
+    });
+    Status cardsWritten;
+    if (cards && !added.hasCards)
+        cardsWritten = writeCards(folder, hash, *cards, largest, &added.hasCards);
+    // The same bytes seen before are the same cards.
+    for (Entry &old : entries)
+        old.hasCards = old.hasCards || (added.hasCards && old.record.version.hash == hash);
+    entries.append(added);
+    return cardsWritten;
+}
+
 // The single file in which the history was kept before it had a folder.
 void removeFirstHistoryFile(const QString &cardfile)
 {
@@ -212,31 +242,9 @@ Status record(const QString &cardfile, const Entry &entry, const QStringList *ca
     if (Status made = LocalHistoryDisk::make(folder); made.failed())
         return made;
 
-    Entry added = entry;
-    added.record.parents = added.record.parents.first(
-            std::min<qsizetype>(added.record.parents.size(), LocalHistoryFile::MostParents));
     QList<Entry> entries = loadEntries(folder, limits);
-    // Looked up before the entry it replaces goes, which may be the one
-    // that named the cards.
-    const quint64 hash = added.record.version.hash;
-    const Entry *kept = keptEntryOf(entries, hash);
-    added.hasCards = kept != nullptr;
-    if (kept)
-        added.cardCount = kept->cardCount;
-    else if (cards)
-        added.cardCount = cards->size();
-    entries.removeIf([&](const Entry &old) {
-        return old.record.version == added.record.version && old.record.parents == added.record.parents;
-    });
-    Status cardsWritten;
-    if (cards && !added.hasCards)
-        cardsWritten = writeCards(folder, hash, *cards, limits.largestKeptCards, &added.hasCards);
-    // The same bytes seen before are the same cards.
-    for (Entry &old : entries)
-        old.hasCards = old.hasCards || (added.hasCards && old.record.version.hash == hash);
-    entries.append(added);
+    const Status cardsWritten = addEntry(entries, folder, entry, cards, limits.largestKeptCards);
     prune(entries, folder, limits);
-
     if (Status written = LocalHistoryDisk::write(indexPath(folder), LocalHistoryFile::encodeIndex(entries));
         written.failed())
         return written;
