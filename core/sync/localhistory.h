@@ -43,8 +43,8 @@ struct Entry
 {
     VersionRecord record;
     Kind kind = Kind::Saved;
-    qint64 cardCount = 0;
-    bool hasCards = false; // whether its cards are kept
+    qint64 cardCount = 0; // record() counts the cards where it is given them
+    bool hasCards = false; // whether its cards are kept, as record() decides
 };
 
 class History
