@@ -5,8 +5,8 @@
 // read never holds more entries than it may, nor a record more parents,
 // and encodes to the very bytes it was read from; a card set read holds no
 // more cards than its bytes have room for, its header gives its payload's
-// length, and its cards survive a round of their own, sized within the
-// limit they were read under.
+// length, and its cards survive a round of their own, sized within three
+// times the limit they were read under.
 
 #include "core/sync/localhistory.h"
 #include "core/sync/localhistoryfile.h"
