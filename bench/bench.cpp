@@ -19,6 +19,7 @@
 #include "core/search/decksearch.h"
 #include "core/search/wildcard.h"
 #include "core/sync/cardmerge.h"
+#include "core/sync/localhistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +79,12 @@ constexpr double ReloadTarget = 1.5;
 // How long a reload may take to come before the benchmark gives up.
 constexpr qint64 ReloadWaitMs = 60000;
 constexpr double SaveTarget = 3;
+// Recording a version into the local history with its cards costs an
+// encode and an unsynced write, as a copy of the cardfile does; a deck past
+// the bound for kept cards costs a look at its strings' lengths alone.
+constexpr double HistoryRecordTarget = 3;
+constexpr double HistoryPastBoundTarget = 0.1;
+const int DefaultHistoryDeckSizes[] = {100000, 1000000};
 constexpr double MemoryTarget = 3;
 constexpr double PlainSearchTarget = 1;
 constexpr double WildcardSearchTarget = 2;
@@ -525,6 +532,16 @@ public:
         doubledCards(BenchDeck::cards(cardCount));
     }
 
+    // Only the local history's figures.
+    void runHistory(int cardCount)
+    {
+        const QString cardfile = file(QStringLiteral("deck-%1.zlk").arg(cardCount));
+        const QStringList deck = BenchDeck::cards(cardCount);
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
+        std::printf("\n%d cards: cardfile %.1f MB\n", cardCount, QFileInfo(cardfile).size() / BytesPerMegabyte);
+        historyRecords(cardfile, deck, copyMsOf(cardfile, false), saveMsOf(deck, SaveFormat::Utf8));
+    }
+
     // Only the recovery journal's figures, for a quick look at a large deck.
     void runJournal(int cardCount)
     {
@@ -851,29 +868,61 @@ private:
                  QStringLiteral("open in the window"), openMs, ReloadTarget);
     }
 
+    // A save reaches the disk before it replaces the old file; the synced
+    // anchor does the same, to show what that durability costs.
+    double copyMsOf(const QString &cardfile, bool synced)
+    {
+        const QString copy = file(QStringLiteral("copy.zlk"));
+        return medianOf([&] {
+            QFile::remove(copy);
+            return elapsedMs([&] {
+                QFile in(cardfile);
+                QFile out(copy);
+                if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+                    || out.write(in.readAll()) != in.size() || !out.flush()
+                    || (synced && ::fdatasync(out.handle()) != 0))
+                    fail(QStringLiteral("cannot copy %1").arg(cardfile));
+            });
+        });
+    }
+
+    // A new version each run, as each save makes one, so that its cards are
+    // written every time and the oldest kept ones give way.
+    void historyRecords(const QString &cardfile, const QStringList &cards, double copyMs, double saveMs)
+    {
+        quint64 version = 0;
+        const double ms = medianOf([&] {
+            LocalHistory::Entry entry;
+            entry.record.version = {++version, qint64(version)};
+            return elapsedMs([&] {
+                const Status recorded = LocalHistory::record(cardfile, entry, &cards);
+                if (recorded.failed())
+                    fail(QStringLiteral("cannot record a version: %1").arg(recorded.reason()));
+            });
+        });
+        const bool kept = LocalHistory::History::load(cardfile).hasCards(version);
+        const double target = kept ? HistoryRecordTarget : HistoryPastBoundTarget;
+        printRow(kept ? QStringLiteral("local history, cards kept") : QStringLiteral("local history, past bound"),
+                 ms, QStringLiteral("copy the file (read+write)"), copyMs, target);
+        printRow(QStringLiteral("  same, against a save"), ms, QStringLiteral("save UTF-8"), saveMs, target);
+    }
+
+    double saveMsOf(const QStringList &cards, SaveFormat format)
+    {
+        const QString saved = file(QStringLiteral("saved.zlk"));
+        return medianOf([&] {
+            QFile::remove(saved);
+            return elapsedMs([&] { writeDeck(saved, cards, format); });
+        });
+    }
+
     void saves(const QString &cardfile)
     {
         const Cardfile::ReadResult loaded = Cardfile::read(cardfile);
         if (!loaded.ok)
             fail(loaded.errorString);
-        const QString copy = file(QStringLiteral("copy.zlk"));
-        // A save reaches the disk before it replaces the old file; the second
-        // anchor does the same, to show what that durability costs.
-        const auto copyMsOf = [&](bool synced) {
-            return medianOf([&] {
-                QFile::remove(copy);
-                return elapsedMs([&] {
-                    QFile in(cardfile);
-                    QFile out(copy);
-                    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
-                        || out.write(in.readAll()) != in.size() || !out.flush()
-                        || (synced && ::fdatasync(out.handle()) != 0))
-                        fail(QStringLiteral("cannot copy %1").arg(cardfile));
-                });
-            });
-        };
-        const double copyMs = copyMsOf(false);
-        const double syncedCopyMs = copyMsOf(true);
+        const double copyMs = copyMsOf(cardfile, false);
+        const double syncedCopyMs = copyMsOf(cardfile, true);
         const struct
         {
             SaveFormat format;
@@ -881,17 +930,17 @@ private:
         } formats[] = {{SaveFormat::Utf8, "save UTF-8"},
                        {SaveFormat::Ascii, "save ASCII"},
                        {SaveFormat::Text, "save text export"}};
-        const QString saved = file(QStringLiteral("saved.zlk"));
+        double utf8Ms = 0;
         for (const auto &format : formats) {
-            const double ms = medianOf([&] {
-                QFile::remove(saved);
-                return elapsedMs([&] { writeDeck(saved, loaded.cards, format.format); });
-            });
+            const double ms = saveMsOf(loaded.cards, format.format);
+            if (format.format == SaveFormat::Utf8)
+                utf8Ms = ms;
             printRow(QLatin1String(format.name), ms, QStringLiteral("copy the file (read+write)"),
                      copyMs, SaveTarget);
             printRow(QStringLiteral("  same, against a synced copy"), ms,
                      QStringLiteral("copy + fdatasync"), syncedCopyMs, SaveTarget);
         }
+        historyRecords(cardfile, loaded.cards, copyMs, utf8Ms);
     }
 
     // Every card into a PDF file through the window's command, beside the
@@ -1406,12 +1455,13 @@ int main(int argc, char *argv[])
     const bool journalOnly = arguments.removeAll(QStringLiteral("--journal")) > 0;
     const bool mergeOnly = arguments.removeAll(QStringLiteral("--merge")) > 0;
     const bool doubledOnly = arguments.removeAll(QStringLiteral("--doubled")) > 0;
+    const bool historyOnly = arguments.removeAll(QStringLiteral("--history")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
             fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge | "
-                                "--doubled] "
+                                "--doubled | --history] "
                                 "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
@@ -1427,9 +1477,11 @@ int main(int argc, char *argv[])
         bench.runLongPatterns();
         return EXIT_SUCCESS;
     }
+    if (historyOnly && sizes.isEmpty())
+        sizes = QList<int>(std::begin(DefaultHistoryDeckSizes), std::end(DefaultHistoryDeckSizes));
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
-    if (journalOnly || mergeOnly || doubledOnly) {
+    if (journalOnly || mergeOnly || doubledOnly || historyOnly) {
         Bench bench;
         bench.printHeader();
         for (int size : std::as_const(sizes)) {
@@ -1439,6 +1491,8 @@ int main(int argc, char *argv[])
                 bench.runMerge(size);
             if (doubledOnly)
                 bench.runDoubled(size);
+            if (historyOnly)
+                bench.runHistory(size);
         }
         return EXIT_SUCCESS;
     }

@@ -6,6 +6,7 @@
 #include "core/base/statefolder.h"
 #include "core/sync/versionhistory.h"
 #include "core/sync/versionhistoryfile.h"
+#include "sealedbytes.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -53,43 +54,14 @@ void rememberSaves(const QString &cardfile, const QString &saves)
     }
 }
 
-// History files laid out here independently of the program's writer, to
-// make the ones it would never write.
-class Bytes
-{
-public:
-    Bytes &u32(quint32 value) { return add(value, 4); }
-    Bytes &u64(quint64 value) { return add(value, 8); }
-    Bytes &raw(const QByteArray &more)
-    {
-        bytes += more;
-        return *this;
-    }
-    QByteArray bytes;
-
-private:
-    Bytes &add(quint64 value, int size)
-    {
-        for (int i = 0; i < size; ++i)
-            bytes.append(char((value >> (8 * i)) & 0xFF));
-        return *this;
-    }
-};
-
 QByteArray cardSet(const QStringList &cards)
 {
-    Bytes set;
-    set.u32(quint32(cards.size()));
-    for (const QString &card : cards)
-        set.u32(quint32(card.toUtf8().size())).raw(card.toUtf8());
-    return set.bytes;
+    return cardBytes(cards);
 }
 
 QByteArray sealed(const QByteArray &payload, const QByteArray &header = "ZELK-VERSIONS 1\n")
 {
-    FingerprintBuilder checksum;
-    checksum.addData(payload);
-    return Bytes().raw(header).u64(quint64(payload.size())).u64(checksum.result().contentHash).raw(payload).bytes;
+    return sealedFile(header, payload);
 }
 
 // The history of one save, A made from P, with P's cards in the given

@@ -1500,6 +1500,10 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
         <source>the folder %1 cannot be made</source>
         <translation>der Ordner %1 kann nicht angelegt werden</translation>
     </message>
+    <message>
+        <source>the folder %1 is open to other users</source>
+        <translation>der Ordner %1 ist anderen Benutzern zugänglich</translation>
+    </message>
 </context>
 <context>
     <name>Trash</name>

@@ -1494,6 +1494,10 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
         <source>the folder %1 cannot be made</source>
         <translation>le dossier %1 ne peut pas être créé</translation>
     </message>
+    <message>
+        <source>the folder %1 is open to other users</source>
+        <translation>le dossier %1 est accessible à d&apos;autres utilisateurs</translation>
+    </message>
 </context>
 <context>
     <name>Trash</name>

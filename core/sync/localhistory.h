@@ -30,12 +30,21 @@ constexpr qint64 LargestKeptCards = qint64(64) << 20;
 
 enum class Kind : quint8 { Saved, Read, Merged, Recovered };
 
+// The bounds above, as one value, so that a history can be tried with
+// small ones.
+struct Limits
+{
+    int keptEntries = KeptEntries;
+    int keptCardSets = KeptCardSets;
+    qint64 largestKeptCards = LargestKeptCards; // bytes of encoded cards, all sets together
+};
+
 struct Entry
 {
     VersionRecord record;
     Kind kind = Kind::Saved;
-    qint64 cardCount = 0;
-    bool hasCards = false; // whether its cards are kept
+    qint64 cardCount = 0; // record() counts the cards where it is given them
+    bool hasCards = false; // whether its cards are kept, as record() decides
 };
 
 class History
@@ -43,7 +52,7 @@ class History
 public:
     // The history of the cardfile; empty when there is none or it may not
     // be used.
-    static History load(const QString &cardfile);
+    static History load(const QString &cardfile, const Limits &limits = Limits());
 
     // The oldest first.
     const QList<Entry> &entries() const { return m_entries; }
@@ -54,14 +63,19 @@ public:
     bool hasCards(quint64 hash) const;
 
 private:
-    QString m_cardfile;
+    QString m_folder;
+    Limits m_limits;
     QList<Entry> m_entries;
 };
 
 // Records a version of the cardfile, with its cards when given and within
 // bounds (a version whose cards are kept already is not written again),
 // and drops the oldest entries and card sets beyond the bounds.
-Status record(const QString &cardfile, const Entry &entry, const QStringList *cards);
+// Fails, with the reason, when the state folder may not be used or the
+// history cannot be written; a version whose cards could not be written is
+// still indexed.
+Status record(const QString &cardfile, const Entry &entry, const QStringList *cards,
+              const Limits &limits = Limits());
 
 } // namespace LocalHistory
 
