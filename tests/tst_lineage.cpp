@@ -496,8 +496,9 @@ void LineageTest::aFolderThatIsNotOwnIsNeitherReadNorWritten()
     QCOMPARE(entries(elsewhere).size(), moved ? 0 : 1);
 }
 
-// A folder flooded with files costs a bounded time: of the lineage files,
-// only the newest MostFiles are read, and the other names are never opened.
+// A folder flooded with files costs a bounded time: of the lineage files
+// that can be read, only the newest MostFiles are, and the other names are
+// never opened.
 void LineageTest::onlyTheNewestFilesOfAFloodAreRead()
 {
     constexpr int Lineages = 200;
@@ -517,6 +518,19 @@ void LineageTest::onlyTheNewestFilesOfAFloodAreRead()
                                    : QStringLiteral("junk-%1").arg(n);
         writeBytes(lineageFolder() + QLatin1Char('/') + name, Lineage::encode({record(0, -n)}));
         setModified(lineageFolder() + QLatin1Char('/') + name, Start + Lineages + n);
+    }
+    // The newest of all are lineage names that cannot be read; they take
+    // no place among the files read.
+    constexpr int Unreadable = 12;
+    for (int n = 0; n < Unreadable; ++n) {
+        const QString path = lineageFile(machine(Lineages + 1 + n));
+        if (n % 3 == 0)
+            QVERIFY(QFile::link(lineageFile(machine(1)), path));
+        else if (n % 3 == 1)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            writeBytes(path, Lineage::encode({record(0, -1)}) + QByteArray(Lineage::LargestFile, '\n'));
+        setModified(path, Start + Lineages + Junk + n);
     }
     QList<qint64> newest;
     for (int n = Lineages - Lineage::MostFiles; n < Lineages; ++n)
