@@ -7,6 +7,9 @@ VersionGraph::VersionGraph(const QList<VersionRecord> &records)
 {
     QList<int> children;
     children.reserve(records.size());
+    m_versions.reserve(records.size());
+    m_parents.reserve(records.size());
+    m_nodes.reserve(records.size());
     for (const VersionRecord &record : records)
         children.append(nodeOf(record.version));
     sortByTime();
