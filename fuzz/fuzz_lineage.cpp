@@ -48,9 +48,10 @@ void require(bool condition, const char *what)
 
 bool sameRecords(const QList<VersionRecord> &a, const QList<VersionRecord> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const VersionRecord &x, const VersionRecord &y) {
-        return x.version == y.version && x.parents == y.parents;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const VersionRecord &x, const VersionRecord &y) {
+                          return x.version == y.version && x.parents == y.parents;
+                      });
 }
 
 QList<VersionRecord> smallRecords(QByteArrayView bytes)
@@ -58,7 +59,8 @@ QList<VersionRecord> smallRecords(QByteArrayView bytes)
     QList<VersionRecord> records;
     bytes = bytes.first(std::min(bytes.size(), MostSmallBytes));
     qsizetype at = 0;
-    const auto next = [&](int values) { return at < bytes.size() ? quint8(bytes[at++]) % values : 0; };
+    const auto next
+            = [&](int values) { return at < bytes.size() ? quint8(bytes[at++]) % values : 0; };
     while (at < bytes.size()) {
         VersionRecord record{{quint64(next(SmallHashes)), qint64(next(SmallTimes))}, {}};
         for (int parents = next(MostSmallParents + 1); parents > 0; --parents)
@@ -71,20 +73,23 @@ QList<VersionRecord> smallRecords(QByteArrayView bytes)
 void checkPair(const VersionGraph &graph, int a, int b)
 {
     const QList<int> nearest = graph.nearestCommonAncestors(a, b);
-    require(nearest == graph.nearestCommonAncestors(b, a), "the nearest common ancestors depend on the order of the two");
+    require(nearest == graph.nearestCommonAncestors(b, a),
+            "the nearest common ancestors depend on the order of the two");
     for (qsizetype i = 0; i < nearest.size(); ++i) {
         const int node = nearest[i];
         require(graph.descendsFrom(a, node) && graph.descendsFrom(b, node),
                 "a nearest common ancestor that is not common");
         require(i == 0 || graph.version(nearest[i - 1]).time >= graph.version(node).time,
                 "the nearest common ancestors are not the newest first");
-        require(std::count(nearest.begin(), nearest.end(), node) == 1, "a nearest common ancestor twice");
+        require(std::count(nearest.begin(), nearest.end(), node) == 1,
+                "a nearest common ancestor twice");
     }
     if (graph.size() > MostNodesReadPlainly)
         return;
     // By the definition: a common ancestor is nearest when no other common
     // ancestor grew from it.
-    const auto isCommon = [&](int node) { return graph.descendsFrom(a, node) && graph.descendsFrom(b, node); };
+    const auto isCommon
+            = [&](int node) { return graph.descendsFrom(a, node) && graph.descendsFrom(b, node); };
     for (int node = 0; node < graph.size(); ++node) {
         if (!isCommon(node))
             continue;
@@ -101,11 +106,13 @@ void checkGraph(const QList<VersionRecord> &records)
     const VersionGraph graph(records);
     for (const VersionRecord &record : records) {
         const int node = graph.find(record.version);
-        require(node >= 0 && graph.version(node) == record.version, "a record's version is no node");
+        require(node >= 0 && graph.version(node) == record.version,
+                "a record's version is no node");
         require(graph.find(record.version.hash) >= 0, "a record's hash is not found");
         require(graph.descendsFrom(node, node), "a version does not descend from itself");
-        const bool namesAnother = std::any_of(record.parents.begin(), record.parents.end(),
-                                              [&](const VersionRef &parent) { return parent != record.version; });
+        const bool namesAnother
+                = std::any_of(record.parents.begin(), record.parents.end(),
+                              [&](const VersionRef &parent) { return parent != record.version; });
         require(!namesAnother || !graph.parents(node).isEmpty(), "a record's parents are lost");
     }
     const int asked = std::min(graph.size(), AskedNodes);
@@ -134,9 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(bytes.size() <= Lineage::LargestFile, "a lineage larger than the largest file");
         require(records->size() <= Lineage::KeptRecords, "more records than are kept");
         for (const VersionRecord &record : *records)
-            require(record.parents.size() <= Lineage::MostParents, "more parents than a record has");
-        require(Lineage::encode(*records) == bytes, "a lineage does not encode to the bytes it was read from");
-        const std::optional<QList<VersionRecord>> again = Lineage::decode(Lineage::encode(*records));
+            require(record.parents.size() <= Lineage::MostParents,
+                    "more parents than a record has");
+        require(Lineage::encode(*records) == bytes,
+                "a lineage does not encode to the bytes it was read from");
+        const std::optional<QList<VersionRecord>> again
+                = Lineage::decode(Lineage::encode(*records));
         require(again && sameRecords(*again, *records), "an encoded lineage reads back otherwise");
         checkGraph(*records);
     }

@@ -45,7 +45,8 @@ QList<VersionRecord> chain(int first, int count)
 {
     QList<VersionRecord> records;
     for (int n = first; n < first + count; ++n)
-        records.append(record(quint64(n) * 0x9E3779B97F4A7C15ULL, 1000 + n, {{quint64(n - 1), 999 + n}}));
+        records.append(
+                record(quint64(n) * 0x9E3779B97F4A7C15ULL, 1000 + n, {{quint64(n - 1), 999 + n}}));
     return records;
 }
 
@@ -55,8 +56,12 @@ QList<VersionRecord> randomRecords(QRandomGenerator &random)
     const int count = random.bounded(6);
     for (int i = 0; i < count; ++i) {
         // Small and huge numbers both, and times before the epoch.
-        const auto time = [&] { return random.bounded(2) ? qint64(random.generate64()) : random.bounded(-5, 5); };
-        const auto hash = [&] { return random.bounded(2) ? random.generate64() : quint64(random.bounded(3)); };
+        const auto time = [&] {
+            return random.bounded(2) ? qint64(random.generate64()) : random.bounded(-5, 5);
+        };
+        const auto hash = [&] {
+            return random.bounded(2) ? random.generate64() : quint64(random.bounded(3));
+        };
         VersionRecord next = record(hash(), time());
         const int parents = random.bounded(Lineage::MostParents + 1);
         for (int p = 0; p < parents; ++p)
@@ -68,9 +73,10 @@ QList<VersionRecord> randomRecords(QRandomGenerator &random)
 
 bool sameRecords(const QList<VersionRecord> &a, const QList<VersionRecord> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const VersionRecord &x, const VersionRecord &y) {
-        return x.version == y.version && x.parents == y.parents;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const VersionRecord &x, const VersionRecord &y) {
+                          return x.version == y.version && x.parents == y.parents;
+                      });
 }
 
 QList<qint64> timesOf(const QList<VersionRecord> &records)
@@ -85,13 +91,14 @@ QList<qint64> timesOf(const QList<VersionRecord> &records)
 void setModified(const QString &path, qint64 seconds)
 {
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
+             0);
 }
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace
@@ -107,7 +114,8 @@ private:
     QString lineageFolder() const { return files->filePath(QStringLiteral(".zelk")); }
     QString lineageFile(const QString &id, const QString &name = QStringLiteral("deck.zlk")) const
     {
-        return lineageFolder() + QLatin1Char('/') + name + QLatin1Char('.') + id + QLatin1String(".lineage");
+        return lineageFolder() + QLatin1Char('/') + name + QLatin1Char('.') + id
+                + QLatin1String(".lineage");
     }
     void writeLineage(const QString &path, const QList<VersionRecord> &records)
     {
@@ -260,7 +268,8 @@ void LineageTest::processesMakingTheIdAtOnceAgree()
     constexpr int Rounds = 20;
     constexpr int Racers = 8;
     for (int round = 0; round < Rounds; ++round) {
-        QVERIFY(QDir(StateFolder::path()).removeRecursively() || !QFileInfo::exists(StateFolder::path()));
+        QVERIFY(QDir(StateFolder::path()).removeRecursively()
+                || !QFileInfo::exists(StateFolder::path()));
         std::atomic<bool> go{false};
         std::vector<QString> ids(Racers);
         std::vector<std::thread> racers;
@@ -294,13 +303,15 @@ void LineageTest::recordsSurviveEncoding()
         QVERIFY2(sameRecords(*read, records), bytes.constData());
         QCOMPARE(Lineage::encode(*read), bytes);
     }
-    const QByteArray spelled = "ZELK-LINEAGE 1\n"
-                               "00000000000000ff 1700000000000\n"
-                               "0123456789abcdef -12 00000000000000ff@1700000000000 0000000000000001@0\n";
+    const QByteArray spelled
+            = "ZELK-LINEAGE 1\n"
+              "00000000000000ff 1700000000000\n"
+              "0123456789abcdef -12 00000000000000ff@1700000000000 0000000000000001@0\n";
     const std::optional<QList<VersionRecord>> read = Lineage::decode(spelled);
     QVERIFY(read);
-    QVERIFY(sameRecords(*read, {record(0xff, 1700000000000),
-                                record(0x0123456789abcdefULL, -12, {{0xff, 1700000000000}, {1, 0}})}));
+    QVERIFY(sameRecords(*read,
+                        {record(0xff, 1700000000000),
+                         record(0x0123456789abcdefULL, -12, {{0xff, 1700000000000}, {1, 0}})}));
 }
 
 void LineageTest::damagedBytesAreRefused_data()
@@ -356,10 +367,12 @@ void LineageTest::keptOutsideAGitWorkTreeOnly_data()
     QTest::addColumn<bool>("folder");
     QTest::addColumn<bool>("kept");
     QTest::newRow("no repository") << QString() << true << true;
-    QTest::newRow("a repository beside the cardfile") << QStringLiteral("a/b/c/.git") << true << false;
+    QTest::newRow("a repository beside the cardfile")
+            << QStringLiteral("a/b/c/.git") << true << false;
     QTest::newRow("a linked work tree beside it") << QStringLiteral("a/b/c/.git") << false << false;
     QTest::newRow("a repository three folders up") << QStringLiteral(".git") << true << false;
-    QTest::newRow("a repository in a folder beside") << QStringLiteral("a/other/.git") << true << true;
+    QTest::newRow("a repository in a folder beside")
+            << QStringLiteral("a/other/.git") << true << true;
     QTest::newRow("a repository below") << QStringLiteral("a/b/c/d/.git") << true << true;
 }
 
@@ -398,13 +411,16 @@ void LineageTest::everyMachinesRecordsAreRead()
         QVERIFY_OK(Lineage::append(cardfile, machine(2), each));
     QVERIFY_OK(Lineage::append(cardfile, machine(1), ours.first()));
 
-    QCOMPARE(entries(lineageFolder()), QStringList({QFileInfo(lineageFile(machine(1))).fileName(),
-                                                    QFileInfo(lineageFile(machine(2))).fileName()}));
-    const std::optional<QList<VersionRecord>> ownFile = Lineage::decode(readBytes(lineageFile(machine(1))));
+    QCOMPARE(entries(lineageFolder()),
+             QStringList({QFileInfo(lineageFile(machine(1))).fileName(),
+                          QFileInfo(lineageFile(machine(2))).fileName()}));
+    const std::optional<QList<VersionRecord>> ownFile
+            = Lineage::decode(readBytes(lineageFile(machine(1))));
     QVERIFY(ownFile);
     QVERIFY(sameRecords(*ownFile, ours.sliced(1) + ours.first(1)));
     QCOMPARE(timesOf(Lineage::readAll(cardfile)), timesOf(ours + theirs));
-    QCOMPARE(QFileInfo(lineageFolder()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+    QCOMPARE(QFileInfo(lineageFolder()).permissions()
+                     & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -473,7 +489,8 @@ void LineageTest::aFolderThatIsNotOwnIsNeitherReadNorWritten()
 {
     QFETCH(QString, what);
     const QString elsewhere = files->filePath(QStringLiteral("elsewhere"));
-    const QString planted = elsewhere + QLatin1Char('/') + QFileInfo(lineageFile(machine(1))).fileName();
+    const QString planted
+            = elsewhere + QLatin1Char('/') + QFileInfo(lineageFile(machine(1))).fileName();
     writeLineage(planted, chain(1, 2));
     const QByteArray before = readBytes(planted);
     if (what == QLatin1String("link")) {
@@ -490,7 +507,8 @@ void LineageTest::aFolderThatIsNotOwnIsNeitherReadNorWritten()
     QVERIFY(Lineage::readAll(cardfile).isEmpty());
     const Status appended = Lineage::append(cardfile, machine(1), record(5, 5));
     QVERIFY(appended.failed());
-    QVERIFY2(appended.reason().contains(QDir::toNativeSeparators(lineageFolder())), qPrintable(appended.reason()));
+    QVERIFY2(appended.reason().contains(QDir::toNativeSeparators(lineageFolder())),
+             qPrintable(appended.reason()));
     const bool moved = what == QLatin1String("owner");
     QCOMPARE(readBytes(moved ? lineageFile(machine(1)) : planted), before);
     QCOMPARE(entries(elsewhere).size(), moved ? 0 : 1);
@@ -529,7 +547,8 @@ void LineageTest::onlyTheNewestFilesOfAFloodAreRead()
         else if (n % 3 == 1)
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
-            writeBytes(path, Lineage::encode({record(0, -1)}) + QByteArray(Lineage::LargestFile, '\n'));
+            writeBytes(path,
+                       Lineage::encode({record(0, -1)}) + QByteArray(Lineage::LargestFile, '\n'));
         setModified(path, Start + Lineages + Junk + n);
     }
     QList<qint64> newest;
@@ -543,7 +562,8 @@ void LineageTest::appendKeepsTheNewestRecords()
     const QList<VersionRecord> saves = chain(1, Lineage::KeptRecords + 44);
     for (const VersionRecord &each : saves)
         QVERIFY_OK(Lineage::append(cardfile, machine(7), each));
-    const std::optional<QList<VersionRecord>> kept = Lineage::decode(readBytes(lineageFile(machine(7))));
+    const std::optional<QList<VersionRecord>> kept
+            = Lineage::decode(readBytes(lineageFile(machine(7))));
     QVERIFY(kept);
     QVERIFY(sameRecords(*kept, saves.last(Lineage::KeptRecords)));
 }

@@ -63,7 +63,8 @@ QString nameOf(const VersionGraph &graph, int node)
         sameHash += graph.version(other).hash == version.hash ? 1 : 0;
     for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
         if (hashOf(letter) == version.hash)
-            return sameHash == 1 ? QString(QChar(letter)) : QStringLiteral("%1@%2").arg(QChar(letter)).arg(version.time);
+            return sameHash == 1 ? QString(QChar(letter))
+                                 : QStringLiteral("%1@%2").arg(QChar(letter)).arg(version.time);
     }
     return QStringLiteral("?");
 }
@@ -123,10 +124,12 @@ struct Reference
                 int found = int(nodes.first(recorded).indexOf(parent));
                 for (qsizetype n = 0; found < 0 && n < recorded; ++n) {
                     if (nodes[n].hash == parent.hash && nodes[n].time < record.version.time
-                        && std::none_of(nodes.begin(), nodes.begin() + recorded, [&](const VersionRef &other) {
-                               return other.hash == parent.hash && other.time < record.version.time
-                                       && other.time > nodes[n].time;
-                           }))
+                        && std::none_of(nodes.begin(), nodes.begin() + recorded,
+                                        [&](const VersionRef &other) {
+                                            return other.hash == parent.hash
+                                                    && other.time < record.version.time
+                                                    && other.time > nodes[n].time;
+                                        }))
                         found = int(n);
                 }
                 if (found < 0)
@@ -200,8 +203,9 @@ QList<VersionRecord> randomRecords(QRandomGenerator &random, bool forged)
         const int parents = random.bounded(4);
         for (int p = 0; p < parents; ++p) {
             const bool named = !records.isEmpty() && random.bounded(3) > 0;
-            const VersionRef parent = named ? records.at(random.bounded(int(records.size()))).version
-                                            : VersionRef{quint64(random.bounded(4)), qint64(random.bounded(12))};
+            const VersionRef parent = named
+                    ? records.at(random.bounded(int(records.size()))).version
+                    : VersionRef{quint64(random.bounded(4)), qint64(random.bounded(12))};
             if (forged || parent.time < record.version.time)
                 record.parents.append(parent);
         }
@@ -257,13 +261,15 @@ void VersionGraphTest::nearestCommonAncestors_data()
             << "A@10 A@30<A@10 C@40<A@15 D@50<A@30" << "C" << "D" << "A@30";
     QTest::newRow("a parent of a time no record has, the child older than the newest")
             << "A@10 A@30<A@10 C@20<A@15 D@50<A@30" << "C" << "D" << "A@10";
-    QTest::newRow("a parent older than every record of its bytes: a root, and the bytes' newest is the record")
+    QTest::newRow("a parent older than every record of its bytes: a root, not the newest")
             << "A@10 B@5<A@3" << "B" << "A" << "";
     QTest::newRow("an unknown parent both name") << "B<X@5 C<X@5" << "B" << "C" << "X";
     QTest::newRow("unknown parents of two times") << "B<X@5 C<X@6" << "B" << "C" << "";
     QTest::newRow("no shared past") << "A B" << "A" << "B" << "";
-    QTest::newRow("forged: two versions each the other's parent") << "A@10<B@20 B@20<A@10" << "A" << "B" << "";
-    QTest::newRow("forged: a cycle below a version") << "A@10<C@30 B@20<A C@30<B D<C" << "D" << "B" << "";
+    QTest::newRow("forged: two versions each the other's parent")
+            << "A@10<B@20 B@20<A@10" << "A" << "B" << "";
+    QTest::newRow("forged: a cycle below a version")
+            << "A@10<C@30 B@20<A C@30<B D<C" << "D" << "B" << "";
     QTest::newRow("forged: a version its own parent") << "A@10<A@10 B<A" << "B" << "A" << "A";
 }
 
@@ -319,10 +325,12 @@ void VersionGraphTest::descendsFromFollowsParentsOnly()
 {
     const VersionGraph graph(history(QStringLiteral("A B<A C<A D<B,C E")));
     const auto descends = [&](const char *node, const char *ancestor) {
-        return graph.descendsFrom(nodeNamed(graph, QLatin1String(node)), nodeNamed(graph, QLatin1String(ancestor)));
+        return graph.descendsFrom(nodeNamed(graph, QLatin1String(node)),
+                                  nodeNamed(graph, QLatin1String(ancestor)));
     };
     QVERIFY(descends("D", "A") && descends("D", "C") && descends("D", "D") && descends("B", "A"));
-    QVERIFY(!descends("A", "D") && !descends("B", "C") && !descends("E", "A") && !descends("A", "E"));
+    QVERIFY(!descends("A", "D") && !descends("B", "C") && !descends("E", "A")
+            && !descends("A", "E"));
     QVERIFY(!graph.descendsFrom(-1, 0) && !graph.descendsFrom(0, graph.size()));
     QVERIFY(graph.nearestCommonAncestors(-1, 0).isEmpty());
     QCOMPARE(VersionGraph().size(), 0);
@@ -351,10 +359,13 @@ void VersionGraphTest::nearestCommonAncestorsAgreeWithAncestorSets()
         }
         for (int a = 0; a < graph.size(); ++a) {
             for (int b = 0; b < graph.size(); ++b) {
-                const QList<int> nearest = graph.nearestCommonAncestors(graph.find(reference.nodes[a]),
-                                                                          graph.find(reference.nodes[b]));
+                const QList<int> nearest = graph.nearestCommonAncestors(
+                        graph.find(reference.nodes[a]), graph.find(reference.nodes[b]));
                 QVERIFY2(versionsOf(graph, nearest) == reference.nearestCommon(a, b),
-                         qPrintable(QStringLiteral("round %1, nodes %2 and %3").arg(round).arg(a).arg(b)));
+                         qPrintable(QStringLiteral("round %1, nodes %2 and %3")
+                                            .arg(round)
+                                            .arg(a)
+                                            .arg(b)));
                 QCOMPARE(QSet<int>(nearest.begin(), nearest.end()).size(), nearest.size());
                 QVERIFY(std::is_sorted(nearest.begin(), nearest.end(), [&](int x, int y) {
                     return graph.version(x).time > graph.version(y).time;
@@ -382,7 +393,8 @@ void VersionGraphTest::mergeBase_data()
             << "A B<A C<A D<B,C E<C,B" << "D" << "E" << "ACDE" << "C";
     QTest::newRow("criss-cross, both sides' cards gone: what both grew from")
             << "A B<A C<A D<B,C E<C,B" << "D" << "E" << "ADE" << "A";
-    QTest::newRow("forged cycle without kept cards") << "A@10<B@20 B@20<A@10 C<A D<B" << "C" << "D" << "CD" << "";
+    QTest::newRow("forged cycle without kept cards")
+            << "A@10<B@20 B@20<A@10 C<A D<B" << "C" << "D" << "CD" << "";
 }
 
 // Cards are kept for the letters of `kept`; the base, when there is one, is
@@ -418,7 +430,9 @@ void VersionGraphTest::crissCrossBaseIsTheMergeOfBothAncestors()
     const VersionGraph graph(history(QStringLiteral("A B<A C<A D<B,C E<C,B")));
     const QHash<QChar, QStringList> cards{
             {u'A', {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("old")}},
-            {u'B', {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("old"), QStringLiteral("from B")}},
+            {u'B',
+             {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("old"),
+              QStringLiteral("from B")}},
             {u'C', {QStringLiteral("one edited on C"), QStringLiteral("two")}},
     };
     int asked = 0;
@@ -431,9 +445,12 @@ void VersionGraphTest::crissCrossBaseIsTheMergeOfBothAncestors()
         return std::nullopt;
     };
     const std::optional<QStringList> base
-            = MergeBase::find(graph, nodeNamed(graph, QStringLiteral("D")), nodeNamed(graph, QStringLiteral("E")), cardsOf);
+            = MergeBase::find(graph, nodeNamed(graph, QStringLiteral("D")),
+                              nodeNamed(graph, QStringLiteral("E")), cardsOf);
     QVERIFY(base);
-    QCOMPARE(*base, QStringList({QStringLiteral("one edited on C"), QStringLiteral("two"), QStringLiteral("from B")}));
+    QCOMPARE(*base,
+             QStringList({QStringLiteral("one edited on C"), QStringLiteral("two"),
+                          QStringLiteral("from B")}));
     QCOMPARE(*base, CardMerge::merge(cards[u'A'], cards[u'C'], cards[u'B']).cards);
     // Each version's cards are asked for once.
     QVERIFY2(asked <= graph.size(), qPrintable(QString::number(asked)));
@@ -456,7 +473,8 @@ void VersionGraphTest::mergeBaseIsKeptAndCommonOnRandomHistories()
         }
         const auto cardName = [](quint64 hash) { return QStringLiteral("card %1").arg(hash); };
         const MergeBase::CardsOf cardsOf = [&](quint64 hash) -> std::optional<QStringList> {
-            return kept.contains(hash) ? std::optional<QStringList>(QStringList{cardName(hash)}) : std::nullopt;
+            return kept.contains(hash) ? std::optional<QStringList>(QStringList{cardName(hash)})
+                                       : std::nullopt;
         };
         for (int a = 0; a < graph.size(); ++a) {
             for (int b = 0; b < graph.size(); ++b) {
@@ -472,15 +490,21 @@ void VersionGraphTest::mergeBaseIsKeptAndCommonOnRandomHistories()
                     continue;
                 QVERIFY(!base->isEmpty());
                 for (const QString &card : *base) {
-                    const bool fromOne = std::any_of(keptCommon.begin(), keptCommon.end(), [&](int node) {
-                        const bool named = card == cardName(graph.version(node).hash);
-                        // No kept common version grew from it.
-                        return named && std::none_of(keptCommon.begin(), keptCommon.end(), [&](int other) {
-                                   return graph.version(other).hash != graph.version(node).hash
-                                           && graph.descendsFrom(other, node);
-                               });
-                    });
-                    QVERIFY2(fromOne, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(card)));
+                    const bool fromOne
+                            = std::any_of(keptCommon.begin(), keptCommon.end(), [&](int node) {
+                                  const bool named = card == cardName(graph.version(node).hash);
+                                  // No kept common version grew from it.
+                                  return named
+                                          && std::none_of(keptCommon.begin(), keptCommon.end(),
+                                                          [&](int other) {
+                                                              return graph.version(other).hash
+                                                                      != graph.version(node).hash
+                                                                      && graph.descendsFrom(other,
+                                                                                            node);
+                                                          });
+                              });
+                    QVERIFY2(fromOne,
+                             qPrintable(QStringLiteral("round %1: %2").arg(round).arg(card)));
                 }
             }
         }

@@ -61,7 +61,8 @@ Status OpenFolder::writeNew(QByteArrayView bytes, QByteArray *name) const
         if (fd < 0)
             return systemFailure();
         QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             remove(candidate);
             return Status::failure(file.errorString());
@@ -80,12 +81,14 @@ Status OpenFolder::writeNew(QByteArrayView bytes, QByteArray *name) const
 
 Status OpenFolder::rename(const QByteArray &from, const QByteArray &to) const
 {
-    return ::renameat(m_fd, from.constData(), m_fd, to.constData()) == 0 ? Status() : systemFailure();
+    return ::renameat(m_fd, from.constData(), m_fd, to.constData()) == 0 ? Status()
+                                                                         : systemFailure();
 }
 
 Status OpenFolder::link(const QByteArray &from, const QByteArray &to) const
 {
-    return ::linkat(m_fd, from.constData(), m_fd, to.constData(), 0) == 0 ? Status() : systemFailure();
+    return ::linkat(m_fd, from.constData(), m_fd, to.constData(), 0) == 0 ? Status()
+                                                                          : systemFailure();
 }
 
 void OpenFolder::remove(const QByteArray &name) const

@@ -102,8 +102,9 @@ std::optional<VersionRecord> recordIn(QByteArrayView line)
     VersionRecord record{*version, {}};
     for (qsizetype i = 2; i < fields.size(); ++i) {
         const qsizetype at = fields.at(i).indexOf('@');
-        const std::optional<VersionRef> parent
-                = at < 0 ? std::nullopt : refIn(fields.at(i).first(at), fields.at(i).sliced(at + 1));
+        const std::optional<VersionRef> parent = at < 0
+                ? std::nullopt
+                : refIn(fields.at(i).first(at), fields.at(i).sliced(at + 1));
         if (!parent)
             return std::nullopt;
         record.parents.append(*parent);
@@ -140,8 +141,8 @@ QList<VersionRecord> trimmed(QList<VersionRecord> records)
 
 QString folderFor(const QString &cardfile)
 {
-    return QFileInfo(StateFolder::resolvedCardfilePath(cardfile)).absolutePath()
-            + QLatin1Char('/') + FolderName;
+    return QFileInfo(StateFolder::resolvedCardfilePath(cardfile)).absolutePath() + QLatin1Char('/')
+            + FolderName;
 }
 
 // What the names of the cardfile's lineage files begin with: the cardfile's
@@ -206,7 +207,8 @@ QList<Found> lineageFiles(const OpenFolder &folder, const QByteArray &stem)
         if (!isLineageName(name, stem)
             || ::fstatat(folder.descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_size <= LargestFile)
+        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
+            && status.st_size <= LargestFile)
             found.append({name.toByteArray(), status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
     }
     ::closedir(dir);
@@ -331,7 +333,8 @@ Status append(const QString &cardfile, const QString &machineId, const VersionRe
     const qsizetype parents = std::min<qsizetype>(record.parents.size(), MostParents);
     records.append({record.version, record.parents.first(parents)});
     QByteArray written;
-    if (Status made = folder->writeNew(encode(trimmed(std::move(records))), &written); made.failed())
+    if (Status made = folder->writeNew(encode(trimmed(std::move(records))), &written);
+        made.failed())
         return made;
     // Not synced to disk: a record lost in a power cut only leaves a later
     // merge less sure of its base, which is not worth a wait at every save.

@@ -18,7 +18,11 @@ constexpr int MostMerged = 8;
 class Finder
 {
 public:
-    Finder(const VersionGraph &graph, const CardsOf &cardsOf) : m_graph(graph), m_cardsOf(cardsOf) {}
+    Finder(const VersionGraph &graph, const CardsOf &cardsOf)
+        : m_graph(graph)
+        , m_cardsOf(cardsOf)
+    {
+    }
 
     std::optional<QStringList> base(int a, int b, int level)
     {
