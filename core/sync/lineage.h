@@ -19,10 +19,11 @@
 // and cardfile ("<cardfile name>.<machine id>.lineage"; where that would
 // pass the 255 bytes of a file name, the hex SHA-256 of the cardfile name
 // stands for the name), so that no two machines ever write the same file
-// and a sync program never makes a conflict copy of one. Each holds the newest KeptRecords records of its
-// machine. The folder is written by others, so a file is read only when it
-// is the user's own regular file, no larger than LargestFile, at most
-// MostFiles of them (the newest), and one that is damaged is passed over.
+// and a sync program never makes a conflict copy of one. Each holds the
+// newest KeptRecords records of its machine. The folder is written by
+// others, so a file is read only when it is the user's own regular file,
+// no larger than LargestFile, at most MostFiles of them (the newest), and
+// one that is damaged is passed over.
 // No lineage is kept in a git work tree: git knows the base of a merge.
 namespace Lineage {
 

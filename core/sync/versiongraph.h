@@ -40,9 +40,9 @@ public:
     // first, each once.
     QList<int> nearestOf(const QList<int> &nodes) const;
 
+private:
     // Records can be forged, so every walk through the graph is a loop over
     // marks, never a recursion, and ends on a cycle too.
-private:
     int nodeOf(const VersionRef &version);
     int parentFor(const VersionRef &parent, qint64 childTime) const;
     void addParent(int child, int parent);
