@@ -4,6 +4,7 @@
 // user's file, never more than the bounds), what a write keeps, and that
 // no lineage is kept in a git work tree.
 
+#include "core/base/regularfile.h"
 #include "core/base/statefolder.h"
 #include "core/sync/lineage.h"
 #include "testfiles.h"
@@ -150,7 +151,8 @@ private slots:
     void onlyTheNewestFilesOfAFloodAreRead();
     void appendKeepsTheNewestRecords();
     void appendKeepsTheFileWithinItsSize();
-    void appendReplacesALinkUnread();
+    void appendReplacesWhatIsNotItsOwnFile_data();
+    void appendReplacesWhatIsNotItsOwnFile();
     void aLongCardfileNameIsHashed();
     void appendNeedsAMachineId_data();
     void appendNeedsAMachineId();
@@ -593,19 +595,43 @@ void LineageTest::appendKeepsTheFileWithinItsSize()
     }
 }
 
-// This machine's file in the shared folder is its own to replace: a link in
-// its place is neither read nor written through.
-void LineageTest::appendReplacesALinkUnread()
+void LineageTest::appendReplacesWhatIsNotItsOwnFile_data()
 {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a symbolic link to a lineage file") << QStringLiteral("link");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo");
+    QTest::newRow("another user's lineage file") << QStringLiteral("owner");
+    QTest::newRow("a lineage file cut short") << QStringLiteral("cut");
+}
+
+// This machine's file in the shared folder is its own to replace: whatever
+// stands in its place that may not be read is neither read nor written
+// through, and the new file holds the new record alone.
+void LineageTest::appendReplacesWhatIsNotItsOwnFile()
+{
+    QFETCH(QString, what);
     const QString elsewhere = files->filePath(QStringLiteral("elsewhere.lineage"));
     writeLineage(elsewhere, chain(1, 2));
     const QByteArray before = readBytes(elsewhere);
+    const QString path = lineageFile(machine(3));
     QVERIFY(QDir().mkpath(lineageFolder()));
-    QVERIFY(QFile::link(elsewhere, lineageFile(machine(3))));
+    if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == QLatin1String("owner")) {
+        if (::geteuid() != 0)
+            QSKIP("Giving a file to another user needs root");
+        writeBytes(path, before);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    } else {
+        writeBytes(path, before.chopped(1));
+    }
     QVERIFY_OK(Lineage::append(cardfile, machine(3), record(9, 9)));
     QCOMPARE(readBytes(elsewhere), before);
-    QVERIFY(!QFileInfo(lineageFile(machine(3))).isSymLink());
+    QVERIFY(RegularFile::notOwnRegularFileReason(path).isEmpty());
     QCOMPARE(timesOf(Lineage::readAll(cardfile)), QList<qint64>{9});
+    QCOMPARE(entries(lineageFolder()), QStringList{QFileInfo(path).fileName()});
 }
 
 // A name that with the machine id would be too long for a file name is
