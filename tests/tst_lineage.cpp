@@ -143,6 +143,7 @@ private slots:
     void keptOutsideAGitWorkTreeOnly_data();
     void keptOutsideAGitWorkTreeOnly();
 
+    void aLinkedCardfileHasItsLineageBesideItsTarget();
     void everyMachinesRecordsAreRead();
     void onlyOwnWholeLineageFilesAreRead_data();
     void onlyOwnWholeLineageFilesAreRead();
@@ -398,6 +399,33 @@ void LineageTest::keptOutsideAGitWorkTreeOnly()
     QCOMPARE(Lineage::isKeptFor(deck), kept);
     QVERIFY_OK(Lineage::append(deck, machine(1), record(1, 1)));
     QCOMPARE(QFileInfo::exists(files->filePath(QStringLiteral("a/b/c/.zelk"))), kept);
+}
+
+// A cardfile opened through a link has its lineage beside the file the
+// link leads to, where the sync program works, and whether one is kept
+// depends on that folder too.
+void LineageTest::aLinkedCardfileHasItsLineageBesideItsTarget()
+{
+    QVERIFY(QDir(files->path()).mkpath(QStringLiteral("repository/.git")));
+    QVERIFY(QDir(files->path()).mkpath(QStringLiteral("synced")));
+    const QString inSync = files->filePath(QStringLiteral("synced/deck.zlk"));
+    const QString inRepository = files->filePath(QStringLiteral("repository/deck.zlk"));
+    writeBytes(inSync, "deck\n");
+    writeBytes(inRepository, "deck\n");
+    const QString toSync = files->filePath(QStringLiteral("repository/linked.zlk"));
+    const QString toRepository = files->filePath(QStringLiteral("linked.zlk"));
+    QVERIFY(QFile::link(inSync, toSync));
+    QVERIFY(QFile::link(inRepository, toRepository));
+
+    QVERIFY(Lineage::isKeptFor(toSync));
+    QVERIFY(!Lineage::isKeptFor(toRepository));
+    QVERIFY_OK(Lineage::append(toSync, machine(1), record(1, 1)));
+    QVERIFY_OK(Lineage::append(toRepository, machine(1), record(2, 2)));
+    QCOMPARE(entries(files->filePath(QStringLiteral("synced/.zelk"))),
+             QStringList{QStringLiteral("deck.zlk.%1.lineage").arg(machine(1))});
+    QCOMPARE(timesOf(Lineage::readAll(inSync)), QList<qint64>{1});
+    QVERIFY(!QFileInfo::exists(files->filePath(QStringLiteral("repository/.zelk"))));
+    QVERIFY(!QFileInfo::exists(lineageFolder()));
 }
 
 // Each machine writes a file of its own; all of them are read together,
