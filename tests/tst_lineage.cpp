@@ -4,6 +4,7 @@
 // user's file, never more than the bounds), what a write keeps, and that
 // no lineage is kept in a git work tree.
 
+#include "core/base/openfolder.h"
 #include "core/base/regularfile.h"
 #include "core/base/statefolder.h"
 #include "core/sync/lineage.h"
@@ -136,6 +137,7 @@ private slots:
     void foreignStateFolderGivesNoMachineId();
     void processesMakingTheIdAtOnceAgree();
 
+    void anOpenFolderStaysTheOneOpened();
     void recordsSurviveEncoding();
     void damagedBytesAreRefused_data();
     void damagedBytesAreRefused();
@@ -291,6 +293,35 @@ void LineageTest::processesMakingTheIdAtOnceAgree()
             QCOMPARE(id, ids.front());
         QCOMPARE(entries(StateFolder::path()), QStringList{QStringLiteral("machine-id")});
     }
+}
+
+// A folder once opened stays the one read and written, even when a link to
+// another takes its place meanwhile.
+void LineageTest::anOpenFolderStaysTheOneOpened()
+{
+    const QString opened = files->filePath(QStringLiteral("opened"));
+    const QString other = files->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(opened) && QDir().mkpath(other));
+    writeBytes(opened + QLatin1String("/file"), "opened");
+    writeBytes(other + QLatin1String("/file"), "other");
+    const OpenFolder folder(opened);
+    QVERIFY(folder.isOpen() && folder.ownedByUser());
+    QVERIFY(QDir(files->path()).rename(QStringLiteral("opened"), QStringLiteral("moved")));
+    QVERIFY(QFile::link(other, opened));
+
+    QCOMPARE(readBytes(folder.pathOf("file")), QByteArray("opened"));
+    QByteArray name;
+    QVERIFY_OK(folder.writeNew("new", &name));
+    QVERIFY_OK(folder.rename(name, "file"));
+    QCOMPARE(readBytes(files->filePath(QStringLiteral("moved/file"))), QByteArray("new"));
+    QCOMPARE(readBytes(other + QLatin1String("/file")), QByteArray("other"));
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(QFileInfo(files->filePath(QStringLiteral("moved/file"))).permissions() & ~user,
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(entries(files->filePath(QStringLiteral("moved"))), QStringList{QStringLiteral("file")});
+
+    const OpenFolder throughLink(opened);
+    QVERIFY(!throughLink.isOpen() && throughLink.isNoFolder());
 }
 
 // Whatever records are encoded read back the same, and bytes that read as

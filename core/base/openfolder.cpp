@@ -4,6 +4,7 @@
 #include "core/base/filewrite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -30,6 +31,7 @@ QByteArray hiddenName()
 } // namespace
 
 OpenFolder::OpenFolder(const QString &path)
+    : m_path(path)
 {
     m_fd = ::open(QFile::encodeName(path).constData(),
                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -94,4 +96,11 @@ Status OpenFolder::link(const QByteArray &from, const QByteArray &to) const
 void OpenFolder::remove(const QByteArray &name) const
 {
     ::unlinkat(m_fd, name.constData(), 0);
+}
+
+QString OpenFolder::pathOf(const QByteArray &name) const
+{
+    const QString throughDescriptor = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    const bool pinned = isOpen() && QFileInfo(throughDescriptor).isDir();
+    return (pinned ? throughDescriptor : m_path) + QLatin1Char('/') + QFile::decodeName(name);
 }

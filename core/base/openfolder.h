@@ -41,8 +41,13 @@ public:
     // taken: a file made this way is made once, whoever comes first.
     Status link(const QByteArray &from, const QByteArray &to) const;
     void remove(const QByteArray &name) const;
+    // A path to the file of that name in the folder that leads through the
+    // descriptor, so that a link put in the folder's place since it was
+    // opened is not followed; where /proc is not mounted, through its path.
+    QString pathOf(const QByteArray &name) const;
 
 private:
+    QString m_path;
     int m_fd = -1;
     bool m_noFolder = false;
     QString m_error;

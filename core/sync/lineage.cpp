@@ -173,11 +173,6 @@ bool isLineageName(QByteArrayView name, const QByteArray &stem)
     return isLowerHex(name.sliced(stem.size() + 1, StateFolder::MachineIdDigits));
 }
 
-QString filePath(const QString &folder, const QByteArray &name)
-{
-    return folder + QLatin1Char('/') + QFile::decodeName(name);
-}
-
 struct Found
 {
     QByteArray name;
@@ -303,14 +298,14 @@ std::optional<QList<VersionRecord>> decode(QByteArrayView bytes)
 QList<VersionRecord> readAll(const QString &cardfile)
 {
     const QString path = folderFor(cardfile);
-    // Opened without following a link, so a link in the folder's place is
-    // never listed.
+    // Opened without following a link, and each file read through it, so
+    // that a link in the folder's place is never listed or read through.
     const OpenFolder folder(path);
     if (!folder.ownedByUser())
         return {};
     QList<VersionRecord> records;
     for (const Found &found : lineageFiles(folder, stemFor(cardfile))) {
-        if (std::optional<QList<VersionRecord>> read = readFound(filePath(path, found.name)))
+        if (std::optional<QList<VersionRecord>> read = readFound(folder.pathOf(found.name)))
             records += *read;
     }
     return records;
@@ -328,7 +323,7 @@ Status append(const QString &cardfile, const QString &machineId, const VersionRe
         return opened;
     const QByteArray name = fileName(stemFor(cardfile), machineId);
     // A file of its name that is not the user's own is replaced, not read.
-    QList<VersionRecord> records = readFound(filePath(path, name)).value_or(QList<VersionRecord>());
+    QList<VersionRecord> records = readFound(folder->pathOf(name)).value_or(QList<VersionRecord>());
     records.removeIf([&](const VersionRecord &kept) { return kept.version == record.version; });
     const qsizetype parents = std::min<qsizetype>(record.parents.size(), MostParents);
     records.append({record.version, record.parents.first(parents)});
