@@ -25,6 +25,7 @@
 // no larger than LargestFile, at most MostFiles of them (the newest), and
 // one that is damaged is passed over.
 // No lineage is kept in a git work tree: git knows the base of a merge.
+// Our own format: lines of hex and decimal numbers, read strictly so that each has one spelling.
 namespace Lineage {
 
 constexpr int KeptRecords = 256;

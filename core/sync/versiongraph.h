@@ -13,6 +13,7 @@
 // that hash and time when there is one, else the newest node of that hash
 // older than the child, else a root of its own, the same for every record
 // that names that very version. A version is never its own parent.
+// Our own: a few walks over a few hundred nodes want no graph library (Boost.Graph) to build for.
 class VersionGraph
 {
 public:
