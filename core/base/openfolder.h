@@ -13,6 +13,7 @@
 // Small private files are written into it whole under a name of their own
 // and then put in place by a rename or a link, so that a reader sees either
 // the old file or the new one, never a part.
+// Our own: QSaveFile follows a link in the file's place, and finds its folder by path each time.
 class OpenFolder
 {
 public:
