@@ -20,6 +20,9 @@
 #include "core/search/wildcard.h"
 #include "core/sync/cardmerge.h"
 #include "core/sync/localhistory.h"
+#include "core/sync/lineage.h"
+#include "core/sync/mergebase.h"
+#include "core/sync/versiongraph.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +133,10 @@ constexpr int FirstKeystrokeSlackMs = 300;
 // lost in it.
 constexpr int MergeChangesPerSide = 1000;
 constexpr double MergeTarget = 6;
+// Choosing the base of a merge against reading the records it is chosen
+// from: a few walks through the graph and the merges of the criss-crossed
+// bases.
+constexpr double MergeBaseTarget = 3;
 constexpr double MergeMsPerThousandCards = 0.5;
 constexpr int MergeMsMinCards = 100000;
 // Finding the cards that share a title, where every hundredth card stands
@@ -540,6 +547,52 @@ public:
         writeDeck(cardfile, deck, SaveFormat::Utf8);
         std::printf("\n%d cards: cardfile %.1f MB\n", cardCount, QFileInfo(cardfile).size() / BytesPerMegabyte);
         historyRecords(cardfile, deck, copyMsOf(cardfile, false), saveMsOf(deck, SaveFormat::Utf8));
+    }
+
+    // Choosing the base that two machines' newest versions are merged on:
+    // the version graph of both lineages, full, their nearest common
+    // ancestors (two, as the machines merged each other's at the same step)
+    // and the base's cards, those two merged on a base of their own. The
+    // anchor is reading the two lineage files, which comes before it.
+    static void mergeBaseChoice()
+    {
+        const BenchDeck::CrossedLineages lineages = BenchDeck::crossedLineages(Lineage::KeptRecords);
+        const MergeBase::CardsOf cardsOf = [&](quint64 hash) -> std::optional<QStringList> {
+            const auto found = lineages.cards.constFind(hash);
+            return found == lineages.cards.constEnd() ? std::nullopt : std::optional<QStringList>(*found);
+        };
+        std::printf("\nTwo lineages of %d records, crossing merges every %d saves, decks of %d cards\n",
+                    Lineage::KeptRecords, BenchDeck::MergeEvery, BenchDeck::LineageCards);
+        std::optional<QStringList> base;
+        qsizetype nearest = 0;
+        const double chooseMs = medianOf([&] {
+            return elapsedMs([&] {
+                const VersionGraph graph(lineages.records);
+                const int a = graph.find(lineages.tips[0]);
+                const int b = graph.find(lineages.tips[1]);
+                nearest = graph.nearestCommonAncestors(a, b).size();
+                base = MergeBase::find(graph, a, b, cardsOf);
+            });
+        });
+        if (!base || nearest != 2)
+            fail(QStringLiteral("no base from the two nearest common ancestors of the lineages"));
+        // The two machines' files, as readAll finds them.
+        QList<VersionRecord> machines[2];
+        for (const VersionRecord &record : lineages.records)
+            machines[record.version.time % 2].append(record);
+        const QByteArray files[2] = {Lineage::encode(machines[0]), Lineage::encode(machines[1])};
+        qsizetype read = 0;
+        const double readMs = medianOf([&] {
+            return elapsedMs([&] {
+                read = 0;
+                for (const QByteArray &file : files)
+                    read += Lineage::decode(file).value_or(QList<VersionRecord>()).size();
+            });
+        });
+        if (read != lineages.records.size())
+            fail(QStringLiteral("the lineage files do not read back"));
+        printRow(QStringLiteral("base of 2 x %1 records").arg(Lineage::KeptRecords), chooseMs,
+                 QStringLiteral("read their two files"), readMs, MergeBaseTarget);
     }
 
     // Only the recovery journal's figures, for a quick look at a large deck.
@@ -1494,6 +1547,8 @@ int main(int argc, char *argv[])
             if (historyOnly)
                 bench.runHistory(size);
         }
+        if (mergeOnly)
+            Bench::mergeBaseChoice();
         return EXIT_SUCCESS;
     }
 
@@ -1502,6 +1557,7 @@ int main(int argc, char *argv[])
     for (int size : std::as_const(sizes))
         bench.runDeck(size);
     bench.runAdversarial();
+    Bench::mergeBaseChoice();
     bench.pagingAway();
     bench.runLongPatterns();
     return EXIT_SUCCESS;

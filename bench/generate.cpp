@@ -166,4 +166,31 @@ QStringList adversarialCards()
     return {QString(AdversarialLength, u'a') + u'b'};
 }
 
+CrossedLineages crossedLineages(int perMachine)
+{
+    CrossedLineages lineages;
+    QStringList deck;
+    for (int n = 0; n < LineageCards; ++n)
+        deck.append(QStringLiteral("Card %1\nsaved by nobody yet").arg(n));
+    QStringList latestCards[2] = {deck, deck};
+    for (int save = 0; save < perMachine; ++save) {
+        const VersionRef before[2] = {lineages.tips[0], lineages.tips[1]};
+        for (int machine = 0; machine < 2; ++machine) {
+            QStringList &cards = latestCards[machine];
+            cards[save % LineageCards] = QStringLiteral("Card %1\nsaved by machine %2 at %3")
+                                                 .arg(save % LineageCards).arg(machine).arg(save);
+            const VersionRef version{qHash(cards.join(QLatin1Char('\f')), 0), 2 * qint64(save) + machine};
+            VersionRecord record{version, {}};
+            if (save > 0)
+                record.parents.append(before[machine]);
+            if (save > 0 && save % MergeEvery == 0)
+                record.parents.append(before[1 - machine]);
+            lineages.records.append(record);
+            lineages.cards.insert(version.hash, cards);
+            lineages.tips[machine] = version;
+        }
+    }
+    return lineages;
+}
+
 } // namespace BenchDeck

@@ -1,6 +1,9 @@
 #ifndef ZELK_BENCH_GENERATE_H
 #define ZELK_BENCH_GENERATE_H
 
+#include "core/sync/versionrecord.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +26,21 @@ QStringList smallCards(int count);
 // One card of a million 'a' and a final 'b': the worst case for a matcher
 // that tries every start of a leading star.
 QStringList adversarialCards();
+
+// The lineages of two machines that save a deck in turn, perMachine
+// versions each, and every MergeEvery saves each merges the other's
+// latest version (at the same step, so that the two cross): the records
+// oldest first, and the cards of every version, small decks that differ
+// by the card each save edited. tips are the two machines' newest.
+struct CrossedLineages
+{
+    QList<VersionRecord> records;
+    QHash<quint64, QStringList> cards;
+    VersionRef tips[2];
+};
+constexpr int MergeEvery = 16;
+constexpr int LineageCards = 50;
+CrossedLineages crossedLineages(int perMachine);
 
 } // namespace BenchDeck
 

@@ -1,5 +1,6 @@
 #include "core/base/statefolder.h"
 
+#include "core/base/openfolder.h"
 #include "core/base/regularfile.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -43,6 +47,28 @@ QString foreignReason(const struct stat &status, const QString &folder)
     return QString();
 }
 #endif
+
+const QByteArray MachineIdName = QByteArrayLiteral("machine-id");
+
+// The id in the file, or an empty string when it holds none or may not be used.
+QString readMachineId(const QString &path)
+{
+    QFile file(path);
+    if (StateFolder::openFile(file, QIODevice::ReadOnly).failed())
+        return QString();
+    const QByteArray bytes = file.read(StateFolder::MachineIdDigits + 2);
+    if (!bytes.endsWith('\n'))
+        return QString();
+    const QString id = QString::fromLatin1(bytes.chopped(1));
+    return StateFolder::isMachineId(id) ? id : QString();
+}
+
+QByteArray newMachineId()
+{
+    quint64 bits[2];
+    QRandomGenerator::system()->fillRange(bits);
+    return QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
+}
 
 } // namespace
 
@@ -139,6 +165,33 @@ QString cardfileKey(const QString &cardfile)
 {
     const QByteArray path = QFile::encodeName(resolvedCardfilePath(cardfile));
     return QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex());
+}
+
+QString machineId()
+{
+    if (make().failed())
+        return QString();
+    const QString file = path() + QLatin1Char('/') + QLatin1String(MachineIdName);
+    if (const QString id = readMachineId(file); !id.isEmpty())
+        return id;
+    const OpenFolder folder(path());
+    QByteArray written;
+    if (folder.writeNew(newMachineId() + '\n', &written).failed())
+        return QString();
+    // A link fails where the name is taken, so that of two processes making
+    // the id at once, the second takes the first one's; only a file there
+    // that cannot be used is replaced.
+    if (folder.link(written, MachineIdName).failed() && readMachineId(file).isEmpty())
+        (void)folder.rename(written, MachineIdName);
+    folder.remove(written);
+    return readMachineId(file);
+}
+
+bool isMachineId(QStringView text)
+{
+    return text.size() == MachineIdDigits && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 Status syncFolder(const QString &folder)

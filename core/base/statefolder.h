@@ -3,6 +3,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringView>
 
 #include "core/base/status.h"
 
@@ -45,6 +46,18 @@ QString resolvedCardfilePath(const QString &cardfile);
 // A hex SHA-256 of the resolved path: the part of those names that tells
 // one cardfile from another.
 QString cardfileKey(const QString &cardfile);
+
+// The digits of a machine id.
+constexpr int MachineIdDigits = 32;
+
+// This machine's id, for naming what it writes where other machines see it:
+// 128 random bits in lower-case hex, made once and kept in the file
+// "machine-id". Two processes that make it at once both end up with the one
+// written first; a file there that holds no id or may not be used is
+// replaced by a new one. Empty when the folder may not be used.
+QString machineId();
+// Whether the text is a machine id as machineId() makes them.
+bool isMachineId(QStringView text);
 
 // Syncs a folder, so that a file just created or renamed in it keeps its
 // name after a power cut; a failure carries the system's reason.

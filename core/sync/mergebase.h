@@ -19,7 +19,7 @@ using CardsOf = std::function<std::optional<QStringList>(quint64 hash)>;
 // - their nearest common ancestor, when there is one;
 // - several (criss-cross merges): their merge, each pair merged on their
 //   own base in turn, as git's recursive merge builds it (a few levels
-//   deep at most, then the newest of them);
+//   deep at most, then the newest of them; of many, the newest few);
 // - a common ancestor whose cards are not kept stands for its nearest
 //   common ancestors whose cards are.
 // Nothing when they share no version whose cards are kept.

@@ -11,7 +11,9 @@
 // node; records of one version (the same hash and time) from several
 // sources are one node. A parent named by a record is the node of exactly
 // that hash and time when there is one, else the newest node of that hash
-// older than the child, else a root of its own that nothing else names.
+// older than the child, else a root of its own, the same for every record
+// that names that very version. A version is never its own parent.
+// Our own: a few walks over a few hundred nodes want no graph library (Boost.Graph) to build for.
 class VersionGraph
 {
 public:
@@ -33,7 +35,30 @@ public:
     bool descendsFrom(int node, int ancestor) const;
     // The versions both grew from that no other such version grew from:
     // one, several after criss-cross merges, none when they share no past.
+    // The newest first.
     QList<int> nearestCommonAncestors(int a, int b) const;
+    // Those of the nodes that none of the others grew from, the newest
+    // first, each once.
+    QList<int> nearestOf(const QList<int> &nodes) const;
+
+private:
+    // Records can be forged, so every walk through the graph is a loop over
+    // marks, never a recursion, and ends on a cycle too.
+    int nodeOf(const VersionRef &version);
+    int parentFor(const VersionRef &parent, qint64 childTime) const;
+    void addParent(int child, int parent);
+    void sortByTime();
+    // Marks every node reached from the starts through parents, the starts
+    // themselves included.
+    QList<bool> reached(const QList<int> &starts) const;
+    bool isNode(int node) const { return node >= 0 && node < m_versions.size(); }
+    QList<int> newestFirst(QList<int> nodes) const;
+
+    QList<VersionRef> m_versions;
+    QList<QList<int>> m_parents;
+    QHash<VersionRef, int> m_nodes;
+    // The nodes of each hash, the oldest first.
+    QHash<quint64, QList<int>> m_byHash;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef ZELK_VERSIONRECORD_H
 #define ZELK_VERSIONRECORD_H
 
+#include <QHashFunctions>
 #include <QList>
 #include <QtGlobal>
 
@@ -19,6 +20,10 @@ struct VersionRef
         return a.hash == b.hash && a.time == b.time;
     }
     friend bool operator!=(const VersionRef &a, const VersionRef &b) { return !(a == b); }
+    friend size_t qHash(const VersionRef &ref, size_t seed = 0)
+    {
+        return qHashMulti(seed, ref.hash, ref.time);
+    }
 };
 
 // One step of a cardfile's lineage: a version and the versions it was made
