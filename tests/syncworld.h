@@ -226,8 +226,7 @@ inline void SyncMachine::takeConflictCopies()
             continue;
         }
         const SyncPlan::CopyMeeting meeting =
-                SyncPlan::meetConflictCopy(known, m_deck, read.cards, version);
-        m_deck.takeMergedCards(meeting.merged.cards, version);
+                SyncPlan::takeConflictCopy(&m_deck, known, read.cards, version, recorder());
         m_mergedCopies.append(copy.path);
         noteMerge(QStringLiteral("merges a copy"), meeting.base, meeting.merged.report);
     }

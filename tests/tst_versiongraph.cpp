@@ -132,12 +132,30 @@ struct Reference
                                         }))
                         found = int(n);
                 }
+                // Else the oldest record of those bytes that names no parents.
+                for (qsizetype n = 0; found < 0 && n < recorded; ++n) {
+                    if (nodes[n].hash == parent.hash && !withParents(records, nodes[n])
+                        && std::none_of(nodes.begin(), nodes.begin() + recorded,
+                                        [&](const VersionRef &other) {
+                                            return other.hash == parent.hash
+                                                    && other.time < nodes[n].time
+                                                    && !withParents(records, other);
+                                        }))
+                        found = int(n);
+                }
                 if (found < 0)
                     found = nodeOf(parent);
                 if (found != child)
                     parents[child].insert(found);
             }
         }
+    }
+
+    static bool withParents(const QList<VersionRecord> &records, const VersionRef &version)
+    {
+        return std::any_of(records.begin(), records.end(), [&](const VersionRecord &record) {
+            return record.version == version && !record.parents.isEmpty();
+        });
     }
 
     int nodeOf(const VersionRef &version)
@@ -261,8 +279,10 @@ void VersionGraphTest::nearestCommonAncestors_data()
             << "A@10 A@30<A@10 C@40<A@15 D@50<A@30" << "C" << "D" << "A@30";
     QTest::newRow("a parent of a time no record has, the child older than the newest")
             << "A@10 A@30<A@10 C@20<A@15 D@50<A@30" << "C" << "D" << "A@10";
-    QTest::newRow("a parent older than every record of its bytes: a root, not the newest")
-            << "A@10 B@5<A@3" << "B" << "A" << "";
+    QTest::newRow("a parent older than every record of its bytes, read later: that record")
+            << "A@10 B@5<A@3" << "B" << "A" << "A";
+    QTest::newRow("a parent older than every record of its bytes, made later: a root")
+            << "Z@1 A@10<Z@1 B@5<A@3" << "B" << "A" << "";
     QTest::newRow("an unknown parent both name") << "B<X@5 C<X@5" << "B" << "C" << "X";
     QTest::newRow("unknown parents of two times") << "B<X@5 C<X@6" << "B" << "C" << "";
     QTest::newRow("no shared past") << "A B" << "A" << "B" << "";

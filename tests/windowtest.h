@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -240,9 +241,8 @@ private:
             ++unexpected;
             return cancelled;
         }
-        Answer answer = script.front();
-        script.pop_front();
-        return answer;
+        const auto popFront = qScopeGuard([&script] { script.pop_front(); });
+        return script.front();
     }
 
     class Progress : public PrintProgress

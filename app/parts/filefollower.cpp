@@ -389,11 +389,10 @@ void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
 {
     const QString fileName = m_deck.fileName();
     const quint64 version = read.fingerprint.contentHash;
-    const SyncPlan::CopyMeeting meeting = SyncPlan::meetConflictCopy(
-            KnownVersions::of(m_deck), m_deck, read.cards, version);
-    const CardMerge::Result &merged = meeting.merged;
     const DeckCursor::Landmark landmark = m_cursor.landmark();
-    m_deck.takeMergedCards(merged.cards, version);
+    const SyncPlan::CopyMeeting meeting = SyncPlan::takeConflictCopy(
+            &m_deck, KnownVersions::of(m_deck), read.cards, version);
+    const CardMerge::Result &merged = meeting.merged;
     m_cursor.returnTo(landmark);
     m_view.forgetShownCard();
     m_view.showCurrentCard();

@@ -280,6 +280,19 @@ void recordLeaving(const KnownVersions &known, const Deck &deck, const Deck &fro
          LocalHistory::Kind::Read, fromDisk.cards());
 }
 
+CopyMeeting takeConflictCopy(Deck *deck, const KnownVersions &known, const QStringList &copyCards,
+                             quint64 copyHash, const Recorder &recorder)
+{
+    CopyMeeting meeting = meetConflictCopy(known, *deck, copyCards, copyHash);
+    if (meeting.held)
+        return meeting;
+    if (!deck->fileName().isEmpty() && !deck->cameFromVcard())
+        keep(known, deck->fileName(), known.recordOf(copyHash, recorder.nowMs),
+             LocalHistory::Kind::Read, copyCards);
+    deck->takeMergedCards(meeting.merged.cards, copyHash);
+    return meeting;
+}
+
 NewVersion takeNewVersion(Deck *deck, const Deck &fromDisk, bool unsaved, const Recorder &recorder)
 {
     const KnownVersions known = KnownVersions::of(*deck);

@@ -132,6 +132,13 @@ Status save(Deck *deck, const QString &path, CardFormat format,
 void recordLeaving(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
                    const Recorder &recorder = Recorder::here());
 
+// Takes a conflict copy into the deck: meetConflictCopy, then the deck
+// holds the merge, unsaved, and the copy's version is kept in this
+// machine's history, the base of a later merge with a version made from
+// the merge. A copy the deck holds changes nothing.
+CopyMeeting takeConflictCopy(Deck *deck, const KnownVersions &known, const QStringList &copyCards,
+                             quint64 copyHash, const Recorder &recorder = Recorder::here());
+
 // Follows a new version of the file into the deck: meetNewVersion, then
 // the deck takes the version or the merge, recorded as above.
 NewVersion takeNewVersion(Deck *deck, const Deck &fromDisk, bool unsaved,

@@ -13,6 +13,11 @@ VersionGraph::VersionGraph(const QList<VersionRecord> &records)
     for (const VersionRecord &record : records)
         children.append(nodeOf(record.version));
     sortByTime();
+    m_withParents = QList<bool>(m_versions.size(), false);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!records[i].parents.isEmpty())
+            m_withParents[children[i]] = true;
+    }
 
     // Parents are looked up among the records' own versions first, so that
     // the graph does not depend on the order of the records; only then are
@@ -64,7 +69,15 @@ int VersionGraph::parentFor(const VersionRef &parent, qint64 childTime) const
     const auto older = std::lower_bound(
             sameHash->begin(), sameHash->end(), childTime,
             [this](int node, qint64 time) { return m_versions[node].time < time; });
-    return older == sameHash->begin() ? -1 : *(older - 1);
+    if (older != sameHash->begin())
+        return *(older - 1);
+    // Only later records of those bytes: a machine that read them after
+    // another machine's version was made from them. A version known only
+    // as read has no past to loop through, so it stands for them.
+    const auto read = std::find_if(sameHash->begin(), sameHash->end(), [this](int node) {
+        return !m_withParents.value(node);
+    });
+    return read == sameHash->end() ? -1 : *read;
 }
 
 void VersionGraph::addParent(int child, int parent)

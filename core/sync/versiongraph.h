@@ -11,8 +11,11 @@
 // node; records of one version (the same hash and time) from several
 // sources are one node. A parent named by a record is the node of exactly
 // that hash and time when there is one, else the newest node of that hash
-// older than the child, else a root of its own, the same for every record
-// that names that very version. A version is never its own parent.
+// older than the child, else the oldest node of that hash that no record
+// gives parents (a version known only as read, by a machine that read it
+// after another made a version from it), else a root of its own, the same
+// for every record that names that very version. A version is never its
+// own parent.
 // Our own: a few walks over a few hundred nodes want no graph library (Boost.Graph) to build for.
 class VersionGraph
 {
@@ -56,6 +59,9 @@ private:
 
     QList<VersionRef> m_versions;
     QList<QList<int>> m_parents;
+    // Whether a record names parents of the node: a version known only as
+    // read names none.
+    QList<bool> m_withParents;
     QHash<VersionRef, int> m_nodes;
     // The nodes of each hash, the oldest first.
     QHash<quint64, QList<int>> m_byHash;
