@@ -50,8 +50,9 @@ public:
     void setCard(int index, const QString &text);
     void insertCard(int index, const QString &text);
     void deleteCard(int index);
+    // As the window saves: a version that came in meanwhile is merged first.
     void save(CardFormat format = CardFormat::Utf8);
-    void followFile();
+    void followFile(bool mustMerge = false);
     void takeConflictCopies();
     // Killed with unsaved changes, the window leaves its journal, which
     // gives the deck back as it was and meets the file as it is now.
@@ -161,6 +162,7 @@ inline void SyncMachine::save(CardFormat format)
     enter();
     if (!m_deck.isModified())
         return;
+    followFile(true);
     const Status saved =
             SyncPlan::save(&m_deck, cardfile(), format, SafeWrite::Options(), recorder());
     if (saved.failed())
@@ -183,7 +185,7 @@ inline void SyncMachine::noteMerge(const QString &what, SyncPlan::BaseRule base,
                                .arg(report.isClean() ? QString() : QStringLiteral(", a conflict")));
 }
 
-inline void SyncMachine::followFile()
+inline void SyncMachine::followFile(bool mustMerge)
 {
     enter();
     Deck fromDisk;
@@ -200,7 +202,8 @@ inline void SyncMachine::followFile()
         break;
     }
     const SyncPlan::NewVersion meeting =
-            SyncPlan::takeNewVersion(&m_deck, fromDisk, m_deck.isModified(), recorder());
+            SyncPlan::takeNewVersion(&m_deck, fromDisk, mustMerge || m_deck.isModified(),
+                                     recorder());
     noteMerge(meeting.reload ? QStringLiteral("reloads") : QStringLiteral("merges the file"),
               meeting.base, meeting.merged.report);
 }

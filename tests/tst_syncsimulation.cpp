@@ -111,10 +111,15 @@ public:
         else if (action < 90)
             m.kill();
         else
-            m_world->linkUp = !m_world->linkUp;
+            toggleLink();
     }
 
     int bounded(int n) { return m_random.bounded(n); }
+    void toggleLink()
+    {
+        m_world->linkUp = !m_world->linkUp;
+        m_world->log.append(m_world->linkUp ? QStringLiteral("link up") : QStringLiteral("link down"));
+    }
 
     // Where the ideal merge and the machines part.
     QStringList problems() const;

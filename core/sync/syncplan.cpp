@@ -63,6 +63,18 @@ CardMerge::Result mergeApart(const KnownVersions &known, const Deck &deck, quint
     return CardMerge::mergeTwoWay(deck.cards(), otherCards, Order::Canonical);
 }
 
+// The deck's own version, as the base of a merge with one that grew from
+// it or that it grew from: the cards it last read or wrote, or, where it
+// also holds versions merged in since, the merge of all it stands on (a
+// merge from the file alone would take what both sides took from the
+// others as two insertions).
+QStringList ownBase(const KnownVersions &known, const Deck &deck, Relation relation, quint64 other)
+{
+    if (relation == Relation::Descends && !deck.mergedFrom().isEmpty())
+        return known.commonBase(other).value_or(deck.cardsOnDisk());
+    return deck.cardsOnDisk();
+}
+
 SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 theirs,
                           const QStringList &theirCards, bool unsaved)
 {
@@ -83,13 +95,13 @@ SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 
         meeting.reload = !unsaved && (agreed || meeting.merged.cards == theirCards);
         return meeting;
     }
-    // Behind the new version, or it is one the deck grew from: the file as
-    // the deck last agreed with it is the base.
+    // Behind the new version, or it is one the deck grew from: the deck's
+    // own version is the base.
     meeting.base = SyncPlan::BaseRule::Lineage;
     meeting.reload = !unsaved;
     if (unsaved)
-        meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), theirCards,
-                                          Order::Canonical);
+        meeting.merged = CardMerge::merge(ownBase(known, deck, relation, theirs), deck.cards(),
+                                          theirCards, Order::Canonical);
     return meeting;
 }
 
@@ -154,8 +166,8 @@ CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
         break;
     case Relation::Descends:
         meeting.base = BaseRule::Lineage;
-        meeting.merged = CardMerge::merge(deck.cardsOnDisk(), deck.cards(), copyCards,
-                                          Order::Canonical);
+        meeting.merged = CardMerge::merge(ownBase(known, deck, Relation::Descends, copyHash),
+                                          deck.cards(), copyCards, Order::Canonical);
         break;
     case Relation::Apart:
         meeting.merged = mergeApart(known, deck, copyHash, copyCards, &meeting.base);
