@@ -43,6 +43,9 @@ public:
     // What the last meeting with another version did.
     QString lastMeeting() const { return m_lastMeeting; }
     int conflictsSeen() const { return m_conflictsSeen; }
+    // Merges whose base stood for a common version whose cards this
+    // machine never kept.
+    int olderBases() const { return m_olderBases; }
 
     // This machine's state folder is the one in use.
     void enter() const { qputenv("XDG_STATE_HOME", m_state.toLocal8Bit()); }
@@ -71,6 +74,7 @@ private:
     qint64 m_lastSave = 0;
     QString m_lastMeeting;
     int m_conflictsSeen = 0;
+    int m_olderBases = 0;
 };
 
 class SyncWorld
@@ -87,6 +91,8 @@ public:
     bool lineageFirst = true;
     qint64 clockMs = 1'800'000'000'000;
     QStringList log;
+    // How many meetings took their base by each rule (SyncPlan::BaseRule).
+    int bases[4] = {};
 
     void sync();
     // Only each machine's lineage goes to the others.
@@ -176,7 +182,9 @@ inline void SyncMachine::save(CardFormat format)
 inline void SyncMachine::noteMerge(const QString &what, SyncPlan::BaseRule base,
                                    const CardMerge::Report &report)
 {
-    static const char *const rules[] = {"lineage", "last agreed", "none"};
+    static const char *const rules[] = {"lineage", "older kept", "last agreed", "none"};
+    m_olderBases += base == SyncPlan::BaseRule::OlderKept ? 1 : 0;
+    ++m_world.bases[int(base)];
     m_lastMeeting = QStringLiteral("%1, base %2").arg(what, QLatin1String(rules[int(base)]));
     m_conflictsSeen += int(report.conflicts.size());
     m_world.log.append(QStringLiteral("%1 %2%3")

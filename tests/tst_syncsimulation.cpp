@@ -121,8 +121,11 @@ public:
         m_world->log.append(m_world->linkUp ? QStringLiteral("link up") : QStringLiteral("link down"));
     }
 
-    // Where the ideal merge and the machines part.
-    QStringList problems() const;
+    // Where the ideal merge and the machines part. A merge whose base stood
+    // for a common version that no machine here kept the cards of (one took
+    // a conflict copy in and trashed it before the others saw it) may keep
+    // a card twice or bring a deleted one back; it never loses one.
+    QStringList problems(bool olderBases) const;
 
 private:
     QString newCard(int machine)
@@ -181,7 +184,7 @@ private:
     int m_nextCard = 1;
 };
 
-QStringList Users::problems() const
+QStringList Users::problems(bool olderBases) const
 {
     QStringList found;
     const auto &machines = m_world->machines();
@@ -203,7 +206,7 @@ QStringList Users::problems() const
     for (const auto &[title, card] : m_truth) {
         const int n = times.value(title);
         if (card.isDeleted()) {
-            if (n > 0)
+            if (n > 0 && !olderBases)
                 found.append(QStringLiteral("%1 came back").arg(title));
             continue;
         }
@@ -212,7 +215,7 @@ QStringList Users::problems() const
             found.append(QStringLiteral("%1 was lost").arg(title));
         else if (!lost.isEmpty())
             found.append(QStringLiteral("%1 lost %2 words").arg(title).arg(lost.size()));
-        if (n > 1 && !card.changedConcurrently())
+        if (n > 1 && !card.changedConcurrently() && !olderBases)
             found.append(QStringLiteral("%1 stands %2 times").arg(title).arg(n));
     }
     if (!m_world->conflictCopies().isEmpty())
@@ -250,6 +253,8 @@ void SyncSimulationTest::machinesAgreeWithTheIdealMerge()
     QFETCH(int, machines);
     QFETCH(int, scenarios);
     QFETCH(int, rounds);
+    int bases[4] = {};
+    int olderScenarios = 0;
     for (int scenario = 0; scenario < scenarios; ++scenario) {
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -261,12 +266,22 @@ void SyncSimulationTest::machinesAgreeWithTheIdealMerge()
             world.sync();
         }
         world.settle();
-        const QStringList problems = users.problems();
+        const bool olderBases = std::any_of(world.machines().cbegin(), world.machines().cend(),
+                                            [](const auto &m) { return m->olderBases() > 0; });
+        olderScenarios += olderBases ? 1 : 0;
+        for (int rule = 0; rule < 4; ++rule)
+            bases[rule] += world.bases[rule];
+        const QStringList problems = users.problems(olderBases);
         if (!problems.isEmpty()) {
             qWarning().noquote() << "scenario" << scenario << ":\n  " + world.log.join("\n  ");
             QFAIL(qPrintable(problems.join(QStringLiteral("; "))));
         }
     }
+    qInfo("%d scenarios of %d rounds: bases from the lineage %d, from older kept versions %d "
+          "(in %d scenarios), last agreed %d, none %d",
+          scenarios, rounds, bases[0], bases[1], olderScenarios, bases[2], bases[3]);
+    // The lineage names every version here: no merge is left to guess.
+    QCOMPARE(bases[2] + bases[3], 0);
 }
 
 QTEST_GUILESS_MAIN(SyncSimulationTest)

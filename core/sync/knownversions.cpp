@@ -97,13 +97,13 @@ KnownVersions::Relation KnownVersions::relationTo(quint64 other) const
     return descends ? Relation::Descends : Relation::Apart;
 }
 
-std::optional<QStringList> KnownVersions::commonBase(quint64 other) const
+std::optional<QStringList> KnownVersions::commonBase(quint64 other, bool *exact) const
 {
     const int node = m_graph.find(other);
     if (node < 0 || m_deckNode < 0)
         return std::nullopt;
     return MergeBase::find(m_graph, m_deckNode, node,
-                           [this](quint64 hash) { return cardsOf(hash); });
+                           [this](quint64 hash) { return cardsOf(hash); }, exact);
 }
 
 QList<QStringList> KnownVersions::keptPast() const

@@ -41,7 +41,7 @@ public:
     // The cards that the deck's versions and other both grew from: their
     // nearest common version as the graph tells, or the merge of several;
     // nothing when they share none whose cards are kept.
-    std::optional<QStringList> commonBase(quint64 other) const;
+    std::optional<QStringList> commonBase(quint64 other, bool *exact = nullptr) const;
 
     // For a version no lineage names: the newest version the deck stands
     // on or grew from, whose cards are kept, that it can have grown from.

@@ -26,7 +26,7 @@ public:
 
     std::optional<QStringList> base(int a, int b, int level)
     {
-        QList<int> kept = keptFor(m_graph.nearestCommonAncestors(a, b));
+        QList<int> kept = keptFor(m_graph.nearestCommonAncestors(a, b), level == 0);
         if (kept.isEmpty())
             return std::nullopt;
         if (kept.size() > MostMerged)
@@ -46,7 +46,7 @@ private:
 
     // The nearest of the nodes and of their ancestors whose cards are kept:
     // a node whose cards are gone stands for the nearest ones it grew from.
-    QList<int> keptFor(const QList<int> &nodes)
+    QList<int> keptFor(const QList<int> &nodes, bool top)
     {
         QList<bool> seen(m_graph.size(), false);
         QList<int> waiting = nodes;
@@ -56,10 +56,12 @@ private:
             if (seen[node])
                 continue;
             seen[node] = true;
-            if (cards(node))
+            if (cards(node)) {
                 kept.append(node);
-            else
+            } else {
                 waiting += m_graph.parents(node);
+                m_exact = m_exact && !top;
+            }
         }
         return m_graph.nearestOf(kept);
     }
@@ -75,12 +77,19 @@ private:
             // A copy: the base below may add to the cards known, moving them.
             const QStringList next = *cards(nodes[i]);
             const std::optional<QStringList> inner = base(nodes.first(), nodes[i], level + 1);
-            cardsSoFar = inner ? CardMerge::merge(*inner, cardsSoFar, next).cards
-                               : CardMerge::mergeTwoWay(cardsSoFar, next).cards;
+            // In the order every machine puts them in, so that two machines
+            // that find the same versions find the same base.
+            cardsSoFar = inner ? CardMerge::merge(*inner, cardsSoFar, next, Order).cards
+                               : CardMerge::mergeTwoWay(cardsSoFar, next, Order).cards;
         }
         return cardsSoFar;
     }
 
+public:
+    bool m_exact = true;
+
+private:
+    static constexpr CardMerge::Order Order = CardMerge::Order::Canonical;
     const VersionGraph &m_graph;
     const CardsOf &m_cardsOf;
     QHash<quint64, std::optional<QStringList>> m_cards;
@@ -88,11 +97,18 @@ private:
 
 } // namespace
 
-std::optional<QStringList> find(const VersionGraph &graph, int a, int b, const CardsOf &cardsOf)
+std::optional<QStringList> find(const VersionGraph &graph, int a, int b, const CardsOf &cardsOf,
+                                bool *exact)
 {
+    if (exact)
+        *exact = true;
     if (a < 0 || b < 0 || a >= graph.size() || b >= graph.size())
         return std::nullopt;
-    return Finder(graph, cardsOf).base(a, b, 0);
+    Finder finder(graph, cardsOf);
+    std::optional<QStringList> base = finder.base(a, b, 0);
+    if (exact)
+        *exact = finder.m_exact;
+    return base;
 }
 
 } // namespace MergeBase

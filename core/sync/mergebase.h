@@ -22,8 +22,12 @@ using CardsOf = std::function<std::optional<QStringList>(quint64 hash)>;
 //   deep at most, then the newest of them; of many, the newest few);
 // - a common ancestor whose cards are not kept stands for its nearest
 //   common ancestors whose cards are.
-// Nothing when they share no version whose cards are kept.
-std::optional<QStringList> find(const VersionGraph &graph, int a, int b, const CardsOf &cardsOf);
+// Nothing when they share no version whose cards are kept. *exact, when
+// given, tells whether every nearest common ancestor's cards were kept:
+// when not, a card both took from it and one changed further can stand
+// twice, and a card one deleted can come back.
+std::optional<QStringList> find(const VersionGraph &graph, int a, int b, const CardsOf &cardsOf,
+                                bool *exact = nullptr);
 
 } // namespace MergeBase
 

@@ -55,8 +55,9 @@ Relation relationOf(const KnownVersions &known, const Deck &deck, quint64 other)
 CardMerge::Result mergeApart(const KnownVersions &known, const Deck &deck, quint64 other,
                              const QStringList &otherCards, SyncPlan::BaseRule *rule)
 {
-    if (const std::optional<QStringList> common = known.commonBase(other)) {
-        *rule = SyncPlan::BaseRule::Lineage;
+    bool exact = true;
+    if (const std::optional<QStringList> common = known.commonBase(other, &exact)) {
+        *rule = exact ? SyncPlan::BaseRule::Lineage : SyncPlan::BaseRule::OlderKept;
         return CardMerge::merge(*common, deck.cards(), otherCards, Order::Canonical);
     }
     *rule = SyncPlan::BaseRule::None;

@@ -50,6 +50,7 @@ Arrival arrivalOf(const Deck &deck, const Deck &fromDisk);
 // Which rule chose the base of a merge, for the tests and the user's record.
 enum class BaseRule {
     Lineage,    // the lineage named it: a common version, or the deck's own
+    OlderKept,  // the lineage named versions whose cards no longer are here: older ones
     LastAgreed, // no lineage names the other: the newest version it can have grown from
     None,       // none known: every card of either side kept
 };
