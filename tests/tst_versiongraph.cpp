@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 #include <set>
 
 namespace {
@@ -115,6 +116,7 @@ struct Reference
 
     explicit Reference(const QList<VersionRecord> &records)
     {
+        std::vector<std::pair<int, VersionRef>> unresolved;
         for (const VersionRecord &record : records)
             nodeOf(record.version);
         const qsizetype recorded = nodes.size();
@@ -144,10 +146,22 @@ struct Reference
                         found = int(n);
                 }
                 if (found < 0)
-                    found = nodeOf(parent);
-                if (found != child)
+                    unresolved.push_back({child, parent});
+                else if (found != child)
                     parents[child].insert(found);
             }
+        }
+        // What no record stands for is one root a hash, at its earliest time.
+        std::map<quint64, qint64> earliest;
+        for (const auto &[child, parent] : unresolved) {
+            const auto known = earliest.find(parent.hash);
+            if (known == earliest.end() || parent.time < known->second)
+                earliest[parent.hash] = parent.time;
+        }
+        for (const auto &[child, parent] : unresolved) {
+            const int found = nodeOf(VersionRef{parent.hash, earliest[parent.hash]});
+            if (found != child)
+                parents[child].insert(found);
         }
     }
 
@@ -284,7 +298,7 @@ void VersionGraphTest::nearestCommonAncestors_data()
     QTest::newRow("a parent older than every record of its bytes, made later: a root")
             << "Z@1 A@10<Z@1 B@5<A@3" << "B" << "A" << "";
     QTest::newRow("an unknown parent both name") << "B<X@5 C<X@5" << "B" << "C" << "X";
-    QTest::newRow("unknown parents of two times") << "B<X@5 C<X@6" << "B" << "C" << "";
+    QTest::newRow("unknown parents of two times: one version") << "B<X@5 C<X@6" << "B" << "C" << "X";
     QTest::newRow("no shared past") << "A B" << "A" << "B" << "";
     QTest::newRow("forged: two versions each the other's parent")
             << "A@10<B@20 B@20<A@10" << "A" << "B" << "";

@@ -32,8 +32,18 @@ VersionGraph::VersionGraph(const QList<VersionRecord> &records)
                 unknown.append({children[i], parent});
         }
     }
+    // A version named as a parent that no record stands for is one root
+    // for all that name its bytes, at the earliest time named: the same
+    // bytes read on two machines, each naming its own reading, are one
+    // version whose past nobody knows.
+    QHash<quint64, qint64> earliest;
+    for (const auto &[child, parent] : std::as_const(unknown)) {
+        const auto known = earliest.constFind(parent.hash);
+        if (known == earliest.constEnd() || parent.time < *known)
+            earliest.insert(parent.hash, parent.time);
+    }
     for (const auto &[child, parent] : std::as_const(unknown))
-        addParent(child, nodeOf(parent));
+        addParent(child, nodeOf(VersionRef{parent.hash, earliest.value(parent.hash)}));
     sortByTime();
 }
 

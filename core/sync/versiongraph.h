@@ -13,9 +13,9 @@
 // that hash and time when there is one, else the newest node of that hash
 // older than the child, else the oldest node of that hash that no record
 // gives parents (a version known only as read, by a machine that read it
-// after another made a version from it), else a root of its own, the same
-// for every record that names that very version. A version is never its
-// own parent.
+// after another made a version from it), else one root for all records
+// that name those bytes so, at the earliest time named. A version is never
+// its own parent.
 // Our own: a few walks over a few hundred nodes want no graph library (Boost.Graph) to build for.
 class VersionGraph
 {
