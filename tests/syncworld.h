@@ -253,7 +253,8 @@ inline void SyncMachine::kill()
     bool knowsCardsOnDisk = true;
     DeckCursor::Place place;
     const SyncPlan::RecoveryMerge merge =
-            SyncPlan::meetFileAfterRecovery(cardfile(), &recovered, &knowsCardsOnDisk, &place);
+            SyncPlan::meetFileAfterRecovery(cardfile(), &recovered, &knowsCardsOnDisk, &place,
+                                            recorder());
     if (merge.merged)
         m_conflictsSeen += int(merge.report.conflicts.size());
     m_deck = recovered;

@@ -130,6 +130,18 @@ void keep(const KnownVersions &known, const QString &cardfile, const VersionReco
                                kept ? nullptr : &cards);
 }
 
+// The version the deck leaves and the one it takes, with their cards.
+void keepBothVersions(const KnownVersions &known, const QString &cardfile, const Deck &deck,
+                      quint64 taken, const QStringList &takenCards,
+                      const SyncPlan::Recorder &recorder)
+{
+    if (deck.fileOnDisk().exists)
+        keep(known, cardfile, known.recordOf(deck.fileOnDisk().contentHash, recorder.nowMs - 1),
+             LocalHistory::Kind::Read, deck.cardsOnDisk());
+    keep(known, cardfile, known.recordOf(taken, recorder.nowMs), LocalHistory::Kind::Read,
+         takenCards);
+}
+
 } // namespace
 
 namespace SyncPlan {
@@ -195,7 +207,7 @@ CardMerge::Result meetWithBase(const QStringList &base, const QStringList &ours,
 }
 
 RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
-                                    DeckCursor::Place *place)
+                                    DeckCursor::Place *place, const Recorder &recorder)
 {
     const Deck &recovered = *deck;
     const Fingerprint then = recovered.fileOnDisk();
@@ -225,6 +237,7 @@ RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *k
     }
     const KnownVersions known = KnownVersions::of(recovered, cardfile);
     NewVersion meeting = meet(known, recovered, read.fingerprint.contentHash, read.cards, true);
+    keepBothVersions(known, cardfile, recovered, read.fingerprint.contentHash, read.cards, recorder);
     *place = placeAfterMerge(s.cards, meeting.merged.cards, *place);
     s.cards = std::move(meeting.merged.cards);
     // The merge holds the version the journal stood on, besides the file's.
@@ -236,6 +249,12 @@ RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *k
     s.cardsOnDisk = std::move(read.cards);
     *deck = Deck::fromSnapshot(std::move(s));
     return RecoveryMerge{true, std::move(meeting.merged.report)};
+}
+
+RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
+                                    DeckCursor::Place *place)
+{
+    return meetFileAfterRecovery(cardfile, deck, knowsCardsOnDisk, place, Recorder::here());
 }
 
 Recorder Recorder::here()
@@ -283,14 +302,10 @@ Status save(Deck *deck, const QString &path, CardFormat format, const SafeWrite:
 void recordLeaving(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
                    const Recorder &recorder)
 {
-    const QString &cardfile = deck.fileName();
-    if (cardfile.isEmpty() || deck.cameFromVcard())
+    if (deck.fileName().isEmpty() || deck.cameFromVcard())
         return;
-    if (deck.fileOnDisk().exists)
-        keep(known, cardfile, known.recordOf(deck.fileOnDisk().contentHash, recorder.nowMs - 1),
-             LocalHistory::Kind::Read, deck.cardsOnDisk());
-    keep(known, cardfile, known.recordOf(fromDisk.fileOnDisk().contentHash, recorder.nowMs),
-         LocalHistory::Kind::Read, fromDisk.cards());
+    keepBothVersions(known, deck.fileName(), deck, fromDisk.fileOnDisk().contentHash,
+                     fromDisk.cards(), recorder);
 }
 
 CopyMeeting takeConflictCopy(Deck *deck, const KnownVersions &known, const QStringList &copyCards,

@@ -106,6 +106,10 @@ struct RecoveryMerge
 // display still on display. When the file is unchanged but the journal kept
 // no base (an earlier format), the file's cards become the base. Otherwise,
 // and when the file is gone or cannot be read, the deck stays as it is.
+// The merge's versions are kept in this machine's history as a reload's are.
+struct Recorder;
+RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
+                                    DeckCursor::Place *place, const Recorder &recorder);
 RecoveryMerge meetFileAfterRecovery(const QString &cardfile, Deck *deck, bool *knowsCardsOnDisk,
                                     DeckCursor::Place *place);
 
