@@ -172,6 +172,7 @@ private slots:
     void typedTextComesBack_data();
     void typedTextComesBack();
     void separatorInARecordBecomesASpace();
+    void cardsInsertedTogetherAreOneRecord();
     void tornLastRecordIsDropped_data();
     void tornLastRecordIsDropped();
     void damagedJournal_data();
@@ -294,6 +295,33 @@ void JournalTest::separatorInARecordBecomesASpace()
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
     QCOMPARE(contents.deck.cards(),
              (QStringList{"typed into card 1 ", "B", "Alice Bob"}));
+}
+
+// Cards merged in from another file are one record of their texts behind
+// the snapshot, not the whole deck written again, and come back in place.
+void JournalTest::cardsInsertedTogetherAreOneRecord()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "A card of the deck that is already there, number " + QByteArray::number(i) + '\x7f';
+    Deck deck = openedDeck(cardfile, bytes);
+    DeckCursor cursor(deck);
+    cursor.showCard(1);
+    JournalRecorder recorder(cursor);
+    QVERIFY(deck.updateCard(0, QStringLiteral("First, changed")));
+    const qint64 afterSnapshot = QFileInfo(Journal::pathFor(cardfile)).size();
+    const QStringList merged{"Merged one", "Merged two", "Merged three"};
+    QVERIFY(deck.insertCards(2, merged));
+    QCOMPARE(recorder.errors, QStringList());
+    const qint64 record = QFileInfo(Journal::pathFor(cardfile)).size() - afterSnapshot;
+    QVERIFY2(record < 200, qPrintable(QString::number(record)));
+    recorder.writer.close();
+
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), deck.cards());
+    QCOMPARE(contents.deck.cards().mid(2, 3), merged);
+    QCOMPARE(contents.changes, 2);
 }
 
 void JournalTest::typedTextComesBack_data()

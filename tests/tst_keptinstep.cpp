@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 #include <sys/stat.h>
@@ -79,6 +80,8 @@ private slots:
     void conflictCopyDeclinedIsLeftAlone();
     void twoFoldersKeptInStepByCopying();
     void mergeCardfileAddsWhatIsMissing();
+    void mergeCardfileKeepsTheCardList_data();
+    void mergeCardfileKeepsTheCardList();
     void aCopyThatIsALinkIsNeverRead();
     void aCopyThatIsNoCardfileIsNotOffered();
     void aPlainFileReplacedByAnotherThingIsNotFollowed_data();
@@ -372,6 +375,47 @@ void KeptInStepTest::mergeCardfileAddsWhatIsMissing()
     QVERIFY(window->isWindowModified());
     QCOMPARE(probe->child<QAction>("mergeCardfileAction")->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+M")));
+}
+
+void KeptInStepTest::mergeCardfileKeepsTheCardList_data()
+{
+    QTest::addColumn<QString>("search"); // empty: Ctrl+L, every card
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("every card") << QString() << QStringList{"Ann", "Bob", "Dan", "Eve", "Cy"};
+    QTest::newRow("the matching cards") << QStringLiteral("n")
+                                        << QStringList{"Ann", "Dan"};
+}
+
+// The cards merged in join the list on display as one insertion of rows:
+// the list is neither emptied nor reset, and its current row stays.
+void KeptInStepTest::mergeCardfileKeepsTheCardList()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, listed);
+    openAndShow({"Ann", "Bob", "Cy"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    if (search.isEmpty())
+        probe->pressInEditor(Qt::Key_L, Qt::ControlModifier);
+    else
+        probe->search(search, Qt::ControlModifier);
+    QVERIFY(probe->cardListShown());
+    const QAbstractItemModel *model = probe->cardList()->model();
+    probe->cardList()->setCurrentIndex(model->index(0, 0));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    writeBytes(path("other.zlk"), cardfileOf({"Bob", "Dan", "Ann", "Eve", "Dan"}));
+    dialogs.openNames.push_back(path("other.zlk"));
+    probe->trigger(probe->child<QAction>("mergeCardfileAction"));
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Cy"}));
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(probe->listedTitles(), listed);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(probe->cardList()->currentIndex().row(), 0);
+    // Picked from the list, a merged card shows.
+    probe->cardList()->setCurrentIndex(model->index(listed.indexOf("Dan"), 0));
+    QTest::keyClick(probe->cardList(), Qt::Key_Return);
+    QCOMPARE(probe->editorText(), QStringLiteral("Dan"));
 }
 
 // A link with a copy's name leads wherever whoever made it chose (a key,

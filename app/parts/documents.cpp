@@ -324,18 +324,12 @@ void Documents::mergeFile(const QString &fileName)
     const CardMerge::MissingCards missing = CardMerge::cardsMissingFrom(m_deck.cards(), other.cards());
     if (!missing.cards.isEmpty()) {
         // In their order, behind the card on display (or where a new card
-        // would enter), which stays on display.
+        // would enter), which stays on display, as does a card list.
         const DeckCursor::Place place = m_cursor.place();
         int at = m_cursor.hasCurrentCard() ? place.card + 1 : m_deck.size();
         if (m_cursor.composingNewCard())
             at = place.newCardPos;
-        QStringList cards = m_deck.cards();
-        for (qsizetype i = 0; i < missing.cards.size(); ++i)
-            cards.insert(at + i, missing.cards.at(i));
-        m_deck.takeMergedCards(std::move(cards));
-        m_cursor.setPlace(place);
-        m_view.forgetShownCard();
-        m_view.showCurrentCard();
+        m_deck.insertCards(at, missing.cards);
         emit deckStateChanged();
     }
     m_messageLabel->setText(tr("%1 added, %2 already in the deck.")
