@@ -121,6 +121,13 @@ constexpr int FirstKeystrokeSlackMs = 300;
 // lost in it.
 constexpr int MergeChangesPerSide = 1000;
 constexpr double MergeTarget = 6;
+// File > Merge Cardfile of this many cards the deck lacks into the soak's
+// million: the window's time, against its plain search miss of the deck and
+// a limit of its own.
+constexpr int MergedCardfileCards = 20000;
+constexpr double MergeCardfileTarget = 2;
+constexpr double MergeCardfileMs = 100;
+constexpr int MergeCardfileRuns = 3;
 constexpr double MergeMsPerThousandCards = 0.5;
 constexpr int MergeMsMinCards = 100000;
 // Cards stored, and keys typed, for the journal's figures.
@@ -248,7 +255,10 @@ public:
         return -1;
     }
     void about(QWidget *, const QString &, const QString &) override { }
-    QString openFileName(QWidget *, const QString &) override { return fileToOpen; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        return fileToOpen;
+    }
     QString saveFileName(QWidget *, const QString &, const QStringList &, int *) override
     {
         return pdfFile;
@@ -298,6 +308,12 @@ public:
     // Until every change handed to the recovery journal is on disk.
     void waitForJournal() { window.findChild<Recovery *>()->flush(); }
     void listCards() { action("&List Cards")->trigger(); }
+    // File > Merge Cardfile of the file.
+    void mergeCardfile(const QString &path)
+    {
+        dialogs.fileToOpen = path;
+        action("&Merge Cardfile...")->trigger();
+    }
     // File > Export as PDF of every card into the file.
     void exportPdf(const QString &path)
     {
@@ -586,7 +602,55 @@ public:
         listing(deck);
         filterKeystrokes(deck);
         starRuns(deck);
+        mergeCardfile(cardfile, deck);
         listedMemory(cardfile);
+    }
+
+    // The Merge Cardfile row alone, at the soak's million cards.
+    void runMergeCardfile()
+    {
+        const QStringList deck = BenchDeck::cards(SoakCards);
+        const QString cardfile = file(QStringLiteral("soak-cards.zlk"));
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
+        requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
+        std::printf("\nMerge Cardfile into %d cards\n", SoakCards);
+        window.open(cardfile);
+        grepMs = medianOf([&] {
+            return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
+                              QLatin1String(BenchDeck::MissingWord), cardfile});
+        });
+        plainMissMs = windowSearch(QStringLiteral("plain search miss"),
+                                   QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
+        mergeCardfile(cardfile, deck);
+    }
+
+    // Each time into the deck as just opened, from the command until the
+    // card is on display again.
+    void mergeCardfile(const QString &cardfile, const QStringList &deck)
+    {
+        QStringList lacking;
+        for (int i = 0; i < MergedCardfileCards; ++i)
+            lacking.append(QStringLiteral("Merged card %1\nfrom another cardfile").arg(i));
+        const QString other = file(QStringLiteral("merged.zlk"));
+        writeDeck(other, lacking, SaveFormat::Utf8);
+        QList<double> runs;
+        for (int round = 0; round < MergeCardfileRuns; ++round) {
+            window.reopen(cardfile);
+            window.waitForJournal();
+            WindowDriver::settle();
+            runs.append(elapsedMs([&] {
+                window.mergeCardfile(other);
+                WindowDriver::settle();
+            }));
+            if (window.cards().size() != deck.size() + lacking.size())
+                fail(QStringLiteral("Merge Cardfile left %1 cards").arg(window.cards().size()));
+        }
+        std::sort(runs.begin(), runs.end());
+        const double ms = runs.at(runs.size() / 2);
+        const QString row = QStringLiteral("Merge Cardfile of %1").arg(MergedCardfileCards);
+        printRow(row, ms, QStringLiteral("plain search miss"), plainMissMs, MergeCardfileTarget);
+        printLimitRow(row, ms, MergeCardfileMs);
+        window.reopen(cardfile);
     }
 
     // A pattern of stars and question marks in turn costs about what the
@@ -1279,11 +1343,13 @@ int main(int argc, char *argv[])
     const bool longPatternsOnly = arguments.removeAll(QStringLiteral("--long-patterns")) > 0;
     const bool journalOnly = arguments.removeAll(QStringLiteral("--journal")) > 0;
     const bool mergeOnly = arguments.removeAll(QStringLiteral("--merge")) > 0;
+    const bool mergeCardfileOnly = arguments.removeAll(QStringLiteral("--merge-cardfile")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
-            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge] "
+            fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge | "
+                                "--merge-cardfile] "
                                 "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
@@ -1291,6 +1357,12 @@ int main(int argc, char *argv[])
         Bench bench;
         bench.printHeader();
         bench.runSoak();
+        return EXIT_SUCCESS;
+    }
+    if (mergeCardfileOnly) {
+        Bench bench;
+        bench.printHeader();
+        bench.runMergeCardfile();
         return EXIT_SUCCESS;
     }
     if (longPatternsOnly) {

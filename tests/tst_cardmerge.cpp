@@ -71,6 +71,8 @@ private slots:
     void matchingSkipsRepeatedCards();
     void cardsMissingFromADeck_data();
     void cardsMissingFromADeck();
+    void cardsMissingAsTheReferenceSays_data();
+    void cardsMissingAsTheReferenceSays();
 };
 
 void CardMergeTest::rules_data()
@@ -262,6 +264,49 @@ void CardMergeTest::cardsMissingFromADeck()
     QFETCH(QStringList, other);
     QFETCH(QStringList, missing);
     QFETCH(int, alreadyHeld);
+    const CardMerge::MissingCards result = CardMerge::cardsMissingFrom(deck, other);
+    QCOMPARE(result.cards, missing);
+    QCOMPARE(result.alreadyHeld, alreadyHeld);
+}
+
+void CardMergeTest::cardsMissingAsTheReferenceSays_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 200; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Against the plain way: a table of every card of the deck.
+void CardMergeTest::cardsMissingAsTheReferenceSays()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    // Short texts of few letters, so that equal cards and equal lengths
+    // with other texts are common; now and then a card past any length
+    // that is marked.
+    const auto someCards = [&random] {
+        QStringList cards;
+        const int count = random.bounded(12);
+        for (int i = 0; i < count; ++i) {
+            QString card;
+            const int length = random.bounded(10) == 0 ? (1 << 20) + random.bounded(2) : random.bounded(4);
+            for (int k = 0; k < length; ++k)
+                card += QChar(u'a' + (length > 4 ? 0 : random.bounded(2)));
+            cards.append(card);
+        }
+        return cards;
+    };
+    const QStringList deck = someCards();
+    const QStringList other = someCards();
+    const QSet<QString> held(deck.cbegin(), deck.cend());
+    QStringList missing;
+    int alreadyHeld = 0;
+    for (const QString &card : other) {
+        if (held.contains(card))
+            ++alreadyHeld;
+        else if (!missing.contains(card))
+            missing.append(card);
+    }
     const CardMerge::MissingCards result = CardMerge::cardsMissingFrom(deck, other);
     QCOMPARE(result.cards, missing);
     QCOMPARE(result.alreadyHeld, alreadyHeld);

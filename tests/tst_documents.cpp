@@ -36,6 +36,8 @@ class DocumentsTest : public WindowTestCase
 
 private slots:
 
+    void fileDialogsSayWhatTheyOpen_data();
+    void fileDialogsSayWhatTheyOpen();
     void saveAsFormats_data();
     void saveAsFormats();
     void saveOfANewDeckAsksForAName();
@@ -73,6 +75,31 @@ private:
     // A window that opened the given cardfile bytes (or none).
     void start(const QByteArray &cardfile = QByteArray(), const QString &name = "deck.zlk");
 };
+
+void DocumentsTest::fileDialogsSayWhatTheyOpen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title"); // empty: the dialog's own
+    QTest::newRow("Open") << "openAction" << QString();
+    QTest::newRow("Merge Cardfile") << "mergeCardfileAction" << QStringLiteral("Merge Cardfile");
+}
+
+// Both read cardfiles and vCard files, and offer those first.
+void DocumentsTest::fileDialogsSayWhatTheyOpen()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    start(QByteArray("Ann\x7f"));
+    dialogs.openNames.push_back(QString()); // the user cancels
+    probe->trigger(probe->child<QAction>(action.toLatin1().constData()));
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().kind, QStringLiteral("open"));
+    QCOMPARE(dialogs.asked.first().text.split(QStringLiteral(";;")),
+             (QStringList{title, "Cardfiles and vCard files (*.zlk *.vcf)", "Cardfiles (*.zlk)",
+                          "vCard files (*.vcf)", "All files (*)"}));
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    QCOMPARE(dialogs.unexpected, 0);
+}
 
 void DocumentsTest::start(const QByteArray &cardfile, const QString &name)
 {

@@ -71,6 +71,7 @@ class KeptInStepTest : public WindowTestCase
 private slots:
     void initTestCase();
     void reloadsAFileReplacedByAnotherProgram();
+    void helpStaysOverAReload();
     void listAndCountFollowAReload();
     void mergesUnderUnsavedChangesAndTyping();
     void bothChangedOneCardKeepsBoth();
@@ -150,6 +151,21 @@ void KeptInStepTest::reloadsAFileReplacedByAnotherProgram()
     QVERIFY(!window->isWindowModified());
     QCOMPARE(probe->message(), QStringLiteral("Reloaded: the cardfile was changed by another program."));
     QCOMPARE(dialogs.asked.size(), 0);
+}
+
+// The help asked for stays on display; the card behind it is the new one.
+void KeptInStepTest::helpStaysOverAReload()
+{
+    openAndShow({"Ann", "Bob", "Cy"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->helpAction()->trigger();
+    QVERIFY(probe->helpShown());
+    replaceByAnotherProgram(path("deck.zlk"), {"Ada", "Ann", "Bob", "Cyril"});
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"Ada", "Ann", "Bob", "Cyril"}), FollowMs);
+    QCOMPARE(probe->message(), QStringLiteral("Reloaded: the cardfile was changed by another program."));
+    QVERIFY(probe->helpShown());
+    probe->pressInEditor(Qt::Key_Escape);
+    QCOMPARE(probe->editorText(), QStringLiteral("Bob"));
 }
 
 // A list on display, and the count of matching cards, are of the deck as it

@@ -46,7 +46,9 @@ public:
     struct Asked
     {
         QString kind; // "message", "about", "open", "save", "font", "range" or "print"
-        QString text; // message text, about text, or the save dialog's filters
+        // Message text, about text, the save dialog's filters, or the open
+        // dialog's title and filters, all separated by ";;".
+        QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString directory;
     };
@@ -94,9 +96,11 @@ public:
     {
         asked.append({QStringLiteral("about"), text, QMessageBox::NoIcon, {}});
     }
-    QString openFileName(QWidget *, const QString &directory) override
+    QString openFileName(QWidget *, const QString &title, const QString &directory,
+                         const QStringList &filters) override
     {
-        asked.append({QStringLiteral("open"), {}, QMessageBox::NoIcon, directory});
+        asked.append({QStringLiteral("open"), (QStringList{title} + filters).join(QStringLiteral(";;")),
+                      QMessageBox::NoIcon, directory});
         if (openNames.empty()) {
             ++unexpected;
             return {};

@@ -102,9 +102,17 @@ void Documents::open()
         nearbyFile = Settings::recentFiles().value(0);
     const QString directory =
         nearbyFile.isEmpty() ? QString() : QFileInfo(nearbyFile).absolutePath();
-    const QString fileName = m_dialogs.openFileName(m_window, directory);
+    const QString fileName = m_dialogs.openFileName(m_window, QString(), directory, openFilters());
     if (!fileName.isEmpty())
         load(fileName);
+}
+
+// What Open and Merge Cardfile read: cardfiles and vCard files, together
+// first.
+QStringList Documents::openFilters()
+{
+    return {tr("Cardfiles and vCard files (*.zlk *.vcf)"), tr("Cardfiles (*.zlk)"),
+            tr("vCard files (*.vcf)"), tr("All files (*)")};
 }
 
 void Documents::openRecentFile(const QString &fileName)
@@ -308,7 +316,8 @@ void Documents::mergeCardfile()
     const QString folder = m_deck.fileName().isEmpty()
             ? QString()
             : QFileInfo(m_deck.fileName()).absolutePath();
-    const QString fileName = m_dialogs.openFileName(m_window, folder);
+    const QString fileName =
+            m_dialogs.openFileName(m_window, tr("Merge Cardfile"), folder, openFilters());
     if (!fileName.isEmpty())
         mergeFile(fileName);
 }

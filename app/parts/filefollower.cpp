@@ -205,7 +205,9 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
     // Text being typed takes part in the merge as the card it is in.
     m_view.commit();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
-    const bool listShown = m_view.content() == CardView::Content::CardList;
+    // The list and the help stay on display over the deck that changed.
+    const bool listShown = m_view.content() == CardView::Content::CardList
+            || m_view.content() == CardView::Content::Help;
     const SyncPlan::NewVersion meeting = SyncPlan::meetNewVersion(m_deck, fromDisk, unsaved);
     const bool reload = meeting.reload;
     const CardMerge::Result &merged = meeting.merged;
