@@ -83,6 +83,8 @@ void Printing::print()
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(m_deck.fileName()).fileName());
+    // Set before the dialog, which may let the user change them.
+    setPrintMargins(&printer);
     if (!m_dialogs.print(m_window, &printer)) {
         m_messageLabel->setText(tr("Print operation cancelled"));
         return;
@@ -166,7 +168,7 @@ void Printing::exportPdf()
             QPdfWriter writer(&file);
             writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
             writer.setTitle(QFileInfo(m_deck.fileName()).fileName());
-            writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+            setPrintMargins(&writer);
             printed = printCards(*cards, m_view.editor()->font(), &writer, progress.get());
             if (printed.pageCount == 0 && !printed.cancelled)
                 error = tr("the PDF writer could not be started");
