@@ -69,6 +69,7 @@ private slots:
     void fullDiskStopsAndResumesTheJournal();
 
     void restoreDeletedCards();
+    void changeInPlaceIsSeenWhenTheWindowGetsTheFocus();
     void nothingToRestoreAfterOpeningAnotherDeck_data();
     void nothingToRestoreAfterOpeningAnotherDeck();
 };
@@ -614,6 +615,31 @@ void RecoveryTest::fullDiskStopsAndResumesTheJournal()
     QTRY_COMPARE(probe->journalWarning(), QString());
     QCOMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
     QVERIFY(probe->cards().first().endsWith(large + QStringLiteral("One")));
+}
+
+// A recovered deck knows its file by size, time and content alone: a
+// rewrite in place that keeps the size and time is told by the content,
+// looked at when the window gets the focus.
+void RecoveryTest::changeInPlaceIsSeenWhenTheWindowGetsTheFocus()
+{
+    leaveJournalOfChangedCard();
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({cardfile});
+    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+    const QDateTime modified = QFileInfo(cardfile).lastModified();
+    {
+        QFile file(cardfile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write("Uno"), qint64(3));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(cardfile).lastModified(), modified);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    QTRY_COMPARE(probe->cards(), (QStringList{"Uno", "Changed Two", "Three"}));
+    QVERIFY(probe->deckModified());
+    QVERIFY2(probe->message().startsWith(QStringLiteral("Merged changes from disk")),
+             qPrintable(probe->message()));
 }
 
 void RecoveryTest::restoreDeletedCards()

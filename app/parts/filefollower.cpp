@@ -19,6 +19,8 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 
 // ---- Following the file on disk
 
@@ -38,6 +40,12 @@ FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
 
 void FileFollower::lookSoon()
 {
+    m_watcher->lookSoon();
+}
+
+void FileFollower::windowActivated()
+{
+    m_lookAtContent = true;
     m_watcher->lookSoon();
 }
 
@@ -111,6 +119,8 @@ void FileFollower::takeChangesFromDisk()
         return;
     case Deck::FileCheck::State::Unchanged:
         m_fileTrouble = FileTrouble::None;
+        if (std::exchange(m_lookAtContent, false) && contentChangedInPlace())
+            takeChangedFile();
         return;
     case Deck::FileCheck::State::Gone:
     case Deck::FileCheck::State::Replaced:
@@ -121,6 +131,29 @@ void FileFollower::takeChangesFromDisk()
         takeChangedFile();
         return;
     }
+}
+
+namespace {
+
+// The largest cardfile whose content is compared when the window gets the
+// focus: read from the page cache and hashed, it takes a few milliseconds,
+// too little to wait for in the background. A larger file is looked at by
+// its stamp alone.
+constexpr qint64 LargestComparedOnActivation = 32 * 1024 * 1024;
+
+} // namespace
+
+// Where the system keeps no exact stamp of the version the deck knows (a
+// deck recovered from its journal, a file system with coarse times), a
+// program that rewrites the file in place within the same size and time is
+// seen only by the content.
+bool FileFollower::contentChangedInPlace() const
+{
+    const Fingerprint &known = m_deck.fileOnDisk();
+    if (!known.exists || known.size > LargestComparedOnActivation)
+        return false;
+    const Fingerprint now = Fingerprint::ofFile(m_deck.fileName());
+    return now.exists && now.contentHash != known.contentHash;
 }
 
 // Gone or replaced, the deck is all that is left of the file, and is marked
