@@ -143,7 +143,7 @@ void DocumentsTest::saveAsFormats_data()
         << utf8 << QString() << AsciiFilter << Utf8First << QStringList{} << 0 << ascii
         << CardFormat::Ascii;
     const QString cyrillicLoss = QStringLiteral(
-            "1 character in 1 card cannot be stored in the ASCII format. The first is in card 3, "
+            "1 character cannot be stored in the ASCII format. It is in card 3, "
             "\"\u0416\".\nDo you want to save in the ASCII format anyway?\n\nYes writes each of "
             "them as \"?\", No saves the cardfile in the UTF-8 format instead.");
     QTest::newRow("UTF-8 to ASCII of a Cyrillic card warns")
@@ -160,8 +160,8 @@ void DocumentsTest::saveAsFormats_data()
         << CardFormat::Utf8;
     QTest::newRow("new deck as ASCII with a Cyrillic card warns")
         << QByteArray() << "\u0416" << AsciiFilter << Utf8First
-        << QStringList{"Two Zelk", "1 character in 1 card cannot be stored in the ASCII format. "
-                                   "The first is in card 1, \"\u0416\"."}
+        << QStringList{"Two Zelk", "1 character cannot be stored in the ASCII format. "
+                                   "It is in card 1, \"\u0416\"."}
         << int(QMessageBox::Cancel) << QByteArray() << CardFormat::None;
     QTest::newRow("keeping UTF-8 asks nothing")
         << utf8 << QString() << Utf8Filter << Utf8First << QStringList{} << 0 << utf8
@@ -595,6 +595,14 @@ void DocumentsTest::fileChangedOnDisk()
         QVERIFY(!window->isWindowModified());
     } else {
         QVERIFY(!window->isWindowModified());
+        // A merge and the save that followed are both said.
+        const QString saved = QStringLiteral("Saved \"%1\" (ASCII format)").arg(deck);
+        if (answer == "merge")
+            QVERIFY2(probe->message().startsWith(QStringLiteral("Merged changes from disk. "))
+                             && probe->message().endsWith(QStringLiteral(" \u2014 ") + saved),
+                     qPrintable(probe->message()));
+        else
+            QCOMPARE(probe->message(), saved);
         // Once written, the file is ours again: the next save asks nothing.
         dialogs.reset();
         probe->saveAction()->trigger();

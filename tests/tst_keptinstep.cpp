@@ -205,7 +205,7 @@ void KeptInStepTest::mergesUnderUnsavedChangesAndTyping()
                               FollowMs);
     // Dan's place taken by Eve counts as a change of that card.
     QCOMPARE(probe->message(),
-             QStringLiteral("Merged changes from disk: 2 cards changed, 1 added, 0 deleted."));
+             QStringLiteral("Merged changes from disk. 2 cards changed. 1 card added."));
     QVERIFY(window->isWindowModified());
     // The card being typed keeps its text and the place of the text cursor.
     QCOMPARE(probe->editorText(), QStringLiteral("Cy typing"));
@@ -248,8 +248,8 @@ void KeptInStepTest::anEditOutlivesADeletion()
     replaceByAnotherProgram(path("deck.zlk"), {"Ann", "Cy"});
     QTRY_COMPARE_WITH_TIMEOUT(
             probe->message(),
-            QStringLiteral("Merged changes from disk: 0 cards changed, 0 added, 0 deleted. 1 card "
-                           "edited on one side was deleted on the other; the edit was kept."),
+            QStringLiteral("Merged changes from disk. 1 card edited on one side was deleted on the "
+                           "other; the edit was kept."),
             FollowMs);
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob here", "Cy"}));
     QCOMPARE(dialogs.asked.size(), 0);
@@ -282,7 +282,7 @@ void KeptInStepTest::conflictCopyIsOfferedAndMerged()
     QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"A here", "B", "C"}));
 
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     writeBytes(copy, cardfileOf({"A", "B", "C there"}));
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"A here", "B", "C there"}), FollowMs);
     QCOMPARE(dialogs.asked.size(), 1);
@@ -308,16 +308,24 @@ void KeptInStepTest::conflictCopyDeclinedIsLeftAlone()
 {
     const QString copy = path("deck (Anna's laptop's conflicted copy 2026-12-16).zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     openAndShow({"Ann", "Bob"});
     // Offered at the opening; No changes nothing.
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 1, FollowMs);
-    QVERIFY(dialogs.asked.first().text.startsWith(QStringLiteral("Dropbox left a conflict copy")));
+    const QString question = dialogs.asked.first().text;
+    QVERIFY(question.startsWith(QStringLiteral("Dropbox left a conflict copy")));
+    // The buttons say what they do, and so does the text of Cancel; the
+    // copy's name holds a date alone, and only that is shown.
+    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Merge|&Leave Alone"));
+    QVERIFY2(question.endsWith(QStringLiteral("Leave Alone and Cancel leave the copy where it is.")),
+             qPrintable(question));
+    const QString date = QLocale().toString(QDate(2026, 12, 16), QLocale::ShortFormat);
+    QVERIFY2(question.contains(QStringLiteral(", made %1:\n").arg(date)), qPrintable(question));
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob"}));
     QVERIFY(!window->isWindowModified());
     // Nor is it offered again in this session when the folder changes: only
     // a new copy is.
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Yan"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
     QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Syncthing left a conflict copy")),
@@ -386,7 +394,7 @@ void KeptInStepTest::mergeCardfileAddsWhatIsMissing()
     dialogs.openNames.push_back(path("other.zlk"));
     probe->trigger(probe->child<QAction>("mergeCardfileAction"));
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Cy"}));
-    QCOMPARE(probe->message(), QStringLiteral("2 cards added, 2 already in the deck."));
+    QCOMPARE(probe->message(), QStringLiteral("2 cards added. 2 cards were already in the deck."));
     QCOMPARE(probe->editorText(), QStringLiteral("Bob"));
     QVERIFY(window->isWindowModified());
     QCOMPARE(probe->child<QAction>("mergeCardfileAction")->shortcut(),
@@ -449,7 +457,7 @@ void KeptInStepTest::aCopyThatIsALinkIsNeverRead()
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     QVERIFY(!window->isWindowModified());
     // Said once: a new copy beside it is offered alone.
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Bob"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 1, FollowMs);
     QVERIFY2(dialogs.asked.first().text.contains(QStringLiteral("deck.sync-conflict-20261217")),
@@ -527,7 +535,7 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
     for (int i = 0; i < 30; ++i)
         writeBytes(path(QStringLiteral("deck.sync-conflict-20261216-1236%1-U7AOSZT.zlk").arg(i, 2, 10, QLatin1Char('0'))),
                    cardfileOf({"Ann", QStringLiteral("Card %1").arg(i)}));
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     openAndShow({"Ann"});
     QCOMPARE(dialogs.asked.size(), 1);
     const QString offer = dialogs.asked.first().text;
@@ -538,7 +546,7 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
              qPrintable(offer));
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     // None of the thirty comes back; a new one comes alone.
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Zoe"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
     QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Syncthing left a conflict copy")),
@@ -546,7 +554,7 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
 
     // Several at once, Yes: all merged, one question.
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     writeBytes(path("deck (conflicted copy 2026-12-18 090000).zlk"), cardfileOf({"Ann", "Zoe", "Yan"}));
     writeBytes(path("deck (conflicted copy 2026-12-18 100000).zlk"), cardfileOf({"Ann", "Zoe", "Xi"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 3, FollowMs);
@@ -612,9 +620,14 @@ void KeptInStepTest::aCopyGoesToTheTrashOnlyWithItsCardfile()
 {
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     openAndShow({"Ann"});
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
+    // The opening and what the copy brought are both said.
+    QCOMPARE(probe->message(),
+             QStringLiteral("Opened \"%1\" (ASCII Format) \u2014 Merged the conflict copy \"%2\". "
+                            "1 card added.")
+                     .arg(path("deck.zlk"), QFileInfo(copy).fileName()));
     dialogs.saveNames.push_back({path("elsewhere.zlk"), {}});
     probe->trigger(probe->saveAsAction());
     QCOMPARE(readBytes(path("elsewhere.zlk")), cardfileOf({"Ann", "Zoe"}));
@@ -678,7 +691,7 @@ void KeptInStepTest::theTrashIsMadeWhereTheDataFolderIsMissing()
     });
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     openAndShow({"Ann"});
     probe->trigger(probe->saveAction());
     QVERIFY(!QFile::exists(copy));
@@ -693,7 +706,7 @@ void KeptInStepTest::copiesLieBesideTheFileALinkLeadsTo()
     writeBytes(path("sync/cards.zlk"), cardfileOf({"Ann"}));
     QVERIFY(QFile::link(path("sync/cards.zlk"), path("deck.zlk")));
     writeBytes(path("sync/cards.sync-conflict-20261216-123611-U7AOSZT.zlk"), cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     startWith({path("deck.zlk")});
     QCOMPARE(dialogs.asked.size(), 1);
     QVERIFY2(dialogs.asked.first().text.startsWith(QStringLiteral("Syncthing left a conflict copy of cards.zlk")),
@@ -711,7 +724,7 @@ void KeptInStepTest::aCopyThatCannotBeTrashedIsOfferedOnce()
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     openAndShow({"Ann"});
     probe->trigger(probe->saveAction());
     QVERIFY2(probe->message().contains(QStringLiteral("could not be moved to the trash")),
@@ -719,7 +732,7 @@ void KeptInStepTest::aCopyThatCannotBeTrashedIsOfferedOnce()
     QVERIFY(QFile::exists(copy));
     QVERIFY(!window->isWindowModified());
     // Only a new copy is offered when the folder changes.
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Yan"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
     QVERIFY2(dialogs.asked.last().text.contains(QStringLiteral("ABCDEFG")), qPrintable(dialogs.asked.last().text));

@@ -622,8 +622,9 @@ void TestTool::merge_data()
     QTest::newRow("both changed Bob: both kept, named, exit 1")
             << QStringList{"Ann", "Bob, theirs", "Cy"} << true << 1
             << QByteArray("Ann\x7f" "Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
-            << QByteArray("zelk-tool: conflict: both sides changed the same card; kept side by "
-                          "side as cards 2 \"Bob, ours\", 3 \"Bob, theirs\"\n");
+            << QByteArray("zelk-tool: conflict: Card 2 \"Bob, ours\"\n"
+                          "zelk-tool: 1 card was changed on both sides and is now kept twice, one "
+                          "version right after the other, so that no text is lost.\n");
 }
 
 void TestTool::merge()

@@ -50,8 +50,8 @@ public:
     // unsaved (as it always is when mustMerge says the user asked for one).
     void takeVersion(const Deck &fromDisk, bool mustMerge);
     // Offers the conflict copies beside the cardfile that were not dealt
-    // with yet.
-    void offerConflictCopies();
+    // with yet; true when the user merged them.
+    bool offerConflictCopies();
     // A copy goes only once its cards are on disk in the cardfile it is a
     // copy of, and then to the trash.
     void trashCopiesSavedInto(const QString &savedFile);
