@@ -592,6 +592,18 @@ public:
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         std::printf("\nSoak: %d cards of about %d bytes, cardfile %.1f MB\n", SoakCards,
                     BenchDeck::CardBytes, QFileInfo(cardfile).size() / BytesPerMegabyte);
+        openWithAnchors(cardfile);
+        listing(deck);
+        filterKeystrokes(deck);
+        starRuns(deck);
+        mergeCardfile(cardfile, deck);
+        listedMemory(cardfile);
+    }
+
+    // Opens the cardfile in the window and takes the anchors of the rows
+    // that follow: grep's miss, and the window's own plain search miss.
+    void openWithAnchors(const QString &cardfile)
+    {
         window.open(cardfile);
         grepMs = medianOf([&] {
             return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
@@ -599,11 +611,6 @@ public:
         });
         plainMissMs = windowSearch(QStringLiteral("plain search miss"),
                                    QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
-        listing(deck);
-        filterKeystrokes(deck);
-        starRuns(deck);
-        mergeCardfile(cardfile, deck);
-        listedMemory(cardfile);
     }
 
     // The Merge Cardfile row alone, at the soak's million cards.
@@ -614,13 +621,7 @@ public:
         writeDeck(cardfile, deck, SaveFormat::Utf8);
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         std::printf("\nMerge Cardfile into %d cards\n", SoakCards);
-        window.open(cardfile);
-        grepMs = medianOf([&] {
-            return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
-                              QLatin1String(BenchDeck::MissingWord), cardfile});
-        });
-        plainMissMs = windowSearch(QStringLiteral("plain search miss"),
-                                   QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
+        openWithAnchors(cardfile);
         mergeCardfile(cardfile, deck);
     }
 
