@@ -63,7 +63,10 @@ void putLittleEndian(QByteArray &bytes, qsizetype at, quint32 value)
 class Payload
 {
 public:
-    enum Type : quint8 { Snapshot = 1, Updated = 2, Inserted = 3, Deleted = 4, Restored = 5, Typed = 6 };
+    enum Type : quint8 {
+        Snapshot = 1, Updated = 2, Inserted = 3, Deleted = 4, Restored = 5, Typed = 6,
+        InsertedCards = 8,
+    };
     explicit Payload(Type type) { add(quint8(type)).add(qint64(0)); }
     template<typename T>
     Payload &add(T value)
@@ -461,6 +464,22 @@ void JournalTest::recordsThatDoNotFit_data()
     QTest::newRow("a restore at another place than the card's")
             << sealedJournal({snapshotOf(ab, 0, -1, {{1, "X"}}), Payload(Payload::Restored).add(qint32(0))})
             << QStringList();
+    const auto together = [](qint32 at, qint32 count, const QStringList &cards) {
+        Payload record(Payload::InsertedCards);
+        record.add(at).add(count);
+        for (const QString &card : cards)
+            record.add(card);
+        return record;
+    };
+    QTest::newRow("cards inserted together (the fixture is sound)")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(1, 2, {"X", "Y"})})
+            << QStringList{"A", "X", "Y", "B"};
+    QTest::newRow("cards inserted together past the end")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(3, 1, {"X"})}) << QStringList();
+    QTest::newRow("cards inserted together, more counted than the record holds")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(1, 1000, {"X"})}) << QStringList();
+    QTest::newRow("cards inserted together, none of them")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(1, 0, {})}) << QStringList();
     QTest::newRow("an update past the end")
             << sealedJournal({snapshotOf(ab, 0, -1, {}),
                               Payload(Payload::Updated).add(qint32(2)).add(QStringLiteral("C"))})

@@ -82,8 +82,13 @@ using CommandResult = std::optional<Failure>;
 void warnAboutInvalidBytes(const QString &path, qsizetype invalidBytes)
 {
     if (invalidBytes > 0) {
-        printMessage(english("warning: %1 holds %2 bytes that are not valid UTF-8; they read as U+FFFD")
-                             .arg(path, QString::number(invalidBytes)));
+        printMessage(invalidBytes == 1
+                             ? english("warning: %1 holds 1 byte that is not valid UTF-8; it "
+                                       "reads as U+FFFD")
+                                       .arg(path)
+                             : english("warning: %1 holds %2 bytes that are not valid UTF-8; they "
+                                       "read as U+FFFD")
+                                       .arg(path, QString::number(invalidBytes)));
     }
 }
 
