@@ -137,6 +137,13 @@ constexpr double MergeTarget = 6;
 // from: a few walks through the graph and the merges of the criss-crossed
 // bases.
 constexpr double MergeBaseTarget = 3;
+// File > Merge Cardfile of this many cards the deck lacks into the soak's
+// million: the window's time, against its plain search miss of the deck and
+// a limit of its own.
+constexpr int MergedCardfileCards = 20000;
+constexpr double MergeCardfileTarget = 2;
+constexpr double MergeCardfileMs = 100;
+constexpr int MergeCardfileRuns = 3;
 constexpr double MergeMsPerThousandCards = 0.5;
 constexpr int MergeMsMinCards = 100000;
 // Finding the cards that share a title, where every hundredth card stands
@@ -274,7 +281,10 @@ public:
         return -1;
     }
     void about(QWidget *, const QString &, const QString &) override { }
-    QString openFileName(QWidget *, const QString &) override { return fileToOpen; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        return fileToOpen;
+    }
     QString saveFileName(QWidget *, const QString &, const QStringList &, int *) override
     {
         return pdfFile;
@@ -333,6 +343,12 @@ public:
     // Until every change handed to the recovery journal is on disk.
     void waitForJournal() { window.findChild<Recovery *>()->flush(); }
     void listCards() { action("&List Cards")->trigger(); }
+    // File > Merge Cardfile of the file.
+    void mergeCardfile(const QString &path)
+    {
+        dialogs.fileToOpen = path;
+        action("&Merge Cardfile...")->trigger();
+    }
     // File > Export as PDF of every card into the file.
     void exportPdf(const QString &path)
     {
@@ -679,6 +695,18 @@ public:
         requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
         std::printf("\nSoak: %d cards of about %d bytes, cardfile %.1f MB\n", SoakCards,
                     BenchDeck::CardBytes, QFileInfo(cardfile).size() / BytesPerMegabyte);
+        openWithAnchors(cardfile);
+        listing(deck);
+        filterKeystrokes(deck);
+        starRuns(deck);
+        mergeCardfile(cardfile, deck);
+        listedMemory(cardfile);
+    }
+
+    // Opens the cardfile in the window and takes the anchors of the rows
+    // that follow: grep's miss, and the window's own plain search miss.
+    void openWithAnchors(const QString &cardfile)
+    {
         window.open(cardfile);
         grepMs = medianOf([&] {
             return processMs({QStringLiteral("grep"), QStringLiteral("-ci"),
@@ -686,10 +714,47 @@ public:
         });
         plainMissMs = windowSearch(QStringLiteral("plain search miss"),
                                    QLatin1String(BenchDeck::MissingWord), false, PlainSearchTarget);
-        listing(deck);
-        filterKeystrokes(deck);
-        starRuns(deck);
-        listedMemory(cardfile);
+    }
+
+    // The Merge Cardfile row alone, at the soak's million cards.
+    void runMergeCardfile()
+    {
+        const QStringList deck = BenchDeck::cards(SoakCards);
+        const QString cardfile = file(QStringLiteral("soak-cards.zlk"));
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
+        requireMiss(deck, QLatin1String(BenchDeck::MissingWord), false);
+        std::printf("\nMerge Cardfile into %d cards\n", SoakCards);
+        openWithAnchors(cardfile);
+        mergeCardfile(cardfile, deck);
+    }
+
+    // Each time into the deck as just opened, from the command until the
+    // card is on display again.
+    void mergeCardfile(const QString &cardfile, const QStringList &deck)
+    {
+        QStringList lacking;
+        for (int i = 0; i < MergedCardfileCards; ++i)
+            lacking.append(QStringLiteral("Merged card %1\nfrom another cardfile").arg(i));
+        const QString other = file(QStringLiteral("merged.zlk"));
+        writeDeck(other, lacking, SaveFormat::Utf8);
+        QList<double> runs;
+        for (int round = 0; round < MergeCardfileRuns; ++round) {
+            window.reopen(cardfile);
+            window.waitForJournal();
+            WindowDriver::settle();
+            runs.append(elapsedMs([&] {
+                window.mergeCardfile(other);
+                WindowDriver::settle();
+            }));
+            if (window.cards().size() != deck.size() + lacking.size())
+                fail(QStringLiteral("Merge Cardfile left %1 cards").arg(window.cards().size()));
+        }
+        std::sort(runs.begin(), runs.end());
+        const double ms = runs.at(runs.size() / 2);
+        const QString row = QStringLiteral("Merge Cardfile of %1").arg(MergedCardfileCards);
+        printRow(row, ms, QStringLiteral("plain search miss"), plainMissMs, MergeCardfileTarget);
+        printLimitRow(row, ms, MergeCardfileMs);
+        window.reopen(cardfile);
     }
 
     // A pattern of stars and question marks in turn costs about what the
@@ -1509,12 +1574,13 @@ int main(int argc, char *argv[])
     const bool mergeOnly = arguments.removeAll(QStringLiteral("--merge")) > 0;
     const bool doubledOnly = arguments.removeAll(QStringLiteral("--doubled")) > 0;
     const bool historyOnly = arguments.removeAll(QStringLiteral("--history")) > 0;
+    const bool mergeCardfileOnly = arguments.removeAll(QStringLiteral("--merge-cardfile")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
             fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge | "
-                                "--doubled | --history] "
+                                "--doubled | --history | --merge-cardfile] "
                                 "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
@@ -1522,6 +1588,12 @@ int main(int argc, char *argv[])
         Bench bench;
         bench.printHeader();
         bench.runSoak();
+        return EXIT_SUCCESS;
+    }
+    if (mergeCardfileOnly) {
+        Bench bench;
+        bench.printHeader();
+        bench.runMergeCardfile();
         return EXIT_SUCCESS;
     }
     if (longPatternsOnly) {

@@ -4,6 +4,7 @@
 // with random edits on both sides.
 
 #include "core/sync/cardmerge.h"
+#include "core/sync/conflictreport.h"
 #include "mergereference.h"
 
 #include <QRandomGenerator>
@@ -212,6 +213,10 @@ private slots:
     void matchingSkipsRepeatedCards();
     void cardsMissingFromADeck_data();
     void cardsMissingFromADeck();
+    void conflictReportNamesOurCards_data();
+    void conflictReportNamesOurCards();
+    void cardsMissingAsTheReferenceSays_data();
+    void cardsMissingAsTheReferenceSays();
 };
 
 void CardMergeTest::rules_data()
@@ -695,6 +700,93 @@ void CardMergeTest::cardsMissingFromADeck()
     QFETCH(QStringList, other);
     QFETCH(QStringList, missing);
     QFETCH(int, alreadyHeld);
+    const CardMerge::MissingCards result = CardMerge::cardsMissingFrom(deck, other);
+    QCOMPARE(result.cards, missing);
+    QCOMPARE(result.alreadyHeld, alreadyHeld);
+}
+
+void CardMergeTest::conflictReportNamesOurCards_data()
+{
+    QTest::addColumn<int>("conflicts");  // each of ours at 3k, theirs right after it
+    QTest::addColumn<int>("mostListed");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("one") << 1 << 10 << 1 << QString();
+    QTest::newRow("as many as are listed") << 3 << 3 << 3 << QString();
+    QTest::newRow("one beyond") << 4 << 3 << 3 << QStringLiteral("and 1 more");
+    QTest::newRow("many beyond") << 12 << 10 << 10 << QStringLiteral("and 2 more");
+    QTest::newRow("every one, as zelk-tool lists them") << 12 << -1 << 12 << QString();
+}
+
+// The window's boxes and zelk-tool name the same cards in the same words:
+// ours of each pair, by its number and title.
+void CardMergeTest::conflictReportNamesOurCards()
+{
+    QFETCH(int, conflicts);
+    QFETCH(int, mostListed);
+    QFETCH(int, listed);
+    QFETCH(QString, more);
+    CardMerge::Result merged;
+    for (int k = 0; k < conflicts; ++k) {
+        merged.cards << QStringLiteral("Before %1").arg(k) << QStringLiteral("Ours %1\nmore").arg(k)
+                     << QStringLiteral("Theirs %1").arg(k);
+        merged.report.conflicts.append({3 * k + 1, 2});
+    }
+    const ConflictReport::Listing listing = ConflictReport::of(merged, mostListed);
+    QCOMPARE(listing.summary,
+             conflicts == 1
+                     ? QStringLiteral("1 card was changed on both sides and is now kept twice, one "
+                                      "version right after the other, so that no text is lost.")
+                     : QStringLiteral("%1 cards were changed on both sides and are now kept twice, "
+                                      "one version right after the other, so that no text is lost.")
+                               .arg(conflicts));
+    QCOMPARE(listing.cards.size(), listed);
+    for (int k = 0; k < listed; ++k)
+        QCOMPARE(listing.cards.at(k), QStringLiteral("Card %1 \"Ours %2\"").arg(3 * k + 2).arg(k));
+    QCOMPARE(listing.more, more);
+    QCOMPARE(listing.text(), (QStringList{listing.summary} + listing.cards
+                              + (more.isEmpty() ? QStringList() : QStringList{more}))
+                                     .join(QLatin1Char('\n')));
+}
+
+void CardMergeTest::cardsMissingAsTheReferenceSays_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 200; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Against the plain way: a table of every card of the deck.
+void CardMergeTest::cardsMissingAsTheReferenceSays()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    // Short texts of few letters, so that equal cards and equal lengths
+    // with other texts are common; now and then a card past any length
+    // that is marked.
+    const auto someCards = [&random] {
+        QStringList cards;
+        const int count = random.bounded(12);
+        for (int i = 0; i < count; ++i) {
+            QString card;
+            const int length = random.bounded(10) == 0 ? (1 << 20) + random.bounded(2) : random.bounded(4);
+            for (int k = 0; k < length; ++k)
+                card += QChar(u'a' + (length > 4 ? 0 : random.bounded(2)));
+            cards.append(card);
+        }
+        return cards;
+    };
+    const QStringList deck = someCards();
+    const QStringList other = someCards();
+    const QSet<QString> held(deck.cbegin(), deck.cend());
+    QStringList missing;
+    int alreadyHeld = 0;
+    for (const QString &card : other) {
+        if (held.contains(card))
+            ++alreadyHeld;
+        else if (!missing.contains(card))
+            missing.append(card);
+    }
     const CardMerge::MissingCards result = CardMerge::cardsMissingFrom(deck, other);
     QCOMPARE(result.cards, missing);
     QCOMPARE(result.alreadyHeld, alreadyHeld);

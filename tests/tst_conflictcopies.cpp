@@ -104,6 +104,8 @@ void ConflictCopiesTest::copiesAreRecognised()
     QCOMPARE(copy->program, program);
     QCOMPARE(copy->made, QDateTime::fromString(made, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QCOMPARE(copy->made.timeSpec(), Qt::LocalTime);
+    // Dropbox names a copy by its date alone.
+    QCOMPARE(copy->dateOnly, program == QLatin1String("Dropbox"));
     QCOMPARE(copy->path, folder + QLatin1Char('/') + candidate);
 }
 

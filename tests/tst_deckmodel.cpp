@@ -722,6 +722,8 @@ void DeckModelTest::anIndexFollowsAChange_data()
             << Kind::Restored << 5 << QList<int>{0, 1, 2, 3, 4} << QList<int>{0, 1, 2, 3, 4, 5};
     QTest::newRow("card 2 deleted")
             << Kind::Deleted << 2 << QList<int>{0, 1, -1, 2, 3} << QList<int>{0, 1, 2, 2, 3, 4};
+    QTest::newRow("three cards inserted together at 2")
+            << Kind::InsertedCards << 2 << QList<int>{0, 1, 5, 6, 7} << QList<int>{0, 1, 2, 6, 7, 8};
     QTest::newRow("other cards altogether, three of them")
             << Kind::Reset << -1 << QList<int>{-1, -1, -1, -1, -1} << QList<int>{0, 1, 2, 3, 3, 3};
 }
@@ -734,8 +736,11 @@ void DeckModelTest::anIndexFollowsAChange()
     QFETCH(int, at);
     QFETCH(QList<int>, cards);
     QFETCH(QList<int>, gaps);
-    const DeckChange change{kind, at, QString()};
-    const int sizeAfter = kind == DeckChange::Kind::Reset ? 3
+    const QStringList together{"X", "Y", "Z"};
+    const DeckChange change{kind, at, QString(),
+                            kind == DeckChange::Kind::InsertedCards ? together : QStringList()};
+    const int sizeAfter = kind == DeckChange::Kind::InsertedCards ? 8
+            : kind == DeckChange::Kind::Reset                      ? 3
             : kind == DeckChange::Kind::Deleted             ? 4
             : kind == DeckChange::Kind::Updated             ? 5
                                                             : 6;

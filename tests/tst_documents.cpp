@@ -36,6 +36,8 @@ class DocumentsTest : public WindowTestCase
 
 private slots:
 
+    void fileDialogsSayWhatTheyOpen_data();
+    void fileDialogsSayWhatTheyOpen();
     void saveAsFormats_data();
     void saveAsFormats();
     void saveOfANewDeckAsksForAName();
@@ -73,6 +75,31 @@ private:
     // A window that opened the given cardfile bytes (or none).
     void start(const QByteArray &cardfile = QByteArray(), const QString &name = "deck.zlk");
 };
+
+void DocumentsTest::fileDialogsSayWhatTheyOpen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title"); // empty: the dialog's own
+    QTest::newRow("Open") << "openAction" << QString();
+    QTest::newRow("Merge Cardfile") << "mergeCardfileAction" << QStringLiteral("Merge Cardfile");
+}
+
+// Both read cardfiles and vCard files, and offer those first.
+void DocumentsTest::fileDialogsSayWhatTheyOpen()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    start(QByteArray("Ann\x7f"));
+    dialogs.openNames.push_back(QString()); // the user cancels
+    probe->trigger(probe->child<QAction>(action.toLatin1().constData()));
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().kind, QStringLiteral("open"));
+    QCOMPARE(dialogs.asked.first().text.split(QStringLiteral(";;")),
+             (QStringList{title, "Cardfiles and vCard files (*.zlk *.vcf)", "Cardfiles (*.zlk)",
+                          "vCard files (*.vcf)", "All files (*)"}));
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    QCOMPARE(dialogs.unexpected, 0);
+}
 
 void DocumentsTest::start(const QByteArray &cardfile, const QString &name)
 {
@@ -116,7 +143,7 @@ void DocumentsTest::saveAsFormats_data()
         << utf8 << QString() << AsciiFilter << Utf8First << QStringList{} << 0 << ascii
         << CardFormat::Ascii;
     const QString cyrillicLoss = QStringLiteral(
-            "1 character in 1 card cannot be stored in the ASCII format. The first is in card 3, "
+            "1 character cannot be stored in the ASCII format. It is in card 3, "
             "\"\u0416\".\nDo you want to save in the ASCII format anyway?\n\nYes writes each of "
             "them as \"?\", No saves the cardfile in the UTF-8 format instead.");
     QTest::newRow("UTF-8 to ASCII of a Cyrillic card warns")
@@ -133,8 +160,8 @@ void DocumentsTest::saveAsFormats_data()
         << CardFormat::Utf8;
     QTest::newRow("new deck as ASCII with a Cyrillic card warns")
         << QByteArray() << "\u0416" << AsciiFilter << Utf8First
-        << QStringList{"Two Zelk", "1 character in 1 card cannot be stored in the ASCII format. "
-                                   "The first is in card 1, \"\u0416\"."}
+        << QStringList{"Two Zelk", "1 character cannot be stored in the ASCII format. "
+                                   "It is in card 1, \"\u0416\"."}
         << int(QMessageBox::Cancel) << QByteArray() << CardFormat::None;
     QTest::newRow("keeping UTF-8 asks nothing")
         << utf8 << QString() << Utf8Filter << Utf8First << QStringList{} << 0 << utf8
@@ -568,6 +595,14 @@ void DocumentsTest::fileChangedOnDisk()
         QVERIFY(!window->isWindowModified());
     } else {
         QVERIFY(!window->isWindowModified());
+        // A merge and the save that followed are both said.
+        const QString saved = QStringLiteral("Saved \"%1\" (ASCII format)").arg(deck);
+        if (answer == "merge")
+            QVERIFY2(probe->message().startsWith(QStringLiteral("Merged changes from disk. "))
+                             && probe->message().endsWith(QStringLiteral(" \u2014 ") + saved),
+                     qPrintable(probe->message()));
+        else
+            QCOMPARE(probe->message(), saved);
         // Once written, the file is ours again: the next save asks nothing.
         dialogs.reset();
         probe->saveAction()->trigger();

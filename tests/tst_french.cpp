@@ -6,6 +6,7 @@
 
 #include "windowtest.h"
 
+#include "app/parts/texts.h"
 #include "app/window/translations.h"
 #include "core/format/cardfile.h"
 
@@ -71,6 +72,8 @@ private slots:
     void helpFollowsTheCatalogue_data();
     void helpFollowsTheCatalogue();
     void countsTakeFrenchPlurals();
+    void mergeCountsAreFrenchSentences_data();
+    void mergeCountsAreFrenchSentences();
     void searchMessagesAreFrench();
     void frenchFiltersStillChooseTheFormat_data();
     void frenchFiltersStillChooseTheFormat();
@@ -180,6 +183,32 @@ void FrenchTest::countsTakeFrenchPlurals()
     probe->aboutAction()->trigger();
     QVERIFY2(dialogs.asked.last().text.endsWith(QStringLiteral("\n1 fiche, 4 octets")),
              qPrintable(dialogs.asked.last().text));
+}
+
+void FrenchTest::mergeCountsAreFrenchSentences_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("one of each") << 1 << 1 << 1
+                                 << "1 fiche modifiée. 1 fiche ajoutée. 1 fiche supprimée.";
+    QTest::newRow("more than one") << 2 << 0 << 3 << "2 fiches modifiées. 3 fiches supprimées.";
+    QTest::newRow("nothing") << 0 << 0 << 0 << "Aucune fiche modifiée.";
+}
+
+// Each count is a sentence of its own, agreeing with its number.
+void FrenchTest::mergeCountsAreFrenchSentences()
+{
+    QFETCH(int, changed);
+    QFETCH(int, added);
+    QFETCH(int, deleted);
+    QFETCH(QString, said);
+    CardMerge::Report report;
+    report.changed = changed;
+    report.added = added;
+    report.deleted = deleted;
+    QCOMPARE(mergeCountsText(report), said);
 }
 
 void FrenchTest::searchMessagesAreFrench()

@@ -63,7 +63,10 @@ void putLittleEndian(QByteArray &bytes, qsizetype at, quint32 value)
 class Payload
 {
 public:
-    enum Type : quint8 { Snapshot = 1, Updated = 2, Inserted = 3, Deleted = 4, Restored = 5, Typed = 6 };
+    enum Type : quint8 {
+        Snapshot = 1, Updated = 2, Inserted = 3, Deleted = 4, Restored = 5, Typed = 6,
+        InsertedCards = 8,
+    };
     explicit Payload(Type type) { add(quint8(type)).add(qint64(0)); }
     template<typename T>
     Payload &add(T value)
@@ -172,6 +175,7 @@ private slots:
     void typedTextComesBack_data();
     void typedTextComesBack();
     void separatorInARecordBecomesASpace();
+    void cardsInsertedTogetherAreOneRecord();
     void tornLastRecordIsDropped_data();
     void tornLastRecordIsDropped();
     void damagedJournal_data();
@@ -294,6 +298,33 @@ void JournalTest::separatorInARecordBecomesASpace()
     QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
     QCOMPARE(contents.deck.cards(),
              (QStringList{"typed into card 1 ", "B", "Alice Bob"}));
+}
+
+// Cards merged in from another file are one record of their texts behind
+// the snapshot, not the whole deck written again, and come back in place.
+void JournalTest::cardsInsertedTogetherAreOneRecord()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "A card of the deck that is already there, number " + QByteArray::number(i) + '\x7f';
+    Deck deck = openedDeck(cardfile, bytes);
+    DeckCursor cursor(deck);
+    cursor.showCard(1);
+    JournalRecorder recorder(cursor);
+    QVERIFY(deck.updateCard(0, QStringLiteral("First, changed")));
+    const qint64 afterSnapshot = QFileInfo(Journal::pathFor(cardfile)).size();
+    const QStringList merged{"Merged one", "Merged two", "Merged three"};
+    QVERIFY(deck.insertCards(2, merged));
+    QCOMPARE(recorder.errors, QStringList());
+    const qint64 record = QFileInfo(Journal::pathFor(cardfile)).size() - afterSnapshot;
+    QVERIFY2(record < 200, qPrintable(QString::number(record)));
+    recorder.writer.close();
+
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), deck.cards());
+    QCOMPARE(contents.deck.cards().mid(2, 3), merged);
+    QCOMPARE(contents.changes, 2);
 }
 
 void JournalTest::typedTextComesBack_data()
@@ -433,6 +464,22 @@ void JournalTest::recordsThatDoNotFit_data()
     QTest::newRow("a restore at another place than the card's")
             << sealedJournal({snapshotOf(ab, 0, -1, {{1, "X"}}), Payload(Payload::Restored).add(qint32(0))})
             << QStringList();
+    const auto together = [](qint32 at, qint32 count, const QStringList &cards) {
+        Payload record(Payload::InsertedCards);
+        record.add(at).add(count);
+        for (const QString &card : cards)
+            record.add(card);
+        return record;
+    };
+    QTest::newRow("cards inserted together (the fixture is sound)")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(1, 2, {"X", "Y"})})
+            << QStringList{"A", "X", "Y", "B"};
+    QTest::newRow("cards inserted together past the end")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(3, 1, {"X"})}) << QStringList();
+    QTest::newRow("cards inserted together, more counted than the record holds")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(1, 1000, {"X"})}) << QStringList();
+    QTest::newRow("cards inserted together, none of them")
+            << sealedJournal({snapshotOf(ab, 0, -1, {}), together(1, 0, {})}) << QStringList();
     QTest::newRow("an update past the end")
             << sealedJournal({snapshotOf(ab, 0, -1, {}),
                               Payload(Payload::Updated).add(qint32(2)).add(QStringLiteral("C"))})

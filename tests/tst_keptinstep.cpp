@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 #include <sys/stat.h>
@@ -70,6 +71,7 @@ class KeptInStepTest : public WindowTestCase
 private slots:
     void initTestCase();
     void reloadsAFileReplacedByAnotherProgram();
+    void helpStaysOverAReload();
     void listAndCountFollowAReload();
     void mergesUnderUnsavedChangesAndTyping();
     void bothChangedOneCardKeepsBoth();
@@ -81,6 +83,8 @@ private slots:
     void twoFoldersKeptInStepByCopying();
     void twoMachinesCrossTheirVersions();
     void mergeCardfileAddsWhatIsMissing();
+    void mergeCardfileKeepsTheCardList_data();
+    void mergeCardfileKeepsTheCardList();
     void aCopyThatIsALinkIsNeverRead();
     void aCopyThatIsNoCardfileIsNotOffered();
     void aPlainFileReplacedByAnotherThingIsNotFollowed_data();
@@ -151,6 +155,21 @@ void KeptInStepTest::reloadsAFileReplacedByAnotherProgram()
     QCOMPARE(dialogs.asked.size(), 0);
 }
 
+// The help asked for stays on display; the card behind it is the new one.
+void KeptInStepTest::helpStaysOverAReload()
+{
+    openAndShow({"Ann", "Bob", "Cy"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->helpAction()->trigger();
+    QVERIFY(probe->helpShown());
+    replaceByAnotherProgram(path("deck.zlk"), {"Ada", "Ann", "Bob", "Cyril"});
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"Ada", "Ann", "Bob", "Cyril"}), FollowMs);
+    QCOMPARE(probe->message(), QStringLiteral("Reloaded: the cardfile was changed by another program."));
+    QVERIFY(probe->helpShown());
+    probe->pressInEditor(Qt::Key_Escape);
+    QCOMPARE(probe->editorText(), QStringLiteral("Bob"));
+}
+
 // A list on display, and the count of matching cards, are of the deck as it
 // is now.
 void KeptInStepTest::listAndCountFollowAReload()
@@ -188,7 +207,7 @@ void KeptInStepTest::mergesUnderUnsavedChangesAndTyping()
                               FollowMs);
     // Dan's place taken by Eve counts as a change of that card.
     QCOMPARE(probe->message(),
-             QStringLiteral("Merged changes from disk: 2 cards changed, 1 added, 0 deleted."));
+             QStringLiteral("Merged changes from disk. 2 cards changed. 1 card added."));
     QVERIFY(window->isWindowModified());
     // The card being typed keeps its text and the place of the text cursor.
     QCOMPARE(probe->editorText(), QStringLiteral("Cy typing"));
@@ -258,8 +277,8 @@ void KeptInStepTest::anEditOutlivesADeletion()
     replaceByAnotherProgram(path("deck.zlk"), {"Ann", "Cy"});
     QTRY_COMPARE_WITH_TIMEOUT(
             probe->message(),
-            QStringLiteral("Merged changes from disk: 0 cards changed, 0 added, 0 deleted. 1 card "
-                           "edited on one side was deleted on the other; the edit was kept."),
+            QStringLiteral("Merged changes from disk. 1 card edited on one side was deleted on the "
+                           "other; the edit was kept."),
             FollowMs);
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob here", "Cy"}));
     QCOMPARE(dialogs.asked.size(), 0);
@@ -292,7 +311,7 @@ void KeptInStepTest::conflictCopyIsOfferedAndMerged()
     QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"A here", "B", "C"}));
 
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     writeBytes(copy, cardfileOf({"A", "B", "C there"}));
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"A here", "B", "C there"}), FollowMs);
     QCOMPARE(dialogs.asked.size(), 1);
@@ -318,16 +337,24 @@ void KeptInStepTest::conflictCopyDeclinedIsLeftAlone()
 {
     const QString copy = path("deck (Anna's laptop's conflicted copy 2026-12-16).zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     openAndShow({"Ann", "Bob"});
     // Offered at the opening; No changes nothing.
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 1, FollowMs);
-    QVERIFY(dialogs.asked.first().text.startsWith(QStringLiteral("Dropbox left a conflict copy")));
+    const QString question = dialogs.asked.first().text;
+    QVERIFY(question.startsWith(QStringLiteral("Dropbox left a conflict copy")));
+    // The buttons say what they do, and so does the text of Cancel; the
+    // copy's name holds a date alone, and only that is shown.
+    QCOMPARE(dialogs.asked.first().directory, QStringLiteral("&Merge|&Leave Alone"));
+    QVERIFY2(question.endsWith(QStringLiteral("Leave Alone and Cancel leave the copy where it is.")),
+             qPrintable(question));
+    const QString date = QLocale().toString(QDate(2026, 12, 16), QLocale::ShortFormat);
+    QVERIFY2(question.contains(QStringLiteral(", made %1:\n").arg(date)), qPrintable(question));
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob"}));
     QVERIFY(!window->isWindowModified());
     // Nor is it offered again in this session when the folder changes: only
     // a new copy is.
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Yan"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
     QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Syncthing left a conflict copy")),
@@ -477,11 +504,52 @@ void KeptInStepTest::mergeCardfileAddsWhatIsMissing()
     dialogs.openNames.push_back(path("other.zlk"));
     probe->trigger(probe->child<QAction>("mergeCardfileAction"));
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Cy"}));
-    QCOMPARE(probe->message(), QStringLiteral("2 cards added, 2 already in the deck."));
+    QCOMPARE(probe->message(), QStringLiteral("2 cards added. 2 cards were already in the deck."));
     QCOMPARE(probe->editorText(), QStringLiteral("Bob"));
     QVERIFY(window->isWindowModified());
     QCOMPARE(probe->child<QAction>("mergeCardfileAction")->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+M")));
+}
+
+void KeptInStepTest::mergeCardfileKeepsTheCardList_data()
+{
+    QTest::addColumn<QString>("search"); // empty: Ctrl+L, every card
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("every card") << QString() << QStringList{"Ann", "Bob", "Dan", "Eve", "Cy"};
+    QTest::newRow("the matching cards") << QStringLiteral("n")
+                                        << QStringList{"Ann", "Dan"};
+}
+
+// The cards merged in join the list on display as one insertion of rows:
+// the list is neither emptied nor reset, and its current row stays.
+void KeptInStepTest::mergeCardfileKeepsTheCardList()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, listed);
+    openAndShow({"Ann", "Bob", "Cy"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    if (search.isEmpty())
+        probe->pressInEditor(Qt::Key_L, Qt::ControlModifier);
+    else
+        probe->search(search, Qt::ControlModifier);
+    QVERIFY(probe->cardListShown());
+    const QAbstractItemModel *model = probe->cardList()->model();
+    probe->cardList()->setCurrentIndex(model->index(0, 0));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    writeBytes(path("other.zlk"), cardfileOf({"Bob", "Dan", "Ann", "Eve", "Dan"}));
+    dialogs.openNames.push_back(path("other.zlk"));
+    probe->trigger(probe->child<QAction>("mergeCardfileAction"));
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Cy"}));
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(probe->listedTitles(), listed);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(probe->cardList()->currentIndex().row(), 0);
+    // Picked from the list, a merged card shows.
+    probe->cardList()->setCurrentIndex(model->index(listed.indexOf("Dan"), 0));
+    QTest::keyClick(probe->cardList(), Qt::Key_Return);
+    QCOMPARE(probe->editorText(), QStringLiteral("Dan"));
 }
 
 // A link with a copy's name leads wherever whoever made it chose (a key,
@@ -499,7 +567,7 @@ void KeptInStepTest::aCopyThatIsALinkIsNeverRead()
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     QVERIFY(!window->isWindowModified());
     // Said once: a new copy beside it is offered alone.
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Bob"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 1, FollowMs);
     QVERIFY2(dialogs.asked.first().text.contains(QStringLiteral("deck.sync-conflict-20261217")),
@@ -577,7 +645,7 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
     for (int i = 0; i < 30; ++i)
         writeBytes(path(QStringLiteral("deck.sync-conflict-20261216-1236%1-U7AOSZT.zlk").arg(i, 2, 10, QLatin1Char('0'))),
                    cardfileOf({"Ann", QStringLiteral("Card %1").arg(i)}));
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     openAndShow({"Ann"});
     QCOMPARE(dialogs.asked.size(), 1);
     const QString offer = dialogs.asked.first().text;
@@ -588,7 +656,7 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
              qPrintable(offer));
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     // None of the thirty comes back; a new one comes alone.
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Zoe"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
     QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Syncthing left a conflict copy")),
@@ -596,7 +664,7 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
 
     // Several at once, Yes: all merged, one question.
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     writeBytes(path("deck (conflicted copy 2026-12-18 090000).zlk"), cardfileOf({"Ann", "Zoe", "Yan"}));
     writeBytes(path("deck (conflicted copy 2026-12-18 100000).zlk"), cardfileOf({"Ann", "Zoe", "Xi"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 3, FollowMs);
@@ -662,9 +730,14 @@ void KeptInStepTest::aCopyGoesToTheTrashOnlyWithItsCardfile()
 {
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     openAndShow({"Ann"});
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Zoe"}));
+    // The opening and what the copy brought are both said.
+    QCOMPARE(probe->message(),
+             QStringLiteral("Opened \"%1\" (ASCII Format) \u2014 Merged the conflict copy \"%2\". "
+                            "1 card added.")
+                     .arg(path("deck.zlk"), QFileInfo(copy).fileName()));
     dialogs.saveNames.push_back({path("elsewhere.zlk"), {}});
     probe->trigger(probe->saveAsAction());
     QCOMPARE(readBytes(path("elsewhere.zlk")), cardfileOf({"Ann", "Zoe"}));
@@ -728,7 +801,7 @@ void KeptInStepTest::theTrashIsMadeWhereTheDataFolderIsMissing()
     });
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     openAndShow({"Ann"});
     probe->trigger(probe->saveAction());
     QVERIFY(!QFile::exists(copy));
@@ -743,7 +816,7 @@ void KeptInStepTest::copiesLieBesideTheFileALinkLeadsTo()
     writeBytes(path("sync/cards.zlk"), cardfileOf({"Ann"}));
     QVERIFY(QFile::link(path("sync/cards.zlk"), path("deck.zlk")));
     writeBytes(path("sync/cards.sync-conflict-20261216-123611-U7AOSZT.zlk"), cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     startWith({path("deck.zlk")});
     QCOMPARE(dialogs.asked.size(), 1);
     QVERIFY2(dialogs.asked.first().text.startsWith(QStringLiteral("Syncthing left a conflict copy of cards.zlk")),
@@ -761,7 +834,7 @@ void KeptInStepTest::aCopyThatCannotBeTrashedIsOfferedOnce()
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
     const QString copy = path("deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
     writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
-    dialogs.buttons.push_back(QMessageBox::Yes);
+    dialogs.answers.push_back(0); // Merge
     openAndShow({"Ann"});
     probe->trigger(probe->saveAction());
     QVERIFY2(probe->message().contains(QStringLiteral("could not be moved to the trash")),
@@ -769,7 +842,7 @@ void KeptInStepTest::aCopyThatCannotBeTrashedIsOfferedOnce()
     QVERIFY(QFile::exists(copy));
     QVERIFY(!window->isWindowModified());
     // Only a new copy is offered when the folder changes.
-    dialogs.buttons.push_back(QMessageBox::No);
+    dialogs.answers.push_back(1); // Leave Alone
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Yan"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 2, FollowMs);
     QVERIFY2(dialogs.asked.last().text.contains(QStringLiteral("ABCDEFG")), qPrintable(dialogs.asked.last().text));

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -28,6 +29,26 @@ std::optional<QString> pdfText(const QString &pdfFile)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Where the first word of a PDF file's first page stands, in points from
+// the page's left and top edges; no value without pdftotext.
+std::optional<QPointF> firstWordAt(const QString &pdfFile)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                              QStringLiteral("-l"), QStringLiteral("1"), pdfFile,
+                              QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QPointF(-1, -1);
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+    const QRegularExpressionMatch match = word.match(QString::fromUtf8(process.readAllStandardOutput()));
+    if (!match.hasMatch())
+        return QPointF(-1, -1);
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
 }
 
 // A card of a title and numbered lines below it.
@@ -56,6 +77,9 @@ private slots:
     void threeCardsOnOnePage();
     void cardsThatDoNotFitMoveWhole();
     void cardLongerThanAPageSpansPages();
+    void whereACardBegins_data();
+    void whereACardBegins();
+    void printAndExportKeepTheSameMargins();
     void longRunWithoutASpaceWrapsAnywhere_data();
     void longRunWithoutASpaceWrapsAnywhere();
     void cancelStopsTheJob_data();
@@ -163,6 +187,70 @@ void PrintingTest::cardLongerThanAPageSpansPages()
         QStringLiteral("Page %1 of %1").arg(printed.pageCount);
     QVERIFY2(text->contains(lastFooter), qPrintable(lastFooter));
     QCOMPARE(text->count(QLatin1String("Page ")), printed.pageCount);
+}
+
+void PrintingTest::whereACardBegins_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QList<int>>("firstPages");
+    // An A4 page with 20 mm margins holds some 60 lines.
+    QTest::newRow("a long card below a short one") << QStringList{"Short", cardOfLines("Long", 150)}
+                                                   << QList<int>{1, 1};
+    QTest::newRow("a long card below a half page")
+            << QStringList{cardOfLines("Half", 30), cardOfLines("Long", 150)} << QList<int>{1, 1};
+    QTest::newRow("a card that fits the rest of the page")
+            << QStringList{cardOfLines("Half", 30), cardOfLines("Third", 20)} << QList<int>{1, 1};
+    QTest::newRow("a card that fits a page but not the rest moves whole")
+            << QStringList{cardOfLines("Half", 30), cardOfLines("Most", 40)} << QList<int>{1, 2};
+    QTest::newRow("a long card behind a full page begins on the next")
+            << QStringList{cardOfLines("Long", 150), cardOfLines("Longer", 200)}
+            << QList<int>{1, 3};
+}
+
+void PrintingTest::whereACardBegins()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QList<int>, firstPages);
+    const PrintedCards printed = printToPdf(cards, filePath(QStringLiteral("begins.pdf")));
+    QCOMPARE(printed.firstPage, firstPages);
+    // Nothing of the long cards is lost: each line comes once, in order.
+    const std::optional<QString> text = pdfText(filePath(QStringLiteral("begins.pdf")));
+    if (!text)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const QString &card : cards) {
+        qsizetype from = 0;
+        for (const QString &line : card.split(u'\n')) {
+            const qsizetype at = text->indexOf(line, from);
+            QVERIFY2(at >= from, qPrintable(line));
+            from = at + line.size();
+        }
+    }
+}
+
+// File > Print to a file and Export as PDF write the same pages: the text
+// stands 20 mm from the paper's edges in both.
+void PrintingTest::printAndExportKeepTheSameMargins()
+{
+    startShowing({QStringLiteral("Alice Smith\nLondon")});
+    const QString printed = filePath(QStringLiteral("margins-printed.pdf"));
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    dialogs.printFiles.push_back(printed);
+    probe->trigger(window->findChild<QAction *>(QStringLiteral("printAction")));
+    const QString exported = filePath(QStringLiteral("margins-exported.pdf"));
+    dialogs.printRanges.push_back(PrintRange::AllCards);
+    dialogs.saveNames.push_back({exported, {}});
+    probe->trigger(window->findChild<QAction *>(QStringLiteral("exportPdfAction")));
+    QCOMPARE(dialogs.unexpected, 0);
+
+    const std::optional<QPointF> printedAt = firstWordAt(printed);
+    const std::optional<QPointF> exportedAt = firstWordAt(exported);
+    if (!printedAt || !exportedAt)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const qreal twentyMm = 20 / 25.4 * 72;
+    for (const QPointF &at : {*printedAt, *exportedAt}) {
+        QVERIFY2(qAbs(at.x() - twentyMm) < 2, qPrintable(QString::number(at.x())));
+        QVERIFY2(at.y() >= twentyMm - 2 && at.y() < twentyMm + 20, qPrintable(QString::number(at.y())));
+    }
 }
 
 // Wrapping by word takes Qt time quadratic in the length of a run without

@@ -69,6 +69,7 @@ private slots:
     void fullDiskStopsAndResumesTheJournal();
 
     void restoreDeletedCards();
+    void changeInPlaceIsSeenWhenTheWindowGetsTheFocus();
     void nothingToRestoreAfterOpeningAnotherDeck_data();
     void nothingToRestoreAfterOpeningAnotherDeck();
 };
@@ -334,15 +335,15 @@ void RecoveryTest::fileChangedSinceTheJournalBegan_data()
     QTest::newRow("another card changed")
             << QByteArray("One\x7fTwo\x7fThree\x7f" "Four\x7f" "Five, edited elsewhere\x7f")
             << QStringList{"One", "Changed Two", "Three", "Four", "Five, edited elsewhere"}
-            << "1 card changed, 0 added, 0 deleted" << "";
+            << "1 card changed." << "";
     QTest::newRow("a card added, another deleted")
             << QByteArray("One\x7fTwo\x7fThree\x7f" "Added\x7f" "Four\x7f")
             << QStringList{"One", "Changed Two", "Three", "Added", "Four"}
-            << "0 cards changed, 1 added, 1 deleted" << "";
+            << "1 card added. 1 card deleted." << "";
     QTest::newRow("the same card changed")
             << QByteArray("One\x7fTwo, edited elsewhere\x7fThree\x7f" "Four\x7f" "Five\x7f")
             << QStringList{"One", "Changed Two", "Two, edited elsewhere", "Three", "Four", "Five"}
-            << "1 card changed, 0 added, 0 deleted" << "Cards 2 and 3: \"Changed Two\"";
+            << "1 card changed." << "Card 2 \"Changed Two\"";
 }
 
 // Another program changed the file while the window's changes were only in
@@ -368,15 +369,17 @@ void RecoveryTest::fileChangedSinceTheJournalBegan()
     QCOMPARE(probe->editorText(), QStringLiteral("Changed Two"));
     QCOMPARE(probe->message(),
              QStringLiteral("Recovered 1 change of \"%1\", merged with the changes made to the "
-                            "file since: %2.")
+                            "file since. %2")
                      .arg(cardfile, merged));
     if (keptTwice.isEmpty()) {
         QCOMPARE(dialogs.asked.size(), 1);
     } else {
         QCOMPARE(dialogs.asked.size(), 2);
         QCOMPARE(dialogs.asked.last().icon, QMessageBox::Warning);
-        QVERIFY2(dialogs.texts().last().endsWith(QStringLiteral(":\n") + keptTwice),
-                 qPrintable(dialogs.texts().last()));
+        QCOMPARE(dialogs.texts().last(),
+                 QStringLiteral("1 card was changed on both sides and is now kept twice, one "
+                                "version right after the other, so that no text is lost.\n")
+                         + keptTwice);
     }
     // The journal goes on from the merged deck and the file as it is now.
     QTRY_COMPARE(Journal::read(journalPath()).deck.cards(), cards);
@@ -614,6 +617,31 @@ void RecoveryTest::fullDiskStopsAndResumesTheJournal()
     QTRY_COMPARE(probe->journalWarning(), QString());
     QCOMPARE(Journal::read(journalPath()).deck.cards(), probe->cards());
     QVERIFY(probe->cards().first().endsWith(large + QStringLiteral("One")));
+}
+
+// A recovered deck knows its file by size, time and content alone: a
+// rewrite in place that keeps the size and time is told by the content,
+// looked at when the window gets the focus.
+void RecoveryTest::changeInPlaceIsSeenWhenTheWindowGetsTheFocus()
+{
+    leaveJournalOfChangedCard();
+    dialogs.buttons.push_back(QMessageBox::Yes);
+    startWith({cardfile});
+    QCOMPARE(probe->cards(), (QStringList{"One", "Changed Two", "Three"}));
+    const QDateTime modified = QFileInfo(cardfile).lastModified();
+    {
+        QFile file(cardfile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write("Uno"), qint64(3));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(cardfile).lastModified(), modified);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    QTRY_COMPARE(probe->cards(), (QStringList{"Uno", "Changed Two", "Three"}));
+    QVERIFY(probe->deckModified());
+    QVERIFY2(probe->message().startsWith(QStringLiteral("Merged changes from disk")),
+             qPrintable(probe->message()));
 }
 
 void RecoveryTest::restoreDeletedCards()

@@ -165,6 +165,7 @@ private slots:
     void emptyDeckFindsNothing();
     void writesFiles_data();
     void writesFiles();
+    void invalidUtf8Warns_data();
     void invalidUtf8Warns();
     void interruptedSaveWarns_data();
     void interruptedSaveWarns();
@@ -530,20 +531,38 @@ void TestTool::writesFiles()
     QVERIFY(QFile::remove(inDir(output)));
 }
 
+void TestTool::invalidUtf8Warns_data()
+{
+    QTest::addColumn<QByteArray>("cards");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("two bytes") << QByteArray("ok\xff\x7f\xc3\xa9\xff")
+                               << QByteArray("format: UTF-8\ncards: 2\ncharacters: 5\n")
+                               << QByteArray(" holds 2 bytes that are not valid UTF-8; they read as "
+                                             "U+FFFD\n");
+    QTest::newRow("one byte") << QByteArray("ok\xff\x7f")
+                              << QByteArray("format: UTF-8\ncards: 1\ncharacters: 3\n")
+                              << QByteArray(" holds 1 byte that is not valid UTF-8; it reads as "
+                                            "U+FFFD\n");
+}
+
 void TestTool::invalidUtf8Warns()
 {
+    QFETCH(QByteArray, cards);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, said);
     // A name with a place marker of its own is printed as it is.
     const QString path = inDir(QStringLiteral("invalid %1.zlk"));
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(Marker + "\x7f" "ok\xff\x7f\xc3\xa9\xff") > 0);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(Marker + "\x7f" + cards) > 0);
     file.close();
 
     const Run run = runTool({QStringLiteral("info"), path});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("format: UTF-8\ncards: 2\ncharacters: 5\n"));
+    QCOMPARE(run.out, out);
     QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY2(run.err.contains(QFile::encodeName(path) + " holds 2 bytes"), run.err.constData());
+    QVERIFY2(run.err.endsWith(QFile::encodeName(path) + said), run.err.constData());
 }
 
 void TestTool::interruptedSaveWarns_data()
@@ -622,14 +641,16 @@ void TestTool::merge_data()
     QTest::newRow("both changed Bob: both kept, named, exit 1")
             << QStringList{"Ann", "Bob, theirs", "Cy"} << true << 1
             << QByteArray("Ann\x7f" "Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
-            << QByteArray("zelk-tool: conflict: both sides changed the same card; kept side by "
-                          "side as cards 2 \"Bob, ours\", 3 \"Bob, theirs\"\n");
+            << QByteArray("zelk-tool: conflict: Card 2 \"Bob, ours\"\n"
+                          "zelk-tool: 1 card was changed on both sides and is now kept twice, one "
+                          "version right after the other, so that no text is lost.\n");
     // Theirs' Bob is an edit of Bob, not of Ann that theirs deleted beside it.
     QTest::newRow("theirs deleted Ann and changed Bob: Ann gone, both Bobs kept, exit 1")
             << QStringList{"Bob, theirs", "Cy"} << true << 1
             << QByteArray("Bob, ours\x7f" "Bob, theirs\x7f" "Cy\x7f")
-            << QByteArray("zelk-tool: conflict: both sides changed the same card; kept side by "
-                          "side as cards 1 \"Bob, ours\", 2 \"Bob, theirs\"\n");
+            << QByteArray("zelk-tool: conflict: Card 1 \"Bob, ours\"\n"
+                          "zelk-tool: 1 card was changed on both sides and is now kept twice, one "
+                          "version right after the other, so that no text is lost.\n");
 }
 
 void TestTool::merge()

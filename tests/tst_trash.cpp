@@ -31,6 +31,8 @@ private slots:
     void init();
     void cleanup();
     void aMissingDataFolderGetsItsTrash();
+    void trashInfoPathIsAnEscapedUrl_data();
+    void trashInfoPathIsAnEscapedUrl();
     void namesTakenGetANumber();
     void noTrashLeavesTheFileWhereItIs();
 
@@ -86,6 +88,42 @@ void TrashTest::aMissingDataFolderGetsItsTrash()
     QVERIFY2(!lines.value(1).contains(' ') && !lines.value(1).contains('\''), info.constData());
     QCOMPARE(QUrl::fromPercentEncoding(lines.value(1).mid(5)), QFileInfo(copy).absoluteFilePath());
     QVERIFY2(lines.value(2).startsWith("DeletionDate=20"), info.constData());
+}
+
+void TrashTest::trashInfoPathIsAnEscapedUrl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces and an apostrophe") << QStringLiteral("deck (Anna's conflicted copy 2026-12-16).zlk");
+    QTest::newRow("a percent sign") << QStringLiteral("100% deck.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    QTest::newRow("a hash, a question mark, an ampersand")
+            << QStringLiteral("#1? & more.sync-conflict-20261216-123611-U7AOSZT.zlk");
+    QTest::newRow("letters beyond ASCII")
+            << QStringLiteral("Adressen Zürich (Renée's conflicted copy 2026-12-16).zlk");
+    QTest::newRow("a tab and a line feed") << QStringLiteral("a\tb\nc.zlk");
+}
+
+// The trash specification's Path is a URL path: every byte of the name but
+// the unreserved ones is escaped, so that any name comes back exactly.
+void TrashTest::trashInfoPathIsAnEscapedUrl()
+{
+    QFETCH(QString, name);
+    const QString dataHome = path(QStringLiteral("escaped-data"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString file = path(name);
+    writeBytes(file, "Ann\x7f");
+    QString trashedAs;
+    QVERIFY_OK(Trash::moveToTrash(file, &trashedAs));
+    const QByteArray info = readBytes(dataHome + QStringLiteral("/Trash/info/")
+                                      + QFileInfo(trashedAs).fileName() + QStringLiteral(".trashinfo"));
+    const QByteArray line = info.split('\n').value(1);
+    QVERIFY2(line.startsWith("Path="), info.constData());
+    const QByteArray url = line.mid(5);
+    for (const char c : url) {
+        const bool unreserved = QByteArrayView("-._~/%").contains(c) || (c >= 'a' && c <= 'z')
+                || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        QVERIFY2(unreserved, url.constData());
+    }
+    QCOMPARE(QFile::decodeName(QByteArray::fromPercentEncoding(url)), QFileInfo(file).absoluteFilePath());
 }
 
 void TrashTest::namesTakenGetANumber()

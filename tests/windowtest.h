@@ -49,8 +49,9 @@ public:
     {
         // "message", "about", "open", "save", "font", "range", "print", "resolve" or "list"
         QString kind;
-        // message text, about text, the save dialog's filters, or the
-        // headings of the two versions to resolve
+        // Message text, about text, the save dialog's filters, the open
+        // dialog's title and filters (all separated by ";;"), or the
+        // headings of the two versions to resolve.
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString directory;
@@ -107,9 +108,11 @@ public:
     {
         asked.append({QStringLiteral("about"), text, QMessageBox::NoIcon, {}});
     }
-    QString openFileName(QWidget *, const QString &directory) override
+    QString openFileName(QWidget *, const QString &title, const QString &directory,
+                         const QStringList &filters) override
     {
-        asked.append({QStringLiteral("open"), {}, QMessageBox::NoIcon, directory});
+        asked.append({QStringLiteral("open"), (QStringList{title} + filters).join(QStringLiteral(";;")),
+                      QMessageBox::NoIcon, directory});
         if (openNames.empty()) {
             ++unexpected;
             return {};

@@ -5,6 +5,7 @@
 #include "core/document/deckcursor.h"
 #include "core/format/cardfile.h"
 #include "core/sync/cardmerge.h"
+#include "core/sync/conflictreport.h"
 #include "core/sync/syncplan.h"
 
 #include <QCommandLineParser>
@@ -81,8 +82,13 @@ using CommandResult = std::optional<Failure>;
 void warnAboutInvalidBytes(const QString &path, qsizetype invalidBytes)
 {
     if (invalidBytes > 0) {
-        printMessage(english("warning: %1 holds %2 bytes that are not valid UTF-8; they read as U+FFFD")
-                             .arg(path, QString::number(invalidBytes)));
+        printMessage(invalidBytes == 1
+                             ? english("warning: %1 holds 1 byte that is not valid UTF-8; it "
+                                       "reads as U+FFFD")
+                                       .arg(path)
+                             : english("warning: %1 holds %2 bytes that are not valid UTF-8; they "
+                                       "read as U+FFFD")
+                                       .arg(path, QString::number(invalidBytes)));
     }
 }
 
@@ -256,19 +262,13 @@ CommandResult runMerge(const CommandLine &line)
     } else if (CommandResult refused = saveDeck(result, out, format, line)) {
         return refused;
     }
-    for (const CardMerge::Report::Conflict &conflict : merged.report.conflicts) {
-        QStringList titles;
-        for (int k = conflict.first; k < conflict.first + conflict.count; ++k)
-            titles.append(QStringLiteral("%1 \"%2\"")
-                                  .arg(QString::number(k + 1),
-                                       cardTitle(merged.cards.at(k)).toString()));
-        printMessage(english("conflict: both sides changed the same card; kept side by side as cards %1")
-                             .arg(titles.join(QStringLiteral(", "))));
-    }
-    if (!merged.report.isClean())
-        return Failure{english("%1 cards were changed on both sides and are kept twice")
-                               .arg(merged.report.conflicts.size()),
-                       ExitConflicts};
+    if (merged.report.isClean())
+        return std::nullopt;
+    // Every one of them, for the script or the person who resolves them.
+    const ConflictReport::Listing conflicts = ConflictReport::of(merged);
+    for (const QString &card : conflicts.cards)
+        printMessage(english("conflict: %1").arg(card));
+    return Failure{conflicts.summary, ExitConflicts};
     return std::nullopt;
 }
 

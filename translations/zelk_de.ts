@@ -204,6 +204,31 @@ Starten Sie Zelk vom Desktop aus oder aus einem Terminal des Desktops.
     </message>
 </context>
 <context>
+    <name>ConflictReport</name>
+    <message>
+        <source>1 card was changed on both sides and is now kept twice, one version right after the other, so that no text is lost.</source>
+        <translation>1 Karte wurde auf beiden Seiten geändert und steht nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards were changed on both sides and are now kept twice, one version right after the other, so that no text is lost.</source>
+        <translation>
+            <numerusform>%n Karte wurde auf beiden Seiten geändert und steht nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht.</numerusform>
+            <numerusform>%n Karten wurden auf beiden Seiten geändert und stehen nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Card %1 &quot;%2&quot;</source>
+        <translation>Karte %1 „%2“</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Deck</name>
     <message>
         <source>it belongs to another user now</source>
@@ -285,23 +310,6 @@ Wollen Sie sie als Zelk-Datei (.zlk) importieren?</translation>
         <translation>„%1“ geöffnet (%2-Format)</translation>
     </message>
     <message>
-        <source>1 byte</source>
-        <translation>1 Byte</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n bytes</source>
-        <translation>
-            <numerusform>%n Byte</numerusform>
-            <numerusform>%n Bytes</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
-Saving the cardfile will store the replacements in place of the original bytes.</source>
-        <translation>Die Datei %1 ist kein gültiges UTF-8: %2 konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
-Wenn Sie die Kartei speichern, werden die Ersatzzeichen an Stelle der ursprünglichen Bytes gespeichert.</translation>
-    </message>
-    <message>
         <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
 Do you want to go back to that version?
 
@@ -323,10 +331,6 @@ Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirf
         <translation>Die Datei %1 kann nicht gelesen werden:
 %2.</translation>
     </message>
-    <message>
-        <source>%1 added, %2 already in the deck.</source>
-        <translation>%1 hinzugefügt, %2 schon in der Kartei.</translation>
-    </message>
     <message numerus="yes">
         <source>%n cards edited on one side were deleted on the other; the edits were kept.</source>
         <translation>
@@ -337,6 +341,227 @@ Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirf
     <message>
         <source>1 card edited on one side was deleted on the other; the edit was kept.</source>
         <translation>1 Karte wurde auf einer Seite bearbeitet und auf der anderen gelöscht; die Bearbeitung wurde behalten.</translation>
+    </message>
+    <message>
+        <source>Cardfiles and vCard files (*.zlk *.vcf)</source>
+        <translation>Karteien und vCard-Dateien (*.zlk *.vcf)</translation>
+    </message>
+    <message>
+        <source>Cardfiles (*.zlk)</source>
+        <translation>Karteien (*.zlk)</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>vCard-Dateien (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid UTF-8: 1 byte could not be read and was replaced by the character �.
+Saving the cardfile will store the replacement in place of the original byte.</source>
+        <translation>Die Datei %1 ist kein gültiges UTF-8: 1 Byte konnte nicht gelesen werden und wurde durch das Zeichen � ersetzt.
+Beim Speichern der Kartei wird das Ersatzzeichen anstelle des ursprünglichen Bytes gespeichert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The file %1 is not valid UTF-8: %n bytes could not be read and were replaced by the character �.
+Saving the cardfile will store the replacements in place of the original bytes.</source>
+        <translation>
+            <numerusform>Die Datei %1 ist kein gültiges UTF-8: %n Byte konnte nicht gelesen werden und wurde durch das Zeichen � ersetzt.
+Beim Speichern der Kartei wird das Ersatzzeichen anstelle des ursprünglichen Bytes gespeichert.</numerusform>
+            <numerusform>Die Datei %1 ist kein gültiges UTF-8: %n Bytes konnten nicht gelesen werden und wurden durch das Zeichen � ersetzt.
+Beim Speichern der Kartei werden die Ersatzzeichen anstelle der ursprünglichen Bytes gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Merge Cardfile</source>
+        <translation>Kartei zusammenführen</translation>
+    </message>
+    <message>
+        <source>1 card added.</source>
+        <translation>1 Karte hinzugefügt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards added.</source>
+        <translation>
+            <numerusform>%n Karte hinzugefügt.</numerusform>
+            <numerusform>%n Karten hinzugefügt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card was already in the deck.</source>
+        <translation>1 Karte war schon in der Kartei.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards were already in the deck.</source>
+        <translation>
+            <numerusform>%n Karte war schon in der Kartei.</numerusform>
+            <numerusform>%n Karten waren schon in der Kartei.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>All of them are in card %1, &quot;%2&quot;.</source>
+        <translation>Alle stehen in Karte %1, „%2“.</translation>
+    </message>
+    <message numerus="yes">
+        <source>They are in %n cards; the first is card %1, &quot;%2&quot;.</source>
+        <translation>
+            <numerusform>Sie stehen in %n Karte; die erste ist Karte %1, „%2“.</numerusform>
+            <numerusform>Sie stehen in %n Karten; die erste ist Karte %1, „%2“.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sync programs left 1 conflict copy of %1 beside it:</source>
+        <translation>Synchronisationsprogramme haben neben %1 eine Konfliktkopie abgelegt:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sync programs left %n conflict copies of %1 beside it:</source>
+        <translation>
+            <numerusform>Synchronisationsprogramme haben neben %1 %n Konfliktkopie abgelegt:</numerusform>
+            <numerusform>Synchronisationsprogramme haben neben %1 %n Konfliktkopien abgelegt:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 further copy is offered once these are merged.</source>
+        <translation>1 weitere Kopie wird angeboten, sobald diese zusammengeführt sind.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n further copies are offered once these are merged.</source>
+        <translation>
+            <numerusform>%n weitere Kopie wird angeboten, sobald diese zusammengeführt sind.</numerusform>
+            <numerusform>%n weitere Kopien werden angeboten, sobald diese zusammengeführt sind.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Zelk found an untitled deck that was not saved: 1 change, the last at %1.</source>
+        <translation>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: 1 Änderung, die letzte um %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk found an untitled deck that was not saved: %n changes, the last at %1.</source>
+        <translation>
+            <numerusform>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %n Änderung, die letzte um %1.</numerusform>
+            <numerusform>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %n Änderungen, die letzte um %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Zelk found changes to %1 that were not saved: 1 change, the last at %2.</source>
+        <translation>Zelk hat nicht gespeicherte Änderungen an %1 gefunden: 1 Änderung, die letzte um %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk found changes to %1 that were not saved: %n changes, the last at %2.</source>
+        <translation>
+            <numerusform>Zelk hat nicht gespeicherte Änderungen an %1 gefunden: %n Änderung, die letzte um %2.</numerusform>
+            <numerusform>Zelk hat nicht gespeicherte Änderungen an %1 gefunden: %n Änderungen, die letzte um %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered 1 change of the untitled deck</source>
+        <translation>1 Änderung an der unbenannten Kartei wiederhergestellt</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recovered %n changes of the untitled deck</source>
+        <translation>
+            <numerusform>%n Änderung an der unbenannten Kartei wiederhergestellt</numerusform>
+            <numerusform>%n Änderungen an der unbenannten Kartei wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered 1 change of &quot;%1&quot;</source>
+        <translation>1 Änderung an „%1“ wiederhergestellt</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recovered %n changes of &quot;%1&quot;</source>
+        <translation>
+            <numerusform>%n Änderung an „%1“ wiederhergestellt</numerusform>
+            <numerusform>%n Änderungen an „%1“ wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered 1 change of &quot;%1&quot;, merged with the changes made to the file since.</source>
+        <translation>1 Änderung an „%1“ wiederhergestellt und mit den seither an der Datei gemachten Änderungen zusammengeführt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recovered %n changes of &quot;%1&quot;, merged with the changes made to the file since.</source>
+        <translation>
+            <numerusform>%n Änderung an „%1“ wiederhergestellt und mit den seither an der Datei gemachten Änderungen zusammengeführt.</numerusform>
+            <numerusform>%n Änderungen an „%1“ wiederhergestellt und mit den seither an der Datei gemachten Änderungen zusammengeführt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Printing 1 card…</source>
+        <translation>Drucken von 1 Karte…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Printing %n cards…</source>
+        <translation>
+            <numerusform>Drucken von %n Karte…</numerusform>
+            <numerusform>Drucken von %n Karten…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Printed 1 card</source>
+        <translation>1 Karte gedruckt</translation>
+    </message>
+    <message numerus="yes">
+        <source>Printed %n cards</source>
+        <translation>
+            <numerusform>%n Karte gedruckt</numerusform>
+            <numerusform>%n Karten gedruckt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Exporting 1 card…</source>
+        <translation>Exportieren von 1 Karte…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %n cards…</source>
+        <translation>
+            <numerusform>Exportieren von %n Karte…</numerusform>
+            <numerusform>Exportieren von %n Karten…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Exported 1 card to &quot;%1&quot;</source>
+        <translation>1 Karte nach „%1“ exportiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n cards to &quot;%1&quot;</source>
+        <translation>
+            <numerusform>%n Karte nach „%1“ exportiert</numerusform>
+            <numerusform>%n Karten nach „%1“ exportiert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card changed.</source>
+        <translation>1 Karte geändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards changed.</source>
+        <translation>
+            <numerusform>%n Karte geändert.</numerusform>
+            <numerusform>%n Karten geändert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card deleted.</source>
+        <translation>1 Karte gelöscht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards deleted.</source>
+        <translation>
+            <numerusform>%n Karte gelöscht.</numerusform>
+            <numerusform>%n Karten gelöscht.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No card changed.</source>
+        <translation>Keine Karte geändert.</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <comment>two messages of the message line, the first said first</comment>
+        <translation>%1 – %2</translation>
     </message>
 </context>
 <context>
@@ -386,34 +611,8 @@ Ja stellt sie wieder her, Nein behält die Datei, wie sie jetzt ist, und verwirf
         <translation>Neu geladen: Die Kartei wurde von einem anderen Programm geändert.</translation>
     </message>
     <message>
-        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
-        <translation>Änderungen von der Festplatte zusammengeführt: %1 geändert, %2 hinzugefügt, %3 gelöscht.</translation>
-    </message>
-    <message>
-        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
-        <translation>Konfliktkopie „%1“ zusammengeführt: %2 geändert, %3 hinzugefügt, %4 gelöscht.</translation>
-    </message>
-    <message>
         <source>Zelk</source>
         <translation>Zelk</translation>
-    </message>
-    <message>
-        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
-%1</source>
-        <translation>Diese Karten wurden sowohl hier als auch in der anderen Fassung geändert. Jede steht nun zweimal da, eine Fassung gleich hinter der anderen, damit kein Text verloren geht:
-%1</translation>
-    </message>
-    <message>
-        <source>%1 left a conflict copy of %2 beside it, made %3:
-%4
-Do you want to merge its cards into the deck?
-
-Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
-        <translation>%1 hat neben %2 eine Konfliktkopie abgelegt, erstellt am %3:
-%4
-Möchten Sie ihre Karten mit der Kartei zusammenführen?
-
-Ja führt sie zusammen, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt die Kopie unberührt.</translation>
     </message>
     <message>
         <source>%1, made %2: %3</source>
@@ -425,28 +624,6 @@ Ja führt sie zusammen, und die Kopie wandert in den Papierkorb, sobald die Kart
             <numerusform>und %n weitere</numerusform>
             <numerusform>und %n weitere</numerusform>
         </translation>
-    </message>
-    <message numerus="yes">
-        <source>Sync programs left %n conflict copies of %1 beside it:</source>
-        <translation>
-            <numerusform>Synchronisationsprogramme haben neben %1 %n Konfliktkopie abgelegt:</numerusform>
-            <numerusform>Synchronisationsprogramme haben neben %1 %n Konfliktkopien abgelegt:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n further copies are offered once these are merged.</source>
-        <translation>
-            <numerusform>%n weitere Kopie wird angeboten, sobald diese zusammengeführt sind.</numerusform>
-            <numerusform>%n weitere Kopien werden angeboten, sobald diese zusammengeführt sind.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Do you want to merge their cards into the deck?
-
-Yes merges them, and each copy goes to the trash once the deck is saved; No leaves all of them alone.</source>
-        <translation>Möchten Sie ihre Karten mit der Kartei zusammenführen?
-
-Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Nein lässt alle unberührt.</translation>
     </message>
     <message>
         <source>%1 is not offered as a conflict copy: %2.</source>
@@ -462,6 +639,42 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
     <message>
         <source>The conflict copy %1 could not be moved to the trash: %2. It stays beside the cardfile.</source>
         <translation>Die Konfliktkopie %1 ließ sich nicht in den Papierkorb verschieben: %2. Sie bleibt neben der Kartei.</translation>
+    </message>
+    <message>
+        <source>Merged changes from disk.</source>
+        <translation>Änderungen von der Festplatte zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>Merged the conflict copy &quot;%1&quot;.</source>
+        <translation>Konfliktkopie „%1“ zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Zusammenführen</translation>
+    </message>
+    <message>
+        <source>&amp;Leave Alone</source>
+        <translation>&amp;Unberührt lassen</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Do you want to merge its cards into the deck?
+
+Merge takes its cards in, and the copy goes to the trash once the deck is saved; Leave Alone and Cancel leave the copy where it is.</source>
+        <translation>%1 hat neben %2 eine Konfliktkopie abgelegt, erstellt am %3:
+%4
+Möchten Sie ihre Karten mit der Kartei zusammenführen?
+
+Zusammenführen übernimmt ihre Karten, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Unberührt lassen und Abbrechen lassen die Kopie, wo sie ist.</translation>
+    </message>
+    <message>
+        <source>Do you want to merge their cards into the deck?
+
+Merge takes their cards in, and each copy goes to the trash once the deck is saved; Leave Alone and Cancel leave all of them where they are.</source>
+        <translation>Möchten Sie ihre Karten mit der Kartei zusammenführen?
+
+Zusammenführen übernimmt ihre Karten, und jede Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Unberührt lassen und Abbrechen lassen alle, wo sie sind.</translation>
     </message>
 </context>
 <context>
@@ -898,20 +1111,12 @@ Ja führt sie zusammen, und jede Kopie wandert in den Papierkorb, sobald die Kar
         <translation>Drucken abgebrochen</translation>
     </message>
     <message>
-        <source>Printing %1…</source>
-        <translation>Drucken von %1…</translation>
-    </message>
-    <message>
         <source>Zelk</source>
         <translation>Zelk</translation>
     </message>
     <message>
         <source>Cannot print: the printer could not be started.</source>
         <translation>Drucken nicht möglich: Der Drucker konnte nicht gestartet werden.</translation>
-    </message>
-    <message>
-        <source>Printed %1</source>
-        <translation>%1 gedruckt</translation>
     </message>
     <message>
         <source>PDF file (*.pdf)</source>
@@ -932,10 +1137,6 @@ Wollen Sie sie ersetzen?</translation>
         <translation>Export als PDF abgebrochen</translation>
     </message>
     <message>
-        <source>Exporting %1…</source>
-        <translation>Exportieren von %1…</translation>
-    </message>
-    <message>
         <source>the PDF writer could not be started</source>
         <translation>die PDF-Ausgabe konnte nicht gestartet werden</translation>
     </message>
@@ -944,10 +1145,6 @@ Wollen Sie sie ersetzen?</translation>
 %2.</source>
         <translation>Die Datei %1 kann nicht geschrieben werden:
 %2.</translation>
-    </message>
-    <message>
-        <source>Exported %1 to &quot;%2&quot;</source>
-        <translation>%1 nach „%2“ exportiert</translation>
     </message>
 </context>
 <context>
@@ -1018,25 +1215,6 @@ The cardfile opens as it is on disk.</source>
 Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
     </message>
     <message>
-        <source>1 change</source>
-        <translation>1 Änderung</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n changes</source>
-        <translation>
-            <numerusform>%n Änderung</numerusform>
-            <numerusform>%n Änderungen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
-        <translation>Zelk hat eine unbenannte Kartei gefunden, die nicht gespeichert wurde: %1, die letzte um %2.</translation>
-    </message>
-    <message>
-        <source>Zelk found changes to %1 that were not saved: %2, the last at %3.</source>
-        <translation>Zelk hat nicht gespeicherte Änderungen an %1 gefunden: %2, die letzte um %3.</translation>
-    </message>
-    <message>
         <source>The file no longer exists.</source>
         <translation>Die Datei existiert nicht mehr.</translation>
     </message>
@@ -1073,62 +1251,8 @@ Die Kartei wird so geöffnet, wie sie auf der Festplatte steht.</translation>
         <translation>Ja stellt die Änderungen wieder her, Nein verwirft sie und öffnet die Datei, wie sie auf der Festplatte steht, Abbrechen öffnet die Datei, wie sie auf der Festplatte steht, und bewahrt die Änderungen für später auf.</translation>
     </message>
     <message>
-        <source>Recovered %1 of the untitled deck</source>
-        <translation>%1 an der unbenannten Kartei wiederhergestellt</translation>
-    </message>
-    <message>
-        <source>Recovered %1 of &quot;%2&quot;</source>
-        <translation>%1 an „%2“ wiederhergestellt</translation>
-    </message>
-    <message>
         <source>Yes merges the unsaved changes into the file as it is now.</source>
         <translation>Ja führt die ungespeicherten Änderungen mit der Datei zusammen, wie sie jetzt ist.</translation>
-    </message>
-    <message>
-        <source>1 card changed</source>
-        <translation>1 Karte geändert</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n cards changed</source>
-        <translation>
-            <numerusform>%n Karte geändert</numerusform>
-            <numerusform>%n Karten geändert</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Recovered %1 of &quot;%2&quot;, merged with the changes made to the file since: %3, %4, %5.</source>
-        <translation>%1 an „%2“ wiederhergestellt und mit den seither an der Datei gemachten Änderungen zusammengeführt: %3, %4, %5.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n added</source>
-        <translation>
-            <numerusform>%n hinzugefügt</numerusform>
-            <numerusform>%n hinzugefügt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n deleted</source>
-        <translation>
-            <numerusform>%n gelöscht</numerusform>
-            <numerusform>%n gelöscht</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Cards %1 and %2: &quot;%3&quot;</source>
-        <translation>Karten %1 und %2: „%3“</translation>
-    </message>
-    <message numerus="yes">
-        <source>and %n more</source>
-        <translation>
-            <numerusform>und %n weitere</numerusform>
-            <numerusform>und %n weitere</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Both the unsaved changes and the file on disk changed these cards, so Zelk keeps both versions side by side, the recovered one first:
-%1</source>
-        <translation>Sowohl die ungespeicherten Änderungen als auch die Datei auf der Festplatte haben diese Karten geändert; Zelk behält deshalb beide Fassungen nebeneinander, die wiederhergestellte zuerst:
-%1</translation>
     </message>
 </context>
 <context>
@@ -1400,21 +1524,6 @@ Möchten Sie sie durch die hier gezeigten Karten ersetzen?
         <translation>%1 &amp;überschreiben</translation>
     </message>
     <message>
-        <source>1 character</source>
-        <translation>1 Zeichen</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n characters</source>
-        <translation>
-            <numerusform>%n Zeichen</numerusform>
-            <numerusform>%n Zeichen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>%1 in %2 können im %3 nicht gespeichert werden. Das erste steht in Karte %4, „%5“.</translation>
-    </message>
-    <message>
         <source>text file</source>
         <translation>Textdatei-Format</translation>
     </message>
@@ -1441,6 +1550,17 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
     <message>
         <source>Saved &quot;%1&quot; (%2 format)</source>
         <translation>„%1“ gespeichert (%2-Format)</translation>
+    </message>
+    <message>
+        <source>1 character cannot be stored in the %1. It is in card %2, &quot;%3&quot;.</source>
+        <translation>1 Zeichen kann im %1 nicht gespeichert werden. Es steht in Karte %2, „%3“.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters cannot be stored in the %1.</source>
+        <translation>
+            <numerusform>%n Zeichen kann im %1 nicht gespeichert werden.</numerusform>
+            <numerusform>%n Zeichen können im %1 nicht gespeichert werden.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

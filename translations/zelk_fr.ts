@@ -204,6 +204,31 @@ Lancez-le depuis le bureau, ou depuis un terminal du bureau.
     </message>
 </context>
 <context>
+    <name>ConflictReport</name>
+    <message>
+        <source>1 card was changed on both sides and is now kept twice, one version right after the other, so that no text is lost.</source>
+        <translation>1 fiche a été modifiée des deux côtés et est désormais gardée deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards were changed on both sides and are now kept twice, one version right after the other, so that no text is lost.</source>
+        <translation>
+            <numerusform>%n fiche a été modifiée des deux côtés et est désormais gardée deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde.</numerusform>
+            <numerusform>%n fiches ont été modifiées des deux côtés et sont désormais gardées deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Card %1 &quot;%2&quot;</source>
+        <translation>Fiche %1 «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Deck</name>
     <message>
         <source>it belongs to another user now</source>
@@ -285,23 +310,6 @@ Voulez-vous l&apos;importer comme fichier de Zelk (.zlk)&#xa0;?</translation>
         <translation>«&#xa0;%1&#xa0;» ouvert (format %2)</translation>
     </message>
     <message>
-        <source>1 byte</source>
-        <translation>1 octet</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n bytes</source>
-        <translation>
-            <numerusform>%n octet</numerusform>
-            <numerusform>%n octets</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The file %1 is not valid UTF-8: %2 could not be read and were replaced by the character �.
-Saving the cardfile will store the replacements in place of the original bytes.</source>
-        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � %2 qu&apos;il n&apos;a pas pu lire.
-Enregistrer le fichier de fiches y écrira ces caractères de remplacement à la place des octets d&apos;origine.</translation>
-    </message>
-    <message>
         <source>A save of %1 was interrupted, and the file may be incomplete. Zelk kept the cardfile as it was before that save.
 Do you want to go back to that version?
 
@@ -323,115 +331,100 @@ Oui la restaure, Non garde le fichier tel qu&apos;il est maintenant et oublie la
         <translation>Impossible de lire le fichier %1&#xa0;:
 %2.</translation>
     </message>
-    <message>
-        <source>%1 added, %2 already in the deck.</source>
-        <translation>%1 ajoutées, %2 déjà dans le fichier de fiches.</translation>
-    </message>
     <message numerus="yes">
         <source>%n cards edited on one side were deleted on the other; the edits were kept.</source>
         <translation>
-            <numerusform>%n fiche modifiée d&apos;un côté a été supprimée de l&apos;autre ; la modification a été conservée.</numerusform>
-            <numerusform>%n fiches modifiées d&apos;un côté ont été supprimées de l&apos;autre ; les modifications ont été conservées.</numerusform>
+            <numerusform>%n fiche modifiée d&apos;un côté a été supprimée de l&apos;autre&#xa0;; la modification a été conservée.</numerusform>
+            <numerusform>%n fiches modifiées d&apos;un côté ont été supprimées de l&apos;autre&#xa0;; les modifications ont été conservées.</numerusform>
         </translation>
     </message>
     <message>
         <source>1 card edited on one side was deleted on the other; the edit was kept.</source>
-        <translation>1 fiche modifiée d&apos;un côté a été supprimée de l&apos;autre ; la modification a été conservée.</translation>
-    </message>
-</context>
-<context>
-    <name>FileFollower</name>
-    <message>
-        <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
-        <translation>Le fichier de fiches %1 est maintenant un lien symbolique ; Zelk ne lit ni n&apos;écrit à travers lui.</translation>
+        <translation>1 fiche modifiée d&apos;un côté a été supprimée de l&apos;autre&#xa0;; la modification a été conservée.</translation>
     </message>
     <message>
-        <source>The cardfile %1 is now a named pipe (FIFO); Zelk does not read or write it.</source>
-        <translation>Le fichier de fiches %1 est maintenant un tube nommé (FIFO) ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+        <source>Cardfiles and vCard files (*.zlk *.vcf)</source>
+        <translation>Fichiers de fiches et fichiers vCard (*.zlk *.vcf)</translation>
     </message>
     <message>
-        <source>The cardfile %1 is now a folder; Zelk does not read or write it.</source>
-        <translation>Le fichier de fiches %1 est maintenant un dossier ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+        <source>Cardfiles (*.zlk)</source>
+        <translation>Fichiers de fiches (*.zlk)</translation>
     </message>
     <message>
-        <source>The cardfile %1 is now a device or a socket; Zelk does not read or write it.</source>
-        <translation>Le fichier de fiches %1 est maintenant un périphérique ou une socket ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+        <source>vCard files (*.vcf)</source>
+        <translation>Fichiers vCard (*.vcf)</translation>
     </message>
     <message>
-        <source>The cardfile %1 is now a file of another user; Zelk does not read or write it.</source>
-        <translation>Le fichier de fiches %1 est maintenant un fichier d&apos;un autre utilisateur ; Zelk ne le lit ni ne l&apos;écrit.</translation>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
-        <translation>Le fichier de fiches %1 a été supprimé ou déplacé. Ses fiches restent ici ; Enregistrer écrit à nouveau le fichier.</translation>
-    </message>
-    <message>
-        <source>Its cards stay here; Save asks before writing there.</source>
-        <translation>Ses fiches restent ici ; Enregistrer demande avant d&apos;y écrire.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 cannot be looked at: %2.</source>
-        <translation>Le fichier de fiches %1 ne peut pas être examiné : %2.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 was changed on disk, but it cannot be read: %2.</source>
-        <translation>Le fichier de fiches %1 a été modifié sur le disque, mais il ne peut pas être lu : %2.</translation>
-    </message>
-    <message>
-        <source>The cardfile %1 on disk is now empty. Its cards stay here; Save writes them again.</source>
-        <translation>Le fichier de fiches %1 est maintenant vide sur le disque. Ses fiches restent ici ; Enregistrer les écrit à nouveau.</translation>
-    </message>
-    <message>
-        <source>Reloaded: the cardfile was changed by another program.</source>
-        <translation>Rechargé : le fichier de fiches a été modifié par un autre programme.</translation>
-    </message>
-    <message>
-        <source>Merged changes from disk: %1 changed, %2 added, %3 deleted.</source>
-        <translation>Modifications du disque fusionnées : %1 modifiées, %2 ajoutées, %3 supprimées.</translation>
-    </message>
-    <message>
-        <source>Merged the conflict copy &quot;%1&quot;: %2 changed, %3 added, %4 deleted.</source>
-        <translation>Copie de conflit « %1 » fusionnée : %2 modifiées, %3 ajoutées, %4 supprimées.</translation>
-    </message>
-    <message>
-        <source>Zelk</source>
-        <translation>Zelk</translation>
-    </message>
-    <message>
-        <source>These cards were changed both here and in the other version. Each is now kept twice, one version right after the other, so that no text is lost:
-%1</source>
-        <translation>Ces fiches ont été modifiées à la fois ici et dans l&apos;autre version. Chacune est désormais gardée deux fois, une version juste après l&apos;autre, pour qu&apos;aucun texte ne se perde :
-%1</translation>
-    </message>
-    <message>
-        <source>%1 left a conflict copy of %2 beside it, made %3:
-%4
-Do you want to merge its cards into the deck?
-
-Yes merges them, and the copy goes to the trash once the deck is saved; No leaves the copy alone.</source>
-        <translation>%1 a laissé une copie de conflit à côté de %2, créée le %3 :
-%4
-Voulez-vous fusionner ses fiches avec le fichier de fiches ?
-
-Oui les fusionne, et la copie part à la corbeille une fois le fichier de fiches enregistré ; Non laisse la copie telle quelle.</translation>
-    </message>
-    <message>
-        <source>%1, made %2: %3</source>
-        <translation>%1, créée le %2 : %3</translation>
+        <source>The file %1 is not valid UTF-8: 1 byte could not be read and was replaced by the character �.
+Saving the cardfile will store the replacement in place of the original byte.</source>
+        <translation>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � 1 octet qu&apos;il n&apos;a pas pu lire.
+Enregistrer le fichier de fiches stockera le caractère de remplacement à la place de l&apos;octet d&apos;origine.</translation>
     </message>
     <message numerus="yes">
-        <source>and %n more</source>
+        <source>The file %1 is not valid UTF-8: %n bytes could not be read and were replaced by the character �.
+Saving the cardfile will store the replacements in place of the original bytes.</source>
         <translation>
-            <numerusform>et %n autre</numerusform>
-            <numerusform>et %n autres</numerusform>
+            <numerusform>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � %n octet qu&apos;il n&apos;a pas pu lire.
+Enregistrer le fichier de fiches stockera le caractère de remplacement à la place de l&apos;octet d&apos;origine.</numerusform>
+            <numerusform>Le fichier %1 n&apos;est pas en UTF-8 valide&#xa0;: Zelk a remplacé par le caractère � %n octets qu&apos;il n&apos;a pas pu lire.
+Enregistrer le fichier de fiches stockera les caractères de remplacement à la place des octets d&apos;origine.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Merge Cardfile</source>
+        <translation>Fusionner un fichier de fiches</translation>
+    </message>
+    <message>
+        <source>1 card added.</source>
+        <translation>1 fiche ajoutée.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards added.</source>
+        <translation>
+            <numerusform>%n fiche ajoutée.</numerusform>
+            <numerusform>%n fiches ajoutées.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card was already in the deck.</source>
+        <translation>1 fiche figurait déjà dans le fichier de fiches.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards were already in the deck.</source>
+        <translation>
+            <numerusform>%n fiche figurait déjà dans le fichier de fiches.</numerusform>
+            <numerusform>%n fiches figuraient déjà dans le fichier de fiches.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>All of them are in card %1, &quot;%2&quot;.</source>
+        <translation>Tous se trouvent dans la fiche %1, «&#xa0;%2&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>They are in %n cards; the first is card %1, &quot;%2&quot;.</source>
+        <translation>
+            <numerusform>Ils se trouvent dans %n fiche&#xa0;; la première est la fiche %1, «&#xa0;%2&#xa0;».</numerusform>
+            <numerusform>Ils se trouvent dans %n fiches&#xa0;; la première est la fiche %1, «&#xa0;%2&#xa0;».</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sync programs left 1 conflict copy of %1 beside it:</source>
+        <translation>Des programmes de synchronisation ont laissé 1 copie de conflit à côté de %1&#xa0;:</translation>
     </message>
     <message numerus="yes">
         <source>Sync programs left %n conflict copies of %1 beside it:</source>
         <translation>
-            <numerusform>Des programmes de synchronisation ont laissé %n copie de conflit à côté de %1 :</numerusform>
-            <numerusform>Des programmes de synchronisation ont laissé %n copies de conflit à côté de %1 :</numerusform>
+            <numerusform>Des programmes de synchronisation ont laissé %n copie de conflit à côté de %1&#xa0;:</numerusform>
+            <numerusform>Des programmes de synchronisation ont laissé %n copies de conflit à côté de %1&#xa0;:</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>1 further copy is offered once these are merged.</source>
+        <translation>1 autre copie sera proposée une fois celles-ci fusionnées.</translation>
     </message>
     <message numerus="yes">
         <source>%n further copies are offered once these are merged.</source>
@@ -441,27 +434,247 @@ Oui les fusionne, et la copie part à la corbeille une fois le fichier de fiches
         </translation>
     </message>
     <message>
-        <source>Do you want to merge their cards into the deck?
-
-Yes merges them, and each copy goes to the trash once the deck is saved; No leaves all of them alone.</source>
-        <translation>Voulez-vous fusionner leurs fiches avec le fichier de fiches ?
-
-Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fiches enregistré ; Non les laisse toutes telles quelles.</translation>
+        <source>Zelk found an untitled deck that was not saved: 1 change, the last at %1.</source>
+        <translation>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré&#xa0;: 1 modification, la dernière le %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk found an untitled deck that was not saved: %n changes, the last at %1.</source>
+        <translation>
+            <numerusform>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré&#xa0;: %n modification, la dernière le %1.</numerusform>
+            <numerusform>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré&#xa0;: %n modifications, la dernière le %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Zelk found changes to %1 that were not saved: 1 change, the last at %2.</source>
+        <translation>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées&#xa0;: 1 modification, la dernière le %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zelk found changes to %1 that were not saved: %n changes, the last at %2.</source>
+        <translation>
+            <numerusform>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées&#xa0;: %n modification, la dernière le %2.</numerusform>
+            <numerusform>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées&#xa0;: %n modifications, la dernière le %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered 1 change of the untitled deck</source>
+        <translation>Récupération du jeu de fiches sans titre&#xa0;: 1 modification</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recovered %n changes of the untitled deck</source>
+        <translation>
+            <numerusform>Récupération du jeu de fiches sans titre&#xa0;: %n modification</numerusform>
+            <numerusform>Récupération du jeu de fiches sans titre&#xa0;: %n modifications</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered 1 change of &quot;%1&quot;</source>
+        <translation>Récupération de «&#xa0;%1&#xa0;»&#xa0;: 1 modification</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recovered %n changes of &quot;%1&quot;</source>
+        <translation>
+            <numerusform>Récupération de «&#xa0;%1&#xa0;»&#xa0;: %n modification</numerusform>
+            <numerusform>Récupération de «&#xa0;%1&#xa0;»&#xa0;: %n modifications</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Recovered 1 change of &quot;%1&quot;, merged with the changes made to the file since.</source>
+        <translation>Récupération de «&#xa0;%1&#xa0;»&#xa0;: 1 modification, fusionnée avec les modifications apportées depuis au fichier.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recovered %n changes of &quot;%1&quot;, merged with the changes made to the file since.</source>
+        <translation>
+            <numerusform>Récupération de «&#xa0;%1&#xa0;»&#xa0;: %n modification, fusionnée avec les modifications apportées depuis au fichier.</numerusform>
+            <numerusform>Récupération de «&#xa0;%1&#xa0;»&#xa0;: %n modifications, fusionnées avec les modifications apportées depuis au fichier.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Printing 1 card…</source>
+        <translation>Impression de 1 fiche…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Printing %n cards…</source>
+        <translation>
+            <numerusform>Impression de %n fiche…</numerusform>
+            <numerusform>Impression de %n fiches…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Printed 1 card</source>
+        <translation>Impression terminée&#xa0;: 1 fiche</translation>
+    </message>
+    <message numerus="yes">
+        <source>Printed %n cards</source>
+        <translation>
+            <numerusform>Impression terminée&#xa0;: %n fiche</numerusform>
+            <numerusform>Impression terminée&#xa0;: %n fiches</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Exporting 1 card…</source>
+        <translation>Export de 1 fiche…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %n cards…</source>
+        <translation>
+            <numerusform>Export de %n fiche…</numerusform>
+            <numerusform>Export de %n fiches…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Exported 1 card to &quot;%1&quot;</source>
+        <translation>Export de 1 fiche vers «&#xa0;%1&#xa0;» terminé</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n cards to &quot;%1&quot;</source>
+        <translation>
+            <numerusform>Export de %n fiche vers «&#xa0;%1&#xa0;» terminé</numerusform>
+            <numerusform>Export de %n fiches vers «&#xa0;%1&#xa0;» terminé</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card changed.</source>
+        <translation>1 fiche modifiée.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards changed.</source>
+        <translation>
+            <numerusform>%n fiche modifiée.</numerusform>
+            <numerusform>%n fiches modifiées.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 card deleted.</source>
+        <translation>1 fiche supprimée.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards deleted.</source>
+        <translation>
+            <numerusform>%n fiche supprimée.</numerusform>
+            <numerusform>%n fiches supprimées.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No card changed.</source>
+        <translation>Aucune fiche modifiée.</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <comment>two messages of the message line, the first said first</comment>
+        <translation>%1 — %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileFollower</name>
+    <message>
+        <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un lien symbolique&#xa0;; Zelk ne lit ni n&apos;écrit à travers lui.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a named pipe (FIFO); Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un tube nommé (FIFO)&#xa0;; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a folder; Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un dossier&#xa0;; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a device or a socket; Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un périphérique ou une socket&#xa0;; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 is now a file of another user; Zelk does not read or write it.</source>
+        <translation>Le fichier de fiches %1 est maintenant un fichier d&apos;un autre utilisateur&#xa0;; Zelk ne le lit ni ne l&apos;écrit.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 was removed or moved away. Its cards stay here; Save writes the file again.</source>
+        <translation>Le fichier de fiches %1 a été supprimé ou déplacé. Ses fiches restent ici&#xa0;; Enregistrer écrit à nouveau le fichier.</translation>
+    </message>
+    <message>
+        <source>Its cards stay here; Save asks before writing there.</source>
+        <translation>Ses fiches restent ici&#xa0;; Enregistrer demande avant d&apos;y écrire.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 cannot be looked at: %2.</source>
+        <translation>Le fichier de fiches %1 ne peut pas être examiné&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 was changed on disk, but it cannot be read: %2.</source>
+        <translation>Le fichier de fiches %1 a été modifié sur le disque, mais il ne peut pas être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The cardfile %1 on disk is now empty. Its cards stay here; Save writes them again.</source>
+        <translation>Le fichier de fiches %1 est maintenant vide sur le disque. Ses fiches restent ici&#xa0;; Enregistrer les écrit à nouveau.</translation>
+    </message>
+    <message>
+        <source>Reloaded: the cardfile was changed by another program.</source>
+        <translation>Rechargé&#xa0;: le fichier de fiches a été modifié par un autre programme.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>%1, made %2: %3</source>
+        <translation>%1, créée le %2&#xa0;: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 is not offered as a conflict copy: %2.</source>
-        <translation>%1 n&apos;est pas proposé comme copie de conflit : %2.</translation>
+        <translation>%1 n&apos;est pas proposé comme copie de conflit&#xa0;: %2.</translation>
     </message>
     <message numerus="yes">
         <source>%n files named as conflict copies are not offered; %1: %2.</source>
         <translation>
-            <numerusform>%n fichier nommé comme une copie de conflit n&apos;est pas proposé ; %1 : %2.</numerusform>
-            <numerusform>%n fichiers nommés comme des copies de conflit ne sont pas proposés ; %1 : %2.</numerusform>
+            <numerusform>%n fichier nommé comme une copie de conflit n&apos;est pas proposé&#xa0;; %1&#xa0;: %2.</numerusform>
+            <numerusform>%n fichiers nommés comme des copies de conflit ne sont pas proposés&#xa0;; %1&#xa0;: %2.</numerusform>
         </translation>
     </message>
     <message>
         <source>The conflict copy %1 could not be moved to the trash: %2. It stays beside the cardfile.</source>
-        <translation>La copie de conflit %1 n&apos;a pas pu être mise à la corbeille : %2. Elle reste à côté du fichier de fiches.</translation>
+        <translation>La copie de conflit %1 n&apos;a pas pu être mise à la corbeille&#xa0;: %2. Elle reste à côté du fichier de fiches.</translation>
+    </message>
+    <message>
+        <source>Merged changes from disk.</source>
+        <translation>Modifications du disque fusionnées.</translation>
+    </message>
+    <message>
+        <source>Merged the conflict copy &quot;%1&quot;.</source>
+        <translation>Copie de conflit «&#xa0;%1&#xa0;» fusionnée.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Fusionner</translation>
+    </message>
+    <message>
+        <source>&amp;Leave Alone</source>
+        <translation>&amp;Laisser de côté</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Do you want to merge its cards into the deck?
+
+Merge takes its cards in, and the copy goes to the trash once the deck is saved; Leave Alone and Cancel leave the copy where it is.</source>
+        <translation>%1 a laissé une copie de conflit à côté de %2, créée le %3&#xa0;:
+%4
+Voulez-vous fusionner ses fiches avec le fichier de fiches&#xa0;?
+
+Fusionner reprend ses fiches, et la copie va à la corbeille une fois le fichier de fiches enregistré&#xa0;; Laisser de côté et Annuler laissent la copie où elle est.</translation>
+    </message>
+    <message>
+        <source>Do you want to merge their cards into the deck?
+
+Merge takes their cards in, and each copy goes to the trash once the deck is saved; Leave Alone and Cancel leave all of them where they are.</source>
+        <translation>Voulez-vous fusionner leurs fiches avec le fichier de fiches&#xa0;?
+
+Fusionner reprend leurs fiches, et chaque copie va à la corbeille une fois le fichier de fiches enregistré&#xa0;; Laisser de côté et Annuler les laissent toutes où elles sont.</translation>
     </message>
 </context>
 <context>
@@ -898,20 +1111,12 @@ Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fich
         <translation>Impression annulée</translation>
     </message>
     <message>
-        <source>Printing %1…</source>
-        <translation>Impression de %1…</translation>
-    </message>
-    <message>
         <source>Zelk</source>
         <translation>Zelk</translation>
     </message>
     <message>
         <source>Cannot print: the printer could not be started.</source>
         <translation>Impossible d&apos;imprimer&#xa0;: l&apos;imprimante n&apos;a pas pu être démarrée.</translation>
-    </message>
-    <message>
-        <source>Printed %1</source>
-        <translation>Impression terminée&#xa0;: %1</translation>
     </message>
     <message>
         <source>PDF file (*.pdf)</source>
@@ -932,10 +1137,6 @@ Voulez-vous le remplacer&#xa0;?</translation>
         <translation>Export en PDF annulé</translation>
     </message>
     <message>
-        <source>Exporting %1…</source>
-        <translation>Export de %1…</translation>
-    </message>
-    <message>
         <source>the PDF writer could not be started</source>
         <translation>la sortie PDF n&apos;a pas pu être démarrée</translation>
     </message>
@@ -944,10 +1145,6 @@ Voulez-vous le remplacer&#xa0;?</translation>
 %2.</source>
         <translation>Impossible d&apos;écrire le fichier %1&#xa0;:
 %2.</translation>
-    </message>
-    <message>
-        <source>Exported %1 to &quot;%2&quot;</source>
-        <translation>Export de %1 vers «&#xa0;%2&#xa0;» terminé</translation>
     </message>
 </context>
 <context>
@@ -1018,25 +1215,6 @@ The cardfile opens as it is on disk.</source>
 Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation>
     </message>
     <message>
-        <source>1 change</source>
-        <translation>1 modification</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n changes</source>
-        <translation>
-            <numerusform>%n modification</numerusform>
-            <numerusform>%n modifications</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Zelk found an untitled deck that was not saved: %1, the last at %2.</source>
-        <translation>Zelk a trouvé un jeu de fiches sans titre qui n&apos;a pas été enregistré&#xa0;: %1, la dernière le %2.</translation>
-    </message>
-    <message>
-        <source>Zelk found changes to %1 that were not saved: %2, the last at %3.</source>
-        <translation>Zelk a trouvé des modifications de %1 qui n&apos;ont pas été enregistrées&#xa0;: %2, la dernière le %3.</translation>
-    </message>
-    <message>
         <source>The file no longer exists.</source>
         <translation>Le fichier n&apos;existe plus.</translation>
     </message>
@@ -1073,62 +1251,8 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
         <translation>Oui récupère les modifications, Non les abandonne et ouvre le fichier tel qu&apos;il est sur le disque, Annuler ouvre le fichier tel qu&apos;il est sur le disque et garde les modifications pour plus tard.</translation>
     </message>
     <message>
-        <source>Recovered %1 of the untitled deck</source>
-        <translation>Récupération du jeu de fiches sans titre&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Recovered %1 of &quot;%2&quot;</source>
-        <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>Yes merges the unsaved changes into the file as it is now.</source>
         <translation>Oui fusionne les modifications non enregistrées avec le fichier tel qu&apos;il est maintenant.</translation>
-    </message>
-    <message>
-        <source>1 card changed</source>
-        <translation>1 fiche modifiée</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n cards changed</source>
-        <translation>
-            <numerusform>%n fiche modifiée</numerusform>
-            <numerusform>%n fiches modifiées</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Recovered %1 of &quot;%2&quot;, merged with the changes made to the file since: %3, %4, %5.</source>
-        <translation>Récupération de «&#xa0;%2&#xa0;»&#xa0;: %1, fusionnée avec les modifications apportées depuis au fichier&#xa0;: %3, %4, %5.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n added</source>
-        <translation>
-            <numerusform>%n ajoutée</numerusform>
-            <numerusform>%n ajoutées</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n deleted</source>
-        <translation>
-            <numerusform>%n supprimée</numerusform>
-            <numerusform>%n supprimées</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Cards %1 and %2: &quot;%3&quot;</source>
-        <translation>Fiches %1 et %2&#xa0;: «&#xa0;%3&#xa0;»</translation>
-    </message>
-    <message numerus="yes">
-        <source>and %n more</source>
-        <translation>
-            <numerusform>et %n autre</numerusform>
-            <numerusform>et %n autres</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Both the unsaved changes and the file on disk changed these cards, so Zelk keeps both versions side by side, the recovered one first:
-%1</source>
-        <translation>Les modifications non enregistrées et le fichier sur le disque ont tous deux modifié ces fiches&#xa0;; Zelk garde donc les deux versions côte à côte, la version récupérée en premier&#xa0;:
-%1</translation>
     </message>
 </context>
 <context>
@@ -1268,11 +1392,11 @@ Le fichier de fiches s&apos;ouvre tel qu&apos;il est sur le disque.</translation
     </message>
     <message>
         <source>Another program changed the file meanwhile; its version is kept as %1</source>
-        <translation>Un autre programme a modifié le fichier entre-temps ; sa version est conservée sous %1</translation>
+        <translation>Un autre programme a modifié le fichier entre-temps&#xa0;; sa version est conservée sous %1</translation>
     </message>
     <message>
         <source>The folder of the file could not be synced: %1</source>
-        <translation>Le dossier du fichier n&apos;a pas pu être écrit sur le disque : %1</translation>
+        <translation>Le dossier du fichier n&apos;a pas pu être écrit sur le disque&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -1331,7 +1455,7 @@ Do you want to merge its changes into the cards shown here?
 
 Merge takes in the changes of both and saves, Overwrite replaces the file with the cards shown here, Save As saves them under another name.</source>
         <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré.
-Voulez-vous fusionner ses modifications avec les fiches affichées ici ?
+Voulez-vous fusionner ses modifications avec les fiches affichées ici&#xa0;?
 
 Fusionner reprend les modifications des deux côtés et enregistre, Écraser remplace le fichier par les fiches affichées ici, Enregistrer sous les enregistre sous un autre nom.</translation>
     </message>
@@ -1371,7 +1495,7 @@ Fusionner reprend les modifications des deux côtés et enregistre, Écraser rem
         <source>Zelk has not read it. Do you want to replace it with the cards shown here?
 
 Replace puts the cardfile back in its place, Save As saves the cards under another name.</source>
-        <translation>Zelk ne l&apos;a pas lu. Voulez-vous le remplacer par les fiches affichées ici ?
+        <translation>Zelk ne l&apos;a pas lu. Voulez-vous le remplacer par les fiches affichées ici&#xa0;?
 
 Remplacer remet le fichier de fiches à sa place, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
     </message>
@@ -1384,29 +1508,14 @@ Remplacer remet le fichier de fiches à sa place, Enregistrer sous enregistre le
 Do you want to replace it with the cards shown here?
 
 Overwrite replaces the file and whatever it now holds, Save As saves the cards under another name.</source>
-        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré, et ses modifications ne peuvent pas être fusionnées : %2.
-Voulez-vous le remplacer par les fiches affichées ici ?
+        <translation>Le fichier %1 a été modifié par un autre programme depuis que Zelk l&apos;a lu ou enregistré, et ses modifications ne peuvent pas être fusionnées&#xa0;: %2.
+Voulez-vous le remplacer par les fiches affichées ici&#xa0;?
 
 Écraser remplace le fichier et tout ce qu&apos;il contient maintenant, Enregistrer sous enregistre les fiches sous un autre nom.</translation>
     </message>
     <message>
         <source>&amp;Overwrite %1</source>
         <translation>É&amp;craser %1</translation>
-    </message>
-    <message>
-        <source>1 character</source>
-        <translation>1 caractère</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n characters</source>
-        <translation>
-            <numerusform>%n caractère</numerusform>
-            <numerusform>%n caractères</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 in %2 cannot be stored in the %3. The first is in card %4, &quot;%5&quot;.</source>
-        <translation>Impossible d&apos;enregistrer au %3 %1 figurant dans %2. Le premier se trouve dans la fiche %4, «&#xa0;%5&#xa0;».</translation>
     </message>
     <message>
         <source>text file</source>
@@ -1435,6 +1544,17 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
     <message>
         <source>Saved &quot;%1&quot; (%2 format)</source>
         <translation>«&#xa0;%1&#xa0;» enregistré (format %2)</translation>
+    </message>
+    <message>
+        <source>1 character cannot be stored in the %1. It is in card %2, &quot;%3&quot;.</source>
+        <translation>Impossible d&apos;enregistrer 1 caractère au %1. Il se trouve dans la fiche %2, «&#xa0;%3&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters cannot be stored in the %1.</source>
+        <translation>
+            <numerusform>Impossible d&apos;enregistrer %n caractère au %1.</numerusform>
+            <numerusform>Impossible d&apos;enregistrer %n caractères au %1.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1515,7 +1635,7 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
     </message>
     <message>
         <source>no trash can be used: %1</source>
-        <translation>aucune corbeille n&apos;est utilisable : %1</translation>
+        <translation>aucune corbeille n&apos;est utilisable&#xa0;: %1</translation>
     </message>
 </context>
 </TS>

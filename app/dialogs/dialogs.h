@@ -86,8 +86,10 @@ public:
     // The About box.
     virtual void about(QWidget *parent, const QString &title, const QString &text) = 0;
     // Empty when cancelled; the dialog starts in directory (the working
-    // folder when empty).
-    virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
+    // folder when empty) and offers the filters, the first chosen. An empty
+    // title leaves the dialog's own.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &directory,
+                                 const QStringList &filters) = 0;
     // Empty when cancelled; *selectedFilter says which of the filters was
     // left selected, by its place in the list.
     virtual QString saveFileName(QWidget *parent, const QString &directory,

@@ -59,9 +59,11 @@ std::unique_ptr<QMessageBox> QtDialogs::aboutBox(QWidget *parent, const QString 
     return box;
 }
 
-QString QtDialogs::openFileName(QWidget *parent, const QString &directory)
+QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &directory,
+                                const QStringList &filters)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), directory);
+    return QFileDialog::getOpenFileName(parent, title, directory,
+                                        filters.join(QStringLiteral(";;")));
 }
 
 int QtDialogs::askChoice(QWidget *parent, const QString &title, const QString &text,

@@ -24,7 +24,8 @@ public:
     int askChoice(QWidget *parent, const QString &title, const QString &text,
                   const QStringList &answers) override;
     void about(QWidget *parent, const QString &title, const QString &text) override;
-    QString openFileName(QWidget *parent, const QString &directory) override;
+    QString openFileName(QWidget *parent, const QString &title, const QString &directory,
+                         const QStringList &filters) override;
     QString saveFileName(QWidget *parent, const QString &directory, const QStringList &filters,
                          int *selectedFilter) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;

@@ -166,7 +166,9 @@ bool measureCard(const QString &card, LineLayouter &layouter, Work &work,
 }
 
 // A card that does not fit below the one before moves to the next page
-// whole; only a card longer than a page is split. No value when cancelled.
+// whole; a card longer than a page is split anyway, so it begins below the
+// one before, rather than leave that page almost empty. No value when
+// cancelled.
 std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry &page,
                                    LineLayouter &layouter, Work &work)
 {
@@ -181,7 +183,9 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
             return std::nullopt;
         Placed rule{0, 0};
         if (y > 0) {
-            if (y + page.ruleSpace + cardHeight > page.bodyHeight) {
+            const bool startsHere = cardHeight > page.bodyHeight && !lineHeights.empty()
+                    && y + page.ruleSpace + lineHeights.front() <= page.bodyHeight;
+            if (!startsHere && y + page.ruleSpace + cardHeight > page.bodyHeight) {
                 ++current;
                 y = 0;
             } else {
@@ -252,6 +256,11 @@ int paintPages(const QStringList &cards, const PageGeometry &page, const Paginat
 }
 
 } // namespace
+
+void setPrintMargins(QPagedPaintDevice *device)
+{
+    device->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+}
 
 PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaintDevice *device,
                         PrintProgress *progress)

@@ -23,11 +23,16 @@ struct PrintedCards
     QList<int> lastPage;
 };
 
+// The margins of every page printed: on paper, printed to a file or
+// exported as PDF, the pages are the same.
+void setPrintMargins(QPagedPaintDevice *device);
+
 // Prints the cards on the device's pages, a printer or a PDF writer: each
 // card's title in bold above its other lines, long lines wrapped, a rule
 // between cards and the page number in the footer. A card that does not fit
-// below the one before moves to the next page whole; only a card longer than
-// a page is split. Nothing reaches the device until every page is laid out,
+// below the one before moves to the next page whole; a card longer than a
+// page begins right below the one before (where its first line fits) and
+// goes on over the pages it needs. Nothing reaches the device until every page is laid out,
 // so a job cancelled by then leaves the device untouched.
 PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaintDevice *device,
                         PrintProgress *progress = nullptr);

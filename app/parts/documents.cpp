@@ -102,9 +102,17 @@ void Documents::open()
         nearbyFile = Settings::recentFiles().value(0);
     const QString directory =
         nearbyFile.isEmpty() ? QString() : QFileInfo(nearbyFile).absolutePath();
-    const QString fileName = m_dialogs.openFileName(m_window, directory);
+    const QString fileName = m_dialogs.openFileName(m_window, QString(), directory, openFilters());
     if (!fileName.isEmpty())
         load(fileName);
+}
+
+// What Open and Merge Cardfile read: cardfiles and vCard files, together
+// first.
+QStringList Documents::openFilters()
+{
+    return {tr("Cardfiles and vCard files (*.zlk *.vcf)"), tr("Cardfiles (*.zlk)"),
+            tr("vCard files (*.vcf)"), tr("All files (*)")};
 }
 
 void Documents::openRecentFile(const QString &fileName)
@@ -180,14 +188,13 @@ void Documents::load(const QString &fileName)
         return;
 
     showDeck(opened);
-    if (*source == Deck::Source::Vcard) {
-        m_messageLabel->setText(tr("Imported Vcard file \"%1\"").arg(fileName));
-    } else {
-        m_messageLabel->setText(tr("Opened \"%1\" (%2 Format)")
-                                        .arg(fileName, Cardfile::formatName(m_deck.format())));
-    }
-    // What the copies bring is said over the opening.
-    m_follower.offerConflictCopies();
+    const QString openedText = *source == Deck::Source::Vcard
+            ? tr("Imported Vcard file \"%1\"").arg(fileName)
+            : tr("Opened \"%1\" (%2 Format)").arg(fileName, Cardfile::formatName(m_deck.format()));
+    m_messageLabel->setText(openedText);
+    // What the copies bring is said after the opening.
+    if (m_follower.offerConflictCopies())
+        m_messageLabel->setText(bothMessages(openedText, m_messageLabel->text()));
 
     if (result.invalidBytes > 0)
         warnAboutInvalidBytes(fileName, result.invalidBytes);
@@ -216,13 +223,21 @@ std::optional<Deck::Source> Documents::askHowToOpen(const QString &fileName)
 
 void Documents::warnAboutInvalidBytes(const QString &fileName, qsizetype invalidBytes)
 {
-    const QString count = invalidBytes == 1 ? tr("1 byte")
-                                            : tr("%n bytes", nullptr, int(invalidBytes));
     m_dialogs.warning(m_window, tr("Zelk"),
-                      tr("The file %1 is not valid UTF-8: %2 could not be read and were "
-                         "replaced by the character \uFFFD.\nSaving the cardfile will store "
-                         "the replacements in place of the original bytes.")
-                              .arg(elidedPath(fileName), count));
+                      countedText(invalidBytes,
+                                  QT_TRANSLATE_NOOP("Documents",
+                                                    "The file %1 is not valid UTF-8: 1 byte could "
+                                                    "not be read and was replaced by the "
+                                                    "character \uFFFD.\nSaving the cardfile will "
+                                                    "store the replacement in place of the "
+                                                    "original byte."),
+                                  QT_TRANSLATE_N_NOOP("Documents",
+                                                      "The file %1 is not valid UTF-8: %n bytes "
+                                                      "could not be read and were replaced by the "
+                                                      "character \uFFFD.\nSaving the cardfile "
+                                                      "will store the replacements in place of "
+                                                      "the original bytes."))
+                              .arg(elidedPath(fileName)));
 }
 
 // A save that rewrote the file in place and was cut short left the file's
@@ -308,7 +323,8 @@ void Documents::mergeCardfile()
     const QString folder = m_deck.fileName().isEmpty()
             ? QString()
             : QFileInfo(m_deck.fileName()).absolutePath();
-    const QString fileName = m_dialogs.openFileName(m_window, folder);
+    const QString fileName =
+            m_dialogs.openFileName(m_window, tr("Merge Cardfile"), folder, openFilters());
     if (!fileName.isEmpty())
         mergeFile(fileName);
 }
@@ -324,21 +340,22 @@ void Documents::mergeFile(const QString &fileName)
     const CardMerge::MissingCards missing = CardMerge::cardsMissingFrom(m_deck.cards(), other.cards());
     if (!missing.cards.isEmpty()) {
         // In their order, behind the card on display (or where a new card
-        // would enter), which stays on display.
+        // would enter), which stays on display, as does a card list.
         const DeckCursor::Place place = m_cursor.place();
         int at = m_cursor.hasCurrentCard() ? place.card + 1 : m_deck.size();
         if (m_cursor.composingNewCard())
             at = place.newCardPos;
-        QStringList cards = m_deck.cards();
-        for (qsizetype i = 0; i < missing.cards.size(); ++i)
-            cards.insert(at + i, missing.cards.at(i));
-        m_deck.takeMergedCards(std::move(cards));
-        m_cursor.setPlace(place);
-        m_view.forgetShownCard();
-        m_view.showCurrentCard();
+        m_deck.insertCards(at, missing.cards);
         emit deckStateChanged();
     }
-    m_messageLabel->setText(tr("%1 added, %2 already in the deck.")
-                                    .arg(cardCountText(missing.cards.size()),
-                                         QString::number(missing.alreadyHeld)));
+    QString message = countedText(missing.cards.size(),
+                                  QT_TRANSLATE_NOOP("Documents", "1 card added."),
+                                  QT_TRANSLATE_N_NOOP("Documents", "%n cards added."));
+    if (missing.alreadyHeld > 0)
+        message += QLatin1Char(' ')
+                + countedText(missing.alreadyHeld,
+                              QT_TRANSLATE_NOOP("Documents", "1 card was already in the deck."),
+                              QT_TRANSLATE_N_NOOP("Documents",
+                                                  "%n cards were already in the deck."));
+    m_messageLabel->setText(message);
 }

@@ -65,6 +65,7 @@ private:
     void showDeck(const Deck &deck, const DeckCursor::Place &place);
     void showRecovered(const Recovery::Recovered &recovered);
     void offerInterruptedSave(const QString &fileName);
+    static QStringList openFilters();
     std::optional<Deck::Source> askHowToOpen(const QString &fileName);
     void warnAboutInvalidBytes(const QString &fileName, qsizetype invalidBytes);
 

@@ -10,6 +10,7 @@
 #include "core/base/trash.h"
 #include "core/document/deckcursor.h"
 #include "core/sync/conflictcopies.h"
+#include "core/sync/conflictreport.h"
 #include "core/sync/syncplan.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 
 // ---- Following the file on disk
@@ -38,6 +41,12 @@ FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
 
 void FileFollower::lookSoon()
 {
+    m_watcher->lookSoon();
+}
+
+void FileFollower::windowActivated()
+{
+    m_lookAtContent = true;
     m_watcher->lookSoon();
 }
 
@@ -111,6 +120,8 @@ void FileFollower::takeChangesFromDisk()
         return;
     case Deck::FileCheck::State::Unchanged:
         m_fileTrouble = FileTrouble::None;
+        if (std::exchange(m_lookAtContent, false) && contentChangedInPlace())
+            takeChangedFile();
         return;
     case Deck::FileCheck::State::Gone:
     case Deck::FileCheck::State::Replaced:
@@ -121,6 +132,29 @@ void FileFollower::takeChangesFromDisk()
         takeChangedFile();
         return;
     }
+}
+
+namespace {
+
+// The largest cardfile whose content is compared when the window gets the
+// focus: read from the page cache and hashed, it takes a few milliseconds,
+// too little to wait for in the background. A larger file is looked at by
+// its stamp alone.
+constexpr qint64 LargestComparedOnActivation = 32 * 1024 * 1024;
+
+} // namespace
+
+// Where the system keeps no exact stamp of the version the deck knows (a
+// deck recovered from its journal, a file system with coarse times), a
+// program that rewrites the file in place within the same size and time is
+// seen only by the content.
+bool FileFollower::contentChangedInPlace() const
+{
+    const Fingerprint &known = m_deck.fileOnDisk();
+    if (!known.exists || known.size > LargestComparedOnActivation)
+        return false;
+    const Fingerprint now = Fingerprint::ofFile(m_deck.fileName());
+    return now.exists && now.contentHash != known.contentHash;
 }
 
 // Gone or replaced, the deck is all that is left of the file, and is marked
@@ -205,7 +239,9 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
     // Text being typed takes part in the merge as the card it is in.
     m_view.commit();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
-    const bool listShown = m_view.content() == CardView::Content::CardList;
+    // The list and the help stay on display over the deck that changed.
+    const bool listShown = m_view.content() == CardView::Content::CardList
+            || m_view.content() == CardView::Content::Help;
     const SyncPlan::NewVersion meeting = SyncPlan::takeNewVersion(&m_deck, fromDisk, unsaved);
     const bool reload = meeting.reload;
     const CardMerge::Result &merged = meeting.merged;
@@ -229,32 +265,14 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
 // box names them.
 void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &copy)
 {
-    const CardMerge::Report &report = merged.report;
-    const QString changed = cardCountText(report.changed);
-    const QString added = QString::number(report.added);
-    const QString deleted = QString::number(report.deleted);
-    const QString kept = keptEditsText(report.editsOverDeletions.size());
-    m_messageLabel->setText(
-            (copy.isEmpty()
-                     ? tr("Merged changes from disk: %1 changed, %2 added, %3 deleted.")
-                               .arg(changed, added, deleted)
-                     : tr("Merged the conflict copy \"%1\": %2 changed, %3 added, %4 deleted.")
-                               .arg(copy, changed, added, deleted))
-            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept));
-    if (report.isClean())
+    const QString merge = copy.isEmpty()
+            ? tr("Merged changes from disk.")
+            : tr("Merged the conflict copy \"%1\".").arg(copy);
+    m_messageLabel->setText(merge + QLatin1Char(' ') + mergeCountsText(merged.report));
+    if (merged.report.isClean())
         return;
-    QStringList twice;
-    for (const CardMerge::Report::Conflict &conflict : report.conflicts) {
-        twice.append(QStringLiteral("%1 \"%2\"")
-                             .arg(QString::number(conflict.first + 1),
-                                  cardTitle(merged.cards.at(conflict.first)).toString()));
-    }
-    m_dialogs.warning(m_window, tr("Zelk"),
-                      tr("These cards were changed both here and in the other version. Each "
-                         "is now kept twice, one version right after the other, so that no "
-                         "text is lost:\n%1")
-                              .arg(twice.join(QLatin1Char('\n'))));
-    emit cardsKeptTwice(report.conflicts);
+    m_dialogs.warning(m_window, tr("Zelk"), ConflictReport::of(merged, MostConflictsListed).text());
+    emit cardsKeptTwice(merged.report.conflicts);
 }
 
 // ---- Conflict copies
@@ -272,11 +290,11 @@ constexpr int MostCopiesNamed = 10;
 // Every copy of the cardfile is offered in one question, or declined with
 // one answer: whoever can write the folder could otherwise drop a question
 // for each file they put there.
-void FileFollower::offerConflictCopies()
+bool FileFollower::offerConflictCopies()
 {
     const QString fileName = m_deck.fileName();
     if (fileName.isEmpty() || m_deck.cameFromVcard())
-        return;
+        return false;
     QList<ConflictCopies::Refused> refused;
     QList<ConflictCopies::Copy> waiting;
     for (ConflictCopies::Copy &copy : ConflictCopies::find(fileName, &refused)) {
@@ -291,17 +309,21 @@ void FileFollower::offerConflictCopies()
     for (const ConflictCopies::Copy &copy : std::as_const(held))
         settleHeldCopy(copy.path);
     if (offered.isEmpty())
-        return;
-    if (!m_dialogs.choose(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
-                          true, false, false)) {
+        return false;
+    // Merge comes first, the default; Cancel leaves them alone as Leave
+    // Alone does, and the question says so.
+    if (m_dialogs.askChoice(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
+                            {tr("&Merge"), tr("&Leave Alone")})
+        != 0) {
         // Declined, all of them: none is asked about again in this window.
         for (const ConflictCopies::Copy &copy : std::as_const(waiting))
             m_doneCopies.insert(copy.path);
-        return;
+        return false;
     }
     m_view.commit();
     for (const OfferedCopy &copy : offered)
         mergeConflictCopy(copy.copy, copy.read);
+    return true;
 }
 
 // The copies that read as cardfiles, the oldest first, as many as one
@@ -333,13 +355,15 @@ QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetyp
     const QString cardfileName =
             QFileInfo(StateFolder::resolvedCardfilePath(m_deck.fileName())).fileName();
     const auto made = [](const ConflictCopies::Copy &copy) {
-        return QLocale().toString(copy.made, QLocale::ShortFormat);
+        return copy.dateOnly ? QLocale().toString(copy.made.date(), QLocale::ShortFormat)
+                             : QLocale().toString(copy.made, QLocale::ShortFormat);
     };
     if (offered.size() == 1 && later == 0) {
         const ConflictCopies::Copy &copy = offered.first().copy;
         return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
-                  "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
-                  "trash once the deck is saved; No leaves the copy alone.")
+                  "merge its cards into the deck?\n\nMerge takes its cards in, and the copy goes "
+                  "to the trash once the deck is saved; Leave Alone and Cancel leave the copy "
+                  "where it is.")
                 .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
     }
     QStringList named;
@@ -350,16 +374,27 @@ QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetyp
     }
     if (offered.size() > MostCopiesNamed)
         named.append(tr("and %n more", nullptr, int(offered.size() - MostCopiesNamed)));
-    QString text = tr("Sync programs left %n conflict copies of %1 beside it:", nullptr,
-                      int(offered.size()))
+    QString text = countedText(offered.size(),
+                               QT_TRANSLATE_NOOP("Documents",
+                                                 "Sync programs left 1 conflict copy of %1 beside "
+                                                 "it:"),
+                               QT_TRANSLATE_N_NOOP("Documents",
+                                                   "Sync programs left %n conflict copies of %1 "
+                                                   "beside it:"))
                            .arg(cardfileName)
             + QLatin1Char('\n') + named.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if (later > 0)
-        text += tr("%n further copies are offered once these are merged.", nullptr, int(later))
+        text += countedText(later,
+                            QT_TRANSLATE_NOOP("Documents",
+                                              "1 further copy is offered once these are merged."),
+                            QT_TRANSLATE_N_NOOP("Documents",
+                                                "%n further copies are offered once these are "
+                                                "merged."))
                 + QLatin1Char('\n');
     return text
-            + tr("Do you want to merge their cards into the deck?\n\nYes merges them, and each "
-                 "copy goes to the trash once the deck is saved; No leaves all of them alone.");
+            + tr("Do you want to merge their cards into the deck?\n\nMerge takes their cards in, "
+                 "and each copy goes to the trash once the deck is saved; Leave Alone and Cancel "
+                 "leave all of them where they are.");
 }
 
 // A file with a copy's name that is not offered is named once, with the reason.

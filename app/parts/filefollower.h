@@ -37,8 +37,11 @@ public:
     using Pause = QScopedValueRollback<bool>;
     [[nodiscard]] Pause pause() { return Pause(m_paused, true); }
 
-    // The window got the focus: the file may have changed meanwhile.
+    // Looks at the file again soon, as if it had changed.
     void lookSoon();
+    // The window got the focus: the file may have changed meanwhile, even
+    // in a way that kept its size and time, which only its content tells.
+    void windowActivated();
     // Another deck is on display, or the deck has a file of another name.
     void deckShown();
     // The deck was saved into the file of that name.
@@ -48,8 +51,8 @@ public:
     // unsaved (as it always is when mustMerge says the user asked for one).
     void takeVersion(const Deck &fromDisk, bool mustMerge);
     // Offers the conflict copies beside the cardfile that were not dealt
-    // with yet.
-    void offerConflictCopies();
+    // with yet; true when the user merged them.
+    bool offerConflictCopies();
     // A copy goes only once its cards are on disk in the cardfile it is a
     // copy of, and then to the trash.
     void trashCopiesSavedInto(const QString &savedFile);
@@ -73,6 +76,7 @@ private:
 
     void followFileOnDisk();
     void takeChangesFromDisk();
+    bool contentChangedInPlace() const;
     void tellWhatBecameOfTheFile(const Deck::FileCheck &check);
     void takeChangedFile();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
@@ -95,6 +99,8 @@ private:
     QWidget *m_window;
     CardfileWatcher *m_watcher;
     bool m_paused = false;
+    // The next look compares the file's content too.
+    bool m_lookAtContent = false;
     // What is wrong with the cardfile on disk is said once, until it changes.
     FileTrouble m_fileTrouble = FileTrouble::None;
     // Conflict copies this window has dealt with in its life: declined,

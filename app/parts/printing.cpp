@@ -83,6 +83,8 @@ void Printing::print()
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(m_deck.fileName()).fileName());
+    // Set before the dialog, which may let the user change them.
+    setPrintMargins(&printer);
     if (!m_dialogs.print(m_window, &printer)) {
         m_messageLabel->setText(tr("Print operation cancelled"));
         return;
@@ -92,7 +94,8 @@ void Printing::print()
     {
         WaitCursor waitCursor;
         const std::unique_ptr<PrintProgress> progress = m_dialogs.printProgress(
-            m_window, tr("Print"), tr("Printing %1…").arg(cardCountText(cards->size())));
+            m_window, tr("Print"), countedText(cards->size(), QT_TRANSLATE_NOOP("Documents", "Printing 1 card…"),
+                                           QT_TRANSLATE_N_NOOP("Documents", "Printing %n cards…")));
         printed = printCards(*cards, m_view.editor()->font(), &printer, progress.get());
     }
     if (printed.cancelled) {
@@ -107,7 +110,8 @@ void Printing::print()
         m_dialogs.warning(m_window, tr("Zelk"), tr("Cannot print: the printer could not be started."));
         return;
     }
-    m_messageLabel->setText(tr("Printed %1").arg(cardCountText(cards->size())));
+    m_messageLabel->setText(countedText(cards->size(), QT_TRANSLATE_NOOP("Documents", "Printed 1 card"),
+                                        QT_TRANSLATE_N_NOOP("Documents", "Printed %n cards")));
 }
 
 // A name typed without a suffix gets ".pdf". The file dialog asked before
@@ -162,11 +166,12 @@ void Printing::exportPdf()
     if (file.open(QIODevice::WriteOnly)) {
         {
             const std::unique_ptr<PrintProgress> progress = m_dialogs.printProgress(
-                m_window, tr("Export as PDF"), tr("Exporting %1…").arg(cardCountText(cards->size())));
+                m_window, tr("Export as PDF"), countedText(cards->size(), QT_TRANSLATE_NOOP("Documents", "Exporting 1 card…"),
+                            QT_TRANSLATE_N_NOOP("Documents", "Exporting %n cards…")));
             QPdfWriter writer(&file);
             writer.setCreator(QStringLiteral("Zelk ") + zelkVersion());
             writer.setTitle(QFileInfo(m_deck.fileName()).fileName());
-            writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+            setPrintMargins(&writer);
             printed = printCards(*cards, m_view.editor()->font(), &writer, progress.get());
             if (printed.pageCount == 0 && !printed.cancelled)
                 error = tr("the PDF writer could not be started");
@@ -188,5 +193,8 @@ void Printing::exportPdf()
         m_dialogs.warning(m_window, tr("Zelk"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
-    m_messageLabel->setText(tr("Exported %1 to \"%2\"").arg(cardCountText(cards->size()), fileName));
+    m_messageLabel->setText(
+            countedText(cards->size(), QT_TRANSLATE_NOOP("Documents", "Exported 1 card to \"%1\""),
+                        QT_TRANSLATE_N_NOOP("Documents", "Exported %n cards to \"%1\""))
+                    .arg(fileName));
 }

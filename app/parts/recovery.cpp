@@ -8,6 +8,7 @@
 #include "app/view/waitcursor.h"
 #include "core/base/statefolder.h"
 #include "core/search/decksearch.h"
+#include "core/sync/conflictreport.h"
 #include "core/sync/syncplan.h"
 
 #include <QDir>
@@ -229,24 +230,28 @@ void Recovery::setAsideUnusable(const QString &fileName, const QString &journalP
                               .arg(deckName, reason, kept));
 }
 
-QString Recovery::changesText(const Journal::Contents &contents) const
-{
-    return contents.changes == 1 ? tr("1 change") : tr("%n changes", nullptr, contents.changes);
-}
-
 // What the journal holds, what became of the file since, and what each
 // answer does.
 QString Recovery::question(const QString &fileName, const Journal::Contents &contents) const
 {
     const QString when = QLocale().toString(contents.lastChange, QLocale::ShortFormat);
-    const QString changes = changesText(contents);
     QString text;
     if (fileName.isEmpty()) {
-        text = tr("Zelk found an untitled deck that was not saved: %1, the last at %2.")
-                       .arg(changes, when);
+        text = countedText(contents.changes,
+                           QT_TRANSLATE_NOOP("Documents", "Zelk found an untitled deck that was "
+                                                          "not saved: 1 change, the last at %1."),
+                           QT_TRANSLATE_N_NOOP("Documents",
+                                               "Zelk found an untitled deck that was not saved: "
+                                               "%n changes, the last at %1."))
+                       .arg(when);
     } else {
-        text = tr("Zelk found changes to %1 that were not saved: %2, the last at %3.")
-                       .arg(fileName, changes, when);
+        text = countedText(contents.changes,
+                           QT_TRANSLATE_NOOP("Documents", "Zelk found changes to %1 that were not "
+                                                          "saved: 1 change, the last at %2."),
+                           QT_TRANSLATE_N_NOOP("Documents",
+                                               "Zelk found changes to %1 that were not saved: %n "
+                                               "changes, the last at %2."))
+                       .arg(fileName, when);
     }
     if (!fileName.isEmpty() && contents.deck.fileOnDisk().exists && !QFileInfo::exists(fileName)) {
         text += QLatin1Char('\n') + tr("The file no longer exists.");
@@ -294,14 +299,19 @@ Recovery::Recovered Recovery::recover(const QString &fileName, const QString &jo
     // for it is the one to keep showing.
     if (!fileName.isEmpty())
         snapshot.fileName = fileName;
-    const QString changes = changesText(contents);
     QString message;
     if (fileName.isEmpty())
-        message = tr("Recovered %1 of the untitled deck").arg(changes);
+        message = countedText(contents.changes,
+                              QT_TRANSLATE_NOOP("Documents", "Recovered 1 change of the untitled deck"),
+                              QT_TRANSLATE_N_NOOP("Documents",
+                                                  "Recovered %n changes of the untitled deck"));
     else if (merge.merged)
-        message = mergeMessage(changes, fileName, merge.report);
+        message = mergeMessage(contents, fileName, merge.report);
     else
-        message = tr("Recovered %1 of \"%2\"").arg(changes, fileName);
+        message = countedText(contents.changes,
+                              QT_TRANSLATE_NOOP("Documents", "Recovered 1 change of \"%1\""),
+                              QT_TRANSLATE_N_NOOP("Documents", "Recovered %n changes of \"%1\""))
+                          .arg(fileName);
     const QString conflicts = merge.report.isClean()
             ? QString()
             : conflictWarning(snapshot.cards, merge.report);
@@ -311,40 +321,25 @@ Recovery::Recovered Recovery::recover(const QString &fileName, const QString &jo
 
 // What the file brought into the recovered deck: the cards it changed,
 // added or deleted since the journal began.
-QString Recovery::mergeMessage(const QString &changes, const QString &fileName,
+QString Recovery::mergeMessage(const Journal::Contents &contents, const QString &fileName,
                                const CardMerge::Report &report) const
 {
-    const QString changed = report.changed == 1
-            ? tr("1 card changed")
-            : tr("%n cards changed", nullptr, report.changed);
-    const QString kept = keptEditsText(report.editsOverDeletions.size());
-    return tr("Recovered %1 of \"%2\", merged with the changes made to the file since: %3, %4, "
-              "%5.")
-                   .arg(changes, fileName, changed, tr("%n added", nullptr, report.added),
-                        tr("%n deleted", nullptr, report.deleted))
-            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept);
+    return countedText(contents.changes,
+                       QT_TRANSLATE_NOOP("Documents",
+                                         "Recovered 1 change of \"%1\", merged with the changes "
+                                         "made to the file since."),
+                       QT_TRANSLATE_N_NOOP("Documents",
+                                           "Recovered %n changes of \"%1\", merged with the "
+                                           "changes made to the file since."))
+                   .arg(fileName)
+            + QLatin1Char(' ') + mergeCountsText(report);
 }
 
 // Names the cards that both the recovered changes and the file changed, by
 // their numbers and titles; a long list is cut short.
 QString Recovery::conflictWarning(const QStringList &cards, const CardMerge::Report &report) const
 {
-    constexpr int ListedConflicts = 10;
-    QStringList lines;
-    for (const CardMerge::Report::Conflict &conflict : report.conflicts) {
-        if (lines.size() == ListedConflicts)
-            break;
-        lines.append(tr("Cards %1 and %2: \"%3\"")
-                             .arg(QString::number(conflict.first + 1),
-                                  QString::number(conflict.first + conflict.count),
-                                  cardTitle(cards.at(conflict.first)).toString()));
-    }
-    const int unlisted = int(report.conflicts.size()) - ListedConflicts;
-    if (unlisted > 0)
-        lines.append(tr("and %n more", nullptr, unlisted));
-    return tr("Both the unsaved changes and the file on disk changed these cards, so Zelk keeps "
-              "both versions side by side, the recovered one first:\n%1")
-            .arg(lines.join(QLatin1Char('\n')));
+    return ConflictReport::of(CardMerge::Result{cards, report}, MostConflictsListed).text();
 }
 
 void Recovery::resume(const Recovered &recovered, const std::function<void()> &showDeck)

@@ -89,14 +89,13 @@ private:
     // written, which makes the journal whole again.
     void showBackgroundOutcome(const Status &status);
     void showProblem(const QString &problem);
-    QString mergeMessage(const QString &changes, const QString &fileName,
+    QString mergeMessage(const Journal::Contents &contents, const QString &fileName,
                          const CardMerge::Report &report) const;
     QString conflictWarning(const QStringList &cards, const CardMerge::Report &report) const;
     Answer offerJournal(const QString &fileName, const QString &journalPath, bool live,
                         std::optional<Recovered> *recovered);
     void setAsideUnusable(const QString &fileName, const QString &journalPath,
                           const QString &reason);
-    QString changesText(const Journal::Contents &contents) const;
     QString question(const QString &fileName, const Journal::Contents &contents) const;
     QString answersText(const QString &fileName, bool oneChange) const;
     Recovered recover(const QString &fileName, const QString &journalPath, bool live,

@@ -76,6 +76,7 @@ bool Saving::save()
 {
     const FileFollower::Pause paused = m_follower.pause();
     m_view.commit();
+    m_mergeMessage.clear();
     if (m_deck.needsFileName())
         return saveAs();
     // Another program may change the file again between the question and
@@ -168,8 +169,11 @@ Saving::OverwriteChoice Saving::askAboutChangedFile(SafeWrite::Options *options)
     const OverwriteChoice answer = chosen >= 0 && chosen < int(std::size(answers))
             ? answers[chosen]
             : OverwriteChoice::Cancel;
-    if (answer == OverwriteChoice::Merged)
+    if (answer == OverwriteChoice::Merged) {
         m_follower.takeVersion(fromDisk, true);
+        // Said again with the save's own message.
+        m_mergeMessage = m_messageLabel->text();
+    }
     return answer;
 }
 
@@ -236,16 +240,23 @@ Saving::LossChoice Saving::askAboutLoss(SaveFormat format)
     if (loss.isEmpty())
         return LossChoice::Accept;
 
-    const QString characters = loss.characters == 1
-            ? tr("1 character")
-            : tr("%n characters", nullptr, int(loss.characters));
-    const QString cards = cardCountText(loss.cards);
     const bool text = format == SaveFormat::Text;
-    const QString where = tr("%1 in %2 cannot be stored in the %3. The first is in card %4, "
-                             "\"%5\".")
-            .arg(characters, cards, text ? tr("text file") : tr("ASCII format"),
-                 QString::number(loss.firstCard + 1),
-                 cardTitle(m_deck.cards().at(loss.firstCard)).toString());
+    const QString target = text ? tr("text file") : tr("ASCII format");
+    const QString firstCard = QString::number(loss.firstCard + 1);
+    const QString title = cardTitle(m_deck.cards().at(loss.firstCard)).toString();
+    const QString where = loss.characters == 1
+            ? tr("1 character cannot be stored in the %1. It is in card %2, \"%3\".")
+                      .arg(target, firstCard, title)
+            : tr("%n characters cannot be stored in the %1.", nullptr, int(loss.characters))
+                              .arg(target)
+                    + QLatin1Char(' ')
+                    + countedText(loss.cards,
+                                  QT_TRANSLATE_NOOP("Documents",
+                                                    "All of them are in card %1, \"%2\"."),
+                                  QT_TRANSLATE_N_NOOP("Documents",
+                                                      "They are in %n cards; the first is card "
+                                                      "%1, \"%2\"."))
+                              .arg(firstCard, title);
 
     if (text) {
         return m_dialogs.confirm(m_window, tr("Zelk"),
@@ -351,10 +362,11 @@ Saving::Written Saving::write(const QString &fileName, SaveFormat format,
         m_follower.deckSaved(fileName);
         emit deckStateChanged();
     }
-    m_messageLabel->setText(
-            tr("Saved \"%1\" (%2 format)")
-                    .arg(fileName, text ? QStringLiteral("txt")
-                                        : Cardfile::formatName(m_deck.format())));
+    const QString saved = tr("Saved \"%1\" (%2 format)")
+                                  .arg(fileName, text ? QStringLiteral("txt")
+                                                      : Cardfile::formatName(m_deck.format()));
+    m_messageLabel->setText(m_mergeMessage.isEmpty() ? saved : bothMessages(m_mergeMessage, saved));
+    m_mergeMessage.clear();
     if (!text)
         m_follower.trashCopiesSavedInto(fileName);
     return Written::Saved;

@@ -60,6 +60,8 @@ private:
     Dialogs &m_dialogs;
     QLabel *m_messageLabel;
     QWidget *m_window;
+    // What a merge that the user chose before this save took in.
+    QString m_mergeMessage;
 };
 
 #endif

@@ -92,6 +92,19 @@ Search::~Search()
 // deck as it is now.
 void Search::deckChanged(const Deck &, const DeckChange &change)
 {
+    // Cards that came in together join a list on display as far as they
+    // match its search, and the list stays as it is.
+    if (change.kind == DeckChange::Kind::InsertedCards && m_listedSearch
+        && m_view.content() == CardView::Content::CardList) {
+        QList<int> matching = DeckSearch::matching(change.cards, m_listedSearch->pattern,
+                                                   m_listedSearch->wildcard);
+        for (int &card : matching)
+            card += change.index;
+        m_view.listModel()->addInsertedCards(matching);
+        cancelFiltering();
+        countMatchesLater();
+        return;
+    }
     // A list on display when the deck takes other cards (a reload, a merge)
     // is found again for the new cards, once the change is done.
     if (change.kind == DeckChange::Kind::Reset && m_listedSearch

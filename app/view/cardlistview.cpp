@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 // Marks for what a row cannot show as it is.
@@ -72,6 +74,7 @@ void CardListModel::deckChanged(const Deck &, const DeckChange &change)
         return;
     case DeckChange::Kind::Inserted:
     case DeckChange::Kind::Restored:
+    case DeckChange::Kind::InsertedCards:
         break;
     }
     for (int &card : listed)
@@ -83,6 +86,18 @@ void CardListModel::setCards(const QList<int> &cards)
     beginResetModel();
     listed = cards;
     endResetModel();
+}
+
+void CardListModel::addInsertedCards(const QList<int> &cards)
+{
+    if (cards.isEmpty())
+        return;
+    const int row = int(std::lower_bound(listed.cbegin(), listed.cend(), cards.first())
+                        - listed.cbegin());
+    beginInsertRows(QModelIndex(), row, row + int(cards.size()) - 1);
+    listed.insert(row, cards.size(), -1);
+    std::copy(cards.cbegin(), cards.cend(), listed.begin() + row);
+    endInsertRows();
 }
 
 int CardListModel::rowCount(const QModelIndex &parent) const

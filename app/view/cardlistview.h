@@ -23,6 +23,10 @@ public:
     ~CardListModel() override;
 
     void setCards(const QList<int> &cards);
+    // Cards that just entered the deck together join the listing, as rows
+    // of their own: the listing goes on as it was around them. They are
+    // given by their indices in the deck as it is now, ascending.
+    void addInsertedCards(const QList<int> &cards);
     const QList<int> &cards() const { return listed; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -203,7 +203,7 @@ void MainWindow::connectParts()
     connect(qApp, &QGuiApplication::applicationStateChanged, m_follower.get(),
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
-                    m_follower->lookSoon();
+                    m_follower->windowActivated();
             });
     for (QAction *recentFileAction : m_actions.recentFiles) {
         connect(recentFileAction, &QAction::triggered, this, [this, recentFileAction] {

@@ -13,7 +13,8 @@ int afterChange(int index, const DeckChange &change)
         return index;
     case DeckChange::Kind::Inserted:
     case DeckChange::Kind::Restored:
-        return index >= change.index ? index + 1 : index;
+    case DeckChange::Kind::InsertedCards:
+        return index >= change.index ? index + change.count() : index;
     case DeckChange::Kind::Deleted:
         if (index == change.index)
             return -1;
@@ -33,7 +34,8 @@ int gapAfterChange(int gap, const DeckChange &change, int sizeAfter)
         return gap;
     case DeckChange::Kind::Inserted:
     case DeckChange::Kind::Restored:
-        return gap > change.index ? gap + 1 : gap;
+    case DeckChange::Kind::InsertedCards:
+        return gap > change.index ? gap + change.count() : gap;
     case DeckChange::Kind::Deleted:
         return gap > change.index ? gap - 1 : gap;
     case DeckChange::Kind::Reset:

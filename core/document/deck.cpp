@@ -1,6 +1,7 @@
 #include "core/document/deck.h"
 
 #include "core/document/cardfilestore.h"
+#include "core/document/deletedplaces.h"
 #include "core/format/cardsource.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,11 @@ void Deck::announce(DeckChange::Kind kind, int index, const QString &text) const
 {
     if (m_listeners.listeners->listening.isEmpty())
         return;
-    const DeckChange change{kind, index, text};
+    announce(DeckChange{kind, index, text, {}});
+}
+
+void Deck::announce(const DeckChange &change) const
+{
     // A listener may stop listening while it hears of the change.
     const QList<DeckListener *> listeners = m_listeners.listeners->listening;
     for (DeckListener *listener : listeners) {
@@ -149,6 +154,25 @@ bool Deck::insertCard(int index, const QString &text)
     return true;
 }
 
+bool Deck::insertCards(int index, QStringList cards)
+{
+    if (index < 0 || index > size() || cards.isEmpty())
+        return false;
+    keepSeparatorsOut(cards);
+    const int count = int(cards.size());
+    // Made room for at once, so that a long deck moves only once.
+    m_cards.insert(index, count, QString());
+    std::copy(cards.cbegin(), cards.cend(), m_cards.begin() + index);
+    for (DeletedCard &card : m_deleted) {
+        if (card.index > index)
+            card.index += count;
+    }
+    m_modified = true;
+    if (!m_listeners.listeners->listening.isEmpty())
+        announce(DeckChange{DeckChange::Kind::InsertedCards, index, QString(), std::move(cards)});
+    return true;
+}
+
 bool Deck::deleteCard(int index)
 {
     if (index < 0 || index >= size())
@@ -188,6 +212,8 @@ bool Deck::apply(const DeckChange &change)
         return deleteCard(change.index);
     case DeckChange::Kind::Restored:
         return restorePlace() >= 0 && restorePlace() == change.index && restoreDeletedCard() >= 0;
+    case DeckChange::Kind::InsertedCards:
+        return insertCards(change.index, change.cards);
     case DeckChange::Kind::Reset:
         break;
     }
@@ -223,8 +249,15 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     return result;
 }
 
+void Deck::followDeletedCards(const QStringList &newCards)
+{
+    if (!m_deleted.isEmpty())
+        DeletedPlaces::follow(m_deleted, m_cards, newCards);
+}
+
 void Deck::takeVersionFromDisk(const Deck &fromDisk)
 {
+    followDeletedCards(fromDisk.m_cards);
     m_cards = fromDisk.m_cards;
     m_modified = false;
     m_format = fromDisk.m_format;
@@ -243,8 +276,9 @@ void Deck::addMergedFrom(quint64 version)
 
 void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
 {
+    keepSeparatorsOut(merged);
+    followDeletedCards(merged);
     m_cards = std::move(merged);
-    keepSeparatorsOut(m_cards);
     m_modified = true;
     // The merge holds the version the deck stood on, besides the new one.
     const Fingerprint before = std::exchange(m_fileOnDisk, fromDisk.m_fileOnDisk);
@@ -260,8 +294,9 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
 
 void Deck::takeMergedCards(QStringList cards, quint64 mergedVersion)
 {
+    keepSeparatorsOut(cards);
+    followDeletedCards(cards);
     m_cards = std::move(cards);
-    keepSeparatorsOut(m_cards);
     m_modified = true;
     if (mergedVersion != 0)
         addMergedFrom(mergedVersion);

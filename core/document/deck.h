@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class Deck;
 
@@ -37,10 +38,24 @@ struct DeckChange
         Deleted,  // the card at index left the deck
         Restored, // the card deleted last came back, at index
         Reset,    // the deck holds other cards altogether: opened, reloaded, merged
+        InsertedCards, // cards entered the deck together, the first at index
     };
+    DeckChange() = default;
+    DeckChange(Kind changeKind, int changeIndex, QString changeText = QString(),
+               QStringList changeCards = QStringList())
+        : kind(changeKind)
+        , index(changeIndex)
+        , text(std::move(changeText))
+        , cards(std::move(changeCards))
+    {
+    }
+
     Kind kind = Kind::Updated;
     int index = -1;  // the card changed, inserted, deleted or restored
     QString text;    // the card's text after an update or insertion
+    QStringList cards; // the cards inserted together, in their order
+
+    int count() const { return kind == Kind::InsertedCards ? int(cards.size()) : 1; }
 };
 
 // Told of every change of the cards right after it was made: the cursors
@@ -148,13 +163,20 @@ public:
     // the deck (for an insertion: beyond its end).
     bool updateCard(int index, const QString &text);
     bool insertCard(int index, const QString &text);
+    // Several cards in their order, the first at index, as one change: a
+    // deck of a million cards takes them in one step, and every listener
+    // hears of them at once. A deleted card that stood behind the place
+    // goes back behind them. Nothing for an empty list.
+    bool insertCards(int index, QStringList cards);
     bool deleteCard(int index);
 
     // The cards deleted since the deck was opened, the latest last.
     const QList<DeletedCard> &deletedCards() const { return m_deleted; }
     bool canRestoreCard() const { return !m_deleted.isEmpty(); }
     // Where the card deleted last goes back: where it stood, or at the end
-    // when the deck has since become shorter; -1 when nothing is left to restore.
+    // when the deck has since become shorter; -1 when nothing is left to
+    // restore. When the deck takes other cards (a reload, a merge), each
+    // deleted card's place follows the card it stood behind.
     int restorePlace() const;
     // Puts the card deleted last back at restorePlace(); returns that place.
     int restoreDeletedCard();
@@ -246,6 +268,8 @@ public:
 
 private:
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
+    void announce(const DeckChange &change) const;
+    void followDeletedCards(const QStringList &newCards);
     void addMergedFrom(quint64 version);
 
     QStringList m_cards;

@@ -184,6 +184,9 @@ bool DeckCursor::replay(const DeckChange &change)
         if (m_deck.restorePlace() < 0 || m_deck.restorePlace() != change.index)
             return false;
         return restoreDeletedCard() >= 0;
+    case DeckChange::Kind::InsertedCards:
+        // The cursor stays with its card, as it does when they come in.
+        return m_deck.apply(change);
     case DeckChange::Kind::Reset:
         return false;
     }

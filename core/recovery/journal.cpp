@@ -46,10 +46,16 @@ bool replay(RecordType type, PayloadReader &r, DeckCursor &cursor, Journal::Cont
     case RecordType::Inserted:
     case RecordType::Deleted:
     case RecordType::Restored:
+    case RecordType::InsertedCards:
         change.kind = *changeKindOf(type);
         change.index = r.take<qint32>();
         if (recordHoldsText(change.kind))
             change.text = r.text();
+        if (change.kind == DeckChange::Kind::InsertedCards) {
+            const int count = r.count(4);
+            for (int i = 0; i < count && r.ok(); ++i)
+                change.cards.append(r.text());
+        }
         break;
     case RecordType::Typed: {
         PendingTyping typed;
@@ -233,7 +239,7 @@ Contents read(const QString &journalPath, qint64 largestSize)
         return contents;
     }
     Contents contents = decode(file.readAll());
-    if (contents.status == Contents::Status::Recoverable && contents.version < FormatVersion)
+    if (contents.status == Contents::Status::Recoverable && contents.version < FirstStableHashVersion)
         adoptTodaysContentHash(&contents);
     return contents;
 }

@@ -37,9 +37,11 @@ class QLockFile;
 namespace Journal {
 
 // Format 2 keeps a file's content hash that is the same in every run;
-// format 3 keeps the cards as last read or written as well; format 4 the
-// versions the deck was merged from besides them.
-constexpr int FormatVersion = 4;
+// format 3 keeps the cards as last read or written as well; format 4 has a
+// record of several cards inserted at once; format 5 keeps the versions the
+// deck was merged from besides the cards on disk.
+constexpr int FormatVersion = 5;
+constexpr int FirstStableHashVersion = 2;
 constexpr int FirstReadableVersion = 1;
 
 // The most bytes a journal takes: the writer never writes more, and the

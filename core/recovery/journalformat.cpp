@@ -68,6 +68,8 @@ RecordType recordTypeOf(DeckChange::Kind kind)
         return RecordType::Deleted;
     case DeckChange::Kind::Restored:
         return RecordType::Restored;
+    case DeckChange::Kind::InsertedCards:
+        return RecordType::InsertedCards;
     case DeckChange::Kind::Reset:
         break;
     }
@@ -77,7 +79,8 @@ RecordType recordTypeOf(DeckChange::Kind kind)
 std::optional<DeckChange::Kind> changeKindOf(RecordType type)
 {
     for (const DeckChange::Kind kind : {DeckChange::Kind::Updated, DeckChange::Kind::Inserted,
-                                        DeckChange::Kind::Deleted, DeckChange::Kind::Restored}) {
+                                        DeckChange::Kind::Deleted, DeckChange::Kind::Restored,
+                                        DeckChange::Kind::InsertedCards}) {
         if (recordTypeOf(kind) == type)
             return kind;
     }

@@ -44,6 +44,7 @@ enum class RecordType : quint8 {
     Restored = 5,
     Typed = 6,
     TypingDropped = 7,
+    InsertedCards = 8,
 };
 
 // CRC-32 as zlib computes it, a piece at a time: a snapshot of a large deck

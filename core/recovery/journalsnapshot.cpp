@@ -314,7 +314,7 @@ bool readSnapshot(PayloadReader &r, Journal::Contents *contents)
     bool knowsCardsOnDisk = false;
     if (contents->version >= 3 && !readCardsOnDisk(r, &s, &knowsCardsOnDisk))
         return false;
-    if (contents->version >= 4) {
+    if (contents->version >= 5) {
         const int merged = r.count(8);
         for (int i = 0; i < merged && r.ok(); ++i)
             s.mergedFrom.append(r.take<quint64>());

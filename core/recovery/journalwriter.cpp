@@ -174,6 +174,13 @@ Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &c
     w.add(qint32(change.index));
     if (recordHoldsText(change.kind))
         w.add(change.text);
+    // Cards inserted together are one record of their own texts, however
+    // long the deck they entered.
+    if (change.kind == DeckChange::Kind::InsertedCards) {
+        w.add(qint32(change.cards.size()));
+        for (const QString &card : change.cards)
+            w.add(card);
+    }
     record(cursor, w.bytes);
     return Status();
 }

@@ -284,19 +284,38 @@ Result mergeTwoWay(const QStringList &ours, const QStringList &theirs, Order ord
     return result;
 }
 
+// The other deck's cards are looked up, not the deck's: merging a few cards
+// into a large deck then hashes only the deck's cards of a length that one
+// of them has, instead of making a table of the whole deck.
 MissingCards cardsMissingFrom(const QStringList &deck, const QStringList &other)
 {
-    QSet<QString> held;
-    held.reserve(deck.size());
-    for (const QString &card : deck)
-        held.insert(card);
-    MissingCards missing;
-    QSet<QString> taken;
+    // Lengths past this are not marked, only looked up.
+    constexpr qsizetype MarkedLengths = qsizetype(1) << 20;
+    QHash<QStringView, bool> held; // each card of other: whether deck holds it
+    held.reserve(other.size());
+    std::vector<bool> lengths;
     for (const QString &card : other) {
-        if (held.contains(card)) {
+        held.insert(QStringView(card), false);
+        if (card.size() < MarkedLengths) {
+            if (qsizetype(lengths.size()) <= card.size())
+                lengths.resize(size_t(card.size()) + 1);
+            lengths[size_t(card.size())] = true;
+        }
+    }
+    for (const QString &card : deck) {
+        if (card.size() < MarkedLengths
+            && (card.size() >= qsizetype(lengths.size()) || !lengths[size_t(card.size())]))
+            continue;
+        if (const auto found = held.find(QStringView(card)); found != held.end())
+            *found = true;
+    }
+    MissingCards missing;
+    QSet<QStringView> taken;
+    for (const QString &card : other) {
+        if (held.value(QStringView(card))) {
             ++missing.alreadyHeld;
-        } else if (!taken.contains(card)) {
-            taken.insert(card);
+        } else if (!taken.contains(QStringView(card))) {
+            taken.insert(QStringView(card));
             missing.cards.append(card);
         }
     }

@@ -134,7 +134,7 @@ public:
             if (!date.isValid() || !time.isValid())
                 return std::nullopt;
             return ConflictCopies::Copy{pathInFolder(m_cardfile, candidate), QLatin1String(name.program),
-                        localTime(date, time)};
+                        localTime(date, time), name.timeFormat == nullptr};
         }
         return std::nullopt;
     }

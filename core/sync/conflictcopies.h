@@ -37,6 +37,9 @@ struct Copy
     // forward is the time it read after the jump (2:30 is 3:30 on the night
     // the clock goes from 2:00 to 3:00).
     QDateTime made;
+    // The name carries a date alone (Dropbox): made holds no time of day
+    // worth showing.
+    bool dateOnly = false;
 };
 
 // The copy that candidateFileName (a name in the cardfile's folder) is of
