@@ -262,27 +262,34 @@ void CardMergeTest::rules()
 // deleted stays, whatever else it did comes in.
 void CardMergeTest::theirDeletionsRefused_data()
 {
-    QTest::addColumn<QString>("base");
-    QTest::addColumn<QString>("ours");
-    QTest::addColumn<QString>("theirs");
-    QTest::addColumn<QString>("merged");
-    QTest::newRow("a card theirs lacks stays") << "ABC" << "ABC" << "AC" << "ABC";
-    QTest::newRow("and their new card comes in") << "ABC" << "ABC" << "ACD" << "ABCD";
-    QTest::newRow("their edit comes in") << "ABC" << "ABC" << "aC" << "aBC";
-    QTest::newRow("our deletion still goes") << "ABC" << "AC" << "ABC" << "AC";
-    QTest::newRow("our edit of what they lack stays") << "ABC" << "AbC" << "AC" << "AbC";
+    QTest::addColumn<QStringList>("base");
+    QTest::addColumn<QStringList>("ours");
+    QTest::addColumn<QStringList>("theirs");
+    QTest::addColumn<QStringList>("merged");
+    const QStringList abc{"Ann", "Bob", "Cy"};
+    QTest::newRow("a card theirs lacks stays") << abc << abc << QStringList{"Ann", "Cy"} << abc;
+    QTest::newRow("and their new card comes in")
+            << abc << abc << QStringList{"Ann", "Cy", "Dan"} << QStringList{"Ann", "Bob", "Cy", "Dan"};
+    QTest::newRow("their edit of a card comes in")
+            << abc << abc << QStringList{"Ann\nTel 2", "Cy"} << QStringList{"Ann\nTel 2", "Bob", "Cy"};
+    QTest::newRow("our deletion still goes")
+            << abc << QStringList{"Ann", "Cy"} << abc << QStringList{"Ann", "Cy"};
+    QTest::newRow("our edit of what they lack stays")
+            << abc << QStringList{"Ann", "Bob\nTel 2", "Cy"} << QStringList{"Ann", "Cy"}
+            << QStringList{"Ann", "Bob\nTel 2", "Cy"};
+    QTest::newRow("a card they put in the place of another: both")
+            << abc << abc << QStringList{"Ann", "Xi", "Cy"} << QStringList{"Ann", "Bob", "Xi", "Cy"};
 }
 
 void CardMergeTest::theirDeletionsRefused()
 {
-    QFETCH(QString, base);
-    QFETCH(QString, ours);
-    QFETCH(QString, theirs);
-    QFETCH(QString, merged);
-    const CardMerge::Result result =
-            CardMerge::merge(cards(base), cards(ours), cards(theirs), CardMerge::Order::OursFirst,
-                             CardMerge::TheirDeletions::Refused);
-    QCOMPARE(letters(result.cards), merged);
+    QFETCH(QStringList, base);
+    QFETCH(QStringList, ours);
+    QFETCH(QStringList, theirs);
+    QFETCH(QStringList, merged);
+    const CardMerge::Result result = CardMerge::merge(
+            base, ours, theirs, CardMerge::Order::OursFirst, CardMerge::TheirDeletions::Refused);
+    QCOMPARE(result.cards, merged);
     QCOMPARE(result.report.deleted, 0);
 }
 
@@ -730,7 +737,7 @@ void CardMergeTest::conflictReportNamesOurCards()
     for (int k = 0; k < conflicts; ++k) {
         merged.cards << QStringLiteral("Before %1").arg(k) << QStringLiteral("Ours %1\nmore").arg(k)
                      << QStringLiteral("Theirs %1").arg(k);
-        merged.report.conflicts.append({3 * k + 1, 2});
+        merged.report.conflicts.append({3 * k + 1, 2, 3 * k + 1});
     }
     const ConflictReport::Listing listing = ConflictReport::of(merged, mostListed);
     QCOMPARE(listing.summary,

@@ -484,7 +484,7 @@ void KeptInStepTest::twoMachinesCrossTheirVersions()
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), merged, FollowMs);
     qputenv("XDG_STATE_HOME", stateTwo);
     carryLineage("one", "two");
-    otherDialogs.buttons.push_back(QMessageBox::Yes);
+    otherDialogs.answers.push_back(0); // Merge
     carry(path("one/" + copyName), path("two/" + copyName));
     QTRY_COMPARE_WITH_TIMEOUT(otherProbe.cards(), merged, FollowMs);
 

@@ -177,10 +177,10 @@ void RecoveryTest::journalEnds()
     }
     QCOMPARE(exists(journalPath()), kept);
     // Nothing of the journal is left; a save leaves only the history of the
-    // versions it wrote.
+    // versions it wrote (a folder) and the machine's id for their lineage.
     if (!kept) {
         QStringList left = QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden);
-        left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("versions-")); });
+        left.removeAll(QStringLiteral("machine-id"));
         QCOMPARE(left, QStringList());
     }
 }

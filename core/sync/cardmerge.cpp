@@ -135,6 +135,13 @@ private:
         if (mine == Fate::Kept) {
             if (other == Fate::Kept) {
                 cards.append(m_base.at(i));
+            } else if (other == Fate::Edited && m_keepWhatTheyDeleted
+                       && !CardMerge::cardsAlike(m_base.at(i), m_theirs.at(theirs.edit(i)))) {
+                // Not clearly the same card: a card that they may never
+                // have seen, and one of their own beside it.
+                cards.append(m_base.at(i));
+                cards.append(m_theirs.at(theirs.edit(i)));
+                ++report.added;
             } else if (other == Fate::Edited) {
                 cards.append(m_theirs.at(theirs.edit(i)));
                 ++report.changed;

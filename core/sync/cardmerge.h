@@ -29,7 +29,8 @@ enum class Order { OursFirst, Canonical };
 
 // Whether the cards theirs deleted go. Refused: a card that ours kept as
 // the base had it stays, for a version that may lack cards only because it
-// never saw them.
+// never saw them; so does one that theirs replaced by a card not alike
+// (cardsAlike), which then comes in beside it.
 enum class TheirDeletions { Taken, Refused };
 
 // What a merge took from the other side, and where it kept both.
