@@ -1,7 +1,9 @@
 #include "app/parts/filefollower.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/parts/autochangeundo.h"
 #include "app/parts/cardfilewatcher.h"
+#include "app/parts/notices.h"
 #include "app/parts/texts.h"
 #include "app/view/cardview.h"
 #include "app/view/elidedpath.h"
@@ -11,6 +13,7 @@
 #include "core/document/deckcursor.h"
 #include "core/sync/conflictcopies.h"
 #include "core/sync/syncplan.h"
+#include "core/sync/versionhistory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,12 +26,15 @@
 // ---- Following the file on disk
 
 FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
-                           QLabel *messageLabel, QWidget *window)
+                           Notices &notices, AutoChangeUndo &undo, QLabel *messageLabel,
+                           QWidget *window)
     : QObject(window)
     , m_cursor(cursor)
     , m_deck(cursor.deck())
     , m_view(view)
     , m_dialogs(dialogs)
+    , m_notices(notices)
+    , m_undo(undo)
     , m_messageLabel(messageLabel)
     , m_window(window)
     , m_watcher(new CardfileWatcher(this))
@@ -41,9 +47,18 @@ void FileFollower::lookSoon()
     m_watcher->lookSoon();
 }
 
+namespace {
+
+// The bar offers the conflict copies under this key, one offer for them all.
+const QString CopiesOffer = QStringLiteral("conflictCopies");
+
+} // namespace
+
 void FileFollower::deckShown()
 {
     m_fileTrouble = FileTrouble::None;
+    m_notices.withdraw(CopiesOffer);
+    m_undo.forget();
     m_mergedCopies.clear();
     m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
 }
@@ -204,6 +219,7 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
     const bool unsaved = mustMerge || m_deck.isModified() || typing;
     // Text being typed takes part in the merge as the card it is in.
     m_view.commit();
+    const QStringList before = m_deck.cards();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     const bool listShown = m_view.content() == CardView::Content::CardList;
     const SyncPlan::NewVersion meeting = SyncPlan::meetNewVersion(m_deck, fromDisk, unsaved);
@@ -221,43 +237,53 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
             m_view.showCurrentCard();
         }
     }
+    m_undo.remember(reload ? AutoChangeUndo::Kind::Reload : AutoChangeUndo::Kind::Merge, before);
     emit deckStateChanged();
     if (reload)
-        m_messageLabel->setText(tr("Reloaded: the cardfile was changed by another program."));
+        m_notices.reportChange({tr("Reloaded: the cardfile was changed by another program.")},
+                               QString());
     else
         reportMerge(merged);
 }
 
 // The message names what the merge took in (from the file on disk, or
 // from a conflict copy); cards that both sides changed stand twice, and a
-// box names them.
-void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &copy)
+// warning names them.
+FileFollower::MergeNews FileFollower::newsOf(const CardMerge::Result &merged,
+                                             const QString &copy) const
 {
     const CardMerge::Report &report = merged.report;
     const QString changed = cardCountText(report.changed);
     const QString added = QString::number(report.added);
     const QString deleted = QString::number(report.deleted);
     const QString kept = keptEditsText(report.editsOverDeletions.size());
-    m_messageLabel->setText(
+    MergeNews news;
+    news.message =
             (copy.isEmpty()
                      ? tr("Merged changes from disk: %1 changed, %2 added, %3 deleted.")
                                .arg(changed, added, deleted)
                      : tr("Merged the conflict copy \"%1\": %2 changed, %3 added, %4 deleted.")
                                .arg(copy, changed, added, deleted))
-            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept));
+            + (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept);
     if (report.isClean())
-        return;
+        return news;
     QStringList twice;
     for (const CardMerge::Report::Conflict &conflict : report.conflicts) {
         twice.append(QStringLiteral("%1 \"%2\"")
                              .arg(QString::number(conflict.first + 1),
                                   cardTitle(merged.cards.at(conflict.first)).toString()));
     }
-    m_dialogs.warning(m_window, tr("Zelk"),
-                      tr("These cards were changed both here and in the other version. Each "
-                         "is now kept twice, one version right after the other, so that no "
-                         "text is lost:\n%1")
-                              .arg(twice.join(QLatin1Char('\n'))));
+    news.keptTwice = tr("These cards were changed both here and in the other version. Each "
+                        "is now kept twice, one version right after the other, so that no "
+                        "text is lost:\n%1")
+                             .arg(twice.join(QLatin1Char('\n')));
+    return news;
+}
+
+void FileFollower::reportMerge(const CardMerge::Result &merged)
+{
+    const MergeNews news = newsOf(merged);
+    m_notices.reportChange({news.message}, news.keptTwice);
 }
 
 // ---- Conflict copies
@@ -287,20 +313,90 @@ void FileFollower::offerConflictCopies()
             waiting.append(std::move(copy));
     }
     qsizetype examined = 0;
-    const QList<OfferedCopy> offered = examineCopies(waiting, &examined, &refused);
+    const QList<OfferedCopy> examinedCopies = examineCopies(waiting, &examined, &refused);
     tellRefusedCopies(refused);
-    if (offered.isEmpty())
-        return;
-    if (!m_dialogs.choose(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
-                          true, false, false)) {
-        // Declined, all of them: none is asked about again in this window.
-        for (const ConflictCopies::Copy &copy : std::as_const(waiting))
-            m_doneCopies.insert(copy.path);
+    const QList<OfferedCopy> offered = mergeCertainCopies(examinedCopies);
+    if (offered.isEmpty()) {
+        m_notices.withdraw(CopiesOffer);
         return;
     }
+    const qsizetype later = waiting.size() - examined;
+    m_notices.offer({CopiesOffer, copiesQuestion(offered, later, false),
+                     copiesQuestion(offered, later, true), tr("&Merge"), tr("&Leave Alone"),
+                     [this, offered] { mergeOfferedCopies(offered); },
+                     [this, waiting] { declineCopies(waiting); }});
+}
+
+// Declined, all of them: none is asked about again in this window.
+void FileFollower::declineCopies(const QList<ConflictCopies::Copy> &waiting)
+{
+    for (const ConflictCopies::Copy &copy : waiting)
+        m_doneCopies.insert(copy.path);
+}
+
+namespace {
+
+// Whether the merge of a copy is three-way, from a version that the deck's
+// file and the copy both grew from, as SyncPlan::meetConflictCopy finds it.
+bool mergesFromKnownBase(const Deck &deck, quint64 copyHash)
+{
+    if (!deck.fileOnDisk().exists)
+        return false;
+    const quint64 ours = deck.fileOnDisk().contentHash;
+    return VersionHistory::grewFrom(deck.fileName(), ours, copyHash)
+            || VersionHistory::commonBase(deck.fileName(), ours, copyHash).has_value();
+}
+
+} // namespace
+
+// Merges without a question the copies whose merge is certain, and returns
+// the others, to be offered.
+QList<FileFollower::OfferedCopy>
+FileFollower::mergeCertainCopies(const QList<OfferedCopy> &offered)
+{
+    if (!m_mergeCertainCopies || offered.isEmpty())
+        return offered;
+    const bool typing = m_view.holdsTyping();
     m_view.commit();
-    for (const OfferedCopy &copy : offered)
-        mergeConflictCopy(copy.copy, copy.read);
+    const QStringList before = m_deck.cards();
+    QList<OfferedCopy> uncertain;
+    QStringList messages;
+    for (const OfferedCopy &copy : offered) {
+        const quint64 hash = copy.read.fingerprint.contentHash;
+        const CardMerge::Result merged = SyncPlan::meetConflictCopy(m_deck, copy.read.cards, hash);
+        if (!merged.report.isClean() || !mergesFromKnownBase(m_deck, hash)) {
+            uncertain.append(copy);
+            continue;
+        }
+        messages.append(tr("Merged without asking, as the merge was certain.") + QLatin1Char(' ')
+                        + mergeConflictCopy(copy.copy, merged, typing).message);
+    }
+    if (!messages.isEmpty()) {
+        m_undo.remember(AutoChangeUndo::Kind::CopyMerge, before);
+        emit deckStateChanged();
+        m_notices.reportChange(messages, QString());
+    }
+    return uncertain;
+}
+
+void FileFollower::mergeOfferedCopies(const QList<OfferedCopy> &offered)
+{
+    const bool typing = m_view.holdsTyping();
+    m_view.commit();
+    const QStringList before = m_deck.cards();
+    QStringList messages;
+    QStringList keptTwice;
+    for (const OfferedCopy &copy : offered) {
+        const CardMerge::Result merged = SyncPlan::meetConflictCopy(
+                m_deck, copy.read.cards, copy.read.fingerprint.contentHash);
+        const MergeNews news = mergeConflictCopy(copy.copy, merged, typing);
+        messages.append(news.message);
+        if (!news.keptTwice.isEmpty())
+            keptTwice.append(news.keptTwice);
+    }
+    m_undo.remember(AutoChangeUndo::Kind::CopyMerge, before);
+    emit deckStateChanged();
+    m_notices.reportChange(messages, keptTwice.join(QLatin1Char('\n')));
 }
 
 // The copies that read as cardfiles, the oldest first, as many as one
@@ -323,7 +419,8 @@ FileFollower::examineCopies(const QList<ConflictCopies::Copy> &waiting, qsizetyp
     return offered;
 }
 
-QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const
+QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later,
+                                     bool inBar) const
 {
     // Named as the file the copies are of: the one a link leads to.
     const QString cardfileName =
@@ -333,6 +430,11 @@ QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetyp
     };
     if (offered.size() == 1 && later == 0) {
         const ConflictCopies::Copy &copy = offered.first().copy;
+        if (inBar)
+            return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nMerge takes its "
+                      "cards into the deck, and the copy goes to the trash once the deck is "
+                      "saved; Leave Alone leaves the copy as it is.")
+                    .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
         return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
                   "merge its cards into the deck?\n\nYes merges them, and the copy goes to the "
                   "trash once the deck is saved; No leaves the copy alone.")
@@ -353,6 +455,10 @@ QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetyp
     if (later > 0)
         text += tr("%n further copies are offered once these are merged.", nullptr, int(later))
                 + QLatin1Char('\n');
+    if (inBar)
+        return text
+                + tr("Merge takes their cards into the deck, and each copy goes to the trash "
+                     "once the deck is saved; Leave Alone leaves all of them as they are.");
     return text
             + tr("Do you want to merge their cards into the deck?\n\nYes merges them, and each "
                  "copy goes to the trash once the deck is saved; No leaves all of them alone.");
@@ -380,21 +486,22 @@ void FileFollower::tellRefusedCopies(const QList<ConflictCopies::Refused> &refus
                               .arg(first, news.first().reason));
 }
 
-void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
-                                  const Cardfile::ReadResult &read)
+// The card being typed keeps its text and the place of the text cursor.
+FileFollower::MergeNews FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
+                                                        const CardMerge::Result &merged,
+                                                        bool typing)
 {
     const QString fileName = m_deck.fileName();
-    const CardMerge::Result merged =
-            SyncPlan::meetConflictCopy(m_deck, read.cards, read.fingerprint.contentHash);
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     m_deck.takeMergedCards(merged.cards);
     m_cursor.returnTo(landmark);
-    m_view.forgetShownCard();
-    m_view.showCurrentCard();
+    if (!typing || !m_view.followCardInEditor()) {
+        m_view.forgetShownCard();
+        m_view.showCurrentCard();
+    }
     m_mergedCopies.append(copy.path);
     m_mergedCopiesOf = StateFolder::resolvedCardfilePath(fileName);
-    emit deckStateChanged();
-    reportMerge(merged, QFileInfo(copy.path).fileName());
+    return newsOf(merged, QFileInfo(copy.path).fileName());
 }
 
 // A copy goes only once its cards are on disk in the cardfile it is a copy

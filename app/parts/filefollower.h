@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+class AutoChangeUndo;
 class CardView;
 class CardfileWatcher;
 class Dialogs;
+class Notices;
 class QLabel;
 class QWidget;
 
@@ -28,13 +30,19 @@ class FileFollower : public QObject
     Q_OBJECT
 
 public:
-    FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QLabel *messageLabel,
-                 QWidget *window);
+    FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs, Notices &notices,
+                 AutoChangeUndo &undo, QLabel *messageLabel, QWidget *window);
+
+    // A conflict copy whose merge is certain (three ways from a version
+    // both grew from, and no card changed on both sides) is merged without
+    // a question, and the message says so.
+    void setMergeCertainCopies(bool on) { m_mergeCertainCopies = on; }
 
     // While the guard lives (a command of the documents part runs), what
     // the file does waits until it is done.
     using Pause = QScopedValueRollback<bool>;
     [[nodiscard]] Pause pause() { return Pause(m_paused, true); }
+    bool isPaused() const { return m_paused; }
 
     // The window got the focus: the file may have changed meanwhile.
     void lookSoon();
@@ -72,22 +80,39 @@ private:
     void tellWhatBecameOfTheFile(const Deck::FileCheck &check);
     void takeChangedFile();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
-    void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
+    // What a merge brought, for the message line, and the cards it kept
+    // twice, for a warning (empty when it kept none).
+    struct MergeNews
+    {
+        QString message;
+        QString keptTwice;
+    };
+    MergeNews newsOf(const CardMerge::Result &merged, const QString &copy = QString()) const;
+    void reportMerge(const CardMerge::Result &merged);
     QList<OfferedCopy> examineCopies(const QList<ConflictCopies::Copy> &waiting,
                                      qsizetype *examined,
                                      QList<ConflictCopies::Refused> *refused) const;
-    QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const;
+    // The question for a box, or the offer for the bar, whose buttons are named.
+    QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later, bool inBar) const;
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
-    void mergeConflictCopy(const ConflictCopies::Copy &copy, const Cardfile::ReadResult &read);
+    QList<OfferedCopy> mergeCertainCopies(const QList<OfferedCopy> &offered);
+    void mergeOfferedCopies(const QList<OfferedCopy> &offered);
+    void declineCopies(const QList<ConflictCopies::Copy> &waiting);
+    // typing: the editor held text not yet stored before the merge.
+    MergeNews mergeConflictCopy(const ConflictCopies::Copy &copy, const CardMerge::Result &merged,
+                                bool typing);
 
     DeckCursor &m_cursor;
     Deck &m_deck;
     CardView &m_view;
     Dialogs &m_dialogs;
+    Notices &m_notices;
+    AutoChangeUndo &m_undo;
     QLabel *m_messageLabel;
     QWidget *m_window;
     CardfileWatcher *m_watcher;
     bool m_paused = false;
+    bool m_mergeCertainCopies = false;
     // What is wrong with the cardfile on disk is said once, until it changes.
     FileTrouble m_fileTrouble = FileTrouble::None;
     // Conflict copies this window has dealt with in its life: declined,
