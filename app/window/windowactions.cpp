@@ -1,5 +1,7 @@
 #include "app/window/windowactions.h"
 
+#include "app/parts/autochangeundo.h"
+
 #include <QAction>
 #include <QFile>
 #include <QIcon>
@@ -91,7 +93,8 @@ void WindowActions::makeEditActions()
     redo = make("redoAction", tr("&Redo"), nullptr, {}, tr("Redo the edit undone last"));
     redo->setShortcuts({QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))});
     // Its text names what it takes back; nothing to take back at first.
-    undoAutomatic = make("undoAutomaticAction", tr("Undo &Automatic Change"), nullptr, {},
+    undoAutomatic = make("undoAutomaticAction",
+                         AutoChangeUndo::commandText(AutoChangeUndo::Kind::None), nullptr, {},
                          tr("Take back the last reload or merge that came from outside"));
     undoAutomatic->setEnabled(false);
     // Cut and Copy wait for a selection.
