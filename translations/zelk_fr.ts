@@ -24,7 +24,7 @@
     <name>AutoSave</name>
     <message>
         <source>The cardfile was not saved automatically: %1. Save asks what to do.</source>
-        <translation>Le fichier de fiches n’a pas été enregistré automatiquement : %1. Enregistrer demande quoi faire.</translation>
+        <translation>Le fichier de fiches n’a pas été enregistré automatiquement&#xa0;: %1. Enregistrer demande quoi faire.</translation>
     </message>
 </context>
 <context>
@@ -501,13 +501,13 @@ Oui les fusionne, et chaque copie va à la corbeille une fois le fichier de fich
         <source>%1 left a conflict copy of %2 beside it, made %3:
 %4
 Merge takes its cards into the deck, and the copy goes to the trash once the deck is saved; Leave Alone leaves the copy as it is.</source>
-        <translation>%1 a laissé une copie de conflit de %2 à côté de lui, faite le %3 :
+        <translation>%1 a laissé une copie de conflit de %2 à côté de lui, faite le %3&#xa0;:
 %4
-Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une fois le fichier enregistré ; Laisser tel quel laisse la copie telle qu’elle est.</translation>
+Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une fois le fichier enregistré&#xa0;; Laisser tel quel laisse la copie telle qu’elle est.</translation>
     </message>
     <message>
         <source>Merge takes their cards into the deck, and each copy goes to the trash once the deck is saved; Leave Alone leaves all of them as they are.</source>
-        <translation>Fusionner reprend leurs fiches dans le fichier, et chaque copie va à la corbeille une fois le fichier enregistré ; Laisser tel quel les laisse toutes telles qu’elles sont.</translation>
+        <translation>Fusionner reprend leurs fiches dans le fichier, et chaque copie va à la corbeille une fois le fichier enregistré&#xa0;; Laisser tel quel les laisse toutes telles qu’elles sont.</translation>
     </message>
 </context>
 <context>
@@ -1457,8 +1457,8 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
     <message numerus="yes">
         <source>the ASCII format lacks %n of its characters, which only Save can write as &quot;?&quot; or keep in the UTF-8 format</source>
         <translation>
-            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire « ? » ou garder au format UTF-8</numerusform>
-            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire « ? » ou garder au format UTF-8</numerusform>
+            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire «&#xa0;?&#xa0;» ou garder au format UTF-8</numerusform>
+            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire «&#xa0;?&#xa0;» ou garder au format UTF-8</numerusform>
         </translation>
     </message>
     <message>

@@ -78,8 +78,10 @@ void AutoSave::saveUnlessBusy()
 
 void AutoSave::deckSaved()
 {
-    if (std::exchange(m_failed, false))
-        m_notices.withdraw(NotSavedNotice);
+    if (!std::exchange(m_failed, false))
+        return;
+    m_notices.withdraw(NotSavedNotice);
+    emit keepingChanged();
 }
 
 void AutoSave::saveNow()
@@ -89,6 +91,8 @@ void AutoSave::saveNow()
         return;
     const Status saved = m_saving.saveWithoutAsking();
     const bool failedBefore = std::exchange(m_failed, saved.failed());
+    if (failedBefore != m_failed)
+        emit keepingChanged();
     if (saved.failed()) {
         m_notices.warn(NotSavedNotice,
                        tr("The cardfile was not saved automatically: %1. Save asks what to do.")

@@ -43,6 +43,10 @@ public:
     // could not be made, nor for a deck without a cardfile.
     bool keepsDeckSaved() const;
 
+signals:
+    // Whether the deck is kept saved changed: the modified mark follows.
+    void keepingChanged();
+
 private:
     void deckChanged(const Deck &deck, const DeckChange &change) override;
 

@@ -317,6 +317,7 @@ void MainWindow::connectOutsideNews()
     connect(m_saving.get(), &Saving::deckStateChanged, m_autoChangeUndo.get(),
             &AutoChangeUndo::forget);
     connect(m_saving.get(), &Saving::deckStateChanged, m_autoSave.get(), &AutoSave::deckSaved);
+    connect(m_autoSave.get(), &AutoSave::keepingChanged, this, &MainWindow::showModifiedMark);
     connect(m_actions.messagesInBar, &QAction::toggled, this, [this](bool on) {
         Settings::setMessagesInBar(on);
         m_notices->setInBar(on);
