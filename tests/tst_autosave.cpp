@@ -26,6 +26,7 @@ private slots:
     void aSaveThatWouldAskIsNotMade_data();
     void aSaveThatWouldAskIsNotMade();
     void offSavesNothing();
+    void anUntitledDeckWaitsForSaveAs();
     void closingSavesWithoutAQuestion();
     void twoFoldersKeptInStepByCopying();
 
@@ -161,6 +162,25 @@ void AutoSaveTest::offSavesNothing()
     QTRY_COMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann Lee"}));
     QVERIFY(!window->isWindowModified());
     QCOMPARE(settings.get(QStringLiteral("saveAutomatically")).toBool(), true);
+}
+
+// Without a cardfile there is nothing to save into: the deck shows as
+// unsaved, as it always did, and nothing is said at every change.
+void AutoSaveTest::anUntitledDeckWaitsForSaveAs()
+{
+    settings.set(QStringLiteral("saveAutomatically"), true);
+    startShowing({});
+    window->setAutoSaveDelay(0);
+    probe->trigger(probe->newCardAction());
+    probe->typeIntoEditor(QStringLiteral("Ann"));
+    probe->pressInEditor(Qt::Key_PageDown);
+    QTest::qWait(3 * SaveDelayMs);
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    QVERIFY(window->isWindowModified());
+    QVERIFY2(!probe->message().contains(QStringLiteral("not saved automatically")),
+             qPrintable(probe->message()));
+    QVERIFY(barTexts().isEmpty());
+    QCOMPARE(dialogs.asked.size(), 0);
 }
 
 void AutoSaveTest::closingSavesWithoutAQuestion()

@@ -40,6 +40,7 @@ void AutoSave::setOn(bool on)
 {
     m_on = on;
     m_failed = false;
+    m_lastReason.clear();
     if (!on) {
         m_timer.stop();
         m_notices.withdraw(NotSavedNotice);
@@ -78,6 +79,7 @@ void AutoSave::saveUnlessBusy()
 
 void AutoSave::deckSaved()
 {
+    m_lastReason.clear();
     if (!std::exchange(m_failed, false))
         return;
     m_notices.withdraw(NotSavedNotice);
@@ -87,17 +89,24 @@ void AutoSave::deckSaved()
 void AutoSave::saveNow()
 {
     m_timer.stop();
-    if (!m_on || (!m_deck.isModified() && !m_view.holdsTyping()))
+    // A deck without a cardfile waits for Save As, as it always did.
+    if (!m_on || m_deck.needsFileName() || (!m_deck.isModified() && !m_view.holdsTyping()))
         return;
     const Status saved = m_saving.saveWithoutAsking();
     const bool failedBefore = std::exchange(m_failed, saved.failed());
     if (failedBefore != m_failed)
         emit keepingChanged();
-    if (saved.failed()) {
-        m_notices.warn(NotSavedNotice,
-                       tr("The cardfile was not saved automatically: %1. Save asks what to do.")
-                               .arg(saved.reason()));
-    } else if (failedBefore) {
-        m_notices.withdraw(NotSavedNotice);
+    if (saved.ok()) {
+        m_lastReason.clear();
+        if (failedBefore)
+            m_notices.withdraw(NotSavedNotice);
+        return;
     }
+    // Said again only when the reason changed: a warning at every key
+    // would keep a screen reader talking.
+    if (std::exchange(m_lastReason, saved.reason()) == saved.reason())
+        return;
+    m_notices.warn(NotSavedNotice,
+                   tr("The cardfile was not saved automatically: %1. Save asks what to do.")
+                           .arg(saved.reason()));
 }

@@ -4,6 +4,7 @@
 #include "core/document/deck.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 class CardView;
@@ -58,6 +59,8 @@ private:
     QTimer m_timer;
     bool m_on = false;
     bool m_failed = false;
+    // Why the last save by itself could not be made, as last said.
+    QString m_lastReason;
     DeckSubscription m_subscription;
 };
 
