@@ -6,9 +6,11 @@
 #include "testfiles.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Long enough for the watcher to tell and the file to settle.
@@ -31,5 +33,31 @@ inline void replaceByAnotherProgram(const QString &file, const QStringList &card
     writeBytes(fresh, cardfileOf(cards));
     QCOMPARE(QProcess::execute(QStringLiteral("mv"), {fresh, file}), 0);
 }
+
+// A folder for each test function and each of its rows: a conflict copy
+// that one leaves behind is no copy of another's cardfile.
+class TestFolders
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path(const QString &name) const
+    {
+        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
+                                              + QLatin1Char('-')
+                                              + QString::fromLatin1(QTest::currentDataTag()));
+        QDir().mkpath(folder);
+        return folder + QLatin1Char('/') + name;
+    }
+    // Trash of the test's own, for the conflict copies it merges.
+    bool keepTrashHere()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        return QDir().mkpath(data);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 #endif

@@ -31,15 +31,8 @@ private slots:
     void twoFoldersKeptInStepByCopying();
 
 private:
-    QTemporaryDir files;
-    QString path(const QString &name) const
-    {
-        const QString folder = files.filePath(QString::fromLatin1(QTest::currentTestFunction())
-                                              + QLatin1Char('-')
-                                              + QString::fromLatin1(QTest::currentDataTag()));
-        QDir().mkpath(folder);
-        return folder + QLatin1Char('/') + name;
-    }
+    TestFolders files;
+    QString path(const QString &name) const { return files.path(name); }
     void openAndShow(const QByteArray &bytes);
     QStringList barTexts() const
     {

@@ -39,15 +39,8 @@ private slots:
     void closingAMessageAnswersNothing();
 
 private:
-    QTemporaryDir files;
-    QString path(const QString &name) const
-    {
-        const QString folder = files.filePath(QString::fromLatin1(QTest::currentTestFunction())
-                                              + QLatin1Char('-')
-                                              + QString::fromLatin1(QTest::currentDataTag()));
-        QDir().mkpath(folder);
-        return folder + QLatin1Char('/') + name;
-    }
+    TestFolders files;
+    QString path(const QString &name) const { return files.path(name); }
     void openAndShow(const QStringList &cards);
     // Types the key into whatever widget has the keyboard focus, as the
     // keyboard would; false when none has it.
@@ -66,9 +59,7 @@ private:
 void MessageBarTest::initTestCase()
 {
     QVERIFY(files.isValid());
-    // Trash of the test's own.
-    QVERIFY(QDir(files.path()).mkpath(QStringLiteral("data")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(files.filePath(QStringLiteral("data"))));
+    QVERIFY(files.keepTrashHere());
 }
 
 void MessageBarTest::openAndShow(const QStringList &cards)
@@ -125,11 +116,17 @@ void MessageBarTest::saveAndLeaveACopy(const QStringList &copyCards)
     writeBytes(path(QLatin1String(CopyName)), cardfileOf(copyCards));
 }
 
-void MessageBarTest::typingLosesNoKeyWhileNewsComes_data()
+// The rows of a test that runs with messages in the bar and in boxes.
+void inBarAndInBoxes()
 {
     QTest::addColumn<bool>("inBar");
     QTest::newRow("messages in the bar") << true;
     QTest::newRow("messages in boxes") << false;
+}
+
+void MessageBarTest::typingLosesNoKeyWhileNewsComes_data()
+{
+    inBarAndInBoxes();
 }
 
 // A new version of the file comes in, and then a conflict copy, while the
@@ -201,9 +198,7 @@ void MessageBarTest::typingLosesNoKeyWhileNewsComes()
 
 void MessageBarTest::cardsKeptTwiceAreAWarning_data()
 {
-    QTest::addColumn<bool>("inBar");
-    QTest::newRow("messages in the bar") << true;
-    QTest::newRow("messages in boxes") << false;
+    inBarAndInBoxes();
 }
 
 // Both sides changed one card: in the bar, one warning says what came in
