@@ -5,6 +5,7 @@
 #include "followedfiles.h"
 #include "windowtest.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTextCursor>
 
@@ -27,7 +28,8 @@ private slots:
     void aSaveThatWouldAskIsNotMade();
     void offSavesNothing();
     void anUntitledDeckWaitsForSaveAs();
-    void closingSavesWithoutAQuestion();
+    void leavingTheWindowSavesWithoutAQuestion_data();
+    void leavingTheWindowSavesWithoutAQuestion();
     void twoFoldersKeptInStepByCopying();
 
 private:
@@ -176,13 +178,29 @@ void AutoSaveTest::anUntitledDeckWaitsForSaveAs()
     QCOMPARE(dialogs.asked.size(), 0);
 }
 
-void AutoSaveTest::closingSavesWithoutAQuestion()
+void AutoSaveTest::leavingTheWindowSavesWithoutAQuestion_data()
 {
+    QTest::addColumn<bool>("closing"); // else the focus leaves the window
+    QTest::newRow("closing the window") << true;
+    QTest::newRow("the focus leaving the window") << false;
+}
+
+// Long before the pause is over: what was typed is saved at once.
+void AutoSaveTest::leavingTheWindowSavesWithoutAQuestion()
+{
+    QFETCH(bool, closing);
     settings.set(QStringLiteral("saveAutomatically"), true);
     openAndShow(cardfileOf({"Ann"}));
     window->setAutoSaveDelay(60 * 1000);
     probe->typeIntoEditor(QStringLiteral(" Lee"));
-    QVERIFY(window->close());
+    if (closing) {
+        QVERIFY(window->close());
+    } else {
+        window->hide();
+        QVERIFY(!window->isActiveWindow());
+        QEvent left(QEvent::ActivationChange);
+        QApplication::sendEvent(window.get(), &left);
+    }
     QCOMPARE(readBytes(path("deck.zlk")), cardfileOf({"Ann Lee"}));
     QCOMPARE(dialogs.asked.size(), 0);
 }
