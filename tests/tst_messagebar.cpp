@@ -37,6 +37,7 @@ private slots:
     void aCertainCopyIsMergedWithoutAsking_data();
     void aCertainCopyIsMergedWithoutAsking();
     void closingAMessageAnswersNothing();
+    void mergeTakesTheCopyAsItIsNow();
 
 private:
     TestFolders files;
@@ -465,6 +466,22 @@ void MessageBarTest::closingAMessageAnswersNothing()
     writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Yan"}));
     QTRY_VERIFY_WITH_TIMEOUT(messageHolding(QStringLiteral("Sync programs left 2 conflict copies")),
                              FollowMs);
+    QCOMPARE(dialogs.asked.size(), 0);
+}
+
+// The offer may wait long: Merge reads the copy again, and takes what it
+// holds when the user answers.
+void MessageBarTest::mergeTakesTheCopyAsItIsNow()
+{
+    settings.set(QStringLiteral("messagesInBar"), true);
+    openAndShow({"Ann"});
+    const QString copy = path(QLatin1String(CopyName));
+    writeBytes(copy, cardfileOf({"Ann", "Zoe"}));
+    QTRY_VERIFY_WITH_TIMEOUT(messageHolding(QStringLiteral("left a conflict copy")), FollowMs);
+    replaceByAnotherProgram(copy, {"Ann", "Yan"});
+    click(messageHolding(QStringLiteral("left a conflict copy")), 0);
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Yan"}));
+    QVERIFY2(messageHolding(QStringLiteral("Merged the conflict copy")), qPrintable(barTexts().join(u'|')));
     QCOMPARE(dialogs.asked.size(), 0);
 }
 

@@ -1,6 +1,5 @@
 #include "app/parts/filefollower.h"
 
-#include "app/dialogs/dialogs.h"
 #include "app/parts/autochangeundo.h"
 #include "app/parts/cardfilewatcher.h"
 #include "app/parts/notices.h"
@@ -25,14 +24,12 @@
 
 // ---- Following the file on disk
 
-FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
-                           Notices &notices, AutoChangeUndo &undo, QLabel *messageLabel,
-                           QWidget *window)
+FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Notices &notices,
+                           AutoChangeUndo &undo, QLabel *messageLabel, QWidget *window)
     : QObject(window)
     , m_cursor(cursor)
     , m_deck(cursor.deck())
     , m_view(view)
-    , m_dialogs(dialogs)
     , m_notices(notices)
     , m_undo(undo)
     , m_messageLabel(messageLabel)
@@ -379,8 +376,16 @@ FileFollower::mergeCertainCopies(const QList<OfferedCopy> &offered)
     return uncertain;
 }
 
-void FileFollower::mergeOfferedCopies(const QList<OfferedCopy> &offered)
+// The copies are read again: one may have changed while the offer waited.
+void FileFollower::mergeOfferedCopies(const QList<OfferedCopy> &shown)
 {
+    QList<OfferedCopy> offered;
+    QList<ConflictCopies::Refused> refused;
+    for (const OfferedCopy &copy : shown)
+        examineCopy(copy.copy, &offered, &refused);
+    tellRefusedCopies(refused);
+    if (offered.isEmpty())
+        return;
     const bool typing = m_view.holdsTyping();
     m_view.commit();
     const QStringList before = m_deck.cards();
@@ -408,15 +413,22 @@ FileFollower::examineCopies(const QList<ConflictCopies::Copy> &waiting, qsizetyp
 {
     QList<OfferedCopy> offered;
     for (*examined = 0; *examined < waiting.size() && offered.size() < MostCopiesAtOnce;
-         ++*examined) {
-        OfferedCopy candidate{waiting.at(*examined), {}};
-        if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
-            usable.failed())
-            refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
-        else
-            offered.append(std::move(candidate));
-    }
+         ++*examined)
+        examineCopy(waiting.at(*examined), &offered, refused);
     return offered;
+}
+
+// Reads the copy into *offered when it reads as a cardfile, else names it
+// in *refused.
+void FileFollower::examineCopy(const ConflictCopies::Copy &copy, QList<OfferedCopy> *offered,
+                               QList<ConflictCopies::Refused> *refused)
+{
+    OfferedCopy candidate{copy, {}};
+    if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
+        usable.failed())
+        refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
+    else
+        offered->append(std::move(candidate));
 }
 
 QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later,

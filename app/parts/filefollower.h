@@ -16,7 +16,6 @@
 class AutoChangeUndo;
 class CardView;
 class CardfileWatcher;
-class Dialogs;
 class Notices;
 class QLabel;
 class QWidget;
@@ -30,8 +29,8 @@ class FileFollower : public QObject
     Q_OBJECT
 
 public:
-    FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs, Notices &notices,
-                 AutoChangeUndo &undo, QLabel *messageLabel, QWidget *window);
+    FileFollower(DeckCursor &cursor, CardView &view, Notices &notices, AutoChangeUndo &undo,
+                 QLabel *messageLabel, QWidget *window);
 
     // A conflict copy whose merge is certain (three ways from a version
     // both grew from, and no card changed on both sides) is merged without
@@ -93,10 +92,12 @@ private:
                                      qsizetype *examined,
                                      QList<ConflictCopies::Refused> *refused) const;
     // The question for a box, or the offer for the bar, whose buttons are named.
+    static void examineCopy(const ConflictCopies::Copy &copy, QList<OfferedCopy> *offered,
+                            QList<ConflictCopies::Refused> *refused);
     QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later, bool inBar) const;
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
     QList<OfferedCopy> mergeCertainCopies(const QList<OfferedCopy> &offered);
-    void mergeOfferedCopies(const QList<OfferedCopy> &offered);
+    void mergeOfferedCopies(const QList<OfferedCopy> &shown);
     void declineCopies(const QList<ConflictCopies::Copy> &waiting);
     // typing: the editor held text not yet stored before the merge.
     MergeNews mergeConflictCopy(const ConflictCopies::Copy &copy, const CardMerge::Result &merged,
@@ -105,7 +106,6 @@ private:
     DeckCursor &m_cursor;
     Deck &m_deck;
     CardView &m_view;
-    Dialogs &m_dialogs;
     Notices &m_notices;
     AutoChangeUndo &m_undo;
     QLabel *m_messageLabel;

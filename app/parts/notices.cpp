@@ -73,6 +73,10 @@ void Notices::offer(const Offer &offer)
             offer.no();
         return;
     }
+    // Offered again as the folder changes: the same offer stays as it is,
+    // so that a screen reader does not hear it anew.
+    if (const MessageItem *shown = m_bar->item(offer.key); shown && shown->text() == offer.text)
+        return;
     m_bar->show(offer.key, MessageItem::Type::Information, offer.text,
                 {{offer.yesButton, offer.yes}, {offer.noButton, offer.no}});
 }

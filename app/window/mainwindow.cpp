@@ -127,8 +127,8 @@ void MainWindow::makeParts()
     m_notices = std::make_unique<Notices>(m_messageBar, *m_autoChangeUndo, *m_dialogs,
                                           m_messageLabel, this);
     m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
-    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_dialogs, *m_notices,
-                                                *m_autoChangeUndo, m_messageLabel, this);
+    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_notices, *m_autoChangeUndo,
+                                                m_messageLabel, this);
     m_saving = std::make_unique<Saving>(m_cursor, *m_view, *m_recovery, *m_follower, *m_dialogs,
                                         m_messageLabel, this);
     m_autoSave = std::make_unique<AutoSave>(m_cursor, *m_view, *m_saving, *m_follower,
