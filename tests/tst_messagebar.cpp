@@ -38,6 +38,7 @@ private slots:
     void aCertainCopyIsMergedWithoutAsking();
     void closingAMessageAnswersNothing();
     void mergeTakesTheCopyAsItIsNow();
+    void keysReachTheBar();
 
 private:
     TestFolders files;
@@ -482,6 +483,37 @@ void MessageBarTest::mergeTakesTheCopyAsItIsNow()
     click(messageHolding(QStringLiteral("left a conflict copy")), 0);
     QCOMPARE(probe->cards(), (QStringList{"Ann", "Yan"}));
     QVERIFY2(messageHolding(QStringLiteral("Merged the conflict copy")), qPrintable(barTexts().join(u'|')));
+    QCOMPARE(dialogs.asked.size(), 0);
+}
+
+// Keyboard users reach the bar without the mouse: Tab from the search box
+// comes to its buttons, and a button's underlined letter answers it from
+// the card.
+void MessageBarTest::keysReachTheBar()
+{
+    settings.set(QStringLiteral("messagesInBar"), true);
+    openAndShow({"Ann"});
+    writeBytes(path(QLatin1String(CopyName)), cardfileOf({"Ann", "Zoe"}));
+    QTRY_VERIFY_WITH_TIMEOUT(messageHolding(QStringLiteral("left a conflict copy")), FollowMs);
+    MessageItem *offer = messageHolding(QStringLiteral("left a conflict copy"));
+    QCOMPARE(offer->button(1)->text(), QStringLiteral("&Leave Alone"));
+
+    probe->searchBox()->setFocus();
+    QTRY_VERIFY(probe->searchBox()->hasFocus());
+    // Its buttons and close button, then the card.
+    for (QWidget *stop : offer->tabStops()) {
+        QVERIFY(typeWhereTheFocusIs(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), stop);
+    }
+    QVERIFY(typeWhereTheFocusIs(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), probe->editor());
+
+    probe->editor()->setFocus();
+    QTRY_VERIFY(probe->editor()->hasFocus());
+    QTest::keyClick(probe->editor(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(!messageHolding(QStringLiteral("left a conflict copy")));
+    QCOMPARE(probe->editorText(), QStringLiteral("Ann"));
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
     QCOMPARE(dialogs.asked.size(), 0);
 }
 

@@ -74,6 +74,7 @@ MessageItem::MessageItem(const QString &key, Type type, const QString &text,
         auto *pushButton = quietButton(new QPushButton(button.text, this));
         pushButton->setAutoDefault(false);
         m_buttons.append(pushButton);
+        m_tabStops.append(pushButton);
         row->addWidget(pushButton, 0, Qt::AlignTop);
         connect(pushButton, &QPushButton::clicked, this, [this, action = button.action] {
             emit closing(this);
@@ -87,6 +88,7 @@ MessageItem::MessageItem(const QString &key, Type type, const QString &text,
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     close->setToolTip(tr("Close this message"));
     close->setAccessibleName(tr("Close this message"));
+    m_tabStops.append(close);
     row->addWidget(close, 0, Qt::AlignTop);
     connect(close, &QToolButton::clicked, this, [this] { emit closing(this); });
 }
@@ -115,11 +117,29 @@ MessageItem *MessageBar::show(const QString &key, MessageItem::Type type, const 
     auto *added = new MessageItem(key, type, text, buttons, this);
     connect(added, &MessageItem::closing, this, &MessageBar::remove);
     m_layout->addWidget(added);
+    placeBeforeTabSuccessor(added);
     setVisible(true);
     // A screen reader hears of it as of an alert, without the focus moving.
     QAccessibleEvent alert(added->textLabel(), QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     return added;
+}
+
+// Qt orders only widgets that take the focus by Tab: the buttons follow
+// the last of those before the successor.
+void MessageBar::placeBeforeTabSuccessor(MessageItem *item)
+{
+    if (!m_tabSuccessor)
+        return;
+    QWidget *before = m_tabSuccessor->previousInFocusChain();
+    while (before != m_tabSuccessor && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    if (before == m_tabSuccessor)
+        return;
+    for (QWidget *stop : item->tabStops()) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
 }
 
 void MessageBar::dismiss(const QString &key)

@@ -35,6 +35,8 @@ public:
     QPushButton *button(int index) const { return m_buttons.value(index); }
     QList<QPushButton *> buttons() const { return m_buttons; }
     QLabel *textLabel() const { return m_text; }
+    // What Tab stops at, in order: the buttons, then the close button.
+    QList<QWidget *> tabStops() const { return m_tabStops; }
 
 signals:
     void closing(MessageItem *item);
@@ -44,6 +46,7 @@ private:
     Type m_type;
     QLabel *m_text;
     QList<QPushButton *> m_buttons;
+    QList<QWidget *> m_tabStops;
 };
 
 // News that came from outside while the user works (a reload, a merge, a
@@ -59,6 +62,11 @@ class MessageBar : public QWidget
 public:
     explicit MessageBar(QWidget *parent = nullptr);
 
+    // The widget that Tab reaches after the bar's buttons (the card it
+    // stands above): the buttons come right before it, so that Tab from
+    // the widgets before reaches them (the card editor takes Tab itself).
+    void setTabSuccessor(QWidget *successor) { m_tabSuccessor = successor; }
+
     // Shows the message, in the place of one under the same key.
     MessageItem *show(const QString &key, MessageItem::Type type, const QString &text,
                       const QList<MessageItem::Button> &buttons = {});
@@ -69,8 +77,10 @@ public:
 
 private:
     void remove(MessageItem *item);
+    void placeBeforeTabSuccessor(MessageItem *item);
 
     QVBoxLayout *m_layout;
+    QWidget *m_tabSuccessor = nullptr;
 };
 
 #endif

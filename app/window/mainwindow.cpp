@@ -152,6 +152,7 @@ QWidget *MainWindow::cardWithMessageBar()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_messageBar = new MessageBar(card);
+    m_messageBar->setTabSuccessor(m_editor);
     column->addWidget(m_messageBar);
     column->addWidget(m_view->widget(), 1);
     return card;
