@@ -30,6 +30,7 @@ private slots:
     void cardsKeptTwiceAreAWarning_data();
     void cardsKeptTwiceAreAWarning();
     void aFloodOfChangesKeepsFewMessages();
+    void aFloodOfCopiesIsOneMessage();
     void undoBringsTheDeckBack_data();
     void undoBringsTheDeckBack();
     void aLaterChangeEndsTheUndo_data();
@@ -251,6 +252,28 @@ void MessageBarTest::aFloodOfChangesKeepsFewMessages()
     QVERIFY2(shown.size() >= 2 && shown.size() <= 3, qPrintable(barTexts().join(u'|')));
     for (qsizetype i = 0; i < shown.size(); ++i)
         QCOMPARE(shown.at(i)->button(0)->isEnabled(), i == shown.size() - 1);
+}
+
+// Whoever can write the folder could drop a flood of copies: one message
+// offers them, and one Leave Alone declines them all.
+void MessageBarTest::aFloodOfCopiesIsOneMessage()
+{
+    settings.set(QStringLiteral("messagesInBar"), true);
+    for (int i = 0; i < 30; ++i)
+        writeBytes(path(QStringLiteral("deck.sync-conflict-20261216-1236%1-U7AOSZT.zlk")
+                                .arg(i, 2, 10, QLatin1Char('0'))),
+                   cardfileOf({"Ann", QStringLiteral("Card %1").arg(i)}));
+    openAndShow({"Ann"});
+    QTRY_VERIFY_WITH_TIMEOUT(messageHolding(QStringLiteral("Sync programs left 20 conflict copies")),
+                             FollowMs);
+    QCOMPARE(bar()->items().size(), 1);
+    click(bar()->items().first(), 1);
+    writeBytes(path("deck.sync-conflict-20261217-080000-ABCDEFG.zlk"), cardfileOf({"Ann", "Zoe"}));
+    QTRY_VERIFY_WITH_TIMEOUT(messageHolding(QStringLiteral("Syncthing left a conflict copy")),
+                             FollowMs);
+    QCOMPARE(bar()->items().size(), 1);
+    QCOMPARE(probe->cards(), QStringList{"Ann"});
+    QCOMPARE(dialogs.asked.size(), 0);
 }
 
 void MessageBarTest::undoBringsTheDeckBack_data()
