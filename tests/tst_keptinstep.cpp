@@ -5,6 +5,7 @@
 #include "core/base/safewrite.h"
 #include "core/base/statefolder.h"
 #include "core/recovery/journal.h"
+#include "followedfiles.h"
 #include "windowtest.h"
 
 #include <QProcess>
@@ -15,17 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Long enough for the watcher to tell and the file to settle.
-constexpr int FollowMs = 5000;
-
-QByteArray cardfileOf(const QStringList &cards)
-{
-    QByteArray bytes;
-    for (const QString &card : cards)
-        bytes += card.toLatin1() + '\x7f';
-    return bytes;
-}
 
 // Runs a shell command in a folder, as another program or another user
 // of the folder would change it.
@@ -109,9 +99,6 @@ private:
         QDir().mkpath(folder);
         return folder + QLatin1Char('/') + name;
     }
-    // Another program puts a new version in the file's place by a rename,
-    // as sync programs do.
-    void replaceByAnotherProgram(const QString &file, const QStringList &cards);
     void openAndShow(const QStringList &cards);
 };
 
@@ -121,13 +108,6 @@ void KeptInStepTest::initTestCase()
     // Trash of the test's own.
     QVERIFY(QDir(files.path()).mkpath(QStringLiteral("data")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(files.filePath(QStringLiteral("data"))));
-}
-
-void KeptInStepTest::replaceByAnotherProgram(const QString &file, const QStringList &cards)
-{
-    const QString fresh = file + QStringLiteral(".part");
-    writeBytes(fresh, cardfileOf(cards));
-    QCOMPARE(QProcess::execute(QStringLiteral("mv"), {fresh, file}), 0);
 }
 
 void KeptInStepTest::openAndShow(const QStringList &cards)

@@ -202,13 +202,16 @@ void MainWindowTest::menusAndToolBars()
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Card", "-", "&Help"}));
 
-    // With no recent files: the four file entries, printing, one separator and Exit.
+    // With no recent files: the file entries, printing, one separator and Exit.
     QCOMPARE(visibleEntries(menuTitled(window, "&File")),
              (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...",
-                          "&Merge Cardfile...", "-", "&Print…", "&Export as PDF…", "-", "E&xit"}));
+                          "&Merge Cardfile...", "Save A&utomatically", "-", "&Print…",
+                          "&Export as PDF…", "-", "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
-             (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Select All",
-                          "Change &Font", "Use &Wildcards", "Filter as &You Type"}));
+             (QStringList{"&Undo", "&Redo", "Undo &Automatic Change", "-", "Cu&t", "&Copy",
+                          "&Paste", "-", "&Select All", "Change &Font", "Use &Wildcards",
+                          "Filter as &You Type", "-", "Show Messages in a &Bar",
+                          "Mer&ge Certain Conflict Copies Without Asking"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Card")),
              (QStringList{"&New Card", "&Delete Card", "&Restore Deleted Card", "-",
                           "&List Cards", "List D&oubled Cards…"}));

@@ -61,15 +61,16 @@ void TranslationsTest::menusAreTranslated_data()
     QTest::newRow("German: Datei") << german << 0 << "&Datei"
                                    << QStringList{"&Neue Kartei", "Datei ö&ffnen", "Datei &speichern",
                                                   "Speichern &unter...", "Kartei &zusammenführen...",
-                                                  "-", "&Drucken…",
+                                                  "&Automatisch speichern", "-", "&Drucken…",
                                                   "Als &PDF exportieren…", "-", "&Beenden"}
                                    << germanOpenTip;
     QTest::newRow("German: Bearbeiten")
         << german << 1 << "&Bearbeiten"
-        << QStringList{"&Rückgängig", "&Wiederherstellen", "-", "&Ausschneiden", "&Kopieren",
-                       "E&infügen", "-", "Alles &markieren",
+        << QStringList{"&Rückgängig", "&Wiederherstellen", "Automatische Ä&nderung zurücknehmen",
+                       "-", "&Ausschneiden", "&Kopieren", "E&infügen", "-", "Alles &markieren",
                        "&Schriftart ändern", "&Platzhalter verwenden",
-                       "Beim &Tippen filtern"}
+                       "Beim &Tippen filtern", "-", "Meldungen in einer &Leiste zeigen",
+                       "Sichere Konfliktkopien &ohne Rückfrage zusammenführen"}
         << germanOpenTip;
     QTest::newRow("German: Karte") << german << 2 << "&Karte"
                                    << QStringList{"&Neue Karte", "Karte &löschen",
@@ -86,15 +87,17 @@ void TranslationsTest::menusAreTranslated_data()
         << french << 0 << "&Fichier"
         << QStringList{"&Nouveau fichier de fiches", "&Ouvrir un fichier",
                        "&Enregistrer le fichier", "Enregistrer &sous...",
-                       "&Fusionner un fichier de fiches...", "-",
+                       "&Fusionner un fichier de fiches...", "Enregistrer &automatiquement", "-",
                        "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"}
         << frenchOpenTip;
     QTest::newRow("French: Édition")
         << french << 1 << "É&dition"
-        << QStringList{"&Annuler", "&Rétablir", "-", "Co&uper", "&Copier", "C&oller", "-",
+        << QStringList{"&Annuler", "&Rétablir", "Annuler la &modification automatique", "-",
+                       "Co&uper", "&Copier", "C&oller", "-",
                        "&Tout sélectionner", "Changer la &police",
                        "Utiliser les caractères &génériques",
-                       "Filtrer pendant la &saisie"}
+                       "Filtrer pendant la &saisie", "-", "Afficher les messages dans une &barre",
+                       "Fusionner sans &demander les copies de conflit sûres"}
         << frenchOpenTip;
     QTest::newRow("French: Fiche") << french << 2 << "Fi&che"
                                    << QStringList{"&Nouvelle fiche", "&Supprimer la fiche",

@@ -2,6 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AutoChangeUndo</name>
+    <message>
+        <source>Undo Re&amp;load</source>
+        <translation>Ne&amp;uladen zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Undo &amp;Merge</source>
+        <translation>&amp;Zusammenführung zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Undo Conflict Copy &amp;Merge</source>
+        <translation>Zusammenführung der Konfliktkopie &amp;zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Undo &amp;Automatic Change</source>
+        <translation>Automatische Ä&amp;nderung zurücknehmen</translation>
+    </message>
+</context>
+<context>
+    <name>AutoSave</name>
+    <message>
+        <source>The cardfile was not saved automatically: %1. Save asks what to do.</source>
+        <translation>Die Kartei wurde nicht automatisch gespeichert: %1. Speichern fragt, was geschehen soll.</translation>
+    </message>
+</context>
+<context>
     <name>CardCommands</name>
     <message>
         <source>Zelk</source>
@@ -611,10 +637,6 @@ Beim Speichern der Kartei werden die Ersatzzeichen anstelle der ursprünglichen 
         <translation>Neu geladen: Die Kartei wurde von einem anderen Programm geändert.</translation>
     </message>
     <message>
-        <source>Zelk</source>
-        <translation>Zelk</translation>
-    </message>
-    <message>
         <source>%1, made %2: %3</source>
         <translation>%1, erstellt am %2: %3</translation>
     </message>
@@ -675,6 +697,22 @@ Merge takes their cards in, and each copy goes to the trash once the deck is sav
         <translation>Möchten Sie ihre Karten mit der Kartei zusammenführen?
 
 Zusammenführen übernimmt ihre Karten, und jede Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Unberührt lassen und Abbrechen lassen alle, wo sie sind.</translation>
+    </message>
+    <message>
+        <source>Merged without asking, as the merge was certain.</source>
+        <translation>Ohne Rückfrage zusammengeführt, da die Zusammenführung sicher war.</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Merge takes its cards into the deck, and the copy goes to the trash once the deck is saved; Leave Alone leaves the copy as it is.</source>
+        <translation>%1 hat neben %2 eine Konfliktkopie abgelegt, erstellt am %3:
+%4
+Zusammenführen übernimmt ihre Karten in die Kartei, und die Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Unberührt lassen lässt die Kopie, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Merge takes their cards into the deck, and each copy goes to the trash once the deck is saved; Leave Alone leaves all of them as they are.</source>
+        <translation>Zusammenführen übernimmt ihre Karten in die Kartei, und jede Kopie wandert in den Papierkorb, sobald die Kartei gespeichert ist; Unberührt lassen lässt alle, wie sie sind.</translation>
     </message>
 </context>
 <context>
@@ -1094,6 +1132,68 @@ Zusammenführen übernimmt ihre Karten, und jede Kopie wandert in den Papierkorb
     <message>
         <source>Lists the titles that stand on more than one card, to keep one version or both</source>
         <translation>Listet die Titel auf, die auf mehr als einer Karte stehen, um eine Fassung oder beide zu behalten</translation>
+    </message>
+    <message>
+        <source>Save A&amp;utomatically</source>
+        <translation>&amp;Automatisch speichern</translation>
+    </message>
+    <message>
+        <source>Save the cardfile a few seconds after each change, without questions</source>
+        <translation>Die Kartei einige Sekunden nach jeder Änderung speichern, ohne Rückfragen</translation>
+    </message>
+    <message>
+        <source>Take back the last reload or merge that came from outside</source>
+        <translation>Das letzte Neuladen oder Zusammenführen zurücknehmen, das von außen kam</translation>
+    </message>
+    <message>
+        <source>Show Messages in a &amp;Bar</source>
+        <translation>Meldungen in einer &amp;Leiste zeigen</translation>
+    </message>
+    <message>
+        <source>Show news from outside the window above the card, without taking the keyboard</source>
+        <translation>Neuigkeiten von außerhalb des Fensters über der Karte zeigen, ohne die Tastatur zu beanspruchen</translation>
+    </message>
+    <message>
+        <source>Mer&amp;ge Certain Conflict Copies Without Asking</source>
+        <translation>Sichere Konfliktkopien &amp;ohne Rückfrage zusammenführen</translation>
+    </message>
+    <message>
+        <source>Merge a conflict copy without a question when no card was changed on both sides since a version this Zelk saved</source>
+        <translation>Eine Konfliktkopie ohne Rückfrage zusammenführen, wenn seit einer von diesem Zelk gespeicherten Fassung keine Karte auf beiden Seiten geändert wurde</translation>
+    </message>
+</context>
+<context>
+    <name>MessageItem</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>News about the cardfile from outside this window</source>
+        <translation>Neuigkeiten über die Kartei von außerhalb dieses Fensters</translation>
+    </message>
+    <message>
+        <source>Close this message</source>
+        <translation>Diese Meldung schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Notices</name>
+    <message>
+        <source>The deck holds its cards as before the automatic change again, unsaved.</source>
+        <translation>Die Kartei enthält wieder ihre Karten wie vor der automatischen Änderung, ungespeichert.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
     </message>
 </context>
 <context>
@@ -1561,6 +1661,25 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
             <numerusform>%n Zeichen kann im %1 nicht gespeichert werden.</numerusform>
             <numerusform>%n Zeichen können im %1 nicht gespeichert werden.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the deck has no cardfile to be saved into yet</source>
+        <translation>die Kartei hat noch keine Datei, in die sie gespeichert werden kann</translation>
+    </message>
+    <message numerus="yes">
+        <source>the ASCII format lacks %n of its characters, which only Save can write as &quot;?&quot; or keep in the UTF-8 format</source>
+        <translation>
+            <numerusform>dem ASCII-Format fehlt %n ihrer Zeichen, das nur Speichern als „?“ schreiben oder im UTF-8-Format erhalten kann</numerusform>
+            <numerusform>dem ASCII-Format fehlen %n ihrer Zeichen, die nur Speichern als „?“ schreiben oder im UTF-8-Format erhalten kann</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>something that is not a cardfile took the cardfile&apos;s place</source>
+        <translation>an der Stelle der Kartei steht jetzt etwas, das keine Kartei ist</translation>
+    </message>
+    <message>
+        <source>another program changed the cardfile, and cards changed on both sides need Save&apos;s question</source>
+        <translation>ein anderes Programm hat die Kartei geändert, und auf beiden Seiten geänderte Karten brauchen die Rückfrage von Speichern</translation>
     </message>
 </context>
 <context>

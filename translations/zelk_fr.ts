@@ -2,6 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AutoChangeUndo</name>
+    <message>
+        <source>Undo Re&amp;load</source>
+        <translation>Annuler le recharge&amp;ment</translation>
+    </message>
+    <message>
+        <source>Undo &amp;Merge</source>
+        <translation>Annuler la &amp;fusion</translation>
+    </message>
+    <message>
+        <source>Undo Conflict Copy &amp;Merge</source>
+        <translation>Annuler la &amp;fusion des copies de conflit</translation>
+    </message>
+    <message>
+        <source>Undo &amp;Automatic Change</source>
+        <translation>Annuler la &amp;modification automatique</translation>
+    </message>
+</context>
+<context>
+    <name>AutoSave</name>
+    <message>
+        <source>The cardfile was not saved automatically: %1. Save asks what to do.</source>
+        <translation>Le fichier de fiches n’a pas été enregistré automatiquement : %1. Enregistrer demande quoi faire.</translation>
+    </message>
+</context>
+<context>
     <name>CardCommands</name>
     <message>
         <source>Zelk</source>
@@ -611,10 +637,6 @@ Enregistrer le fichier de fiches stockera les caractères de remplacement à la 
         <translation>Rechargé&#xa0;: le fichier de fiches a été modifié par un autre programme.</translation>
     </message>
     <message>
-        <source>Zelk</source>
-        <translation>Zelk</translation>
-    </message>
-    <message>
         <source>%1, made %2: %3</source>
         <translation>%1, créée le %2&#xa0;: %3</translation>
     </message>
@@ -675,6 +697,22 @@ Merge takes their cards in, and each copy goes to the trash once the deck is sav
         <translation>Voulez-vous fusionner leurs fiches avec le fichier de fiches&#xa0;?
 
 Fusionner reprend leurs fiches, et chaque copie va à la corbeille une fois le fichier de fiches enregistré&#xa0;; Laisser de côté et Annuler les laissent toutes où elles sont.</translation>
+    </message>
+    <message>
+        <source>Merged without asking, as the merge was certain.</source>
+        <translation>Fusionnée sans demander, car la fusion était sûre.</translation>
+    </message>
+    <message>
+        <source>%1 left a conflict copy of %2 beside it, made %3:
+%4
+Merge takes its cards into the deck, and the copy goes to the trash once the deck is saved; Leave Alone leaves the copy as it is.</source>
+        <translation>%1 a laissé une copie de conflit de %2 à côté de lui, faite le %3 :
+%4
+Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une fois le fichier enregistré ; Laisser tel quel laisse la copie telle qu’elle est.</translation>
+    </message>
+    <message>
+        <source>Merge takes their cards into the deck, and each copy goes to the trash once the deck is saved; Leave Alone leaves all of them as they are.</source>
+        <translation>Fusionner reprend leurs fiches dans le fichier, et chaque copie va à la corbeille une fois le fichier enregistré ; Laisser tel quel les laisse toutes telles qu’elles sont.</translation>
     </message>
 </context>
 <context>
@@ -1094,6 +1132,68 @@ Fusionner reprend leurs fiches, et chaque copie va à la corbeille une fois le f
     <message>
         <source>Lists the titles that stand on more than one card, to keep one version or both</source>
         <translation>Liste les titres qui figurent sur plus d&apos;une fiche, pour garder une version ou les deux</translation>
+    </message>
+    <message>
+        <source>Save A&amp;utomatically</source>
+        <translation>Enregistrer &amp;automatiquement</translation>
+    </message>
+    <message>
+        <source>Save the cardfile a few seconds after each change, without questions</source>
+        <translation>Enregistrer le fichier de fiches quelques secondes après chaque modification, sans questions</translation>
+    </message>
+    <message>
+        <source>Take back the last reload or merge that came from outside</source>
+        <translation>Annuler le dernier rechargement ou la dernière fusion venus de l’extérieur</translation>
+    </message>
+    <message>
+        <source>Show Messages in a &amp;Bar</source>
+        <translation>Afficher les messages dans une &amp;barre</translation>
+    </message>
+    <message>
+        <source>Show news from outside the window above the card, without taking the keyboard</source>
+        <translation>Afficher au-dessus de la fiche les nouvelles venues de l’extérieur de la fenêtre, sans prendre le clavier</translation>
+    </message>
+    <message>
+        <source>Mer&amp;ge Certain Conflict Copies Without Asking</source>
+        <translation>Fusionner sans &amp;demander les copies de conflit sûres</translation>
+    </message>
+    <message>
+        <source>Merge a conflict copy without a question when no card was changed on both sides since a version this Zelk saved</source>
+        <translation>Fusionner une copie de conflit sans question quand aucune fiche n’a été modifiée des deux côtés depuis une version enregistrée par ce Zelk</translation>
+    </message>
+</context>
+<context>
+    <name>MessageItem</name>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Avis</translation>
+    </message>
+    <message>
+        <source>News about the cardfile from outside this window</source>
+        <translation>Nouvelles du fichier de fiches venues de l’extérieur de cette fenêtre</translation>
+    </message>
+    <message>
+        <source>Close this message</source>
+        <translation>Fermer ce message</translation>
+    </message>
+</context>
+<context>
+    <name>Notices</name>
+    <message>
+        <source>The deck holds its cards as before the automatic change again, unsaved.</source>
+        <translation>Le fichier contient de nouveau ses fiches comme avant la modification automatique, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
     </message>
 </context>
 <context>
@@ -1555,6 +1655,25 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
             <numerusform>Impossible d&apos;enregistrer %n caractère au %1.</numerusform>
             <numerusform>Impossible d&apos;enregistrer %n caractères au %1.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the deck has no cardfile to be saved into yet</source>
+        <translation>le fichier n’a pas encore de nom sous lequel être enregistré</translation>
+    </message>
+    <message numerus="yes">
+        <source>the ASCII format lacks %n of its characters, which only Save can write as &quot;?&quot; or keep in the UTF-8 format</source>
+        <translation>
+            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire « ? » ou garder au format UTF-8</numerusform>
+            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire « ? » ou garder au format UTF-8</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>something that is not a cardfile took the cardfile&apos;s place</source>
+        <translation>quelque chose qui n’est pas un fichier de fiches a pris la place du fichier</translation>
+    </message>
+    <message>
+        <source>another program changed the cardfile, and cards changed on both sides need Save&apos;s question</source>
+        <translation>un autre programme a modifié le fichier, et des fiches modifiées des deux côtés demandent la question d’Enregistrer</translation>
     </message>
 </context>
 <context>

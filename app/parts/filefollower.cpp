@@ -1,7 +1,8 @@
 #include "app/parts/filefollower.h"
 
-#include "app/dialogs/dialogs.h"
+#include "app/parts/autochangeundo.h"
 #include "app/parts/cardfilewatcher.h"
+#include "app/parts/notices.h"
 #include "app/parts/texts.h"
 #include "app/view/cardview.h"
 #include "app/view/elidedpath.h"
@@ -25,13 +26,14 @@
 
 // ---- Following the file on disk
 
-FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs,
-                           QLabel *messageLabel, QWidget *window)
+FileFollower::FileFollower(DeckCursor &cursor, CardView &view, Notices &notices,
+                           AutoChangeUndo &undo, QLabel *messageLabel, QWidget *window)
     : QObject(window)
     , m_cursor(cursor)
     , m_deck(cursor.deck())
     , m_view(view)
-    , m_dialogs(dialogs)
+    , m_notices(notices)
+    , m_undo(undo)
     , m_messageLabel(messageLabel)
     , m_window(window)
     , m_watcher(new CardfileWatcher(this))
@@ -50,9 +52,18 @@ void FileFollower::windowActivated()
     m_watcher->lookSoon();
 }
 
+namespace {
+
+// The bar offers the conflict copies under this key, one offer for them all.
+const QString CopiesOffer = QStringLiteral("conflictCopies");
+
+} // namespace
+
 void FileFollower::deckShown()
 {
     m_fileTrouble = FileTrouble::None;
+    m_notices.withdraw(CopiesOffer);
+    m_undo.forget();
     m_mergedCopies.clear();
     m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
 }
@@ -134,29 +145,6 @@ void FileFollower::takeChangesFromDisk()
     }
 }
 
-namespace {
-
-// The largest cardfile whose content is compared when the window gets the
-// focus: read from the page cache and hashed, it takes a few milliseconds,
-// too little to wait for in the background. A larger file is looked at by
-// its stamp alone.
-constexpr qint64 LargestComparedOnActivation = 32 * 1024 * 1024;
-
-} // namespace
-
-// Where the system keeps no exact stamp of the version the deck knows (a
-// deck recovered from its journal, a file system with coarse times), a
-// program that rewrites the file in place within the same size and time is
-// seen only by the content.
-bool FileFollower::contentChangedInPlace() const
-{
-    const Fingerprint &known = m_deck.fileOnDisk();
-    if (!known.exists || known.size > LargestComparedOnActivation)
-        return false;
-    const Fingerprint now = Fingerprint::ofFile(m_deck.fileName());
-    return now.exists && now.contentHash != known.contentHash;
-}
-
 // Gone or replaced, the deck is all that is left of the file, and is marked
 // unsaved for it; either is said once.
 void FileFollower::tellWhatBecameOfTheFile(const Deck::FileCheck &check)
@@ -187,6 +175,29 @@ void FileFollower::tellWhatBecameOfTheFile(const Deck::FileCheck &check)
     }
     m_deck.markModified();
     emit deckStateChanged();
+}
+
+namespace {
+
+// The largest cardfile whose content is compared when the window gets the
+// focus: read from the page cache and hashed, it takes a few milliseconds,
+// too little to wait for in the background. A larger file is looked at by
+// its stamp alone.
+constexpr qint64 LargestComparedOnActivation = 32 * 1024 * 1024;
+
+} // namespace
+
+// Where the system keeps no exact stamp of the version the deck knows (a
+// deck recovered from its journal, a file system with coarse times), a
+// program that rewrites the file in place within the same size and time is
+// seen only by the content.
+bool FileFollower::contentChangedInPlace() const
+{
+    const Fingerprint &known = m_deck.fileOnDisk();
+    if (!known.exists || known.size > LargestComparedOnActivation)
+        return false;
+    const Fingerprint now = Fingerprint::ofFile(m_deck.fileName());
+    return now.exists && now.contentHash != known.contentHash;
 }
 
 void FileFollower::takeChangedFile()
@@ -238,6 +249,7 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
     const bool unsaved = mustMerge || m_deck.isModified() || typing;
     // Text being typed takes part in the merge as the card it is in.
     m_view.commit();
+    const QStringList before = m_deck.cards();
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     // The list and the help stay on display over the deck that changed.
     const bool listShown = m_view.content() == CardView::Content::CardList
@@ -253,26 +265,37 @@ void FileFollower::takeVersion(const Deck &fromDisk, bool mustMerge)
             m_view.showCurrentCard();
         }
     }
+    m_undo.remember(reload ? AutoChangeUndo::Kind::Reload : AutoChangeUndo::Kind::Merge, before);
     emit deckStateChanged();
     if (reload)
-        m_messageLabel->setText(tr("Reloaded: the cardfile was changed by another program."));
+        m_notices.reportChange({tr("Reloaded: the cardfile was changed by another program.")},
+                               QString());
     else
         reportMerge(merged);
 }
 
 // The message names what the merge took in (from the file on disk, or
 // from a conflict copy); cards that both sides changed stand twice, and a
-// box names them.
-void FileFollower::reportMerge(const CardMerge::Result &merged, const QString &copy)
+// warning names them.
+FileFollower::MergeNews FileFollower::newsOf(const CardMerge::Result &merged,
+                                             const QString &copy) const
 {
     const QString merge = copy.isEmpty()
             ? tr("Merged changes from disk.")
             : tr("Merged the conflict copy \"%1\".").arg(copy);
-    m_messageLabel->setText(merge + QLatin1Char(' ') + mergeCountsText(merged.report));
-    if (merged.report.isClean())
-        return;
-    m_dialogs.warning(m_window, tr("Zelk"), ConflictReport::of(merged, MostConflictsListed).text());
-    emit cardsKeptTwice(merged.report.conflicts);
+    MergeNews news;
+    news.message = merge + QLatin1Char(' ') + mergeCountsText(merged.report);
+    if (!merged.report.isClean())
+        news.keptTwice = ConflictReport::of(merged, MostConflictsListed).text();
+    return news;
+}
+
+void FileFollower::reportMerge(const CardMerge::Result &merged)
+{
+    const MergeNews news = newsOf(merged);
+    m_notices.reportChange({news.message}, news.keptTwice);
+    if (!merged.report.isClean())
+        emit cardsKeptTwice(merged.report.conflicts);
 }
 
 // ---- Conflict copies
@@ -303,27 +326,91 @@ bool FileFollower::offerConflictCopies()
     }
     qsizetype examined = 0;
     QList<ConflictCopies::Copy> held;
-    const QList<OfferedCopy> offered =
+    const QList<OfferedCopy> examinedCopies =
             examineCopies(KnownVersions::of(m_deck), waiting, &examined, &refused, &held);
     tellRefusedCopies(refused);
     for (const ConflictCopies::Copy &copy : std::as_const(held))
         settleHeldCopy(copy.path);
-    if (offered.isEmpty())
-        return false;
+    m_copiesMerged = false;
+    const QList<OfferedCopy> offered = mergeCertainCopies(examinedCopies);
+    if (offered.isEmpty()) {
+        m_notices.withdraw(CopiesOffer);
+        return m_copiesMerged;
+    }
+    const qsizetype later = waiting.size() - examined;
     // Merge comes first, the default; Cancel leaves them alone as Leave
     // Alone does, and the question says so.
-    if (m_dialogs.askChoice(m_window, tr("Zelk"), copiesQuestion(offered, waiting.size() - examined),
-                            {tr("&Merge"), tr("&Leave Alone")})
-        != 0) {
-        // Declined, all of them: none is asked about again in this window.
-        for (const ConflictCopies::Copy &copy : std::as_const(waiting))
-            m_doneCopies.insert(copy.path);
-        return false;
-    }
+    m_notices.offer({CopiesOffer, copiesQuestion(offered, later, false),
+                     copiesQuestion(offered, later, true), tr("&Merge"), tr("&Leave Alone"),
+                     [this, offered] { mergeOfferedCopies(offered); },
+                     [this, waiting] { declineCopies(waiting); }});
+    return m_copiesMerged;
+}
+
+// Declined, all of them: none is asked about again in this window.
+void FileFollower::declineCopies(const QList<ConflictCopies::Copy> &waiting)
+{
+    for (const ConflictCopies::Copy &copy : waiting)
+        m_doneCopies.insert(copy.path);
+}
+
+// Merges without a question the copies whose merge is certain, and returns
+// the others, to be offered.
+QList<FileFollower::OfferedCopy>
+FileFollower::mergeCertainCopies(const QList<OfferedCopy> &offered)
+{
+    if (!m_mergeCertainCopies || offered.isEmpty())
+        return offered;
+    const bool typing = m_view.holdsTyping();
     m_view.commit();
-    for (const OfferedCopy &copy : offered)
-        mergeConflictCopy(copy.copy, copy.read);
-    return true;
+    const QStringList before = m_deck.cards();
+    QList<OfferedCopy> uncertain;
+    QStringList messages;
+    for (const OfferedCopy &copy : offered) {
+        const SyncPlan::CopyMeeting meeting =
+                SyncPlan::meetConflictCopy(KnownVersions::of(m_deck), m_deck, copy.read.cards,
+                                           copy.read.fingerprint.contentHash);
+        if (!meeting.isCertain()) {
+            uncertain.append(copy);
+            continue;
+        }
+        messages.append(tr("Merged without asking, as the merge was certain.") + QLatin1Char(' ')
+                        + mergeConflictCopy(copy, typing).message);
+    }
+    if (!messages.isEmpty()) {
+        m_copiesMerged = true;
+        m_undo.remember(AutoChangeUndo::Kind::CopyMerge, before);
+        emit deckStateChanged();
+        m_notices.reportChange(messages, QString());
+    }
+    return uncertain;
+}
+
+// The copies are read again: one may have changed while the offer waited.
+void FileFollower::mergeOfferedCopies(const QList<OfferedCopy> &shown)
+{
+    QList<OfferedCopy> offered;
+    QList<ConflictCopies::Refused> refused;
+    for (const OfferedCopy &copy : shown)
+        examineCopy(copy.copy, &offered, &refused);
+    tellRefusedCopies(refused);
+    if (offered.isEmpty())
+        return;
+    const bool typing = m_view.holdsTyping();
+    m_view.commit();
+    const QStringList before = m_deck.cards();
+    QStringList messages;
+    QStringList keptTwice;
+    m_copiesMerged = true;
+    for (const OfferedCopy &copy : offered) {
+        const MergeNews news = mergeConflictCopy(copy, typing);
+        messages.append(news.message);
+        if (!news.keptTwice.isEmpty())
+            keptTwice.append(news.keptTwice);
+    }
+    m_undo.remember(AutoChangeUndo::Kind::CopyMerge, before);
+    emit deckStateChanged();
+    m_notices.reportChange(messages, keptTwice.join(QLatin1Char('\n')));
 }
 
 // The copies that read as cardfiles, the oldest first, as many as one
@@ -337,19 +424,29 @@ FileFollower::examineCopies(const KnownVersions &known, const QList<ConflictCopi
     QList<OfferedCopy> offered;
     for (*examined = 0; *examined < waiting.size() && offered.size() < MostCopiesAtOnce;
          ++*examined) {
-        OfferedCopy candidate{waiting.at(*examined), {}};
-        if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
-            usable.failed())
-            refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
-        else if (SyncPlan::holdsVersion(known, candidate.read.fingerprint.contentHash))
-            held->append(candidate.copy);
-        else
-            offered.append(std::move(candidate));
+        examineCopy(waiting.at(*examined), &offered, refused);
+        if (!offered.isEmpty() && offered.constLast().copy.path == waiting.at(*examined).path
+            && SyncPlan::holdsVersion(known, offered.constLast().read.fingerprint.contentHash))
+            held->append(offered.takeLast().copy);
     }
     return offered;
 }
 
-QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const
+// Reads the copy into *offered when it reads as a cardfile, else names it
+// in *refused.
+void FileFollower::examineCopy(const ConflictCopies::Copy &copy, QList<OfferedCopy> *offered,
+                               QList<ConflictCopies::Refused> *refused)
+{
+    OfferedCopy candidate{copy, {}};
+    if (const Status usable = ConflictCopies::examine(candidate.copy, &candidate.read);
+        usable.failed())
+        refused->append(ConflictCopies::Refused{candidate.copy.path, usable.reason()});
+    else
+        offered->append(std::move(candidate));
+}
+
+QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later,
+                                     bool inBar) const
 {
     // Named as the file the copies are of: the one a link leads to.
     const QString cardfileName =
@@ -360,6 +457,11 @@ QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetyp
     };
     if (offered.size() == 1 && later == 0) {
         const ConflictCopies::Copy &copy = offered.first().copy;
+        if (inBar)
+            return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nMerge takes its "
+                      "cards into the deck, and the copy goes to the trash once the deck is "
+                      "saved; Leave Alone leaves the copy as it is.")
+                    .arg(copy.program, cardfileName, made(copy), elidedPath(copy.path));
         return tr("%1 left a conflict copy of %2 beside it, made %3:\n%4\nDo you want to "
                   "merge its cards into the deck?\n\nMerge takes its cards in, and the copy goes "
                   "to the trash once the deck is saved; Leave Alone and Cancel leave the copy "
@@ -391,6 +493,10 @@ QString FileFollower::copiesQuestion(const QList<OfferedCopy> &offered, qsizetyp
                                                 "%n further copies are offered once these are "
                                                 "merged."))
                 + QLatin1Char('\n');
+    if (inBar)
+        return text
+                + tr("Merge takes their cards into the deck, and each copy goes to the trash "
+                     "once the deck is saved; Leave Alone leaves all of them as they are.");
     return text
             + tr("Do you want to merge their cards into the deck?\n\nMerge takes their cards in, "
                  "and each copy goes to the trash once the deck is saved; Leave Alone and Cancel "
@@ -419,22 +525,26 @@ void FileFollower::tellRefusedCopies(const QList<ConflictCopies::Refused> &refus
                               .arg(first, news.first().reason));
 }
 
-void FileFollower::mergeConflictCopy(const ConflictCopies::Copy &copy,
-                                  const Cardfile::ReadResult &read)
+// The card being typed keeps its text and the place of the text cursor.
+FileFollower::MergeNews FileFollower::mergeConflictCopy(const OfferedCopy &offered, bool typing)
 {
+    const ConflictCopies::Copy &copy = offered.copy;
     const QString fileName = m_deck.fileName();
-    const quint64 version = read.fingerprint.contentHash;
     const DeckCursor::Landmark landmark = m_cursor.landmark();
-    const SyncPlan::CopyMeeting meeting = SyncPlan::takeConflictCopy(
-            &m_deck, KnownVersions::of(m_deck), read.cards, version);
+    const SyncPlan::CopyMeeting meeting =
+            SyncPlan::takeConflictCopy(&m_deck, KnownVersions::of(m_deck), offered.read.cards,
+                                       offered.read.fingerprint.contentHash);
     const CardMerge::Result &merged = meeting.merged;
     m_cursor.returnTo(landmark);
-    m_view.forgetShownCard();
-    m_view.showCurrentCard();
+    if (!typing || !m_view.followCardInEditor()) {
+        m_view.forgetShownCard();
+        m_view.showCurrentCard();
+    }
     m_mergedCopies.append(copy.path);
     m_mergedCopiesOf = StateFolder::resolvedCardfilePath(fileName);
-    emit deckStateChanged();
-    reportMerge(merged, QFileInfo(copy.path).fileName());
+    if (!merged.report.isClean())
+        emit cardsKeptTwice(merged.report.conflicts);
+    return newsOf(merged, QFileInfo(copy.path).fileName());
 }
 
 // A copy of a version the deck grew from changes nothing and is not

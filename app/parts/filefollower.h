@@ -14,9 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+class AutoChangeUndo;
 class CardView;
 class CardfileWatcher;
-class Dialogs;
+class Notices;
 class QLabel;
 class QWidget;
 
@@ -29,13 +30,19 @@ class FileFollower : public QObject
     Q_OBJECT
 
 public:
-    FileFollower(DeckCursor &cursor, CardView &view, Dialogs &dialogs, QLabel *messageLabel,
-                 QWidget *window);
+    FileFollower(DeckCursor &cursor, CardView &view, Notices &notices, AutoChangeUndo &undo,
+                 QLabel *messageLabel, QWidget *window);
+
+    // A conflict copy whose merge is certain (three ways from a version
+    // both grew from, and no card changed on both sides) is merged without
+    // a question, and the message says so.
+    void setMergeCertainCopies(bool on) { m_mergeCertainCopies = on; }
 
     // While the guard lives (a command of the documents part runs), what
     // the file does waits until it is done.
     using Pause = QScopedValueRollback<bool>;
     [[nodiscard]] Pause pause() { return Pause(m_paused, true); }
+    bool isPaused() const { return m_paused; }
 
     // Looks at the file again soon, as if it had changed.
     void lookSoon();
@@ -51,7 +58,7 @@ public:
     // unsaved (as it always is when mustMerge says the user asked for one).
     void takeVersion(const Deck &fromDisk, bool mustMerge);
     // Offers the conflict copies beside the cardfile that were not dealt
-    // with yet; true when the user merged them.
+    // with yet; true when some were merged before it returned.
     bool offerConflictCopies();
     // A copy goes only once its cards are on disk in the cardfile it is a
     // copy of, and then to the trash.
@@ -76,29 +83,48 @@ private:
 
     void followFileOnDisk();
     void takeChangesFromDisk();
-    bool contentChangedInPlace() const;
     void tellWhatBecameOfTheFile(const Deck::FileCheck &check);
     void takeChangedFile();
     void tellFileTrouble(FileTrouble trouble, const QString &message);
-    void reportMerge(const CardMerge::Result &merged, const QString &copy = QString());
+    // What a merge brought, for the message line, and the cards it kept
+    // twice, for a warning (empty when it kept none).
+    struct MergeNews
+    {
+        QString message;
+        QString keptTwice;
+    };
+    MergeNews newsOf(const CardMerge::Result &merged, const QString &copy = QString()) const;
+    void reportMerge(const CardMerge::Result &merged);
     QList<OfferedCopy> examineCopies(const KnownVersions &known,
                                      const QList<ConflictCopies::Copy> &waiting,
                                      qsizetype *examined, QList<ConflictCopies::Refused> *refused,
                                      QList<ConflictCopies::Copy> *held) const;
     void settleHeldCopy(const QString &copy);
     void trashCopy(const QString &copy);
-    QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later) const;
+    bool contentChangedInPlace() const;
+    // The question for a box, or the offer for the bar, whose buttons are named.
+    static void examineCopy(const ConflictCopies::Copy &copy, QList<OfferedCopy> *offered,
+                            QList<ConflictCopies::Refused> *refused);
+    QString copiesQuestion(const QList<OfferedCopy> &offered, qsizetype later, bool inBar) const;
     void tellRefusedCopies(const QList<ConflictCopies::Refused> &refused);
-    void mergeConflictCopy(const ConflictCopies::Copy &copy, const Cardfile::ReadResult &read);
+    QList<OfferedCopy> mergeCertainCopies(const QList<OfferedCopy> &offered);
+    void mergeOfferedCopies(const QList<OfferedCopy> &shown);
+    void declineCopies(const QList<ConflictCopies::Copy> &waiting);
+    // typing: the editor held text not yet stored before the merge.
+    MergeNews mergeConflictCopy(const OfferedCopy &copy, bool typing);
 
     DeckCursor &m_cursor;
     Deck &m_deck;
     CardView &m_view;
-    Dialogs &m_dialogs;
+    Notices &m_notices;
+    AutoChangeUndo &m_undo;
     QLabel *m_messageLabel;
     QWidget *m_window;
     CardfileWatcher *m_watcher;
     bool m_paused = false;
+    bool m_mergeCertainCopies = false;
+    // Whether the copies just offered were merged before the offer returned.
+    bool m_copiesMerged = false;
     // The next look compares the file's content too.
     bool m_lookAtContent = false;
     // What is wrong with the cardfile on disk is said once, until it changes.

@@ -132,30 +132,45 @@ Saving::OverwriteChoice Saving::askBeforeReplacingFileOnDisk(SafeWrite::Options 
     return askAboutChangedFile(options);
 }
 
-Saving::OverwriteChoice Saving::askAboutChangedFile(SafeWrite::Options *options)
+// Reads the version that another program wrote. One with the same cards,
+// or an empty placeholder, needs no merge and is taken at once; a new
+// version is left in *fromDisk, and *newVersion says so.
+Status Saving::readChangedFile(SafeWrite::Options *options, Deck *fromDisk, bool *newVersion)
 {
-    Deck fromDisk;
+    *newVersion = false;
     Deck::OpenResult read;
     {
         WaitCursor waitCursor;
-        read = m_deck.readFileOnDisk(&fromDisk);
+        read = m_deck.readFileOnDisk(fromDisk);
     }
     if (!read.ok)
-        return askAboutUnmergeableFile(read.errorString);
+        return Status::failure(read.errorString);
     if (read.changedWhileRead)
-        return askAboutUnmergeableFile(tr("it is being written"));
-    options->replacing = fromDisk.fileOnDisk().stamp;
-    switch (SyncPlan::arrivalOf(m_deck, fromDisk)) {
+        return Status::failure(tr("it is being written"));
+    options->replacing = fromDisk->fileOnDisk().stamp;
+    switch (SyncPlan::arrivalOf(m_deck, *fromDisk)) {
     case SyncPlan::Arrival::SameCards:
-        m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
-        return OverwriteChoice::Overwrite;
+        m_deck.adoptFileOnDisk(fromDisk->fileOnDisk());
+        break;
     case SyncPlan::Arrival::EmptyPlaceholder:
         // Nothing to merge: the cards are written again.
-        m_deck.keepCardsOverEmptyVersion(fromDisk);
-        return OverwriteChoice::Overwrite;
+        m_deck.keepCardsOverEmptyVersion(*fromDisk);
+        break;
     case SyncPlan::Arrival::NewVersion:
+        *newVersion = true;
         break;
     }
+    return Status();
+}
+
+Saving::OverwriteChoice Saving::askAboutChangedFile(SafeWrite::Options *options)
+{
+    Deck fromDisk;
+    bool newVersion = false;
+    if (const Status read = readChangedFile(options, &fromDisk, &newVersion); read.failed())
+        return askAboutUnmergeableFile(read.reason());
+    if (!newVersion)
+        return OverwriteChoice::Overwrite;
     const OverwriteChoice answers[] = {OverwriteChoice::Merged, OverwriteChoice::Overwrite,
                                        OverwriteChoice::SaveElsewhere};
     const int chosen = m_dialogs.askChoice(
@@ -337,17 +352,9 @@ bool Saving::saveAs()
 }
 
 Saving::Written Saving::write(const QString &fileName, SaveFormat format,
-                                    const SafeWrite::Options &options)
+                              const SafeWrite::Options &options)
 {
-    if (isRelativePath(fileName))
-        return write(absolutePath(fileName), format, options);
-    const bool text = format == SaveFormat::Text;
-    Status written;
-    {
-        WaitCursor waitCursor;
-        written = text ? m_deck.exportText(fileName)
-                       : SyncPlan::save(&m_deck, fileName, cardFormatOf(format), options);
-    }
+    const Status written = writeFile(fileName, format, options);
     if (written.fileChangedMeanwhile())
         return Written::FileChangedMeanwhile;
     if (written.failed()) {
@@ -355,6 +362,23 @@ Saving::Written Saving::write(const QString &fileName, SaveFormat format,
                           tr("Cannot write file %1:\n%2.").arg(elidedPath(fileName), written.reason()));
         return Written::NotSaved;
     }
+    return Written::Saved;
+}
+
+Status Saving::writeFile(const QString &fileName, SaveFormat format,
+                         const SafeWrite::Options &options)
+{
+    if (isRelativePath(fileName))
+        return writeFile(absolutePath(fileName), format, options);
+    const bool text = format == SaveFormat::Text;
+    Status written;
+    {
+        WaitCursor waitCursor;
+        written = text ? m_deck.exportText(fileName)
+                       : SyncPlan::save(&m_deck, fileName, cardFormatOf(format), options);
+    }
+    if (written.failed())
+        return written;
 
     if (!text) {
         m_recovery.discard();
@@ -369,5 +393,63 @@ Saving::Written Saving::write(const QString &fileName, SaveFormat format,
     m_mergeMessage.clear();
     if (!text)
         m_follower.trashCopiesSavedInto(fileName);
-    return Written::Saved;
+    return Status();
+}
+
+Status Saving::saveWithoutAsking()
+{
+    const FileFollower::Pause paused = m_follower.pause();
+    m_view.commit();
+    if (m_deck.needsFileName())
+        return Status::failure(tr("the deck has no cardfile to be saved into yet"));
+    const SaveFormat format = saveFormatOf(m_deck.format());
+    if (const Cardfile::Loss loss = m_deck.lossIn(format); !loss.isEmpty()) {
+        return Status::failure(tr("the ASCII format lacks %n of its characters, which only Save "
+                                  "can write as \"?\" or keep in the UTF-8 format",
+                                  nullptr, int(loss.characters)));
+    }
+    SafeWrite::Options options;
+    if (const Status ready = readyWithoutAsking(&options); ready.failed())
+        return ready;
+    return writeFile(m_deck.fileName(), format, options);
+}
+
+// What Save would ask about before it replaces the file on disk, without
+// the questions: what needs one stops the save.
+Status Saving::readyWithoutAsking(SafeWrite::Options *options)
+{
+    const Deck::FileCheck check = m_deck.checkFileOnDisk();
+    *options = check.replacingWhatWasSeen;
+    switch (check.state) {
+    case Deck::FileCheck::State::NotOnDisk:
+        *options = SafeWrite::Options();
+        return Status();
+    case Deck::FileCheck::State::Unchanged:
+    case Deck::FileCheck::State::Gone:
+        return Status();
+    case Deck::FileCheck::State::Replaced:
+        return Status::failure(tr("something that is not a cardfile took the cardfile's place"));
+    case Deck::FileCheck::State::Unreadable:
+        return Status::failure(check.reason);
+    case Deck::FileCheck::State::Changed:
+        break;
+    }
+    return takeChangedFileWithoutAsking(options);
+}
+
+// A version that another program wrote is merged first, as the file
+// follower would merge it, but only where no card changed on both sides.
+Status Saving::takeChangedFileWithoutAsking(SafeWrite::Options *options)
+{
+    Deck fromDisk;
+    bool newVersion = false;
+    if (const Status read = readChangedFile(options, &fromDisk, &newVersion);
+        read.failed() || !newVersion)
+        return read;
+    if (!SyncPlan::meetNewVersion(KnownVersions::of(m_deck), m_deck, fromDisk, true)
+                 .merged.report.isClean())
+        return Status::failure(tr("another program changed the cardfile, and cards changed on "
+                                  "both sides need Save's question"));
+    m_follower.takeVersion(fromDisk, true);
+    return Status();
 }

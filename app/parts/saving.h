@@ -31,6 +31,12 @@ public:
     // False when nothing was saved: cancelled, or the write failed.
     bool save();
     bool saveAs();
+    // Saves into the deck's cardfile, in its format, as Save Automatically
+    // does: never with a question or a box. Where Save would have to ask
+    // (no cardfile yet, characters that the format lacks, a file on disk
+    // that cannot be merged without a question), nothing is written, and
+    // the failure says why.
+    Status saveWithoutAsking();
 
 signals:
     // The deck was saved, perhaps under another name.
@@ -51,6 +57,10 @@ private:
                                      const SafeWrite::Options &options = SafeWrite::Options());
     Written write(const QString &fileName, SaveFormat format,
                   const SafeWrite::Options &options = SafeWrite::Options());
+    Status writeFile(const QString &fileName, SaveFormat format, const SafeWrite::Options &options);
+    Status readyWithoutAsking(SafeWrite::Options *options);
+    Status takeChangedFileWithoutAsking(SafeWrite::Options *options);
+    Status readChangedFile(SafeWrite::Options *options, Deck *fromDisk, bool *newVersion);
 
     DeckCursor &m_cursor;
     Deck &m_deck;

@@ -21,6 +21,9 @@ const QString FontItalicKey = QStringLiteral("fontItalic");
 const QString WildcardsKey = QStringLiteral("wildcards");
 const QString RecentFileListKey = QStringLiteral("recentFileList");
 const QString FilterAsYouTypeKey = QStringLiteral("filterAsYouType");
+const QString MessagesInBarKey = QStringLiteral("messagesInBar");
+const QString MergeCertainCopiesKey = QStringLiteral("mergeCertainCopies");
+const QString SaveAutomaticallyKey = QStringLiteral("saveAutomatically");
 
 const QPoint DefaultPosition(200, 200);
 const QSize DefaultSize(400, 400);
@@ -164,6 +167,36 @@ bool Settings::filterAsYouType()
 void Settings::setFilterAsYouType(bool on)
 {
     store(FilterAsYouTypeKey, on);
+}
+
+bool Settings::messagesInBar()
+{
+    return storedFlag(MessagesInBarKey);
+}
+
+void Settings::setMessagesInBar(bool on)
+{
+    store(MessagesInBarKey, on);
+}
+
+bool Settings::mergeCertainCopies()
+{
+    return storedFlag(MergeCertainCopiesKey);
+}
+
+void Settings::setMergeCertainCopies(bool on)
+{
+    store(MergeCertainCopiesKey, on);
+}
+
+bool Settings::saveAutomatically()
+{
+    return storedFlag(SaveAutomaticallyKey);
+}
+
+void Settings::setSaveAutomatically(bool on)
+{
+    store(SaveAutomaticallyKey, on);
 }
 
 QStringList Settings::recentFiles()

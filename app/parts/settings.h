@@ -32,6 +32,16 @@ public:
     static void setWildcards(bool on);
     static bool filterAsYouType();
     static void setFilterAsYouType(bool on);
+    // What comes from outside the window is shown in the message bar, not
+    // in boxes that take the keyboard.
+    static bool messagesInBar();
+    static void setMessagesInBar(bool on);
+    // Conflict copies whose merge is certain are merged without a question.
+    static bool mergeCertainCopies();
+    static void setMergeCertainCopies(bool on);
+    // The deck is saved into its cardfile a few seconds after each change.
+    static bool saveAutomatically();
+    static void setSaveAutomatically(bool on);
 
     // The cardfiles opened last, the latest first.
     static QStringList recentFiles();

@@ -1,9 +1,12 @@
 #include "app/window/mainwindow.h"
 
 #include "app/dialogs/qtdialogs.h"
+#include "app/parts/autochangeundo.h"
+#include "app/parts/autosave.h"
 #include "app/parts/cardcommands.h"
 #include "app/parts/documents.h"
 #include "app/parts/filefollower.h"
+#include "app/parts/notices.h"
 #include "app/parts/printing.h"
 #include "app/parts/recovery.h"
 #include "app/parts/resolving.h"
@@ -12,6 +15,7 @@
 #include "app/view/cardlistview.h"
 #include "app/view/cardview.h"
 #include "app/view/editors.h"
+#include "app/view/messagebar.h"
 #include "app/view/statusfield.h"
 #include "app/window/accessibility.h"
 
@@ -31,6 +35,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -69,6 +74,8 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
     statusBar()->addWidget(m_search->matchCountLabel(), 12);
     statusBar()->addPermanentWidget(m_recovery->warningLabel());
     connectParts();
+    connectOutsideNews();
+    applyPartSettings();
     describeForAccessibility(m_searchBox, m_findLabel, m_editor, m_view->list());
     connectEditorActions();
 
@@ -86,6 +93,10 @@ MainWindow::MainWindow(Dialogs *dialogs, const QStringList &arguments)
             &MainWindow::documentWasModified);
     connect(m_editor->document(), &QTextDocument::contentsChanged, m_recovery.get(),
             &Recovery::scheduleTyping);
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_autoSave.get(),
+            &AutoSave::typed);
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_autoChangeUndo.get(),
+            &AutoChangeUndo::typed);
 
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
@@ -112,12 +123,17 @@ void MainWindow::buildEditor()
 void MainWindow::makeParts()
 {
     m_view = std::make_unique<CardView>(m_cursor, m_editor, m_cardLabel, m_messageLabel, this);
-    setCentralWidget(m_view->widget());
+    setCentralWidget(cardWithMessageBar());
+    m_autoChangeUndo = std::make_unique<AutoChangeUndo>(m_cursor, *m_view, this);
+    m_notices = std::make_unique<Notices>(m_messageBar, *m_autoChangeUndo, *m_dialogs,
+                                          m_messageLabel, this);
     m_recovery = std::make_unique<Recovery>(m_cursor, *m_view, *m_dialogs, this);
-    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_dialogs, m_messageLabel,
-                                                this);
+    m_follower = std::make_unique<FileFollower>(m_cursor, *m_view, *m_notices, *m_autoChangeUndo,
+                                                m_messageLabel, this);
     m_saving = std::make_unique<Saving>(m_cursor, *m_view, *m_recovery, *m_follower, *m_dialogs,
                                         m_messageLabel, this);
+    m_autoSave = std::make_unique<AutoSave>(m_cursor, *m_view, *m_saving, *m_follower,
+                                            *m_notices, this);
     m_documents = std::make_unique<Documents>(m_cursor, *m_view, *m_recovery, *m_follower,
                                               *m_saving, *m_dialogs, m_messageLabel, this);
     m_search = std::make_unique<Search>(m_cursor, *m_view, m_searchBox, m_actions.wildcard,
@@ -128,6 +144,21 @@ void MainWindow::makeParts()
                                               m_messageLabel, this);
     m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
                                             m_messageLabel, this);
+}
+
+// The message bar stands above the card, and takes room only while it
+// shows a message.
+QWidget *MainWindow::cardWithMessageBar()
+{
+    auto *card = new QWidget;
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_messageBar = new MessageBar(card);
+    m_messageBar->setTabSuccessor(m_editor);
+    column->addWidget(m_messageBar);
+    column->addWidget(m_view->widget(), 1);
+    return card;
 }
 
 void MainWindow::buildToolBars()
@@ -193,6 +224,8 @@ void MainWindow::connectEditorActions()
 void MainWindow::connectParts()
 {
     connect(m_actions.exit, &QAction::triggered, this, &MainWindow::close);
+    connect(m_actions.undoAutomatic, &QAction::triggered, m_autoChangeUndo.get(),
+            &AutoChangeUndo::undo);
     connect(m_actions.font, &QAction::triggered, this, &MainWindow::selectFont);
     connect(m_actions.newCardfile, &QAction::triggered, m_documents.get(), &Documents::newFile);
     connect(m_actions.open, &QAction::triggered, m_documents.get(), &Documents::open);
@@ -204,6 +237,8 @@ void MainWindow::connectParts()
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     m_follower->windowActivated();
+                else
+                    m_autoSave->saveUnlessBusy();
             });
     for (QAction *recentFileAction : m_actions.recentFiles) {
         connect(recentFileAction, &QAction::triggered, this, [this, recentFileAction] {
@@ -221,7 +256,7 @@ void MainWindow::connectParts()
     connect(m_actions.help, &QAction::triggered, m_cardCommands.get(), &CardCommands::help);
     connect(m_actions.about, &QAction::triggered, m_cardCommands.get(), &CardCommands::about);
     const auto refreshEditState = [this] {
-        setWindowModified(m_deck.isModified());
+        showModifiedMark();
         m_actions.restoreCard->setEnabled(m_deck.canRestoreCard());
     };
     connect(m_cardCommands.get(), &CardCommands::deckStateChanged, this, refreshEditState);
@@ -281,9 +316,56 @@ void MainWindow::setTypingJournalDelay(int milliseconds)
     m_recovery->setTypingDelay(milliseconds);
 }
 
+void MainWindow::setAutoSaveDelay(int milliseconds)
+{
+    m_autoSave->setDelay(milliseconds);
+}
+
+// What came from outside, what can be taken back of it, and what saves by
+// itself.
+void MainWindow::connectOutsideNews()
+{
+    connect(m_autoChangeUndo.get(), &AutoChangeUndo::changed, this,
+            &MainWindow::followAutoChangeUndo);
+    connect(m_autoChangeUndo.get(), &AutoChangeUndo::deckStateChanged, this,
+            &MainWindow::refreshDeckState);
+    connect(m_saving.get(), &Saving::deckStateChanged, m_autoChangeUndo.get(),
+            &AutoChangeUndo::forget);
+    connect(m_saving.get(), &Saving::deckStateChanged, m_autoSave.get(), &AutoSave::deckSaved);
+    connect(m_autoSave.get(), &AutoSave::keepingChanged, this, &MainWindow::showModifiedMark);
+    connect(m_actions.messagesInBar, &QAction::toggled, this, [this](bool on) {
+        Settings::setMessagesInBar(on);
+        m_notices->setInBar(on);
+    });
+    connect(m_actions.mergeCertainCopies, &QAction::toggled, this, [this](bool on) {
+        Settings::setMergeCertainCopies(on);
+        m_follower->setMergeCertainCopies(on);
+    });
+    connect(m_actions.saveAutomatically, &QAction::toggled, this, [this](bool on) {
+        Settings::setSaveAutomatically(on);
+        m_autoSave->setOn(on);
+        showModifiedMark();
+    });
+}
+
+// The parts follow what the settings switched on.
+void MainWindow::applyPartSettings()
+{
+    m_notices->setInBar(m_actions.messagesInBar->isChecked());
+    m_follower->setMergeCertainCopies(m_actions.mergeCertainCopies->isChecked());
+    m_autoSave->setOn(m_actions.saveAutomatically->isChecked());
+}
+
+void MainWindow::followAutoChangeUndo()
+{
+    m_actions.undoAutomatic->setText(AutoChangeUndo::commandText(m_autoChangeUndo->kind()));
+    m_actions.undoAutomatic->setEnabled(m_autoChangeUndo->canUndo());
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_view->commit();
+    m_autoSave->saveNow();
     if (m_documents->askToSave()) {
         m_recovery->closeJournalOfDeck();
         storeSettings();
@@ -291,6 +373,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     } else {
         event->ignore();
     }
+}
+
+// Save Automatically saves as the focus leaves the window.
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_autoSave->saveUnlessBusy();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -344,6 +434,9 @@ void MainWindow::applySettings()
     m_editor->setFont(Settings::cardFont());
     m_actions.wildcard->setChecked(Settings::wildcards());
     m_actions.filter->setChecked(Settings::filterAsYouType());
+    m_actions.messagesInBar->setChecked(Settings::messagesInBar());
+    m_actions.mergeCertainCopies->setChecked(Settings::mergeCertainCopies());
+    m_actions.saveAutomatically->setChecked(Settings::saveAutomatically());
 }
 
 void MainWindow::storeSettings()
@@ -386,7 +479,7 @@ void MainWindow::refreshDeckState()
     shownName.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     setWindowTitle(tr("%1 - %2[*]").arg(tr("Zelk"), shownName));
     m_editor->document()->setModified(false);
-    setWindowModified(m_deck.isModified());
+    showModifiedMark();
     m_actions.restoreCard->setEnabled(m_deck.canRestoreCard());
 }
 
@@ -413,7 +506,12 @@ void MainWindow::documentWasModified(bool changed)
     const bool typed = changed && !m_view->isFilling();
     if (typed && m_view->holdsCardText())
         m_deck.markModified();
-    setWindowModified(m_deck.isModified());
+    showModifiedMark();
+}
+
+void MainWindow::showModifiedMark()
+{
+    setWindowModified(m_deck.isModified() && !m_autoSave->keepsDeckSaved());
 }
 
 void MainWindow::searchKeyPressed(int key, int modifiers)

@@ -13,12 +13,16 @@
 #include <memory>
 #include <optional>
 
+class AutoChangeUndo;
+class AutoSave;
 class CardCommands;
 class CardEditor;
 class CardView;
 class Dialogs;
 class Documents;
 class FileFollower;
+class MessageBar;
+class Notices;
 class QAction;
 class QLabel;
 class QToolBar;
@@ -67,9 +71,13 @@ public:
     // How long typed text may wait before it is journaled; tests that kill
     // the window need not wait the whole default.
     void setTypingJournalDelay(int milliseconds);
+    // How long after the last change Save Automatically saves; tests need
+    // not wait the whole default.
+    void setAutoSaveDelay(int milliseconds);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Files dropped onto the window: a cardfile or vCard file opens as File
     // > Open would open it; with Ctrl held, each is merged in as by File >
@@ -85,6 +93,9 @@ private:
     void buildStatusBar();
     void connectEditorActions();
     void connectParts();
+    void connectOutsideNews();
+    void applyPartSettings();
+    QWidget *cardWithMessageBar();
     void applySettings();
     void storeSettings();
     void selectFont();
@@ -93,6 +104,10 @@ private:
     void refreshDeckState();
     void refreshRecentMenu();
     void documentWasModified(bool changed);
+    // The title's modified mark: none while Save Automatically keeps the
+    // deck saved.
+    void showModifiedMark();
+    void followAutoChangeUndo();
 
     // Keys of the search box, the card editor and the card list.
     void searchKeyPressed(int key, int modifiers);
@@ -116,13 +131,17 @@ private:
     QLabel *m_messageLabel = nullptr;
     QToolBar *m_fileBar = nullptr;
     QToolBar *m_findBar = nullptr;
+    MessageBar *m_messageBar = nullptr;
 
 
     // The parts, which stand on the deck and the cursor above.
     std::unique_ptr<CardView> m_view;
+    std::unique_ptr<AutoChangeUndo> m_autoChangeUndo;
+    std::unique_ptr<Notices> m_notices;
     std::unique_ptr<Recovery> m_recovery;
     std::unique_ptr<FileFollower> m_follower;
     std::unique_ptr<Saving> m_saving;
+    std::unique_ptr<AutoSave> m_autoSave;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<Search> m_search;
     std::unique_ptr<Printing> m_printing;

@@ -1,5 +1,7 @@
 #include "app/window/windowactions.h"
 
+#include "app/parts/autochangeundo.h"
+
 #include <QAction>
 #include <QFile>
 #include <QIcon>
@@ -70,6 +72,11 @@ void WindowActions::makeFileActions()
     exportPdf = make(
             "exportPdfAction", tr("&Export as PDF…"), nullptr, {},
             tr("Save the card on display, all cards or the matching cards as a PDF file"));
+    // Off until the user turns it on: Save then happens by itself.
+    saveAutomatically = make("saveAutomaticallyAction", tr("Save A&utomatically"), nullptr, {},
+                             tr("Save the cardfile a few seconds after each change, without "
+                                "questions"));
+    saveAutomatically->setCheckable(true);
     for (int i = 0; i < Settings::RecentFileCount; ++i) {
         auto *recentFile = new QAction(m_window);
         recentFile->setObjectName(QStringLiteral("recentFileAction%1").arg(i));
@@ -85,6 +92,11 @@ void WindowActions::makeEditActions()
     // Both keys that other programs use for it.
     redo = make("redoAction", tr("&Redo"), nullptr, {}, tr("Redo the edit undone last"));
     redo->setShortcuts({QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))});
+    // Its text names what it takes back; nothing to take back at first.
+    undoAutomatic = make("undoAutomaticAction",
+                         AutoChangeUndo::commandText(AutoChangeUndo::Kind::None), nullptr, {},
+                         tr("Take back the last reload or merge that came from outside"));
+    undoAutomatic->setEnabled(false);
     // Cut and Copy wait for a selection.
     cut = make("cutAction", tr("Cu&t"), BlankImage, tr("Ctrl+X"),
                tr("Cut the current selection's contents to the clipboard"));
@@ -104,6 +116,18 @@ void WindowActions::makeEditActions()
     filter = make("filterAction", tr("Filter as &You Type"), nullptr, tr("Ctrl+Shift+F"),
                   tr("List the matching cards at every change of the search text"));
     filter->setCheckable(true);
+    // Both off until the user turns them on: questions and warnings about
+    // what comes from outside come in boxes, as they always did.
+    messagesInBar = make("messagesInBarAction", tr("Show Messages in a &Bar"), nullptr, {},
+                         tr("Show news from outside the window above the card, without taking "
+                            "the keyboard"));
+    messagesInBar->setCheckable(true);
+    mergeCertainCopies = make(
+            "mergeCertainCopiesAction", tr("Mer&ge Certain Conflict Copies Without Asking"),
+            nullptr, {},
+            tr("Merge a conflict copy without a question when no card was changed on both "
+               "sides since a version this Zelk saved"));
+    mergeCertainCopies->setCheckable(true);
 }
 
 void WindowActions::makeCardActions()
@@ -135,6 +159,7 @@ void WindowActions::addMenus(QMenuBar *bar)
     fileMenu->addAction(save);
     fileMenu->addAction(saveAs);
     fileMenu->addAction(mergeCardfile);
+    fileMenu->addAction(saveAutomatically);
     fileMenu->addSeparator();
     fileMenu->addAction(print);
     fileMenu->addAction(exportPdf);
@@ -148,6 +173,7 @@ void WindowActions::addMenus(QMenuBar *bar)
     QMenu *editMenu = bar->addMenu(tr("&Edit"));
     editMenu->addAction(undo);
     editMenu->addAction(redo);
+    editMenu->addAction(undoAutomatic);
     editMenu->addSeparator();
     editMenu->addAction(cut);
     editMenu->addAction(copy);
@@ -157,6 +183,9 @@ void WindowActions::addMenus(QMenuBar *bar)
     editMenu->addAction(font);
     editMenu->addAction(wildcard);
     editMenu->addAction(filter);
+    editMenu->addSeparator();
+    editMenu->addAction(messagesInBar);
+    editMenu->addAction(mergeCertainCopies);
 
     QMenu *cardMenu = bar->addMenu(tr("&Card"));
     cardMenu->addAction(newCard);

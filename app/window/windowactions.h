@@ -33,12 +33,14 @@ public:
     QAction *mergeCardfile = nullptr;
     QAction *print = nullptr;
     QAction *exportPdf = nullptr;
+    QAction *saveAutomatically = nullptr;
     QAction *recentSeparator = nullptr;
     QAction *recentFiles[Settings::RecentFileCount] = {};
     QAction *exit = nullptr;
     // Edit
     QAction *undo = nullptr;
     QAction *redo = nullptr;
+    QAction *undoAutomatic = nullptr;
     QAction *cut = nullptr;
     QAction *copy = nullptr;
     QAction *paste = nullptr;
@@ -46,6 +48,8 @@ public:
     QAction *font = nullptr;
     QAction *wildcard = nullptr;
     QAction *filter = nullptr;
+    QAction *messagesInBar = nullptr;
+    QAction *mergeCertainCopies = nullptr;
     // Card
     QAction *newCard = nullptr;
     QAction *deleteCard = nullptr;
