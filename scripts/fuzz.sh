@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 build=build-fuzz
-targets=(fuzz_cardfile fuzz_wildcard fuzz_vcard fuzz_journal fuzz_conflictcopies fuzz_versionhistory
+targets=(fuzz_cardfile fuzz_wildcard fuzz_vcard fuzz_journal fuzz_conflictcopies
          fuzz_localhistory fuzz_lineage)
 # A slow input is a finding: every reader here is meant to run in linear time.
 slowInputSeconds=10

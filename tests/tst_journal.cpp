@@ -9,7 +9,6 @@
 #include "core/format/cardfile.h"
 #include "core/recovery/journal.h"
 #include "core/sync/syncplan.h"
-#include "core/sync/versionhistory.h"
 #include "journalrecorder.h"
 #include "testfiles.h"
 
@@ -998,7 +997,7 @@ void JournalTest::everyStateFileOfACardfileHasOneName()
     const QString real = files.filePath(QStringLiteral("real/deck.zlk"));
     const QString linked = files.filePath(QStringLiteral("linked/deck.zlk"));
     QCOMPARE(Journal::pathFor(linked), Journal::pathFor(real));
-    QCOMPARE(VersionHistory::pathFor(linked), VersionHistory::pathFor(real));
+    QCOMPARE(StateFolder::cardfileKey(linked), StateFolder::cardfileKey(real));
     QCOMPARE(Journal::formerPathFor(real), QString());
     QVERIFY(!Journal::formerPathFor(linked).isEmpty());
     QVERIFY(Journal::formerPathFor(linked) != Journal::pathFor(linked));

@@ -14,7 +14,6 @@
 #include "core/base/safewrite.h"
 #include "core/document/deckcursor.h"
 #include "core/sync/syncplan.h"
-#include "core/sync/versionhistory.h"
 
 #include <QDir>
 #include <QFile>
