@@ -72,6 +72,7 @@ private slots:
     void conflictCopyDeclinedIsLeftAlone();
     void twoFoldersKeptInStepByCopying();
     void twoMachinesCrossTheirVersions();
+    void aCopyMergedWhileTypingKeepsTheCaret();
     void mergeCardfileAddsWhatIsMissing();
     void mergeCardfileKeepsTheCardList_data();
     void mergeCardfileKeepsTheCardList();
@@ -474,6 +475,27 @@ void KeptInStepTest::twoMachinesCrossTheirVersions()
     QCOMPARE(otherDialogs.asked.size(), 1);
     QVERIFY(otherDialogs.asked.first().text.contains(copyName));
     QCOMPARE(otherDialogs.unexpected, 0);
+}
+
+// A conflict copy of the file as it was, with a card added, comes while a
+// card is being typed: only the new card comes in, and the caret stays
+// where it was in the card being typed.
+void KeptInStepTest::aCopyMergedWhileTypingKeepsTheCaret()
+{
+    openAndShow({"One", "Two", "Three"});
+    probe->pressInEditor(Qt::Key_PageDown);
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral("xyz"));
+    probe->editor()->moveCursor(QTextCursor::Left);
+    dialogs.answers.push_back(0); // Merge
+    writeBytes(path("deck.sync-conflict-20270102-131313-QQQQQQQ.zlk"),
+               cardfileOf({"One", "Two", "Three", "Four"}));
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"One", "Twoxyz", "Three", "Four"}),
+                              FollowMs);
+    probe->typeIntoEditor(QStringLiteral("Z"));
+    QCOMPARE(probe->editorText(), QStringLiteral("TwoxyZz"));
+    QCOMPARE(probe->cardLabel(), QStringLiteral("Card 2"));
+    QVERIFY2(probe->message().endsWith(QStringLiteral("1 card added.")), qPrintable(probe->message()));
 }
 
 void KeptInStepTest::mergeCardfileAddsWhatIsMissing()
