@@ -63,6 +63,7 @@ public:
 
 private:
     SyncPlan::Recorder recorder() const;
+    bool waitsForLineage(quint64 version);
     void noteMerge(const QString &what, SyncPlan::BaseRule base, const CardMerge::Report &report);
 
     SyncWorld &m_world;
@@ -75,6 +76,7 @@ private:
     QString m_lastMeeting;
     int m_conflictsSeen = 0;
     int m_olderBases = 0;
+    QHash<quint64, int> m_lineageWaits;
 };
 
 class SyncWorld
@@ -87,12 +89,13 @@ public:
     const std::vector<std::unique_ptr<SyncMachine>> &machines() const { return m_machines; }
 
     bool linkUp = true;
-    // Whether a machine's lineage reaches the others before its cardfile.
+    // Whether a machine's lineage reaches the others before its cardfile;
+    // when not, its new records come with every third sync only.
     bool lineageFirst = true;
     qint64 clockMs = 1'800'000'000'000;
     QStringList log;
     // How many meetings took their base by each rule (SyncPlan::BaseRule).
-    int bases[4] = {};
+    int bases[5] = {};
 
     void sync();
     // Only each machine's lineage goes to the others.
@@ -111,13 +114,14 @@ public:
 private:
     QString copyName();
     void syncCardfile();
-    void syncFolderFiles(const QString &subfolder, bool ownerOnly);
+    void syncFolderFiles(const QString &subfolder, bool ownerOnly, bool newOnly = false);
     void write(const QString &path, const QByteArray &bytes);
 
     std::vector<std::unique_ptr<SyncMachine>> m_machines;
     QByteArray m_synced;         // the cardfile as the sync program last agreed
     QSet<QString> m_knownCopies; // copies in every folder, by name
     int m_copiesMade = 0;
+    int m_syncs = 0;
 };
 
 inline SyncMachine::SyncMachine(SyncWorld &world, int number, const QString &root)
@@ -179,10 +183,20 @@ inline void SyncMachine::save(CardFormat format)
     m_world.log.append(QStringLiteral("%1 saves").arg(m_number));
 }
 
+// As the window does: a version that no lineage names, while other
+// machines keep one, is looked at again a few times before it is taken.
+inline bool SyncMachine::waitsForLineage(quint64 version)
+{
+    if (!SyncPlan::awaitsLineage(KnownVersions::of(m_deck), version))
+        return false;
+    return m_lineageWaits[version]++ < SyncPlan::MostLineageWaits;
+}
+
 inline void SyncMachine::noteMerge(const QString &what, SyncPlan::BaseRule base,
                                    const CardMerge::Report &report)
 {
-    static const char *const rules[] = {"lineage", "older kept", "last agreed", "none"};
+    static const char *const rules[] = {"lineage", "older kept", "last agreed", "oldest possible",
+                                        "none"};
     m_olderBases += base == SyncPlan::BaseRule::OlderKept ? 1 : 0;
     ++m_world.bases[int(base)];
     m_lastMeeting = QStringLiteral("%1, base %2").arg(what, QLatin1String(rules[int(base)]));
@@ -209,6 +223,8 @@ inline void SyncMachine::followFile(bool mustMerge)
     case SyncPlan::Arrival::NewVersion:
         break;
     }
+    if (!mustMerge && waitsForLineage(fromDisk.fileOnDisk().contentHash))
+        return;
     const SyncPlan::NewVersion meeting =
             SyncPlan::takeNewVersion(&m_deck, fromDisk, mustMerge || m_deck.isModified(),
                                      recorder());
@@ -227,6 +243,8 @@ inline void SyncMachine::takeConflictCopies()
             continue;
         const KnownVersions known = KnownVersions::of(m_deck);
         const quint64 version = read.fingerprint.contentHash;
+        if (waitsForLineage(version))
+            continue;
         if (SyncPlan::holdsVersion(known, version)) {
             if (m_deck.isModified())
                 m_mergedCopies.append(copy.path);
@@ -287,17 +305,19 @@ inline void SyncWorld::sync()
 {
     if (!linkUp)
         return;
-    if (lineageFirst)
-        syncFolderFiles(QStringLiteral(".zelk"), true);
+    // A machine's lineage file, once made, is on the others; with the
+    // lineage late, what later records it gets comes every third sync.
+    syncFolderFiles(QStringLiteral(".zelk"), true, !lineageFirst);
     syncCardfile();
     syncFolderFiles(QString(), false);
-    if (!lineageFirst)
+    if (!lineageFirst && ++m_syncs % 3 == 0)
         syncFolderFiles(QStringLiteral(".zelk"), true);
 }
 
 inline void SyncWorld::settle()
 {
     linkUp = true;
+    lineageFirst = true;
     for (int round = 0; round < 8; ++round) {
         for (const auto &machine : m_machines) {
             machine->followFile();
@@ -358,7 +378,7 @@ inline void SyncWorld::syncCardfile()
     }
 }
 
-inline void SyncWorld::syncFolderFiles(const QString &subfolder, bool ownerOnly)
+inline void SyncWorld::syncFolderFiles(const QString &subfolder, bool ownerOnly, bool newOnly)
 {
     QHash<QString, QByteArray> found;
     QSet<QString> removed;
@@ -392,7 +412,7 @@ inline void SyncWorld::syncFolderFiles(const QString &subfolder, bool ownerOnly)
             const QString dir = machine->folder() + QLatin1Char('/') + subfolder;
             QDir().mkpath(dir);
             const QString path = dir + QLatin1Char('/') + it.key();
-            if (readBytes(path) != it.value())
+            if (newOnly ? !QFile::exists(path) : readBytes(path) != it.value())
                 write(path, it.value());
         }
     }

@@ -73,6 +73,7 @@ private slots:
     void twoFoldersKeptInStepByCopying();
     void twoMachinesCrossTheirVersions();
     void aCopyMergedWhileTypingKeepsTheCaret();
+    void aVersionWaitsForItsLineage();
     void mergeCardfileAddsWhatIsMissing();
     void mergeCardfileKeepsTheCardList_data();
     void mergeCardfileKeepsTheCardList();
@@ -422,9 +423,15 @@ void KeptInStepTest::twoMachinesCrossTheirVersions()
     };
     const auto carryLineage = [&](const QString &from, const QString &to) {
         QDir().mkpath(path(to + "/.zelk"));
+        // Each machine's own file goes to the other, never an older copy
+        // over the newer one.
         const QDir lineage(path(from + "/.zelk"));
-        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden))
-            carry(lineage.filePath(name), path(to + "/.zelk/" + name));
+        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden)) {
+            const QFileInfo source(lineage.filePath(name));
+            const QFileInfo target(path(to + "/.zelk/" + name));
+            if (!target.exists() || target.lastModified() < source.lastModified())
+                carry(source.filePath(), target.filePath());
+        }
     };
 
     qputenv("XDG_STATE_HOME", stateOne);
@@ -496,6 +503,65 @@ void KeptInStepTest::aCopyMergedWhileTypingKeepsTheCaret()
     QCOMPARE(probe->editorText(), QStringLiteral("TwoxyZz"));
     QCOMPARE(probe->cardLabel(), QStringLiteral("Card 2"));
     QVERIFY2(probe->message().endsWith(QStringLiteral("1 card added.")), qPrintable(probe->message()));
+}
+
+// The other machine's version comes before the lineage that names it: the
+// window looks again a moment later, and merges from the version the
+// lineage names, so that the card changed further there is no conflict.
+void KeptInStepTest::aVersionWaitsForItsLineage()
+{
+    QVERIFY(QDir().mkpath(path("one/.zelk")));
+    QVERIFY(QDir().mkpath(path("two/.zelk")));
+    const QString fileOne = path("one/deck.zlk");
+    const QString fileTwo = path("two/deck.zlk");
+    writeBytes(fileOne, cardfileOf({"One", "Two", "Three"}));
+    writeBytes(fileTwo, cardfileOf({"One", "Two", "Three"}));
+    const QByteArray stateOne = QFile::encodeName(path("state-one"));
+    const QByteArray stateTwo = QFile::encodeName(path("state-two"));
+    const auto restoreState = qScopeGuard(
+            [this] { qputenv("XDG_STATE_HOME", QFile::encodeName(settings.statePath())); });
+    const auto carryLineage = [this] {
+        const QDir lineage(path("two/.zelk"));
+        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden)) {
+            writeBytes(path("one/.zelk/" + name + ".part"), readBytes(lineage.filePath(name)));
+            QVERIFY(QFile::rename(path("one/.zelk/" + name + ".part"), path("one/.zelk/" + name))
+                    || (QFile::remove(path("one/.zelk/" + name))
+                        && QFile::rename(path("one/.zelk/" + name + ".part"),
+                                         path("one/.zelk/" + name))));
+        }
+    };
+    qputenv("XDG_STATE_HOME", stateOne);
+    startWith({fileOne});
+    ScriptedDialogs otherDialogs;
+    qputenv("XDG_STATE_HOME", stateTwo);
+    MainWindow two(&otherDialogs, {QStringLiteral("zelk"), fileTwo});
+    MainWindowProbe otherProbe{two};
+
+    // Two changes card 2 and saves; one takes the version in, lineage first.
+    otherProbe.pressInEditor(Qt::Key_PageDown);
+    otherProbe.editor()->moveCursor(QTextCursor::End);
+    otherProbe.typeIntoEditor(QStringLiteral(" x"));
+    otherProbe.trigger(otherProbe.saveAction());
+    qputenv("XDG_STATE_HOME", stateOne);
+    carryLineage();
+    replaceByAnotherProgram(fileOne, {"One", "Two x", "Three"});
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"One", "Two x", "Three"}), FollowMs);
+
+    // Two changes the card further; one types into card 1 meanwhile, and
+    // the new version comes before its lineage.
+    qputenv("XDG_STATE_HOME", stateTwo);
+    otherProbe.typeIntoEditor(QStringLiteral(" ext"));
+    otherProbe.trigger(otherProbe.saveAction());
+    qputenv("XDG_STATE_HOME", stateOne);
+    probe->editor()->moveCursor(QTextCursor::End);
+    probe->typeIntoEditor(QStringLiteral(" y"));
+    replaceByAnotherProgram(fileOne, {"One", "Two x ext", "Three"});
+    QTest::qWait(300);
+    carryLineage();
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"One y", "Two x ext", "Three"}),
+                              FollowMs);
+    QCOMPARE(dialogs.asked.size(), 0);
+    QCOMPARE(otherDialogs.unexpected, 0);
 }
 
 void KeptInStepTest::mergeCardfileAddsWhatIsMissing()
@@ -672,7 +738,9 @@ void KeptInStepTest::manyCopiesAreOneQuestion()
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.asked.size(), 3, FollowMs);
     QVERIFY2(dialogs.asked.last().text.startsWith(QStringLiteral("Sync programs left 2 conflict copies")),
              qPrintable(dialogs.asked.last().text));
-    QTRY_COMPARE(probe->cards(), (QStringList{"Ann", "Zoe", "Yan", "Xi"}));
+    // Both copies added a card after Zoe: they stand in the order of their
+    // text, as on every machine that merges the two.
+    QTRY_COMPARE(probe->cards(), (QStringList{"Ann", "Zoe", "Xi", "Yan"}));
 }
 
 // Another machine's version is renamed over the file just before the save's

@@ -81,6 +81,9 @@ void RecoveryTest::initTestCase()
 
 void RecoveryTest::leaveJournalOfChangedCard(const QByteArray &deck)
 {
+    // The state folder is new for each test: the lineage that an earlier
+    // test's saves left beside the file would be another machine's.
+    QVERIFY(QDir(QFileInfo(cardfile).absolutePath() + QStringLiteral("/.zelk")).removeRecursively());
     writeBytes(cardfile, deck);
     startWith({cardfile});
     probe->pressInEditor(Qt::Key_PageDown);

@@ -363,7 +363,7 @@ void SyncPlanTest::aCopyOfUnknownDescent()
     world.placeCopy(m, cardfileOf(copy));
     m.takeConflictCopies();
     QCOMPARE(m.deck().cards(), merged);
-    QVERIFY(m.lastMeeting().endsWith("base last agreed"));
+    QVERIFY(m.lastMeeting().endsWith("base oldest possible"));
 }
 
 // A copy no lineage names that holds a card which only the version before

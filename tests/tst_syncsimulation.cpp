@@ -121,11 +121,15 @@ public:
         m_world->log.append(m_world->linkUp ? QStringLiteral("link up") : QStringLiteral("link down"));
     }
 
-    // Where the ideal merge and the machines part. A merge whose base stood
-    // for a common version that no machine here kept the cards of (one took
-    // a conflict copy in and trashed it before the others saw it) may keep
-    // a card twice or bring a deleted one back; it never loses one.
-    QStringList problems(bool olderBases) const;
+    // Where the ideal merge and the machines part: a card or a word lost,
+    // a card kept twice that the ideal keeps once, a deleted card back, or
+    // the files unequal. A merge from older versions than the true base (its
+    // cards kept nowhere here, as when one machine took a conflict copy in
+    // and trashed it before the others saw it; or a version met before its
+    // lineage) may keep a card twice or bring a deleted one back, which
+    // *excused counts instead, as may a merge that knows no base at all and
+    // keeps every card of either side; none loses a card.
+    QStringList problems(bool olderBases, int *excused) const;
 
 private:
     QString newCard(int machine)
@@ -184,7 +188,7 @@ private:
     int m_nextCard = 1;
 };
 
-QStringList Users::problems(bool olderBases) const
+QStringList Users::problems(bool olderBases, int *excused) const
 {
     QStringList found;
     const auto &machines = m_world->machines();
@@ -206,7 +210,9 @@ QStringList Users::problems(bool olderBases) const
     for (const auto &[title, card] : m_truth) {
         const int n = times.value(title);
         if (card.isDeleted()) {
-            if (n > 0 && !olderBases)
+            if (n > 0 && olderBases)
+                ++*excused;
+            else if (n > 0)
                 found.append(QStringLiteral("%1 came back").arg(title));
             continue;
         }
@@ -215,7 +221,9 @@ QStringList Users::problems(bool olderBases) const
             found.append(QStringLiteral("%1 was lost").arg(title));
         else if (!lost.isEmpty())
             found.append(QStringLiteral("%1 lost %2 words").arg(title).arg(lost.size()));
-        if (n > 1 && !card.changedConcurrently() && !olderBases)
+        if (n > 1 && !card.changedConcurrently() && olderBases)
+            ++*excused;
+        else if (n > 1 && !card.changedConcurrently())
             found.append(QStringLiteral("%1 stands %2 times").arg(title).arg(n));
     }
     if (!m_world->conflictCopies().isEmpty())
@@ -244,8 +252,11 @@ void SyncSimulationTest::machinesAgreeWithTheIdealMerge_data()
     QTest::addColumn<int>("machines");
     QTest::addColumn<int>("scenarios");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("two machines") << 2 << 120 << 40;
-    QTest::newRow("three machines") << 3 << 60 << 40;
+    QTest::addColumn<bool>("lineageLate"); // each machine's lineage comes every third sync
+    QTest::newRow("two machines") << 2 << 120 << 40 << false;
+    QTest::newRow("three machines") << 3 << 60 << 40 << false;
+    QTest::newRow("two machines, the lineage late") << 2 << 120 << 40 << true;
+    QTest::newRow("three machines, the lineage late") << 3 << 60 << 40 << true;
 }
 
 void SyncSimulationTest::machinesAgreeWithTheIdealMerge()
@@ -253,35 +264,44 @@ void SyncSimulationTest::machinesAgreeWithTheIdealMerge()
     QFETCH(int, machines);
     QFETCH(int, scenarios);
     QFETCH(int, rounds);
-    int bases[4] = {};
+    QFETCH(bool, lineageLate);
+    int bases[5] = {};
     int olderScenarios = 0;
+    int excused = 0;
     for (int scenario = 0; scenario < scenarios; ++scenario) {
         QTemporaryDir root;
         QVERIFY(root.isValid());
         Users users(quint32(scenario * 7919 + machines));
         SyncWorld world(machines, root.path(), users.firstCards());
+        world.lineageFirst = !lineageLate;
         users.meet(&world);
         for (int round = 0; round < rounds; ++round) {
             users.act(world.machine(1 + users.bounded(machines)));
             world.sync();
         }
         world.settle();
-        const bool olderBases = std::any_of(world.machines().cbegin(), world.machines().cend(),
-                                            [](const auto &m) { return m->olderBases() > 0; });
+        const bool olderBases =
+                std::any_of(world.machines().cbegin(), world.machines().cend(),
+                            [](const auto &m) { return m->olderBases() > 0; })
+                || world.bases[int(SyncPlan::BaseRule::OldestPossible)] > 0
+                || world.bases[int(SyncPlan::BaseRule::None)] > 0;
         olderScenarios += olderBases ? 1 : 0;
-        for (int rule = 0; rule < 4; ++rule)
+        for (int rule = 0; rule < 5; ++rule)
             bases[rule] += world.bases[rule];
-        const QStringList problems = users.problems(olderBases);
+        const QStringList problems = users.problems(olderBases, &excused);
         if (!problems.isEmpty()) {
             qWarning().noquote() << "scenario" << scenario << ":\n  " + world.log.join("\n  ");
             QFAIL(qPrintable(problems.join(QStringLiteral("; "))));
         }
     }
-    qInfo("%d scenarios of %d rounds: bases from the lineage %d, from older kept versions %d "
-          "(in %d scenarios), last agreed %d, none %d",
-          scenarios, rounds, bases[0], bases[1], olderScenarios, bases[2], bases[3]);
-    // The lineage names every version here: no merge is left to guess.
-    QCOMPARE(bases[2] + bases[3], 0);
+    qInfo("%d scenarios of %d rounds: bases from the lineage %d, from older kept versions %d, "
+          "last agreed %d, oldest possible %d, none %d; in %d scenarios with older bases, %d "
+          "cards twice or back",
+          scenarios, rounds, bases[0], bases[1], bases[2], bases[3], bases[4], olderScenarios,
+          excused);
+    // With the lineage in time, it names every version: no merge is left to guess.
+    if (!lineageLate)
+        QCOMPARE(bases[2] + bases[3] + bases[4], 0);
 }
 
 QTEST_GUILESS_MAIN(SyncSimulationTest)

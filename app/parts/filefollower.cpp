@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <utility>
 
@@ -65,6 +66,7 @@ void FileFollower::deckShown()
     m_notices.withdraw(CopiesOffer);
     m_undo.forget();
     m_mergedCopies.clear();
+    m_lineageWaits.clear();
     m_watcher->watch(m_deck.cameFromVcard() ? QString() : m_deck.fileName());
 }
 
@@ -235,9 +237,29 @@ void FileFollower::takeChangedFile()
         emit deckStateChanged();
         return;
     case SyncPlan::Arrival::NewVersion:
-        takeVersion(fromDisk, false);
+        if (!waitsForLineage(fromDisk.fileOnDisk().contentHash))
+            takeVersion(fromDisk, false);
         return;
     }
+}
+
+namespace {
+
+// How long a version from elsewhere waits for its lineage between looks.
+constexpr int LineageWaitMs = 1000;
+
+} // namespace
+
+// A version that no lineage names, while another machine's Zelk keeps one
+// beside the file, is looked at again a few times first: a sync program
+// may bring the lineage that names it a moment later.
+bool FileFollower::waitsForLineage(quint64 version)
+{
+    if (!SyncPlan::awaitsLineage(KnownVersions::of(m_deck), version)
+        || m_lineageWaits[version]++ >= SyncPlan::MostLineageWaits)
+        return false;
+    QTimer::singleShot(LineageWaitMs, this, [this] { m_watcher->lookSoon(); });
+    return true;
 }
 
 // The deck takes in a version read from its file: a reload when it has
@@ -332,7 +354,12 @@ bool FileFollower::offerConflictCopies()
     for (const ConflictCopies::Copy &copy : std::as_const(held))
         settleHeldCopy(copy.path);
     m_copiesMerged = false;
-    const QList<OfferedCopy> offered = mergeCertainCopies(examinedCopies);
+    QList<OfferedCopy> named;
+    for (const OfferedCopy &copy : examinedCopies) {
+        if (!waitsForLineage(copy.read.fingerprint.contentHash))
+            named.append(copy);
+    }
+    const QList<OfferedCopy> offered = mergeCertainCopies(named);
     if (offered.isEmpty()) {
         m_notices.withdraw(CopiesOffer);
         return m_copiesMerged;

@@ -8,6 +8,7 @@
 #include "core/sync/conflictcopies.h"
 #include "core/sync/knownversions.h"
 
+#include <QHash>
 #include <QObject>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -102,6 +103,7 @@ private:
     void settleHeldCopy(const QString &copy);
     void trashCopy(const QString &copy);
     bool contentChangedInPlace() const;
+    bool waitsForLineage(quint64 version);
     // The question for a box, or the offer for the bar, whose buttons are named.
     static void examineCopy(const ConflictCopies::Copy &copy, QList<OfferedCopy> *offered,
                             QList<ConflictCopies::Refused> *refused);
@@ -127,6 +129,8 @@ private:
     bool m_copiesMerged = false;
     // The next look compares the file's content too.
     bool m_lookAtContent = false;
+    // How often each version from elsewhere was looked at before its lineage.
+    QHash<quint64, int> m_lineageWaits;
     // What is wrong with the cardfile on disk is said once, until it changes.
     FileTrouble m_fileTrouble = FileTrouble::None;
     // Conflict copies this window has dealt with in its life: declined,

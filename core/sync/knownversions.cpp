@@ -61,6 +61,16 @@ KnownVersions::KnownVersions(const Deck &deck, LocalHistory::History history,
     , m_cardsOnDisk(deck.cardsOnDisk())
 {
     QList<VersionRecord> records = joined(m_history.records(), lineage);
+    // This machine's own records are those of the versions it wrote; one it
+    // only read another machine wrote.
+    QSet<quint64> own;
+    for (const LocalHistory::Entry &entry : m_history.entries()) {
+        if (entry.kind == LocalHistory::Kind::Saved || entry.kind == LocalHistory::Kind::Merged)
+            own.insert(entry.record.version.hash);
+    }
+    m_othersKeepLineage = std::any_of(lineage.cbegin(), lineage.cend(), [&](const VersionRecord &r) {
+        return !own.contains(r.version.hash);
+    });
     QList<quint64> originHashes = deck.mergedFrom();
     if (m_fileHash != DeckNodeHash)
         originHashes.prepend(m_fileHash);
@@ -140,9 +150,9 @@ QList<QStringList> KnownVersions::keptPast() const
     return past;
 }
 
-std::optional<QStringList> KnownVersions::newestPossibleBase(const QStringList &other) const
+quint32 KnownVersions::possibleBases(const QList<QStringList> &past,
+                                     const QStringList &other) const
 {
-    const QList<QStringList> past = keptPast();
     // For each card of the past, the versions that hold it, one bit each.
     QHash<QStringView, quint32> holders;
     for (qsizetype v = 0; v < past.size(); ++v) {
@@ -154,7 +164,25 @@ std::optional<QStringList> KnownVersions::newestPossibleBase(const QStringList &
         if (const quint32 held = holders.value(QStringView(card)); held != 0)
             possible &= held;
     }
+    return possible;
+}
+
+std::optional<QStringList> KnownVersions::newestPossibleBase(const QStringList &other) const
+{
+    const QList<QStringList> past = keptPast();
+    const quint32 possible = possibleBases(past, other);
     for (qsizetype v = 0; v < past.size(); ++v) {
+        if (possible & (quint32(1) << v))
+            return past.at(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> KnownVersions::oldestPossibleBase(const QStringList &other) const
+{
+    const QList<QStringList> past = keptPast();
+    const quint32 possible = possibleBases(past, other);
+    for (qsizetype v = past.size() - 1; v >= 0; --v) {
         if (possible & (quint32(1) << v))
             return past.at(v);
     }

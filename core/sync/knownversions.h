@@ -50,6 +50,10 @@ public:
     // changed or deleted since). The cards the deck last read or wrote
     // come first; nothing when none of the versions will do.
     std::optional<QStringList> newestPossibleBase(const QStringList &other) const;
+    // The oldest of those: a base no newer than the true one, whatever
+    // the other grew from, so that a merge on it loses no change of the
+    // deck's (at worst it keeps a card twice).
+    std::optional<QStringList> oldestPossibleBase(const QStringList &other) const;
 
     // The version of that hash as the graph knows it (its newest place),
     // or a new one taken now, unknown to it.
@@ -57,6 +61,13 @@ public:
     // The record of that version, with the versions it was made from, as
     // the graph knows it; made now and without a past when unknown.
     VersionRecord recordOf(quint64 hash, qint64 nowMs) const;
+
+    // Whether the lineage names the version.
+    bool knows(quint64 hash) const { return m_graph.find(hash) >= 0; }
+    // Whether the lineage beside the file holds versions that this machine
+    // neither wrote nor read: a Zelk elsewhere keeps the file too, and a
+    // version it wrote may come before its lineage does.
+    bool othersKeepLineage() const { return m_othersKeepLineage; }
 
     const LocalHistory::History &history() const { return m_history; }
     const VersionGraph &graph() const { return m_graph; }
@@ -66,6 +77,9 @@ private:
     // The versions the deck stands on or grew from whose cards are kept, the
     // cards it last read or wrote first, then the newest first.
     QList<QStringList> keptPast() const;
+    // Which of the kept past versions (one bit each, the order of keptPast)
+    // the other can have grown from.
+    quint32 possibleBases(const QList<QStringList> &past, const QStringList &other) const;
 
     LocalHistory::History m_history;
     VersionGraph m_graph;
@@ -74,6 +88,7 @@ private:
     int m_deckNode = -1;
     QList<int> m_origins;
     quint64 m_fileHash = 0;
+    bool m_othersKeepLineage = false;
     QStringList m_cardsOnDisk;
 };
 

@@ -76,6 +76,24 @@ QStringList ownBase(const KnownVersions &known, const Deck &deck, Relation relat
     return deck.cardsOnDisk();
 }
 
+// A version that may have grown from any version of the deck before its
+// own (a conflict copy, which lost a race; a version whose lineage has not
+// come yet): from the oldest kept version it can have grown from, taking
+// its edits and new cards and deleting nothing, as what it lacks may be what
+// it never saw. A card changed on both sides since then stands twice, and
+// nothing is lost.
+CardMerge::Result mergeUnnamed(const KnownVersions &known, const Deck &deck,
+                               const QStringList &otherCards, SyncPlan::BaseRule *rule)
+{
+    if (const std::optional<QStringList> base = known.oldestPossibleBase(otherCards)) {
+        *rule = SyncPlan::BaseRule::OldestPossible;
+        return CardMerge::merge(*base, deck.cards(), otherCards, Order::Canonical,
+                                CardMerge::TheirDeletions::Refused);
+    }
+    *rule = SyncPlan::BaseRule::None;
+    return CardMerge::mergeTwoWay(deck.cards(), otherCards, Order::Canonical);
+}
+
 SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 theirs,
                           const QStringList &theirCards, bool unsaved)
 {
@@ -86,8 +104,15 @@ SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 
         meeting.reload = !unsaved && meeting.merged.cards == theirCards;
         return meeting;
     }
+    if (relation == Relation::Unknown && known.othersKeepLineage()) {
+        // Another machine's Zelk wrote it, and its lineage is still on its
+        // way: merged as a conflict copy is, losing nothing of either.
+        meeting.merged = mergeUnnamed(known, deck, theirCards, &meeting.base);
+        meeting.reload = !unsaved && meeting.merged.cards == theirCards;
+        return meeting;
+    }
     if (relation == Relation::Unknown) {
-        // Another program wrote it, or its lineage is still on its way.
+        // Another program wrote it.
         const std::optional<QStringList> base = known.newestPossibleBase(theirCards);
         meeting.base = base ? SyncPlan::BaseRule::LastAgreed : SyncPlan::BaseRule::None;
         meeting.merged = base ? CardMerge::merge(*base, deck.cards(), theirCards, Order::Canonical)
@@ -167,6 +192,11 @@ bool holdsVersion(const KnownVersions &known, quint64 version)
     return known.relationTo(version) == Relation::Held;
 }
 
+bool awaitsLineage(const KnownVersions &known, quint64 version)
+{
+    return known.othersKeepLineage() && !known.knows(version);
+}
+
 CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
                              const QStringList &copyCards, quint64 copyHash)
 {
@@ -186,15 +216,7 @@ CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
         meeting.merged = mergeApart(known, deck, copyHash, copyCards, &meeting.base);
         break;
     case Relation::Unknown:
-        if (const std::optional<QStringList> base = known.newestPossibleBase(copyCards)) {
-            // What the copy lacks may be what it never saw: it takes
-            // nothing away.
-            meeting.base = BaseRule::LastAgreed;
-            meeting.merged = CardMerge::merge(*base, deck.cards(), copyCards, Order::Canonical,
-                                              CardMerge::TheirDeletions::Refused);
-        } else {
-            meeting.merged = CardMerge::mergeTwoWay(deck.cards(), copyCards, Order::Canonical);
-        }
+        meeting.merged = mergeUnnamed(known, deck, copyCards, &meeting.base);
         break;
     }
     return meeting;

@@ -25,9 +25,14 @@
 //   has not arrived yet): the version this Zelk last agreed with, the cards
 //   it last read or wrote, unless the other holds a card that only older
 //   versions of the deck hold: then the newest of those that holds every
-//   such card (KnownVersions::newestPossibleBase), never an older one. A
-//   conflict copy merged on that base takes its edits and new cards but
-//   deletes nothing: what it lacks may be what it never saw.
+//   such card (KnownVersions::newestPossibleBase), never an older one;
+// - a conflict copy no lineage names lost a race and may have grown from any
+//   earlier version, and so may a version of the file while other machines
+//   keep a lineage (its own may come after it): either merges from the
+//   oldest kept version of the deck it can have grown from, takes its edits
+//   and new cards, and deletes nothing, as what it lacks may be what it
+//   never saw; a card changed on both sides since then stands twice, and
+//   nothing is lost.
 // Merges of versions from the sync folder put the two versions of a card
 // changed on both sides in the same order on every machine, so that two
 // machines that merge each other's versions write the same file.
@@ -52,6 +57,7 @@ enum class BaseRule {
     Lineage,    // the lineage named it: a common version, or the deck's own
     OlderKept,  // the lineage named versions whose cards no longer are here: older ones
     LastAgreed, // no lineage names the other: the newest version it can have grown from
+    OldestPossible, // a copy, or a version whose lineage is late: the oldest it can have grown from
     None,       // none known: every card of either side kept
 };
 
@@ -82,6 +88,15 @@ struct CopyMeeting
     bool isCertain() const { return base == BaseRule::Lineage && merged.report.isClean(); }
 };
 bool holdsVersion(const KnownVersions &known, quint64 version);
+
+// Whether a version that no lineage names is better met a little later: a
+// Zelk on another machine keeps the lineage beside the file, and a sync
+// program may bring a version before the lineage that names it. Met
+// before its lineage, a version from elsewhere merges from the version
+// this Zelk last agreed with, a base newer than the true one; the caller
+// looks again a few times before it takes it in.
+bool awaitsLineage(const KnownVersions &known, quint64 version);
+constexpr int MostLineageWaits = 5;
 CopyMeeting meetConflictCopy(const KnownVersions &known, const Deck &deck,
                              const QStringList &copyCards, quint64 copyHash);
 
