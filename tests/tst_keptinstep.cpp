@@ -556,7 +556,10 @@ void KeptInStepTest::aVersionWaitsForItsLineage()
     probe->editor()->moveCursor(QTextCursor::End);
     probe->typeIntoEditor(QStringLiteral(" y"));
     replaceByAnotherProgram(fileOne, {"One", "Two x ext", "Three"});
-    QTest::qWait(300);
+    // Long enough for the window to have looked at the new version.
+    QTest::qWait(1500);
+    // Not taken in yet: the typing is still only in the editor.
+    QCOMPARE(probe->cards(), (QStringList{"One", "Two x", "Three"}));
     carryLineage();
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"One y", "Two x ext", "Three"}),
                               FollowMs);
