@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,59 @@ inline void replaceByAnotherProgram(const QString &file, const QStringList &card
     writeBytes(fresh, cardfileOf(cards));
     QCOMPARE(QProcess::execute(QStringLiteral("mv"), {fresh, file}), 0);
 }
+
+// Two machines' folders, one/ and two/ in a folder, each with the same
+// cardfile and a state folder of its own, kept in step by a test that
+// carries files from one to the other as a sync program does. Each window
+// finds its state folder by XDG_STATE_HOME when it reads or writes there:
+// enter() names the folder of the machine at work; the test's own comes
+// back when the machines go.
+class TwoMachines
+{
+public:
+    TwoMachines(const QString &folder, const QStringList &cards, const QString &testState)
+        : m_folder(folder), m_testState(testState)
+    {
+        for (const char *machine : {"one", "two"}) {
+            QDir().mkpath(m_folder + QLatin1Char('/') + QLatin1String(machine) + "/.zelk");
+            writeBytes(file(QLatin1String(machine)), cardfileOf(cards));
+        }
+    }
+    ~TwoMachines() { qputenv("XDG_STATE_HOME", QFile::encodeName(m_testState)); }
+
+    QString file(const QString &machine) const { return path(machine + "/deck.zlk"); }
+    QString path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+    void enter(const QString &machine) const
+    {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(path("state-" + machine)));
+    }
+    // A new file renamed in, over the one there.
+    static void carry(const QString &from, const QString &to)
+    {
+        const QString incoming = to + QStringLiteral(".incoming");
+        writeBytes(incoming, readBytes(from));
+        if (!QFile::rename(incoming, to)) {
+            QFile::remove(to);
+            QVERIFY(QFile::rename(incoming, to));
+        }
+    }
+    // Each machine's lineage file goes to the other, never an older copy
+    // over a newer one.
+    void carryLineage(const QString &from, const QString &to) const
+    {
+        const QDir lineage(path(from + "/.zelk"));
+        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden)) {
+            const QFileInfo source(lineage.filePath(name));
+            const QFileInfo target(path(to + "/.zelk/" + name));
+            if (!target.exists() || target.lastModified() < source.lastModified())
+                carry(source.filePath(), target.filePath());
+        }
+    }
+
+private:
+    QString m_folder;
+    QString m_testState;
+};
 
 // A folder for each test function and each of its rows: a conflict copy
 // that one leaves behind is no copy of another's cardfile.

@@ -405,75 +405,50 @@ void KeptInStepTest::twoFoldersKeptInStepByCopying()
 // both what grew from what: every change once, no card doubled, no box.
 void KeptInStepTest::twoMachinesCrossTheirVersions()
 {
-    QVERIFY(QDir().mkpath(path("one")));
-    QVERIFY(QDir().mkpath(path("two")));
-    const QString fileOne = path("one/deck.zlk");
-    const QString fileTwo = path("two/deck.zlk");
-    writeBytes(fileOne, cardfileOf({"Ann", "Bob", "Cy"}));
-    writeBytes(fileTwo, cardfileOf({"Ann", "Bob", "Cy"}));
-    const QByteArray stateOne = QFile::encodeName(path("state-one"));
-    const QByteArray stateTwo = QFile::encodeName(path("state-two"));
-    const auto restoreState = qScopeGuard(
-            [this] { qputenv("XDG_STATE_HOME", QFile::encodeName(settings.statePath())); });
-    // As a sync program carries a file over: a new one renamed in.
-    const auto carry = [this](const QString &from, const QString &to) {
-        writeBytes(to + QStringLiteral(".incoming"), readBytes(from));
-        QVERIFY(QFile::rename(to + QStringLiteral(".incoming"), to)
-                || (QFile::remove(to) && QFile::rename(to + QStringLiteral(".incoming"), to)));
-    };
-    const auto carryLineage = [&](const QString &from, const QString &to) {
-        QDir().mkpath(path(to + "/.zelk"));
-        // Each machine's own file goes to the other, never an older copy
-        // over the newer one.
-        const QDir lineage(path(from + "/.zelk"));
-        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden)) {
-            const QFileInfo source(lineage.filePath(name));
-            const QFileInfo target(path(to + "/.zelk/" + name));
-            if (!target.exists() || target.lastModified() < source.lastModified())
-                carry(source.filePath(), target.filePath());
-        }
-    };
-
-    qputenv("XDG_STATE_HOME", stateOne);
+    QVERIFY(QDir().mkpath(path("machines")));
+    const TwoMachines machines(path("machines"), {"Ann", "Bob", "Cy"}, settings.statePath());
+    const QString fileOne = machines.file("one");
+    const QString fileTwo = machines.file("two");
+    machines.enter("one");
     startWith({fileOne});
     ScriptedDialogs otherDialogs;
-    qputenv("XDG_STATE_HOME", stateTwo);
+    machines.enter("two");
     MainWindow two(&otherDialogs, {QStringLiteral("zelk"), fileTwo});
     MainWindowProbe otherProbe{two};
 
-    qputenv("XDG_STATE_HOME", stateOne);
+    machines.enter("one");
     probe->editor()->moveCursor(QTextCursor::End);
     probe->typeIntoEditor(QStringLiteral(" (start)"));
     probe->trigger(probe->saveAction());
-    qputenv("XDG_STATE_HOME", stateTwo);
-    carryLineage("one", "two");
-    carry(fileOne, fileTwo);
+    machines.enter("two");
+    machines.carryLineage("one", "two");
+    TwoMachines::carry(fileOne, fileTwo);
     QTRY_COMPARE_WITH_TIMEOUT(otherProbe.cards(), (QStringList{"Ann (start)", "Bob", "Cy"}), FollowMs);
 
-    qputenv("XDG_STATE_HOME", stateOne);
+    machines.enter("one");
     for (const char *typed : {" 1", " 2"}) {
         probe->pressInEditor(Qt::Key_PageDown);
         probe->editor()->moveCursor(QTextCursor::End);
         probe->typeIntoEditor(QString::fromLatin1(typed));
         probe->trigger(probe->saveAction());
     }
-    qputenv("XDG_STATE_HOME", stateTwo);
+    machines.enter("two");
     otherProbe.editor()->moveCursor(QTextCursor::End);
     otherProbe.typeIntoEditor(QStringLiteral(" and two"));
     otherProbe.trigger(otherProbe.saveAction());
 
     // Two saved last: its version wins, one's becomes the conflict copy.
     const QString copyName = QStringLiteral("deck.sync-conflict-20270102-101010-MACHINE.zlk");
-    qputenv("XDG_STATE_HOME", stateOne);
-    carryLineage("two", "one");
-    QVERIFY(QFile::rename(fileOne, path("one/" + copyName)));
-    carry(fileTwo, fileOne);
+    machines.enter("one");
+    machines.carryLineage("two", "one");
+    QVERIFY(QFile::rename(fileOne, machines.path("one/" + copyName)));
+    TwoMachines::carry(fileTwo, fileOne);
     const QStringList merged{"Ann (start) and two", "Bob 1", "Cy 2"};
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), merged, FollowMs);
-    qputenv("XDG_STATE_HOME", stateTwo);
-    carryLineage("one", "two");
+    machines.enter("two");
+    machines.carryLineage("one", "two");
     otherDialogs.answers.push_back(0); // Merge
-    carry(path("one/" + copyName), path("two/" + copyName));
+    TwoMachines::carry(machines.path("one/" + copyName), machines.path("two/" + copyName));
     QTRY_COMPARE_WITH_TIMEOUT(otherProbe.cards(), merged, FollowMs);
 
     // One found its own version as the copy, which it holds: no question.
@@ -510,31 +485,14 @@ void KeptInStepTest::aCopyMergedWhileTypingKeepsTheCaret()
 // lineage names, so that the card changed further there is no conflict.
 void KeptInStepTest::aVersionWaitsForItsLineage()
 {
-    QVERIFY(QDir().mkpath(path("one/.zelk")));
-    QVERIFY(QDir().mkpath(path("two/.zelk")));
-    const QString fileOne = path("one/deck.zlk");
-    const QString fileTwo = path("two/deck.zlk");
-    writeBytes(fileOne, cardfileOf({"One", "Two", "Three"}));
-    writeBytes(fileTwo, cardfileOf({"One", "Two", "Three"}));
-    const QByteArray stateOne = QFile::encodeName(path("state-one"));
-    const QByteArray stateTwo = QFile::encodeName(path("state-two"));
-    const auto restoreState = qScopeGuard(
-            [this] { qputenv("XDG_STATE_HOME", QFile::encodeName(settings.statePath())); });
-    const auto carryLineage = [this] {
-        const QDir lineage(path("two/.zelk"));
-        for (const QString &name : lineage.entryList(QDir::Files | QDir::Hidden)) {
-            writeBytes(path("one/.zelk/" + name + ".part"), readBytes(lineage.filePath(name)));
-            QVERIFY(QFile::rename(path("one/.zelk/" + name + ".part"), path("one/.zelk/" + name))
-                    || (QFile::remove(path("one/.zelk/" + name))
-                        && QFile::rename(path("one/.zelk/" + name + ".part"),
-                                         path("one/.zelk/" + name))));
-        }
-    };
-    qputenv("XDG_STATE_HOME", stateOne);
+    QVERIFY(QDir().mkpath(path("machines")));
+    const TwoMachines machines(path("machines"), {"One", "Two", "Three"}, settings.statePath());
+    const QString fileOne = machines.file("one");
+    machines.enter("one");
     startWith({fileOne});
     ScriptedDialogs otherDialogs;
-    qputenv("XDG_STATE_HOME", stateTwo);
-    MainWindow two(&otherDialogs, {QStringLiteral("zelk"), fileTwo});
+    machines.enter("two");
+    MainWindow two(&otherDialogs, {QStringLiteral("zelk"), machines.file("two")});
     MainWindowProbe otherProbe{two};
 
     // Two changes card 2 and saves; one takes the version in, lineage first.
@@ -542,17 +500,17 @@ void KeptInStepTest::aVersionWaitsForItsLineage()
     otherProbe.editor()->moveCursor(QTextCursor::End);
     otherProbe.typeIntoEditor(QStringLiteral(" x"));
     otherProbe.trigger(otherProbe.saveAction());
-    qputenv("XDG_STATE_HOME", stateOne);
-    carryLineage();
+    machines.enter("one");
+    machines.carryLineage("two", "one");
     replaceByAnotherProgram(fileOne, {"One", "Two x", "Three"});
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"One", "Two x", "Three"}), FollowMs);
 
     // Two changes the card further; one types into card 1 meanwhile, and
     // the new version comes before its lineage.
-    qputenv("XDG_STATE_HOME", stateTwo);
+    machines.enter("two");
     otherProbe.typeIntoEditor(QStringLiteral(" ext"));
     otherProbe.trigger(otherProbe.saveAction());
-    qputenv("XDG_STATE_HOME", stateOne);
+    machines.enter("one");
     probe->editor()->moveCursor(QTextCursor::End);
     probe->typeIntoEditor(QStringLiteral(" y"));
     replaceByAnotherProgram(fileOne, {"One", "Two x ext", "Three"});
@@ -560,7 +518,7 @@ void KeptInStepTest::aVersionWaitsForItsLineage()
     QTest::qWait(1500);
     // Not taken in yet: the typing is still only in the editor.
     QCOMPARE(probe->cards(), (QStringList{"One", "Two x", "Three"}));
-    carryLineage();
+    machines.carryLineage("two", "one");
     QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), (QStringList{"One y", "Two x ext", "Three"}),
                               FollowMs);
     QCOMPARE(dialogs.asked.size(), 0);
