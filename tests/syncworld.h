@@ -213,16 +213,8 @@ inline void SyncMachine::followFile(bool mustMerge)
     Deck fromDisk;
     if (!m_deck.readFileOnDisk(&fromDisk).ok)
         return;
-    switch (SyncPlan::arrivalOf(m_deck, fromDisk)) {
-    case SyncPlan::Arrival::SameCards:
-        m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
+    if (SyncPlan::settleArrival(&m_deck, fromDisk) != SyncPlan::Arrival::NewVersion)
         return;
-    case SyncPlan::Arrival::EmptyPlaceholder:
-        m_deck.keepCardsOverEmptyVersion(fromDisk);
-        return;
-    case SyncPlan::Arrival::NewVersion:
-        break;
-    }
     if (!mustMerge && waitsForLineage(fromDisk.fileOnDisk().contentHash))
         return;
     const SyncPlan::NewVersion meeting =

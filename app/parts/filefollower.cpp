@@ -225,12 +225,10 @@ void FileFollower::takeChangedFile()
         m_watcher->lookSoon();
         return;
     }
-    switch (SyncPlan::arrivalOf(m_deck, fromDisk)) {
+    switch (SyncPlan::settleArrival(&m_deck, fromDisk)) {
     case SyncPlan::Arrival::SameCards:
-        m_deck.adoptFileOnDisk(fromDisk.fileOnDisk());
         return;
     case SyncPlan::Arrival::EmptyPlaceholder:
-        m_deck.keepCardsOverEmptyVersion(fromDisk);
         m_messageLabel->setText(tr("The cardfile %1 on disk is now empty. Its cards stay here; "
                                    "Save writes them again.")
                                         .arg(elidedPath(fileName)));

@@ -148,13 +148,10 @@ Status Saving::readChangedFile(SafeWrite::Options *options, Deck *fromDisk, bool
     if (read.changedWhileRead)
         return Status::failure(tr("it is being written"));
     options->replacing = fromDisk->fileOnDisk().stamp;
-    switch (SyncPlan::arrivalOf(m_deck, *fromDisk)) {
+    switch (SyncPlan::settleArrival(&m_deck, *fromDisk)) {
     case SyncPlan::Arrival::SameCards:
-        m_deck.adoptFileOnDisk(fromDisk->fileOnDisk());
-        break;
     case SyncPlan::Arrival::EmptyPlaceholder:
         // Nothing to merge: the cards are written again.
-        m_deck.keepCardsOverEmptyVersion(*fromDisk);
         break;
     case SyncPlan::Arrival::NewVersion:
         *newVersion = true;

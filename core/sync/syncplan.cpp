@@ -181,6 +181,16 @@ Arrival arrivalOf(const Deck &deck, const Deck &fromDisk)
     return Arrival::NewVersion;
 }
 
+Arrival settleArrival(Deck *deck, const Deck &fromDisk)
+{
+    const Arrival arrival = arrivalOf(*deck, fromDisk);
+    if (arrival == Arrival::SameCards)
+        deck->adoptFileOnDisk(fromDisk.fileOnDisk());
+    else if (arrival == Arrival::EmptyPlaceholder)
+        deck->keepCardsOverEmptyVersion(fromDisk);
+    return arrival;
+}
+
 NewVersion meetNewVersion(const KnownVersions &known, const Deck &deck, const Deck &fromDisk,
                           bool unsaved)
 {

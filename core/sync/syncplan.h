@@ -51,6 +51,11 @@ enum class Arrival {
     NewVersion,
 };
 Arrival arrivalOf(const Deck &deck, const Deck &fromDisk);
+// What arrivalOf says, with the deck settled where nothing is to be merged:
+// the same cards give the deck the file's new stamp, and an empty
+// placeholder leaves it its cards, unsaved. A new version is left to the
+// caller.
+Arrival settleArrival(Deck *deck, const Deck &fromDisk);
 
 // Which rule chose the base of a merge, for the tests and the user's record.
 enum class BaseRule {
