@@ -132,19 +132,21 @@ void EarlierVersions::bringBack(const VersionChoice &choice)
         return;
     }
     const QList<Difference> differences = VersionCompare::compare(*cards, m_deck.cards());
+    QString message;
     if (choice.difference < 0)
-        bringBackVersion(*cards, m_entries.at(choice.version));
+        message = bringBackVersion(*cards, m_entries.at(choice.version));
     else if (choice.difference < differences.size()
              && differences.at(choice.difference).kind != Difference::Kind::Missing)
-        bringBackCard(*cards, differences.at(choice.difference));
+        message = bringBackCard(*cards, differences.at(choice.difference));
     else
         return;
     m_view.forgetShownCard();
     m_view.showCurrentCard();
     emit deckStateChanged();
+    m_messageLabel->setText(message);
 }
 
-void EarlierVersions::bringBackCard(const QStringList &cards, const Difference &difference)
+QString EarlierVersions::bringBackCard(const QStringList &cards, const Difference &difference)
 {
     const QString &text = cards.at(difference.versionCard);
     if (difference.kind == Difference::Kind::Changed) {
@@ -156,15 +158,14 @@ void EarlierVersions::bringBackCard(const QStringList &cards, const Difference &
         m_deck.insertCard(at, text);
         m_cursor.showCard(at);
     }
-    m_messageLabel->setText(tr("Brought back the card \"%1\".").arg(cardTitle(text)));
+    return tr("Brought back the card \"%1\".").arg(cardTitle(text));
 }
 
-void EarlierVersions::bringBackVersion(const QStringList &cards, const LocalHistory::Entry &entry)
+QString EarlierVersions::bringBackVersion(const QStringList &cards, const LocalHistory::Entry &entry)
 {
     const DeckCursor::Landmark landmark = m_cursor.landmark();
     m_deck.takeMergedCards(cards);
     m_cursor.returnTo(landmark);
-    m_messageLabel->setText(
-            tr("Brought back the version of %1: the deck holds its cards, unsaved.")
-                    .arg(whenOf(entry)));
+    return tr("Brought back the version of %1: the deck holds its cards, unsaved.")
+            .arg(whenOf(entry));
 }

@@ -50,8 +50,9 @@ private:
     const std::optional<QStringList> &cardsOf(int version);
     QList<VersionDifference> differencesOf(int version);
     void bringBack(const VersionChoice &choice);
-    void bringBackCard(const QStringList &cards, const VersionCompare::Difference &difference);
-    void bringBackVersion(const QStringList &cards, const LocalHistory::Entry &entry);
+    // Each returns what the message line says of it.
+    QString bringBackCard(const QStringList &cards, const VersionCompare::Difference &difference);
+    QString bringBackVersion(const QStringList &cards, const LocalHistory::Entry &entry);
     QString whenOf(const LocalHistory::Entry &entry) const;
 
     DeckCursor &m_cursor;
