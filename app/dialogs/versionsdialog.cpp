@@ -43,7 +43,7 @@ VersionsDialog::VersionsDialog(const QList<ListedVersion> &versions, CompareWith
     , m_summary(new QLabel(this))
     , m_cardText(new QPlainTextEdit(this))
     , m_bringBackCard(new QPushButton(tr("Bring Back &Card"), this))
-    , m_bringBackVersion(new QPushButton(tr("Bring Back &Version"), this))
+    , m_bringBackVersion(new QPushButton(tr("Bring Back the &Whole Version"), this))
 {
     setWindowTitle(tr("Earlier Versions"));
     auto *intro = new QLabel(tr("The versions of this cardfile that Zelk keeps, the newest first. "

@@ -14,7 +14,7 @@ class QTreeWidget;
 // version whose cards are no longer kept is greyed and cannot be chosen.
 // The version chosen lists the cards in which it differs from the deck,
 // the card chosen shows its text: Bring Back Card brings back that card,
-// Bring Back Version the whole version.
+// Bring Back the Whole Version the whole version.
 class VersionsDialog : public QDialog
 {
     Q_OBJECT
