@@ -12,20 +12,12 @@
 
 namespace {
 
-QStringList fieldOf(const QList<ListedVersion> &versions, QString ListedVersion::*field)
+template<typename Item>
+QStringList fieldOf(const QList<Item> &items, QString Item::*field)
 {
     QStringList values;
-    for (const ListedVersion &version : versions)
-        values.append(version.*field);
-    return values;
-}
-
-QStringList fieldOf(const QList<VersionDifference> &differences,
-                    QString VersionDifference::*field)
-{
-    QStringList values;
-    for (const VersionDifference &difference : differences)
-        values.append(difference.*field);
+    for (const Item &item : items)
+        values.append(item.*field);
     return values;
 }
 
