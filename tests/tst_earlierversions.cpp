@@ -38,6 +38,7 @@ private slots:
     void aSessionListsItsVersionsAndBringsBackACard();
     void aWholeVersionIsBroughtBack();
     void aVersionWhoseCardsAreGoneCannotBeBroughtBack();
+    void aLongListOfDifferencesIsCut();
     void onlyADeckWithACardfileHasEarlierVersions();
     void theDialogOffersWhatTheChosenRowAllows();
 
@@ -161,6 +162,31 @@ void EarlierVersionsTest::aVersionWhoseCardsAreGoneCannotBeBroughtBack()
     QCOMPARE(dialogs.texts().last(), QStringLiteral("The cards of this version are no longer kept."));
     QCOMPARE(probe->cards(), QStringList{"Ann"});
     QVERIFY(!window->isWindowModified());
+}
+
+// The list of differences stops at a thousand cards; the whole version can
+// still be brought back.
+void EarlierVersionsTest::aLongListOfDifferencesIsCut()
+{
+    const QString file = folders.path("deck.zlk");
+    writeBytes(file, cardfileOf({"Ann"}));
+    QStringList cards;
+    for (int card = 0; card < 1500; ++card)
+        cards.append(QStringLiteral("Card %1").arg(card));
+    LocalHistory::Entry entry;
+    entry.record.version = {quint64(77), qint64(60000)};
+    QVERIFY(LocalHistory::record(file, entry, &cards).ok());
+    startWith({file});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    dialogs.versionChoices.push_back(VersionChoice{0, -1});
+    probe->trigger(earlierVersionsAction());
+    const QList<VersionDifference> listed = dialogs.versionDifferences.value(0);
+    QCOMPARE(listed.size(), 1001);
+    QCOMPARE(listed.at(999).title, QStringLiteral("Card 999"));
+    QCOMPARE(listed.last().title, QStringLiteral("The first 1000 are listed."));
+    QVERIFY(!listed.last().canBringBack);
+    QCOMPARE(probe->cards(), cards);
 }
 
 void EarlierVersionsTest::onlyADeckWithACardfileHasEarlierVersions()

@@ -640,6 +640,10 @@ Beim Speichern der Kartei werden die Ersatzzeichen anstelle der ursprünglichen 
         <source>Brought back the version of %1: the deck holds its cards, unsaved.</source>
         <translation>Version vom %1 zurückgeholt: Die Kartei enthält ihre Karten, nicht gespeichert.</translation>
     </message>
+    <message>
+        <source>The first %1 are listed.</source>
+        <translation>Die ersten %1 sind aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>FileFollower</name>

@@ -640,6 +640,10 @@ Enregistrer le fichier de fiches stockera les caractères de remplacement à la 
         <source>Brought back the version of %1: the deck holds its cards, unsaved.</source>
         <translation>Version du %1 rétablie&#xa0;: le fichier de fiches contient ses fiches, non enregistrées.</translation>
     </message>
+    <message>
+        <source>The first %1 are listed.</source>
+        <translation>Les %1 premières sont listées.</translation>
+    </message>
 </context>
 <context>
     <name>FileFollower</name>

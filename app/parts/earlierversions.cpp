@@ -17,6 +17,10 @@ using VersionCompare::Difference;
 
 namespace {
 
+// A list longer than this would take long to lay out and could not be
+// read; the whole version can still be brought back.
+constexpr int MostListed = 1000;
+
 QString kindText(LocalHistory::Kind kind)
 {
     switch (kind) {
@@ -114,12 +118,15 @@ QList<VersionDifference> EarlierVersions::differencesOf(int version)
     const std::optional<QStringList> &cards = cardsOf(version);
     if (!cards)
         return shown;
-    for (const Difference &difference : VersionCompare::compare(*cards, m_deck.cards())) {
+    const QList<Difference> differences = VersionCompare::compare(*cards, m_deck.cards());
+    for (const Difference &difference : differences.mid(0, MostListed)) {
         const bool missing = difference.kind == Difference::Kind::Missing;
         const QString &text = missing ? m_deck.cards().at(difference.deckCard)
                                       : cards->at(difference.versionCard);
         shown.append({changeText(difference.kind), cardTitle(text).toString(), text, !missing});
     }
+    if (differences.size() > MostListed)
+        shown.append({QString(), tr("The first %1 are listed.").arg(MostListed), QString(), false});
     return shown;
 }
 
