@@ -37,6 +37,7 @@ private slots:
     void initTestCase() { QVERIFY(folders.isValid()); }
     void aSessionListsItsVersionsAndBringsBackACard();
     void aWholeVersionIsBroughtBack();
+    void anAddedCardEntersBehindTheCardOnDisplay();
     void aVersionWhoseCardsAreGoneCannotBeBroughtBack();
     void aLongListOfDifferencesIsCut();
     void onlyADeckWithACardfileHasEarlierVersions();
@@ -133,6 +134,28 @@ void EarlierVersionsTest::aWholeVersionIsBroughtBack()
     QVERIFY(!window->isWindowModified());
     QCOMPARE(cardsOnDisk(folders.path("deck.zlk")), afterFirstSave);
     QCOMPARE(dialogs.unexpected, 0);
+}
+
+void EarlierVersionsTest::anAddedCardEntersBehindTheCardOnDisplay()
+{
+    const QString file = folders.path("deck.zlk");
+    writeBytes(file, cardfileOf({"Ann", "Bob", "Cy"}));
+    const QStringList cards{"Zed", "Ann", "Bob", "Cy"};
+    LocalHistory::Entry entry;
+    entry.record.version = {quint64(42), qint64(60000)};
+    QVERIFY(LocalHistory::record(file, entry, &cards).ok());
+    startWith({file});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    probe->pressInEditor(Qt::Key_PageDown);
+    const int recorded = 0;
+    dialogs.versionChoices.push_back(VersionChoice{recorded, 0});
+    probe->trigger(earlierVersionsAction());
+    QCOMPARE(fieldOf(dialogs.versionDifferences.value(recorded), &VersionDifference::change),
+             QStringList{"Added"});
+    QCOMPARE(probe->cards(), (QStringList{"Ann", "Bob", "Zed", "Cy"}));
+    QCOMPARE(probe->editorText(), QStringLiteral("Zed"));
+    QVERIFY(window->isWindowModified());
 }
 
 // The history keeps the cards of its newest versions only: one more and the
