@@ -82,7 +82,10 @@ void EarlierVersions::showVersions()
             m_window, listed(), [this](int version) { return differencesOf(version); });
     if (choice)
         bringBack(*choice);
+    // Nothing of the history is held while no list is shown.
     m_entries.clear();
+    m_history = LocalHistory::History();
+    m_readVersion = -1;
     m_readCards.reset();
 }
 
