@@ -311,6 +311,11 @@ public:
     {
         return -1;
     }
+    std::optional<VersionChoice> chooseVersion(QWidget *, const QList<ListedVersion> &,
+                                               const CompareWithDeck &) override
+    {
+        return std::nullopt;
+    }
 };
 
 // Drives the window only through what a user reaches: its actions and the

@@ -205,7 +205,8 @@ void MainWindowTest::menusAndToolBars()
     // With no recent files: the file entries, printing, one separator and Exit.
     QCOMPARE(visibleEntries(menuTitled(window, "&File")),
              (QStringList{"&New Cardfile", "&Open File", "&Save File", "Save &As...",
-                          "&Merge Cardfile...", "Save A&utomatically", "-", "&Print…",
+                          "&Merge Cardfile...", "Earlier &Versions…", "Save A&utomatically",
+                          "-", "&Print…",
                           "&Export as PDF…", "-", "E&xit"}));
     QCOMPARE(visibleEntries(menuTitled(window, "&Edit")),
              (QStringList{"&Undo", "&Redo", "Undo &Automatic Change", "-", "Cu&t", "&Copy",

@@ -60,7 +60,7 @@ void TranslationsTest::menusAreTranslated_data()
     const QString germanOpenTip = QStringLiteral("Eine vorhandene Datei öffnen");
     QTest::newRow("German: Datei") << german << 0 << "&Datei"
                                    << QStringList{"&Neue Kartei", "Datei ö&ffnen", "Datei &speichern",
-                                                  "Speichern &unter...", "Kartei &zusammenführen...",
+                                                  "Speichern &unter...", "Kartei &zusammenführen...", "Frühere &Versionen…",
                                                   "&Automatisch speichern", "-", "&Drucken…",
                                                   "Als &PDF exportieren…", "-", "&Beenden"}
                                    << germanOpenTip;
@@ -87,7 +87,8 @@ void TranslationsTest::menusAreTranslated_data()
         << french << 0 << "&Fichier"
         << QStringList{"&Nouveau fichier de fiches", "&Ouvrir un fichier",
                        "&Enregistrer le fichier", "Enregistrer &sous...",
-                       "&Fusionner un fichier de fiches...", "Enregistrer &automatiquement", "-",
+                       "&Fusionner un fichier de fiches...", "&Versions antérieures…",
+                       "Enregistrer &automatiquement", "-",
                        "&Imprimer…", "Exporter en &PDF…", "-", "&Quitter"}
         << frenchOpenTip;
     QTest::newRow("French: Édition")

@@ -47,7 +47,8 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Asked
     {
-        // "message", "about", "open", "save", "font", "range", "print", "resolve" or "list"
+        // "message", "about", "open", "save", "font", "range", "print", "resolve",
+        // "list" or "versions"
         QString kind;
         // Message text, about text, the save dialog's filters, the open
         // dialog's title and filters (all separated by ";;"), or the
@@ -79,6 +80,13 @@ public:
     std::deque<std::optional<Resolution>> resolutions;
     // The entries chosen in lists, by their place; -1 cancels.
     std::deque<int> listPicks;
+    // What the user brings back of the earlier versions; no value closes
+    // the list.
+    std::deque<std::optional<VersionChoice>> versionChoices;
+    // The versions last listed, and the differences of each one chosen, as
+    // the list gave them, by their place in it.
+    QList<ListedVersion> listedVersions;
+    QMap<int, QList<VersionDifference>> versionDifferences;
     // The versions last shown side by side, and the marks the window gave
     // for them. (The entries of a list are noted as its "directory".)
     TwoVersions resolved;
@@ -220,6 +228,19 @@ public:
         asked.append({QStringLiteral("list"), text, QMessageBox::NoIcon,
                       entries.join(QStringLiteral("|"))});
         return next(listPicks, -1);
+    }
+
+    std::optional<VersionChoice> chooseVersion(QWidget *, const QList<ListedVersion> &versions,
+                                               const CompareWithDeck &compare) override
+    {
+        asked.append({QStringLiteral("versions"), {}, QMessageBox::NoIcon, {}});
+        listedVersions = versions;
+        versionDifferences.clear();
+        for (int version = 0; version < versions.size(); ++version) {
+            if (versions.at(version).hasCards)
+                versionDifferences.insert(version, compare(version));
+        }
+        return next(versionChoices, std::optional<VersionChoice>());
     }
 
     QStringList texts() const

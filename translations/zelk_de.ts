@@ -591,6 +591,61 @@ Beim Speichern der Kartei werden die Ersatzzeichen anstelle der ursprünglichen 
     </message>
 </context>
 <context>
+    <name>EarlierVersions</name>
+    <message>
+        <source>Saved here</source>
+        <translation>Hier gespeichert</translation>
+    </message>
+    <message>
+        <source>Read from disk</source>
+        <translation>Vom Datenträger gelesen</translation>
+    </message>
+    <message>
+        <source>Merged</source>
+        <translation>Zusammengeführt</translation>
+    </message>
+    <message>
+        <source>Recovered</source>
+        <translation>Wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation>Hinzugekommen</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Fehlt</translation>
+    </message>
+    <message>
+        <source>Zelk keeps no earlier versions of this cardfile yet.</source>
+        <translation>Zelk bewahrt noch keine früheren Versionen dieser Kartei auf.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>The cards of this version are no longer kept.</source>
+        <translation>Die Karten dieser Version werden nicht mehr aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Brought back the card &quot;%1&quot;.</source>
+        <translation>Karte „%1“ zurückgeholt.</translation>
+    </message>
+    <message>
+        <source>Brought back the version of %1: the deck holds its cards, unsaved.</source>
+        <translation>Version vom %1 zurückgeholt: Die Kartei enthält ihre Karten, nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The first %1 are listed.</source>
+        <translation>Die ersten %1 sind aufgeführt.</translation>
+    </message>
+</context>
+<context>
     <name>FileFollower</name>
     <message>
         <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
@@ -1160,6 +1215,14 @@ Zusammenführen übernimmt ihre Karten in die Kartei, und die Kopie wandert in d
     <message>
         <source>Merge a conflict copy without a question when no card was changed on both sides since a version this Zelk saved</source>
         <translation>Eine Konfliktkopie ohne Rückfrage zusammenführen, wenn seit einer von diesem Zelk gespeicherten Fassung keine Karte auf beiden Seiten geändert wurde</translation>
+    </message>
+    <message>
+        <source>Earlier &amp;Versions…</source>
+        <translation>Frühere &amp;Versionen…</translation>
+    </message>
+    <message>
+        <source>List the versions of this cardfile that Zelk keeps, and bring back cards from them</source>
+        <translation>Die Versionen dieser Kartei auflisten, die Zelk aufbewahrt, und Karten daraus zurückholen</translation>
     </message>
 </context>
 <context>
@@ -1761,6 +1824,69 @@ Ja schreibt jedes davon als „?“, Nein speichert die Kartei stattdessen im UT
     <message>
         <source>no trash can be used: %1</source>
         <translation>kein Papierkorb ist verwendbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VersionsDialog</name>
+    <message>
+        <source>Versions</source>
+        <translation>Versionen</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>What happened</source>
+        <translation>Was geschah</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>Karten</translation>
+    </message>
+    <message>
+        <source>Cards that differ</source>
+        <translation>Abweichende Karten</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Bring Back &amp;Card</source>
+        <translation>&amp;Karte zurückholen</translation>
+    </message>
+    <message>
+        <source>Bring Back the &amp;Whole Version</source>
+        <translation>Die &amp;ganze Version zurückholen</translation>
+    </message>
+    <message>
+        <source>Earlier Versions</source>
+        <translation>Frühere Versionen</translation>
+    </message>
+    <message>
+        <source>The versions of this cardfile that Zelk keeps, the newest first. Choose one to see which cards differ from the deck now; what you bring back is an unsaved change.</source>
+        <translation>Die Versionen dieser Kartei, die Zelk aufbewahrt, die neueste zuerst. Wählen Sie eine, um zu sehen, welche Karten von der Kartei, wie sie jetzt ist, abweichen; was Sie zurückholen, ist eine ungespeicherte Änderung.</translation>
+    </message>
+    <message>
+        <source>Card text</source>
+        <translation>Kartentext</translation>
+    </message>
+    <message>
+        <source>&amp;Versions:</source>
+        <translation>&amp;Versionen:</translation>
+    </message>
+    <message>
+        <source>C&amp;ards that differ:</source>
+        <translation>&amp;Abweichende Karten:</translation>
+    </message>
+    <message>
+        <source>This version holds the same cards as the deck.</source>
+        <translation>Diese Version enthält dieselben Karten wie die Kartei.</translation>
     </message>
 </context>
 </TS>

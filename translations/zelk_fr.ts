@@ -24,7 +24,7 @@
     <name>AutoSave</name>
     <message>
         <source>The cardfile was not saved automatically: %1. Save asks what to do.</source>
-        <translation>Le fichier de fiches n’a pas été enregistré automatiquement : %1. Enregistrer demande quoi faire.</translation>
+        <translation>Le fichier de fiches n’a pas été enregistré automatiquement&#xa0;: %1. Enregistrer demande quoi faire.</translation>
     </message>
 </context>
 <context>
@@ -591,6 +591,61 @@ Enregistrer le fichier de fiches stockera les caractères de remplacement à la 
     </message>
 </context>
 <context>
+    <name>EarlierVersions</name>
+    <message>
+        <source>Saved here</source>
+        <translation>Enregistrée ici</translation>
+    </message>
+    <message>
+        <source>Read from disk</source>
+        <translation>Lue sur le disque</translation>
+    </message>
+    <message>
+        <source>Merged</source>
+        <translation>Fusionnée</translation>
+    </message>
+    <message>
+        <source>Recovered</source>
+        <translation>Récupérée</translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation>Ajoutée</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Modifiée</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Absente</translation>
+    </message>
+    <message>
+        <source>Zelk keeps no earlier versions of this cardfile yet.</source>
+        <translation>Zelk ne garde encore aucune version antérieure de ce fichier de fiches.</translation>
+    </message>
+    <message>
+        <source>Zelk</source>
+        <translation>Zelk</translation>
+    </message>
+    <message>
+        <source>The cards of this version are no longer kept.</source>
+        <translation>Les fiches de cette version ne sont plus gardées.</translation>
+    </message>
+    <message>
+        <source>Brought back the card &quot;%1&quot;.</source>
+        <translation>Fiche «&#xa0;%1&#xa0;» rétablie.</translation>
+    </message>
+    <message>
+        <source>Brought back the version of %1: the deck holds its cards, unsaved.</source>
+        <translation>Version du %1 rétablie&#xa0;: le fichier de fiches contient ses fiches, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>The first %1 are listed.</source>
+        <translation>Les %1 premières sont listées.</translation>
+    </message>
+</context>
+<context>
     <name>FileFollower</name>
     <message>
         <source>The cardfile %1 is now a symbolic link; Zelk does not read or write through it.</source>
@@ -706,13 +761,13 @@ Fusionner reprend leurs fiches, et chaque copie va à la corbeille une fois le f
         <source>%1 left a conflict copy of %2 beside it, made %3:
 %4
 Merge takes its cards into the deck, and the copy goes to the trash once the deck is saved; Leave Alone leaves the copy as it is.</source>
-        <translation>%1 a laissé une copie de conflit de %2 à côté de lui, faite le %3 :
+        <translation>%1 a laissé une copie de conflit de %2 à côté de lui, faite le %3&#xa0;:
 %4
-Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une fois le fichier enregistré ; Laisser tel quel laisse la copie telle qu’elle est.</translation>
+Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une fois le fichier enregistré&#xa0;; Laisser tel quel laisse la copie telle qu’elle est.</translation>
     </message>
     <message>
         <source>Merge takes their cards into the deck, and each copy goes to the trash once the deck is saved; Leave Alone leaves all of them as they are.</source>
-        <translation>Fusionner reprend leurs fiches dans le fichier, et chaque copie va à la corbeille une fois le fichier enregistré ; Laisser tel quel les laisse toutes telles qu’elles sont.</translation>
+        <translation>Fusionner reprend leurs fiches dans le fichier, et chaque copie va à la corbeille une fois le fichier enregistré&#xa0;; Laisser tel quel les laisse toutes telles qu’elles sont.</translation>
     </message>
 </context>
 <context>
@@ -1160,6 +1215,14 @@ Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une
     <message>
         <source>Merge a conflict copy without a question when no card was changed on both sides since a version this Zelk saved</source>
         <translation>Fusionner une copie de conflit sans question quand aucune fiche n’a été modifiée des deux côtés depuis une version enregistrée par ce Zelk</translation>
+    </message>
+    <message>
+        <source>Earlier &amp;Versions…</source>
+        <translation>&amp;Versions antérieures…</translation>
+    </message>
+    <message>
+        <source>List the versions of this cardfile that Zelk keeps, and bring back cards from them</source>
+        <translation>Lister les versions de ce fichier de fiches que Zelk garde, et en rétablir des fiches</translation>
     </message>
 </context>
 <context>
@@ -1663,8 +1726,8 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
     <message numerus="yes">
         <source>the ASCII format lacks %n of its characters, which only Save can write as &quot;?&quot; or keep in the UTF-8 format</source>
         <translation>
-            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire « ? » ou garder au format UTF-8</numerusform>
-            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire « ? » ou garder au format UTF-8</numerusform>
+            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire «&#xa0;?&#xa0;» ou garder au format UTF-8</numerusform>
+            <numerusform>il manque au format ASCII %n de ses caractères, que seul Enregistrer peut écrire «&#xa0;?&#xa0;» ou garder au format UTF-8</numerusform>
         </translation>
     </message>
     <message>
@@ -1755,6 +1818,69 @@ Oui écrit chacun d&apos;eux «&#xa0;?&#xa0;», Non enregistre plutôt le fichie
     <message>
         <source>no trash can be used: %1</source>
         <translation>aucune corbeille n&apos;est utilisable&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VersionsDialog</name>
+    <message>
+        <source>Versions</source>
+        <translation>Versions</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Quand</translation>
+    </message>
+    <message>
+        <source>What happened</source>
+        <translation>Ce qui s’est passé</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>Fiches</translation>
+    </message>
+    <message>
+        <source>Cards that differ</source>
+        <translation>Fiches différentes</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Changement</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Bring Back &amp;Card</source>
+        <translation>Rétablir la fic&amp;he</translation>
+    </message>
+    <message>
+        <source>Bring Back the &amp;Whole Version</source>
+        <translation>Rétablir la version &amp;entière</translation>
+    </message>
+    <message>
+        <source>Earlier Versions</source>
+        <translation>Versions antérieures</translation>
+    </message>
+    <message>
+        <source>The versions of this cardfile that Zelk keeps, the newest first. Choose one to see which cards differ from the deck now; what you bring back is an unsaved change.</source>
+        <translation>Les versions de ce fichier de fiches que Zelk garde, la plus récente d’abord. Choisissez-en une pour voir quelles fiches diffèrent du fichier de fiches tel qu’il est maintenant&#xa0;; ce que vous rétablissez est une modification non enregistrée.</translation>
+    </message>
+    <message>
+        <source>Card text</source>
+        <translation>Texte de la fiche</translation>
+    </message>
+    <message>
+        <source>&amp;Versions:</source>
+        <translation>&amp;Versions&#xa0;:</translation>
+    </message>
+    <message>
+        <source>C&amp;ards that differ:</source>
+        <translation>Fiches &amp;différentes&#xa0;:</translation>
+    </message>
+    <message>
+        <source>This version holds the same cards as the deck.</source>
+        <translation>Cette version contient les mêmes fiches que le fichier de fiches.</translation>
     </message>
 </context>
 </TS>

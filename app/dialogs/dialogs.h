@@ -64,6 +64,35 @@ struct Resolution
     QString second;
 };
 
+// One version of the cardfile that the history keeps, as the list of
+// earlier versions shows it.
+struct ListedVersion
+{
+    QString when;  // the local time, as the locale writes it
+    QString kind;  // saved here, read from disk, merged or recovered
+    QString cards; // how many cards it holds
+    // Its cards are kept: it can be compared with the deck and brought back.
+    bool hasCards = false;
+};
+
+// A card in which a version and the deck differ.
+struct VersionDifference
+{
+    QString change; // added, changed or missing
+    QString title;
+    QString text; // the version's card; the deck's for a card the version lacks
+    bool canBringBack = false;
+};
+using CompareWithDeck = std::function<QList<VersionDifference>(int version)>;
+
+// What the user brings back of a version: one of its differences, or the
+// whole version.
+struct VersionChoice
+{
+    int version = -1;
+    int difference = -1; // -1 for the whole version
+};
+
 // Every modal question, file dialog and font dialog of the window goes
 // through here, so that tests can answer them and see what was asked. The
 // program itself uses QtDialogs, which shows the real ones.
@@ -117,6 +146,12 @@ public:
     // the index of the entry chosen, or -1 when cancelled.
     virtual int chooseFromList(QWidget *parent, const QString &title, const QString &text,
                                const QStringList &entries) = 0;
+    // The versions listed, newest first, and for the one chosen the cards
+    // in which it differs from the deck, as compare gives them; what the
+    // user brings back, or no value when they close the list.
+    virtual std::optional<VersionChoice> chooseVersion(QWidget *parent,
+                                                       const QList<ListedVersion> &versions,
+                                                       const CompareWithDeck &compare) = 0;
 
     // Shorthands for the window's three kinds of box.
     void warning(QWidget *parent, const QString &title, const QString &text);

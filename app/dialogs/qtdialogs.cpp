@@ -2,6 +2,7 @@
 
 #include "app/dialogs/printdialogs.h"
 #include "app/dialogs/resolvedialog.h"
+#include "app/dialogs/versionsdialog.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -125,6 +126,16 @@ std::optional<Resolution> QtDialogs::resolve(QWidget *parent, const TwoVersions 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.resolution();
+}
+
+std::optional<VersionChoice> QtDialogs::chooseVersion(QWidget *parent,
+                                                      const QList<ListedVersion> &versions,
+                                                      const CompareWithDeck &compare)
+{
+    VersionsDialog dialog(versions, compare, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
 }
 
 int QtDialogs::chooseFromList(QWidget *parent, const QString &title, const QString &text,

@@ -39,6 +39,9 @@ public:
                                       const MarkDifferences &markDifferences) override;
     int chooseFromList(QWidget *parent, const QString &title, const QString &text,
                        const QStringList &entries) override;
+    std::optional<VersionChoice> chooseVersion(QWidget *parent,
+                                               const QList<ListedVersion> &versions,
+                                               const CompareWithDeck &compare) override;
 
     // The boxes as message and about show them, built apart so that their
     // settings can be checked without running them. Their texts quote file

@@ -5,6 +5,7 @@
 #include "app/parts/autosave.h"
 #include "app/parts/cardcommands.h"
 #include "app/parts/documents.h"
+#include "app/parts/earlierversions.h"
 #include "app/parts/filefollower.h"
 #include "app/parts/notices.h"
 #include "app/parts/printing.h"
@@ -142,6 +143,8 @@ void MainWindow::makeParts()
                                                     m_messageLabel, this);
     m_resolving = std::make_unique<Resolving>(m_cursor, *m_view, *m_follower, *m_dialogs,
                                               m_messageLabel, this);
+    m_earlierVersions = std::make_unique<EarlierVersions>(m_cursor, *m_view, *m_follower,
+                                                          *m_dialogs, m_messageLabel, this);
     m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
                                             m_messageLabel, this);
 }
@@ -261,6 +264,9 @@ void MainWindow::connectParts()
     };
     connect(m_cardCommands.get(), &CardCommands::deckStateChanged, this, refreshEditState);
     connect(m_resolving.get(), &Resolving::deckStateChanged, this, refreshEditState);
+    connect(m_earlierVersions.get(), &EarlierVersions::deckStateChanged, this, refreshEditState);
+    connect(m_actions.earlierVersions, &QAction::triggered, m_earlierVersions.get(),
+            &EarlierVersions::showVersions);
     connect(m_actions.listDoubledCards, &QAction::triggered, m_resolving.get(),
             &Resolving::listDoubledCards);
     connect(m_follower.get(), &FileFollower::cardsKeptTwice, m_resolving.get(),
@@ -481,6 +487,7 @@ void MainWindow::refreshDeckState()
     m_editor->document()->setModified(false);
     showModifiedMark();
     m_actions.restoreCard->setEnabled(m_deck.canRestoreCard());
+    m_actions.earlierVersions->setEnabled(!fileName.isEmpty());
 }
 
 void MainWindow::refreshRecentMenu()

@@ -20,6 +20,7 @@ class CardEditor;
 class CardView;
 class Dialogs;
 class Documents;
+class EarlierVersions;
 class FileFollower;
 class MessageBar;
 class Notices;
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<CardCommands> m_cardCommands;
     std::unique_ptr<Resolving> m_resolving;
+    std::unique_ptr<EarlierVersions> m_earlierVersions;
 };
 
 #endif

@@ -67,6 +67,11 @@ void WindowActions::makeFileActions()
     mergeCardfile = make(
             "mergeCardfileAction", tr("&Merge Cardfile..."), nullptr, tr("Ctrl+M"),
             tr("Add the cards of another cardfile or vCard file that this deck does not hold"));
+    // Only a deck with a cardfile has earlier versions.
+    earlierVersions = make("earlierVersionsAction", tr("Earlier &Versions…"), nullptr, {},
+                           tr("List the versions of this cardfile that Zelk keeps, and bring back "
+                              "cards from them"));
+    earlierVersions->setEnabled(false);
     print = make("printAction", tr("&Print…"), nullptr, tr("Ctrl+P"),
                  tr("Print the card on display, all cards or the matching cards"));
     exportPdf = make(
@@ -159,6 +164,7 @@ void WindowActions::addMenus(QMenuBar *bar)
     fileMenu->addAction(save);
     fileMenu->addAction(saveAs);
     fileMenu->addAction(mergeCardfile);
+    fileMenu->addAction(earlierVersions);
     fileMenu->addAction(saveAutomatically);
     fileMenu->addSeparator();
     fileMenu->addAction(print);

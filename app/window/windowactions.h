@@ -31,6 +31,7 @@ public:
     QAction *save = nullptr;
     QAction *saveAs = nullptr;
     QAction *mergeCardfile = nullptr;
+    QAction *earlierVersions = nullptr;
     QAction *print = nullptr;
     QAction *exportPdf = nullptr;
     QAction *saveAutomatically = nullptr;
