@@ -247,6 +247,16 @@ void MessageBarTest::cardsKeptTwiceAreAWarning()
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(warning->textLabel());
     QVERIFY(read);
     QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Warning: ") + warning->text());
+
+    // The warning's second button leads to the view that resolves them:
+    // the pair kept twice, kept as the other version has it.
+    QCOMPARE(warning->button(1)->text(), QStringLiteral("&Resolve..."));
+    dialogs.listPicks = {0, -1};
+    dialogs.resolutions.push_back(Resolution{Resolution::Keep::Second, QStringLiteral("Ann here"),
+                                             QStringLiteral("Ann there")});
+    click(bar()->items().first(), 1);
+    QCOMPARE(probe->cards(), (QStringList{"Ann there", "Bob"}));
+    QVERIFY(window->isWindowModified());
 }
 
 // A sync program that changes the file again and again leaves a few

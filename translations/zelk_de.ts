@@ -1258,6 +1258,10 @@ Zusammenführen übernimmt ihre Karten in die Kartei, und die Kopie wandert in d
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
+    <message>
+        <source>&amp;Resolve...</source>
+        <translation>&amp;Auflösen...</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>

@@ -1258,6 +1258,10 @@ Fusionner reprend ses fiches dans le fichier, et la copie va à la corbeille une
         <source>&amp;Undo</source>
         <translation>&amp;Annuler</translation>
     </message>
+    <message>
+        <source>&amp;Resolve...</source>
+        <translation>&amp;Résoudre...</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>

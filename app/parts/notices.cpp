@@ -56,10 +56,12 @@ void Notices::reportChange(const QStringList &messages, const QString &keptTwice
                             if (m_undo.serial() == serial)
                                 m_undo.undo();
                         }});
+    if (!keptTwice.isEmpty() && m_resolveKeptTwice)
+        buttons.append({tr("&Resolve..."), m_resolveKeptTwice});
     m_bar->show(key, keptTwice.isEmpty() ? MessageItem::Type::Information
                                          : MessageItem::Type::Warning,
                 keptTwice.isEmpty() ? message : message + QLatin1Char('\n') + keptTwice, buttons);
-    m_changes.append({key, serial});
+    m_changes.append({key, serial, m_undo.canUndo()});
     while (m_changes.size() > MostChangeMessages)
         m_bar->dismiss(m_changes.takeFirst().key);
 }
@@ -102,7 +104,7 @@ void Notices::followUndo()
 {
     for (const ChangeMessage &change : std::as_const(m_changes)) {
         MessageItem *item = m_bar->item(change.key);
-        if (item && item->button(0))
+        if (change.undoable && item && item->button(0))
             item->button(0)->setEnabled(m_undo.canUndo() && m_undo.serial() == change.serial);
     }
 }

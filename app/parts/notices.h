@@ -38,6 +38,9 @@ public:
     // left standing twice (a warning; in a box when messages are not in the
     // bar); empty when there are none.
     void reportChange(const QStringList &messages, const QString &keptTwice);
+    // What the bar's button on cards kept twice does: the view that
+    // resolves them.
+    void setResolveKeptTwice(std::function<void()> resolve) { m_resolveKeptTwice = std::move(resolve); }
 
     // A question about something found outside: in the bar with the two
     // answers, or in a box with them (the first the default) when messages
@@ -69,12 +72,14 @@ private:
     QLabel *m_messageLabel;
     QWidget *m_window;
     bool m_inBar = false;
+    std::function<void()> m_resolveKeptTwice;
     // The messages of automatic changes still shown, the oldest first, and
     // the change whose Undo each offers.
     struct ChangeMessage
     {
         QString key;
         int serial;
+        bool undoable; // its first button is Undo
     };
     QList<ChangeMessage> m_changes;
     int m_changeCount = 0;

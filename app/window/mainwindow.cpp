@@ -143,6 +143,7 @@ void MainWindow::makeParts()
                                                     m_messageLabel, this);
     m_resolving = std::make_unique<Resolving>(m_cursor, *m_view, *m_follower, *m_dialogs,
                                               m_messageLabel, this);
+    m_notices->setResolveKeptTwice([this] { m_resolving->listDoubledCards(); });
     m_earlierVersions = std::make_unique<EarlierVersions>(m_cursor, *m_view, *m_follower,
                                                           *m_dialogs, m_messageLabel, this);
     m_printing = std::make_unique<Printing>(m_cursor, *m_view, *m_search, *m_dialogs, m_searchBox,
