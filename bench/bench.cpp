@@ -1225,9 +1225,10 @@ private:
         const double mergeMs = medianOf([&] {
             return elapsedMs([&] { mergedCards = CardMerge::merge(base, ours, theirs).cards.size(); });
         });
-        // The sides change cards far apart: each change comes in once.
+        // In a deck large enough, the sides change cards far apart: each
+        // change comes in once. (In a small one they meet, and may conflict.)
         const qsizetype expectedCards = ours.size() + theirs.size() - base.size();
-        if (mergedCards != expectedCards)
+        if (base.size() >= 8 * MergeChangesPerSide && mergedCards != expectedCards)
             fail(QStringLiteral("the merge gave %1 cards, not %2").arg(mergedCards).arg(expectedCards));
         size_t sink = 0;
         const double hashMs = medianOf([&] {

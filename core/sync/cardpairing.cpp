@@ -35,6 +35,15 @@ char32_t characterAt(QStringView text, qsizetype at, qsizetype *width)
     return c.unicode();
 }
 
+// Letters and digits make words; the usual ASCII is told without a look
+// into Unicode's tables.
+bool isWordCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    return QChar::isLetterOrNumber(c);
+}
+
 // The card's first MaxLikenessWords words, sorted by hash.
 Words wordsOf(QStringView card)
 {
@@ -45,7 +54,7 @@ Words wordsOf(QStringView card)
     for (qsizetype k = 0; k < card.size() && words.size() < size_t(CardMerge::MaxLikenessWords);
          k += width) {
         const char32_t c = characterAt(card, k, &width);
-        if (QChar::isLetterOrNumber(c)) {
+        if (isWordCharacter(c)) {
             hash = (hash ^ quint64(c)) * WordHashFactor;
             inWord = true;
         } else if (inWord) {
