@@ -92,6 +92,9 @@ Search::~Search()
 // deck as it is now.
 void Search::deckChanged(const Deck &, const DeckChange &change)
 {
+    // Its steps were heard already.
+    if (change.kind == DeckChange::Kind::VersionTaken)
+        return;
     // Cards that came in together join a list on display as far as they
     // match its search, and the list stays as it is.
     if (change.kind == DeckChange::Kind::InsertedCards && m_listedSearch

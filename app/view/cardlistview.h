@@ -39,6 +39,7 @@ public:
 
 private:
     void deckChanged(const Deck &deck, const DeckChange &change) override;
+    void removeRowsOf(int first, int end);
 
     Deck &deck;
     QList<int> listed;

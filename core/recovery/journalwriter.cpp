@@ -166,7 +166,7 @@ Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &c
     takeOutcomes();
     if (!m_open)
         return begin(cursor, false);
-    if (change.kind == DeckChange::Kind::Reset) {
+    if (recordTypeOf(change.kind) == RecordType::Snapshot) {
         writeSnapshot(cursor);
         return Status();
     }

@@ -2,6 +2,7 @@
 
 #include "core/format/cardfile.h"
 #include "core/base/statefolder.h"
+#include "core/sync/cardsteps.h"
 #include "core/sync/lineage.h"
 #include "core/sync/localhistory.h"
 
@@ -326,10 +327,12 @@ NewVersion takeNewVersion(Deck *deck, const Deck &fromDisk, bool unsaved, const 
     const KnownVersions known = KnownVersions::of(*deck);
     NewVersion meeting = meetNewVersion(known, *deck, fromDisk, unsaved);
     recordLeaving(known, *deck, fromDisk, recorder);
-    if (meeting.reload)
-        deck->takeVersionFromDisk(fromDisk);
-    else
-        deck->takeMergeWithDisk(meeting.merged.cards, fromDisk);
+    if (meeting.reload) {
+        deck->takeVersionFromDisk(fromDisk, CardMerge::stepsBetween(deck->cards(), fromDisk.cards()));
+    } else {
+        const QStringList &merged = meeting.merged.cards;
+        deck->takeMergeWithDisk(merged, fromDisk, CardMerge::stepsBetween(deck->cards(), merged));
+    }
     return meeting;
 }
 
