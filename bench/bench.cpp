@@ -745,7 +745,7 @@ public:
             WindowDriver::settle();
             return elapsedMs([&] { window.open(cardfile); });
         });
-        listedReload(cardfile, deck, open);
+        listedReload(deck, open);
     }
 
     // Each time into the deck as just opened, from the command until the
@@ -1009,15 +1009,22 @@ private:
     // Another program writes a version of the cardfile with cards changed
     // all through it while the window lists every card. The figure is the
     // window's busy time from the new version's arrival until it holds it.
-    void listedReload(const QString &cardfile, const QStringList &deck, double openMs)
+    // Each round is a cardfile of its own: this machine's history of one
+    // would make the next round's version one the deck went back from.
+    void listedReload(const QStringList &deck, double openMs)
     {
         QStringList changed = deck;
         const qsizetype stride = deck.size() / ListedReloadChanges;
         for (qsizetype i = stride / 2; i < changed.size(); i += stride)
             changed[i] += QStringLiteral(" changed elsewhere");
         const QString fresh = file(QStringLiteral("fresh.zlk"));
+        int round = 0;
+        QString previous;
         const double busy = medianOf([&] {
+            const QString cardfile = file(QStringLiteral("listed-reload-%1.zlk").arg(++round));
+            writeDeck(cardfile, deck, SaveFormat::Utf8);
             window.reopen(cardfile);
+            QFile::remove(std::exchange(previous, cardfile));
             window.listCards();
             WindowDriver::settle();
             window.waitForJournal();
@@ -1027,7 +1034,6 @@ private:
             const double ms = busyUntil([&] { return window.cards() == changed; });
             if (window.listedCount() != changed.size())
                 fail(QStringLiteral("the reload left %1 cards listed").arg(window.listedCount()));
-            writeDeck(cardfile, deck, SaveFormat::Utf8);
             return ms;
         });
         printRow(QStringLiteral("reload, %1 changed, listed").arg(ListedReloadChanges), busy,

@@ -8,6 +8,11 @@ namespace CardMerge {
 
 namespace {
 
+bool sameCard(const QString &a, const QString &b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+
 // Cards between two that stay: before[oldFirst, +oldCount) gave way to
 // after[newFirst, +newCount).
 struct Gap
@@ -38,10 +43,40 @@ QList<Gap> gapsBetween(const QStringList &before, const QStringList &after)
     return gaps;
 }
 
+// A version of the same length most often holds a few cards edited in
+// place: a walk side by side finds them at a fraction of the diff's cost.
+// None when more than a few differ, for the diff to look at.
+std::optional<QList<int>> editedInPlace(const QStringList &before, const QStringList &after)
+{
+    if (before.size() != after.size())
+        return std::nullopt;
+    const qsizetype most = before.size() / 8;
+    QList<int> edited;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!sameCard(before.at(i), after.at(i))) {
+            if (edited.size() == most)
+                return std::nullopt;
+            edited.append(int(i));
+        }
+    }
+    return edited;
+}
+
+QList<DeckChange> updatesOf(const QList<int> &edited, const QStringList &after)
+{
+    QList<DeckChange> steps;
+    steps.reserve(edited.size());
+    for (const int i : edited)
+        steps.append(DeckChange(DeckChange::Kind::Updated, i, after.at(i)));
+    return steps;
+}
+
 } // namespace
 
 Deck::Steps stepsBetween(const QStringList &before, const QStringList &after, int mostRuns)
 {
+    if (const std::optional<QList<int>> edited = editedInPlace(before, after))
+        return updatesOf(*edited, after);
     const QList<Gap> gaps = gapsBetween(before, after);
     int changed = 0;
     int runs = 0;

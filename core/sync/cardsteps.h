@@ -11,9 +11,10 @@
 namespace CardMerge {
 
 // The steps (Updated, InsertedCards, RemovedCards) that, made in their
-// order, turn before into after: the cards that stay in matchCards() are
-// never touched; the others are updated in place where they pair up, and
-// inserted or removed in runs. None when more than half the cards changed
+// order, turn before into after. Two lists of one length that differ in a
+// few places are those places updated; otherwise the cards that stay in
+// matchCards() are never touched, and the others are updated in place
+// where they pair up, and inserted or removed in runs. None when more than half the cards changed
 // or more runs than mostRuns would be needed: each run costs a view a pass
 // over its rows, and a reset then costs less.
 inline constexpr int MostRuns = 64;

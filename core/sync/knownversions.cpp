@@ -143,6 +143,9 @@ QList<QStringList> KnownVersions::keptPast() const
 std::optional<QStringList> KnownVersions::newestPossibleBase(const QStringList &other) const
 {
     const QList<QStringList> past = keptPast();
+    // A single version is the newest possible whatever the other holds.
+    if (past.size() == 1)
+        return past.constFirst();
     // For each card of the past, the versions that hold it, one bit each.
     QHash<QStringView, quint32> holders;
     for (qsizetype v = 0; v < past.size(); ++v) {

@@ -91,10 +91,16 @@ SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 
         // Another program wrote it, or its lineage is still on its way.
         const std::optional<QStringList> base = known.newestPossibleBase(theirCards);
         meeting.base = base ? SyncPlan::BaseRule::LastAgreed : SyncPlan::BaseRule::None;
+        const bool agreed = base && *base == deck.cardsOnDisk();
+        // Nothing of the deck's own to keep: its cards are the base, and the
+        // merge would only give the other's.
+        if (!unsaved && agreed) {
+            meeting.merged.cards = theirCards;
+            return meeting;
+        }
         meeting.merged = base ? CardMerge::merge(*base, deck.cards(), theirCards, Order::Canonical)
                               : CardMerge::mergeTwoWay(deck.cards(), theirCards, Order::Canonical);
-        const bool agreed = base && *base == deck.cardsOnDisk();
-        meeting.reload = !unsaved && (agreed || meeting.merged.cards == theirCards);
+        meeting.reload = !unsaved && meeting.merged.cards == theirCards;
         return meeting;
     }
     // Behind the new version, or it is one the deck grew from: the deck's
