@@ -52,10 +52,8 @@ void Recovery::setTypingDelay(int milliseconds)
 void Recovery::deckChanged(const Deck &deck, const DeckChange &change)
 {
     // A deck opened or made anew holds nothing to recover: its journal
-    // begins with its first change. The steps of a reload or merge are kept
-    // as the deck they end in, once they are done.
-    if (deck.takingVersion())
-        return;
+    // begins with its first change; one that took another version with
+    // nothing unsaved, likewise.
     const bool tookOther = change.kind == DeckChange::Kind::Reset
             || change.kind == DeckChange::Kind::VersionTaken;
     if (tookOther && (!deck.isModified() || m_resuming))
