@@ -82,6 +82,16 @@ void CardListModel::deckChanged(const Deck &, const DeckChange &change)
         card = CardIndex::afterChange(card, change);
 }
 
+void CardListModel::setListed(int card, bool shown)
+{
+    const auto at = std::lower_bound(listed.cbegin(), listed.cend(), card);
+    const bool hasRow = at != listed.cend() && *at == card;
+    if (shown && !hasRow)
+        addInsertedCards({card});
+    else if (!shown && hasRow)
+        removeRowsOf(card, card + 1);
+}
+
 // The rows of the cards from first up to end, which left the deck.
 void CardListModel::removeRowsOf(int first, int end)
 {
