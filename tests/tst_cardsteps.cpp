@@ -3,11 +3,14 @@
 // must give the new one) on many random decks, what a listener hears, and
 // when a reset is heard instead.
 
+#include "core/document/cardindex.h"
 #include "core/document/deck.h"
 #include "core/sync/cardsteps.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <numeric>
 
 namespace {
 
@@ -150,6 +153,22 @@ void CardStepsTest::stepsTurnOneVersionIntoTheOther()
         for (const DeckChange &step : *steps)
             QVERIFY(applied(list, step));
         QCOMPARE(list, after);
+        // Each old card's place follows the steps as CardIndex says: where
+        // the card stands in the list the steps made, or gone.
+        QList<int> origins(before.size());
+        std::iota(origins.begin(), origins.end(), 0);
+        for (const DeckChange &step : *steps) {
+            if (step.kind == DeckChange::Kind::InsertedCards)
+                origins.insert(step.index, step.count(), -1);
+            else if (step.kind == DeckChange::Kind::RemovedCards)
+                origins.remove(step.index, step.count());
+        }
+        for (int i = 0; i < before.size(); ++i) {
+            int followed = i;
+            for (const DeckChange &step : *steps)
+                followed = CardIndex::afterChange(followed, step);
+            QCOMPARE(followed, int(origins.indexOf(i)));
+        }
         QVERIFY(runsOf(*steps) <= mostRuns);
         // Never more cards touched than half the longer deck.
         int touched = 0;
