@@ -79,6 +79,11 @@ constexpr double OpenWindowTarget = 1.2;
 // A reload reads the file and hands the cards to the window in one go, as
 // opening does; the watcher itself never reads.
 constexpr double ReloadTarget = 1.5;
+// A reload of a long deck with the card list on display, a few cards
+// changed: the list keeps its rows, and the window's work is the diff of
+// the two versions and the changed rows, within what opening the file costs.
+constexpr double ListedReloadTarget = 1.5;
+constexpr int ListedReloadChanges = 1000;
 // How long a reload may take to come before the benchmark gives up.
 constexpr qint64 ReloadWaitMs = 60000;
 constexpr double SaveTarget = 3;
@@ -733,6 +738,21 @@ public:
         mergeCardfile(cardfile, deck);
     }
 
+    // The reload row alone, at the soak's million cards.
+    void runListedReload()
+    {
+        const QStringList deck = BenchDeck::cards(SoakCards);
+        const QString cardfile = file(QStringLiteral("listed-reload.zlk"));
+        writeDeck(cardfile, deck, SaveFormat::Utf8);
+        std::printf("\nReload of %d cards, %d changed, the card list on display\n", SoakCards,
+                    ListedReloadChanges);
+        const double open = medianOf([&] {
+            WindowDriver::settle();
+            return elapsedMs([&] { window.open(cardfile); });
+        });
+        listedReload(deck, open);
+    }
+
     // Each time into the deck as just opened, from the command until the
     // card is on display again.
     void mergeCardfile(const QString &cardfile, const QStringList &deck)
@@ -989,6 +1009,56 @@ private:
         });
         printRow(QStringLiteral("reload a file changed elsewhere"), longest,
                  QStringLiteral("open in the window"), openMs, ReloadTarget);
+    }
+
+    // Another program writes a version of the cardfile with cards changed
+    // all through it while the window lists every card. The figure is the
+    // window's busy time from the new version's arrival until it holds it.
+    // Each round is a cardfile of its own: this machine's history of one
+    // would make the next round's version one the deck went back from.
+    void listedReload(const QStringList &deck, double openMs)
+    {
+        QStringList changed = deck;
+        const qsizetype stride = deck.size() / ListedReloadChanges;
+        for (qsizetype i = stride / 2; i < changed.size(); i += stride)
+            changed[i] += QStringLiteral(" changed elsewhere");
+        const QString fresh = file(QStringLiteral("fresh.zlk"));
+        int round = 0;
+        QString previous;
+        const double busy = medianOf([&] {
+            const QString cardfile = file(QStringLiteral("listed-reload-%1.zlk").arg(++round));
+            writeDeck(cardfile, deck, SaveFormat::Utf8);
+            window.reopen(cardfile);
+            QFile::remove(std::exchange(previous, cardfile));
+            window.listCards();
+            WindowDriver::settle();
+            window.waitForJournal();
+            writeDeck(fresh, changed, SaveFormat::Utf8);
+            if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(cardfile).constData()) != 0)
+                fail(QStringLiteral("cannot rename %1").arg(fresh));
+            const double ms = busyUntil([&] { return window.cards() == changed; });
+            if (window.listedCount() != changed.size())
+                fail(QStringLiteral("the reload left %1 cards listed").arg(window.listedCount()));
+            return ms;
+        });
+        printRow(QStringLiteral("reload, %1 changed, listed").arg(ListedReloadChanges), busy,
+                 QStringLiteral("open in the window"), openMs, ListedReloadTarget);
+    }
+
+    // The time spent handling events until done() holds, idle waits left out.
+    static double busyUntil(const std::function<bool()> &done)
+    {
+        double busy = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > ReloadWaitMs)
+                fail(QStringLiteral("the window did not read the changed file again"));
+            busy += elapsedMs([] { QCoreApplication::processEvents(); });
+            QThread::msleep(1);
+        }
+        busy += elapsedMs([] { QCoreApplication::processEvents(); });
+        return busy;
     }
 
     // A save reaches the disk before it replaces the old file; the synced
@@ -1581,12 +1651,13 @@ int main(int argc, char *argv[])
     const bool doubledOnly = arguments.removeAll(QStringLiteral("--doubled")) > 0;
     const bool historyOnly = arguments.removeAll(QStringLiteral("--history")) > 0;
     const bool mergeCardfileOnly = arguments.removeAll(QStringLiteral("--merge-cardfile")) > 0;
+    const bool listedReloadOnly = arguments.removeAll(QStringLiteral("--listed-reload")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
             fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge | "
-                                "--doubled | --history | --merge-cardfile] "
+                                "--doubled | --history | --merge-cardfile | --listed-reload] "
                                 "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
@@ -1600,6 +1671,12 @@ int main(int argc, char *argv[])
         Bench bench;
         bench.printHeader();
         bench.runMergeCardfile();
+        return EXIT_SUCCESS;
+    }
+    if (listedReloadOnly) {
+        Bench bench;
+        bench.printHeader();
+        bench.runListedReload();
         return EXIT_SUCCESS;
     }
     if (longPatternsOnly) {

@@ -171,6 +171,8 @@ private slots:
     void initTestCase();
     void init();
     void changesComeBack();
+    void mergeByStepsComesBack_data();
+    void mergeByStepsComesBack();
     void typedTextComesBack_data();
     void typedTextComesBack();
     void separatorInARecordBecomesASpace();
@@ -324,6 +326,74 @@ void JournalTest::cardsInsertedTogetherAreOneRecord()
     QCOMPARE(contents.deck.cards(), deck.cards());
     QCOMPARE(contents.deck.cards().mid(2, 3), merged);
     QCOMPARE(contents.changes, 2);
+}
+
+void JournalTest::mergeByStepsComesBack_data()
+{
+    QTest::addColumn<QList<int>>("editedOnDisk");
+    QTest::addColumn<QList<int>>("removedOnDisk");
+    QTest::addColumn<int>("insertedOnDiskAt"); // -1: none
+    QTest::newRow("edits in place") << QList<int>{10, 20} << QList<int>() << -1;
+    QTest::newRow("edit, removals and an insertion") << QList<int>{10} << QList<int>{25, 26} << 15;
+}
+
+// Another program changed a few cards of the file under unsaved changes:
+// the deck takes the merge by steps, and its journal, kept on after it,
+// gives back the merged deck on the version it now stands on.
+void JournalTest::mergeByStepsComesBack()
+{
+    QFETCH(QList<int>, editedOnDisk);
+    QFETCH(QList<int>, removedOnDisk);
+    QFETCH(int, insertedOnDiskAt);
+    QStringList original;
+    for (int i = 0; i < 40; ++i)
+        original.append(QStringLiteral("Card %1").arg(i));
+    const auto bytesOf = [](const QStringList &cards) {
+        return (cards.join(QChar(CardSeparator)) + QChar(CardSeparator)).toUtf8();
+    };
+    Deck deck = openedDeck(cardfile, bytesOf(original));
+    DeckCursor cursor(deck);
+    Recorder recorder(cursor);
+    struct Heard : DeckListener
+    {
+        QList<DeckChange::Kind> kinds;
+        void deckChanged(const Deck &, const DeckChange &change) override { kinds.append(change.kind); }
+    } heard;
+    const DeckSubscription hearing = deck.subscribe(&heard);
+    cursor.showCard(3);
+    cursor.storeText(QStringLiteral("Card 3, ours"));
+
+    QStringList onDisk = original;
+    for (const int i : std::as_const(editedOnDisk))
+        onDisk[i] += QStringLiteral(", theirs");
+    for (auto i = removedOnDisk.crbegin(); i != removedOnDisk.crend(); ++i)
+        onDisk.removeAt(*i);
+    if (insertedOnDiskAt >= 0)
+        onDisk.insert(insertedOnDiskAt, QStringLiteral("New card, theirs"));
+    writeBytes(cardfile, bytesOf(onDisk));
+    Deck fromDisk;
+    QVERIFY(deck.readFileOnDisk(&fromDisk).ok);
+    SyncPlan::takeNewVersion(&deck, fromDisk, true);
+    QStringList merged = onDisk;
+    merged[3] = QStringLiteral("Card 3, ours");
+    QCOMPARE(deck.cards(), merged);
+    QVERIFY(!heard.kinds.contains(DeckChange::Kind::Reset));
+    QCOMPARE(heard.kinds.constLast(), DeckChange::Kind::VersionTaken);
+    // A change after the merge comes back on top of it.
+    cursor.showCard(0);
+    cursor.storeText(QStringLiteral("Card 0, after the merge"));
+    merged[0] = QStringLiteral("Card 0, after the merge");
+    QCOMPARE(recorder.errors, QStringList());
+    recorder.writer.close();
+
+    const Journal::Contents contents = Journal::read(Journal::pathFor(cardfile));
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    QCOMPARE(contents.deck.cards(), merged);
+    QVERIFY(contents.deck.isModified());
+    QVERIFY(contents.knowsCardsOnDisk);
+    QCOMPARE(contents.deck.cardsOnDisk(), onDisk);
+    QVERIFY(contents.deck.fileOnDisk() == fromDisk.fileOnDisk());
+    QCOMPARE(contents.place.card, 0);
 }
 
 void JournalTest::typedTextComesBack_data()

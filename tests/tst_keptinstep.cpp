@@ -63,6 +63,8 @@ private slots:
     void reloadsAFileReplacedByAnotherProgram();
     void helpStaysOverAReload();
     void listAndCountFollowAReload();
+    void listKeepsItsRowsThroughAReload_data();
+    void listKeepsItsRowsThroughAReload();
     void mergesUnderUnsavedChangesAndTyping();
     void bothChangedOneCardKeepsBoth();
     void aCardKeptTwiceIsListedForResolving();
@@ -167,6 +169,70 @@ void KeptInStepTest::listAndCountFollowAReload()
                               FollowMs);
     QVERIFY(probe->cardListShown());
     QTRY_COMPARE(probe->matchCount(), QStringLiteral("3 cards"));
+}
+
+void KeptInStepTest::listKeepsItsRowsThroughAReload_data()
+{
+    QTest::addColumn<QString>("pattern"); // empty: List Cards
+    QTest::newRow("every card listed") << QString();
+    QTest::newRow("the cards of a search") << QStringLiteral("card 1");
+}
+
+// A reload that changes a few cards of a long deck changes only their rows
+// of the list on display, which stays the list of its search: the other
+// rows stay the rows they were, and the card behind the list is still the
+// one on display when the list goes.
+void KeptInStepTest::listKeepsItsRowsThroughAReload()
+{
+    QFETCH(QString, pattern);
+    QStringList cards;
+    for (int i = 0; i < 40; ++i)
+        cards.append(QStringLiteral("Card %1").arg(i));
+    openAndShow(cards);
+    for (int i = 0; i < 5; ++i)
+        probe->pressInEditor(Qt::Key_PageDown);
+    QCOMPARE(probe->editorText(), QStringLiteral("Card 5"));
+    if (pattern.isEmpty()) {
+        probe->trigger(probe->listCardsAction());
+    } else {
+        probe->searchBox()->setText(pattern);
+        QTest::keyClick(probe->searchBox(), Qt::Key_Return, Qt::ControlModifier);
+    }
+    QVERIFY(probe->cardListShown());
+    const auto listedOf = [&](const QStringList &deck) {
+        QStringList listed;
+        for (const QString &card : deck) {
+            if (card.contains(pattern, Qt::CaseInsensitive))
+                listed.append(card);
+        }
+        return listed;
+    };
+    QCOMPARE(probe->listedTitles(), listedOf(cards));
+    QAbstractItemModel *model = probe->cardList()->model();
+    const QPersistentModelIndex unchanged = model->index(int(listedOf(cards).indexOf("Card 12")), 0);
+    const QPersistentModelIndex edited = model->index(int(listedOf(cards).indexOf("Card 11")), 0);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    QStringList onDisk = cards;
+    onDisk[10] = QStringLiteral("Changed elsewhere");
+    onDisk[11] = QStringLiteral("Card 11, changed elsewhere");
+    onDisk[25] = QStringLiteral("Card 1, once Card 25");
+    onDisk.removeAt(30);
+    onDisk.insert(2, QStringLiteral("New card 1"));
+    replaceByAnotherProgram(path("deck.zlk"), onDisk);
+    QTRY_COMPARE_WITH_TIMEOUT(probe->cards(), onDisk, FollowMs);
+    QCOMPARE(probe->message(), QStringLiteral("Reloaded: the cardfile was changed by another program."));
+    QCoreApplication::processEvents();
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(probe->cardListShown());
+    QCOMPARE(probe->listedTitles(), listedOf(onDisk));
+    QVERIFY(unchanged.isValid());
+    QCOMPARE(unchanged.data().toString(), QStringLiteral("Card 12"));
+    QCOMPARE(unchanged.row(), int(listedOf(onDisk).indexOf(QStringLiteral("Card 12"))));
+    QCOMPARE(edited.data().toString(), QStringLiteral("Card 11, changed elsewhere"));
+    QCOMPARE(probe->currentCard(), int(onDisk.indexOf(QStringLiteral("Card 5"))));
+    probe->pressInEditor(Qt::Key_Escape);
+    QCOMPARE(probe->editorText(), QStringLiteral("Card 5"));
 }
 
 void KeptInStepTest::mergesUnderUnsavedChangesAndTyping()

@@ -52,8 +52,11 @@ void Recovery::setTypingDelay(int milliseconds)
 void Recovery::deckChanged(const Deck &deck, const DeckChange &change)
 {
     // A deck opened or made anew holds nothing to recover: its journal
-    // begins with its first change.
-    if (change.kind == DeckChange::Kind::Reset && (!deck.isModified() || m_resuming))
+    // begins with its first change; one that took another version with
+    // nothing unsaved, likewise.
+    const bool tookOther = change.kind == DeckChange::Kind::Reset
+            || change.kind == DeckChange::Kind::VersionTaken;
+    if (tookOther && (!deck.isModified() || m_resuming))
         return;
     m_changesDiscarded = false;
     showOutcome(m_journal.recordChange(m_cursor, change));

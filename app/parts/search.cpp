@@ -90,17 +90,16 @@ Search::~Search()
 // A list of the old deck cannot be narrowed into one of the new, and a
 // search of the old deck lists nothing for the new; the count is of the
 // deck as it is now.
-void Search::deckChanged(const Deck &, const DeckChange &change)
+void Search::deckChanged(const Deck &deck, const DeckChange &change)
 {
-    // Cards that came in together join a list on display as far as they
-    // match its search, and the list stays as it is.
-    if (change.kind == DeckChange::Kind::InsertedCards && m_listedSearch
+    // Its steps were heard already.
+    if (change.kind == DeckChange::Kind::VersionTaken)
+        return;
+    // Cards that came in together, and each step by which the deck takes
+    // another version, leave a list on display the list of its search.
+    if ((change.kind == DeckChange::Kind::InsertedCards || deck.takingVersion()) && m_listedSearch
         && m_view.content() == CardView::Content::CardList) {
-        QList<int> matching = DeckSearch::matching(change.cards, m_listedSearch->pattern,
-                                                   m_listedSearch->wildcard);
-        for (int &card : matching)
-            card += change.index;
-        m_view.listModel()->addInsertedCards(matching);
+        followInList(deck, change);
         cancelFiltering();
         countMatchesLater();
         return;
@@ -117,6 +116,25 @@ void Search::deckChanged(const Deck &, const DeckChange &change)
     m_listedSearch.reset();
     cancelFiltering();
     countMatchesLater();
+}
+
+// Cards inserted join the list as far as they match its search, a card
+// updated joins it or leaves it by its new text; the list drops the rows
+// of removed cards itself.
+void Search::followInList(const Deck &deck, const DeckChange &change)
+{
+    const auto matching = [this](const QStringList &cards) {
+        return DeckSearch::matching(cards, m_listedSearch->pattern, m_listedSearch->wildcard);
+    };
+    if (change.kind == DeckChange::Kind::InsertedCards) {
+        QList<int> listed = matching(change.cards);
+        for (int &card : listed)
+            card += change.index;
+        m_view.listModel()->addInsertedCards(listed);
+    } else if (change.kind == DeckChange::Kind::Updated) {
+        const bool matches = !matching({deck.cards().at(change.index)}).isEmpty();
+        m_view.listModel()->setListed(change.index, matches);
+    }
 }
 
 QList<int> Search::matchingCards() const

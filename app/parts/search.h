@@ -70,6 +70,7 @@ private:
     };
 
     void deckChanged(const Deck &deck, const DeckChange &change) override;
+    void followInList(const Deck &deck, const DeckChange &change);
     void searchTextChanged();
     void wildcardSwitched(bool on);
     bool showListing(const QString &pattern, bool keepEmptyList);

@@ -54,20 +54,21 @@ void CardListModel::deckChanged(const Deck &, const DeckChange &change)
         return;
     switch (change.kind) {
     case DeckChange::Kind::Updated: {
-        const int row = int(listed.indexOf(change.index));
-        if (row >= 0)
+        // The list is in the deck's order: a reload's many updates each
+        // find their row at once.
+        const auto at = std::lower_bound(listed.cbegin(), listed.cend(), change.index);
+        if (at != listed.cend() && *at == change.index) {
+            const int row = int(at - listed.cbegin());
             emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+        }
         return;
     }
-    case DeckChange::Kind::Deleted: {
-        const int row = int(listed.indexOf(change.index));
-        if (row >= 0) {
-            beginRemoveRows(QModelIndex(), row, row);
-            listed.removeAt(row);
-            endRemoveRows();
-        }
+    case DeckChange::Kind::Deleted:
+    case DeckChange::Kind::RemovedCards:
+        removeRowsOf(change.index, change.index + change.count());
         break;
-    }
+    case DeckChange::Kind::VersionTaken:
+        return;
     case DeckChange::Kind::Reset:
         // The numbers name cards of a deck that is gone.
         setCards({});
@@ -79,6 +80,30 @@ void CardListModel::deckChanged(const Deck &, const DeckChange &change)
     }
     for (int &card : listed)
         card = CardIndex::afterChange(card, change);
+}
+
+void CardListModel::setListed(int card, bool shown)
+{
+    const auto at = std::lower_bound(listed.cbegin(), listed.cend(), card);
+    const bool hasRow = at != listed.cend() && *at == card;
+    if (shown && !hasRow)
+        addInsertedCards({card});
+    else if (!shown && hasRow)
+        removeRowsOf(card, card + 1);
+}
+
+// The rows of the cards from first up to end, which left the deck.
+void CardListModel::removeRowsOf(int first, int end)
+{
+    const auto from = std::lower_bound(listed.cbegin(), listed.cend(), first);
+    const auto to = std::lower_bound(from, listed.cend(), end);
+    if (from == to)
+        return;
+    const int row = int(from - listed.cbegin());
+    const int count = int(to - from);
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    listed.remove(row, count);
+    endRemoveRows();
 }
 
 void CardListModel::setCards(const QList<int> &cards)

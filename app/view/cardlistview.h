@@ -27,6 +27,8 @@ public:
     // of their own: the listing goes on as it was around them. They are
     // given by their indices in the deck as it is now, ascending.
     void addInsertedCards(const QList<int> &cards);
+    // The card has a row of the listing, or none.
+    void setListed(int card, bool listed);
     const QList<int> &cards() const { return listed; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -39,6 +41,7 @@ public:
 
 private:
     void deckChanged(const Deck &deck, const DeckChange &change) override;
+    void removeRowsOf(int first, int end);
 
     Deck &deck;
     QList<int> listed;

@@ -10,6 +10,7 @@ int afterChange(int index, const DeckChange &change)
         return index;
     switch (change.kind) {
     case DeckChange::Kind::Updated:
+    case DeckChange::Kind::VersionTaken:
         return index;
     case DeckChange::Kind::Inserted:
     case DeckChange::Kind::Restored:
@@ -19,6 +20,10 @@ int afterChange(int index, const DeckChange &change)
         if (index == change.index)
             return -1;
         return index > change.index ? index - 1 : index;
+    case DeckChange::Kind::RemovedCards:
+        if (index < change.index)
+            return index;
+        return index >= change.index + change.count() ? index - change.count() : -1;
     case DeckChange::Kind::Reset:
         break;
     }
@@ -31,6 +36,7 @@ int gapAfterChange(int gap, const DeckChange &change, int sizeAfter)
         return gap;
     switch (change.kind) {
     case DeckChange::Kind::Updated:
+    case DeckChange::Kind::VersionTaken:
         return gap;
     case DeckChange::Kind::Inserted:
     case DeckChange::Kind::Restored:
@@ -38,6 +44,8 @@ int gapAfterChange(int gap, const DeckChange &change, int sizeAfter)
         return gap > change.index ? gap + change.count() : gap;
     case DeckChange::Kind::Deleted:
         return gap > change.index ? gap - 1 : gap;
+    case DeckChange::Kind::RemovedCards:
+        return gap > change.index ? std::max(change.index, gap - change.count()) : gap;
     case DeckChange::Kind::Reset:
         break;
     }

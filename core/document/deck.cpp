@@ -214,6 +214,8 @@ bool Deck::apply(const DeckChange &change)
         return restorePlace() >= 0 && restorePlace() == change.index && restoreDeletedCard() >= 0;
     case DeckChange::Kind::InsertedCards:
         return insertCards(change.index, change.cards);
+    case DeckChange::Kind::RemovedCards:
+    case DeckChange::Kind::VersionTaken:
     case DeckChange::Kind::Reset:
         break;
     }
@@ -255,17 +257,16 @@ void Deck::followDeletedCards(const QStringList &newCards)
         DeletedPlaces::follow(m_deleted, m_cards, newCards);
 }
 
-void Deck::takeVersionFromDisk(const Deck &fromDisk)
+void Deck::takeVersionFromDisk(const Deck &fromDisk, const Steps &steps)
 {
     followDeletedCards(fromDisk.m_cards);
-    m_cards = fromDisk.m_cards;
     m_modified = false;
     m_format = fromDisk.m_format;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
     m_mergedFrom.clear();
-    announce(DeckChange::Kind::Reset, -1);
+    takeCards(fromDisk.m_cards, steps);
 }
 
 void Deck::addMergedFrom(quint64 version)
@@ -274,11 +275,10 @@ void Deck::addMergedFrom(quint64 version)
         m_mergedFrom.append(version);
 }
 
-void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
+void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk, const Steps &steps)
 {
     keepSeparatorsOut(merged);
     followDeletedCards(merged);
-    m_cards = std::move(merged);
     m_modified = true;
     // The merge holds the version the deck stood on, besides the new one.
     const Fingerprint before = std::exchange(m_fileOnDisk, fromDisk.m_fileOnDisk);
@@ -289,7 +289,72 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
     m_format = fromDisk.m_format;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cards;
-    announce(DeckChange::Kind::Reset, -1);
+    takeCards(std::move(merged), steps);
+}
+
+// The steps are announced one by one as the cards become the new ones;
+// the new list itself is taken at the end, so that its cards share their
+// text with the version they came from.
+void Deck::takeCards(QStringList cards, const Steps &steps)
+{
+    if (!steps || !stepsFit(*steps, int(cards.size()))) {
+        m_cards = std::move(cards);
+        announce(DeckChange::Kind::Reset, -1);
+        return;
+    }
+    m_takingVersion = true;
+    for (const DeckChange &step : *steps) {
+        takeStep(step);
+        announce(step);
+    }
+    m_takingVersion = false;
+    m_cards = std::move(cards);
+    announce(DeckChange::Kind::VersionTaken, -1);
+}
+
+bool Deck::stepsFit(const QList<DeckChange> &steps, int sizeAfter) const
+{
+    int size = this->size();
+    for (const DeckChange &step : steps) {
+        const int end = step.index + step.count();
+        switch (step.kind) {
+        case DeckChange::Kind::Updated:
+            if (step.index < 0 || step.index >= size)
+                return false;
+            break;
+        case DeckChange::Kind::InsertedCards:
+            if (step.index < 0 || step.index > size || step.cards.isEmpty())
+                return false;
+            size += step.count();
+            break;
+        case DeckChange::Kind::RemovedCards:
+            if (step.index < 0 || end > size || step.cards.isEmpty())
+                return false;
+            size -= step.count();
+            break;
+        default:
+            return false;
+        }
+    }
+    return size == sizeAfter;
+}
+
+void Deck::takeStep(const DeckChange &step)
+{
+    switch (step.kind) {
+    case DeckChange::Kind::Updated:
+        m_cards[step.index] = cardFrom(step.text);
+        break;
+    case DeckChange::Kind::InsertedCards:
+        m_cards.insert(step.index, step.count(), QString());
+        std::transform(step.cards.cbegin(), step.cards.cend(), m_cards.begin() + step.index, cardFrom);
+        break;
+    case DeckChange::Kind::RemovedCards:
+        m_cards.remove(step.index, step.count());
+        break;
+    default:
+        break;
+    }
 }
 
 void Deck::takeMergedCards(QStringList cards, quint64 mergedVersion)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class Deck;
@@ -39,6 +40,12 @@ struct DeckChange
         Restored, // the card deleted last came back, at index
         Reset,    // the deck holds other cards altogether: opened, reloaded, merged
         InsertedCards, // cards entered the deck together, the first at index
+        // The cards from index on left the deck together with the version
+        // they came in (a reload, a merge): nothing to restore.
+        RemovedCards,
+        // The deck stands on another version of its file now: the changes
+        // just heard made its cards those the version gave.
+        VersionTaken,
     };
     DeckChange() = default;
     DeckChange(Kind changeKind, int changeIndex, QString changeText = QString(),
@@ -53,9 +60,12 @@ struct DeckChange
     Kind kind = Kind::Updated;
     int index = -1;  // the card changed, inserted, deleted or restored
     QString text;    // the card's text after an update or insertion
-    QStringList cards; // the cards inserted together, in their order
+    QStringList cards; // the cards inserted or removed together, in their order
 
-    int count() const { return kind == Kind::InsertedCards ? int(cards.size()) : 1; }
+    int count() const
+    {
+        return kind == Kind::InsertedCards || kind == Kind::RemovedCards ? int(cards.size()) : 1;
+    }
 };
 
 // Told of every change of the cards right after it was made: the cursors
@@ -202,9 +212,18 @@ public:
     // deck takes its cards, unmodified (a reload), or the cards that a merge
     // of its own cards with them gave, unsaved; either way the file as it is
     // now is the one the deck was last read from. The cards deleted in this
-    // session can still be restored. Every listener hears of the reset.
-    void takeVersionFromDisk(const Deck &fromDisk);
-    void takeMergeWithDisk(QStringList merged, const Deck &fromDisk);
+    // session can still be restored. Every listener hears of the reset, or,
+    // given the steps (Updated, InsertedCards, RemovedCards) that turn the
+    // deck's cards into the new ones, of each step and then VersionTaken:
+    // a long deck of which a few cards changed keeps its places. Steps that
+    // do not fit the deck count as none.
+    using Steps = std::optional<QList<DeckChange>>;
+    void takeVersionFromDisk(const Deck &fromDisk, const Steps &steps = std::nullopt);
+    void takeMergeWithDisk(QStringList merged, const Deck &fromDisk,
+                           const Steps &steps = std::nullopt);
+    // The deck is in the middle of the steps above: what a listener hears
+    // is not yet a version of the deck anyone could open.
+    bool takingVersion() const { return m_takingVersion; }
     // Another deck's cards were merged in (a conflict copy, another
     // cardfile): the deck holds these cards now, unsaved, and the file on
     // disk is as it was. A version of the cardfile merged in (a conflict
@@ -270,6 +289,9 @@ private:
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
     void announce(const DeckChange &change) const;
     void followDeletedCards(const QStringList &newCards);
+    void takeCards(QStringList cards, const Steps &steps);
+    bool stepsFit(const QList<DeckChange> &steps, int sizeAfter) const;
+    void takeStep(const DeckChange &step);
     void addMergedFrom(quint64 version);
 
     QStringList m_cards;
@@ -283,6 +305,7 @@ private:
     // file, or a symbolic link to it.
     FileStamp m_pathOnDisk;
     bool m_fromVcard = false;
+    bool m_takingVersion = false;
     QList<DeletedCard> m_deleted;
     struct ListenersOfThisObject
     {

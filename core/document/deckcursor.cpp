@@ -40,9 +40,9 @@ void DeckCursor::deckChanged(const Deck &deck, const DeckChange &change)
         return;
     }
     m_matchPos = -1;
-    if (change.kind == DeckChange::Kind::Deleted) {
+    if (change.kind == DeckChange::Kind::Deleted || change.kind == DeckChange::Kind::RemovedCards) {
         // Its successor takes its place, or the new last card.
-        card = std::min(card, deck.size() - 1);
+        card = std::min(change.index, deck.size() - 1);
     } else if (newCardPos < 0) {
         // Other cards altogether: the same place, as far as the deck reaches.
         card = deck.isEmpty() ? -1 : std::clamp(card, 0, deck.size() - 1);
@@ -187,6 +187,8 @@ bool DeckCursor::replay(const DeckChange &change)
     case DeckChange::Kind::InsertedCards:
         // The cursor stays with its card, as it does when they come in.
         return m_deck.apply(change);
+    case DeckChange::Kind::RemovedCards:
+    case DeckChange::Kind::VersionTaken:
     case DeckChange::Kind::Reset:
         return false;
     }

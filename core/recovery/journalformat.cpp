@@ -70,6 +70,9 @@ RecordType recordTypeOf(DeckChange::Kind kind)
         return RecordType::Restored;
     case DeckChange::Kind::InsertedCards:
         return RecordType::InsertedCards;
+    // Replayed only with the version the deck took: a snapshot.
+    case DeckChange::Kind::RemovedCards:
+    case DeckChange::Kind::VersionTaken:
     case DeckChange::Kind::Reset:
         break;
     }

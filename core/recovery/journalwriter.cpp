@@ -161,12 +161,16 @@ void JournalWriter::setLargestSize(qint64 bytes)
 
 Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &change)
 {
+    // The steps of a reload or a merge are kept as the deck they end in,
+    // by the snapshot that VersionTaken brings.
+    if (cursor.deck().takingVersion())
+        return Status();
     ++m_changes;
     m_pendingTyping.clear();
     takeOutcomes();
     if (!m_open)
         return begin(cursor, false);
-    if (change.kind == DeckChange::Kind::Reset) {
+    if (recordTypeOf(change.kind) == RecordType::Snapshot) {
         writeSnapshot(cursor);
         return Status();
     }

@@ -153,6 +153,9 @@ QList<QStringList> KnownVersions::keptPast() const
 quint32 KnownVersions::possibleBases(const QList<QStringList> &past,
                                      const QStringList &other) const
 {
+    // A single version is possible whatever the other holds.
+    if (past.size() == 1)
+        return 1;
     // For each card of the past, the versions that hold it, one bit each.
     QHash<QStringView, quint32> holders;
     for (qsizetype v = 0; v < past.size(); ++v) {

@@ -2,6 +2,7 @@
 
 #include "core/format/cardfile.h"
 #include "core/base/statefolder.h"
+#include "core/sync/cardsteps.h"
 #include "core/sync/lineage.h"
 #include "core/sync/localhistory.h"
 
@@ -115,10 +116,16 @@ SyncPlan::NewVersion meet(const KnownVersions &known, const Deck &deck, quint64 
         // Another program wrote it.
         const std::optional<QStringList> base = known.newestPossibleBase(theirCards);
         meeting.base = base ? SyncPlan::BaseRule::LastAgreed : SyncPlan::BaseRule::None;
+        const bool agreed = base && *base == deck.cardsOnDisk();
+        // Nothing of the deck's own to keep: its cards are the base, and the
+        // merge would only give the other's.
+        if (!unsaved && agreed) {
+            meeting.merged.cards = theirCards;
+            return meeting;
+        }
         meeting.merged = base ? CardMerge::merge(*base, deck.cards(), theirCards, Order::Canonical)
                               : CardMerge::mergeTwoWay(deck.cards(), theirCards, Order::Canonical);
-        const bool agreed = base && *base == deck.cardsOnDisk();
-        meeting.reload = !unsaved && (agreed || meeting.merged.cards == theirCards);
+        meeting.reload = !unsaved && meeting.merged.cards == theirCards;
         return meeting;
     }
     // Behind the new version, or it is one the deck grew from: the deck's
@@ -358,10 +365,12 @@ NewVersion takeNewVersion(Deck *deck, const Deck &fromDisk, bool unsaved, const 
     const KnownVersions known = KnownVersions::of(*deck);
     NewVersion meeting = meetNewVersion(known, *deck, fromDisk, unsaved);
     recordLeaving(known, *deck, fromDisk, recorder);
-    if (meeting.reload)
-        deck->takeVersionFromDisk(fromDisk);
-    else
-        deck->takeMergeWithDisk(meeting.merged.cards, fromDisk);
+    if (meeting.reload) {
+        deck->takeVersionFromDisk(fromDisk, CardMerge::stepsBetween(deck->cards(), fromDisk.cards()));
+    } else {
+        const QStringList &merged = meeting.merged.cards;
+        deck->takeMergeWithDisk(merged, fromDisk, CardMerge::stepsBetween(deck->cards(), merged));
+    }
     return meeting;
 }
 
