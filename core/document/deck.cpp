@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -27,6 +28,14 @@ void keepSeparatorsOut(QStringList &cards)
         if (std::as_const(cards).at(i).contains(QChar(CardSeparator)))
             Cardfile::replaceCardSeparators(cards[i]);
     }
+}
+
+// The cards on disk in a list of their own that shares each card's text:
+// a list shared with the deck's would make the next store copy every entry
+// of it, whatever the deck's size.
+QStringList listOfTheirOwn(const QStringList &cards)
+{
+    return QStringList(cards.cbegin(), cards.cend());
 }
 
 } // namespace
@@ -55,6 +64,18 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
 Deck::Snapshot Deck::snapshot() const
 {
     return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
+}
+
+Deck::Snapshot Deck::snapshotOfCardsOnDisk() const
+{
+    return Snapshot{m_cardsOnDisk, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
+}
+
+void Deck::countChange()
+{
+    m_modified = true;
+    if (m_changesSinceDisk >= 0 && m_changesSinceDisk < std::numeric_limits<int>::max())
+        ++m_changesSinceDisk;
 }
 
 struct DeckSubscription::Listeners
@@ -131,7 +152,7 @@ bool Deck::updateCard(int index, const QString &text)
         return false;
     const QString card = cardFrom(text);
     m_cards[index] = card;
-    m_modified = true;
+    countChange();
     announce(DeckChange::Kind::Updated, index, card);
     return true;
 }
@@ -142,7 +163,7 @@ bool Deck::insertCard(int index, const QString &text)
         return false;
     const QString card = cardFrom(text);
     m_cards.insert(index, card);
-    m_modified = true;
+    countChange();
     announce(DeckChange::Kind::Inserted, index, card);
     return true;
 }
@@ -152,7 +173,7 @@ bool Deck::deleteCard(int index)
     if (index < 0 || index >= size())
         return false;
     m_deleted.append(DeletedCard{index, m_cards.takeAt(index)});
-    m_modified = true;
+    countChange();
     announce(DeckChange::Kind::Deleted, index);
     return true;
 }
@@ -170,7 +191,7 @@ int Deck::restoreDeletedCard()
     if (index < 0)
         return -1;
     m_cards.insert(index, m_deleted.takeLast().text);
-    m_modified = true;
+    countChange();
     announce(DeckChange::Kind::Restored, index);
     return index;
 }
@@ -206,7 +227,8 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
         return OpenResult{false, read.errorString, 0};
 
     m_cards = std::move(read.cards);
-    m_cardsOnDisk = source == Source::Vcard ? QStringList() : m_cards;
+    m_cardsOnDisk = source == Source::Vcard ? QStringList() : listOfTheirOwn(m_cards);
+    m_changesSinceDisk = source == Source::Vcard ? -1 : 0;
     m_modified = false;
     m_fileName = path;
     m_format = read.format;
@@ -224,10 +246,11 @@ void Deck::takeVersionFromDisk(const Deck &fromDisk)
 {
     m_cards = fromDisk.m_cards;
     m_modified = false;
+    m_changesSinceDisk = 0;
     m_format = fromDisk.m_format;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
-    m_cardsOnDisk = fromDisk.m_cards;
+    m_cardsOnDisk = fromDisk.m_cardsOnDisk;
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -236,9 +259,10 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
     m_cards = std::move(merged);
     keepSeparatorsOut(m_cards);
     m_modified = true;
+    m_changesSinceDisk = -1;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
-    m_cardsOnDisk = fromDisk.m_cards;
+    m_cardsOnDisk = fromDisk.m_cardsOnDisk;
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -247,6 +271,7 @@ void Deck::takeMergedCards(QStringList cards)
     m_cards = std::move(cards);
     keepSeparatorsOut(m_cards);
     m_modified = true;
+    m_changesSinceDisk = -1;
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -263,6 +288,7 @@ void Deck::keepCardsOverEmptyVersion(const Deck &fromDisk)
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_modified = true;
+    m_changesSinceDisk = -1;
 }
 
 namespace {
@@ -339,8 +365,9 @@ Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
     if (!read.ok)
         return OpenResult{false, read.errorString, 0};
     fromDisk->m_cards = std::move(read.cards);
-    fromDisk->m_cardsOnDisk = fromDisk->m_cards;
+    fromDisk->m_cardsOnDisk = listOfTheirOwn(fromDisk->m_cards);
     fromDisk->m_modified = false;
+    fromDisk->m_changesSinceDisk = 0;
     fromDisk->m_fileName = m_fileName;
     fromDisk->m_format = read.format;
     fromDisk->m_fileOnDisk = read.fingerprint;
@@ -384,8 +411,9 @@ Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Optio
     m_format = format;
     m_fileOnDisk = written;
     m_pathOnDisk = FileStamp::ofPath(path);
-    m_cardsOnDisk = m_cards;
+    m_cardsOnDisk = listOfTheirOwn(m_cards);
     m_fromVcard = false;
+    m_changesSinceDisk = 0;
     m_modified = false;
     return status;
 }

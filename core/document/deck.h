@@ -117,6 +117,13 @@ public:
     // A deck as it was when the snapshot was taken, with unsaved changes.
     static Deck fromSnapshot(Snapshot snapshot);
     Snapshot snapshot() const;
+    // The deck as it was last read or written: its cards on disk in place
+    // of its cards. It shares no list the deck writes into.
+    Snapshot snapshotOfCardsOnDisk() const;
+    // How many changes of the cards were made since they were last read or
+    // written (0: the cards are those on disk); -1 when that is not known:
+    // the deck never was on disk, or holds merged or recovered cards.
+    int changesSinceDisk() const { return m_changesSinceDisk; }
 
     const QStringList &cards() const { return m_cards; }
     int size() const { return int(m_cards.size()); }
@@ -132,7 +139,8 @@ public:
     // The open cardfile as it was last read or written.
     const Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
     // The cards as they were last read or written, what a later merge takes
-    // as their common past. Unchanged cards share their text with the deck.
+    // as their common past. Unchanged cards share their text with the deck,
+    // but not the list: storing a card never copies the deck's list.
     const QStringList &cardsOnDisk() const { return m_cardsOnDisk; }
 
     // Editing. The user's first change marks the deck modified, before any
@@ -238,9 +246,11 @@ public:
 
 private:
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
+    void countChange();
 
     QStringList m_cards;
     QStringList m_cardsOnDisk;
+    int m_changesSinceDisk = -1;
     bool m_modified = false;
     QString m_fileName;
     CardFormat m_format = CardFormat::None;
