@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,7 @@ class TestCardfile : public QObject
 
 private slots:
     void initTestCase();
+    void encodingStopsPastTheLargestSize();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -866,6 +868,34 @@ void TestCardfile::tooLargeWriteLeavesTheOldFile()
     QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
+}
+
+// Held against the whole encoding on many small random decks: the bytes
+// are the same up to the largest size, and nothing comes past it.
+void TestCardfile::encodingStopsPastTheLargestSize()
+{
+    QRandomGenerator random(32);
+    const QString letters = QStringLiteral("ab\n\u00e9\u20ac\U0001F600");
+    for (int round = 0; round < 500; ++round) {
+        QStringList cards;
+        for (int n = int(random.bounded(6)); n > 0; --n) {
+            QString card;
+            for (int k = int(random.bounded(12)); k > 0; --k)
+                card += letters.at(int(random.bounded(int(letters.size()))));
+            cards.append(card);
+        }
+        for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii, SaveFormat::Text}) {
+            for (const Cardfile::LineEnd lineEnd : {Cardfile::LineEnd::Lf, Cardfile::LineEnd::CrLf}) {
+                const QByteArray whole = Cardfile::encode(cards, format, lineEnd);
+                const qint64 largest = random.bounded(int(whole.size()) + 2);
+                const std::optional<QByteArray> upTo =
+                        Cardfile::encodeUpTo(cards, format, lineEnd, largest);
+                QCOMPARE(upTo.has_value(), whole.size() <= largest);
+                if (upTo)
+                    QCOMPARE(*upTo, whole);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)

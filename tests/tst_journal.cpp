@@ -185,6 +185,8 @@ private slots:
     void mergeWithTheFileAsItIsNow_data();
     void mergeWithTheFileAsItIsNow();
     void firstChangeDoesNotWaitForTheDisk();
+    void firstChangeLeavesTheDeckItsOwnList_data();
+    void firstChangeLeavesTheDeckItsOwnList();
     void journalOfAnEarlierFormat();
     void formatNumberInASnapshot_data();
     void formatNumberInASnapshot();
@@ -769,6 +771,85 @@ void JournalTest::firstChangeDoesNotWaitForTheDisk()
     writer.discard();
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void JournalTest::firstChangeLeavesTheDeckItsOwnList_data()
+{
+    QTest::addColumn<bool>("afterSave");
+    QTest::addColumn<QString>("firstChange");
+    // Whether the journal's snapshot, while it is being written, shares no
+    // list with the deck: the next store then copies no list.
+    QTest::addColumn<bool>("ownList");
+    for (const bool afterSave : {false, true}) {
+        const char *after = afterSave ? "after a save" : "after an open";
+        QTest::addRow("update %s", after) << afterSave << "update" << true;
+        QTest::addRow("typing %s", after) << afterSave << "typing" << true;
+        QTest::addRow("insertion %s", after) << afterSave << "insert" << false;
+        QTest::addRow("deletion %s", after) << afterSave << "delete" << false;
+        QTest::addRow("two updates %s", after) << afterSave << "two updates" << false;
+    }
+}
+
+// The journal begins with the cards on disk where the deck holds them, or
+// one update behind them: whatever it began with, what it gives back is the
+// deck as it was.
+void JournalTest::firstChangeLeavesTheDeckItsOwnList()
+{
+    QFETCH(bool, afterSave);
+    QFETCH(QString, firstChange);
+    QFETCH(bool, ownList);
+    Deck deck = openedDeck(cardfile, "One\x7fTwo\x7fThree\x7f");
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    const auto record = [&](DeckChange::Kind kind, int index) {
+        return writer.recordChange(cursor, DeckChange{kind, index, deck.cards().value(index)});
+    };
+    if (afterSave) {
+        QVERIFY(deck.updateCard(2, QStringLiteral("Three, saved")));
+        QVERIFY(deck.deleteCard(0));
+        QVERIFY_OK(deck.save(cardfile, CardFormat::Ascii));
+    }
+    const QStringList onDisk = deck.cardsOnDisk();
+    QCOMPARE(onDisk, deck.cards());
+    QCOMPARE(deck.changesSinceDisk(), 0);
+    QVERIFY(!deck.cards().isSharedWith(deck.cardsOnDisk()));
+    Journal::setSnapshotHook(holdSnapshot);
+    const auto unhook = qScopeGuard([] {
+        snapshotMayGoOn.release(100);
+        Journal::setSnapshotHook(nullptr);
+    });
+
+    cursor.showCard(1);
+    if (firstChange == QLatin1String("typing")) {
+        QVERIFY_OK(writer.recordTyping(cursor, QStringLiteral("Typed")));
+    } else if (firstChange == QLatin1String("insert")) {
+        QVERIFY(deck.insertCard(1, QStringLiteral("Inserted")));
+        QVERIFY_OK(record(DeckChange::Kind::Inserted, 1));
+    } else if (firstChange == QLatin1String("delete")) {
+        QVERIFY(deck.deleteCard(1));
+        QVERIFY_OK(record(DeckChange::Kind::Deleted, 1));
+    } else {
+        QVERIFY(deck.updateCard(1, QStringLiteral("Changed")));
+        if (firstChange == QLatin1String("two updates"))
+            QVERIFY(deck.updateCard(0, QStringLiteral("Changed too")));
+        QVERIFY_OK(record(DeckChange::Kind::Updated, 1));
+    }
+    QVERIFY(snapshotBegun.tryAcquire(1, 10000));
+    QCOMPARE(deck.cards().isDetached(), ownList);
+    QVERIFY(deck.updateCard(0, QStringLiteral("Stored while the snapshot is written")));
+    QVERIFY_OK(record(DeckChange::Kind::Updated, 0));
+    QCOMPARE(deck.cardsOnDisk(), onDisk);
+
+    snapshotMayGoOn.release();
+    QVERIFY_OK(writer.flush());
+    const Journal::Contents contents = Journal::read(writer.path());
+    writer.discard();
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    // The store after the typing takes the place of the text typed.
+    QCOMPARE(contents.deck.cards(), deck.cards());
+    QCOMPARE(contents.deck.cardsOnDisk(), onDisk);
+    QCOMPARE(contents.deck.deletedCards(), deck.deletedCards());
+    QCOMPARE(contents.changes, firstChange == QLatin1String("typing") ? 1 : 2);
 }
 
 // A journal of format 1 kept a content hash that held only within its run:

@@ -155,6 +155,11 @@ bool textExportIsUtf8();
 // The bytes of the deck in a format, by default with this platform's line ends.
 QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd = PlatformLineEnd);
 
+// The bytes of the deck in a format, or nothing once they would be more than
+// largest: the encoding stops there.
+std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format,
+                                     LineEnd lineEnd, qint64 largest);
+
 // How many bytes encode() gives for the deck, counted without making them.
 qint64 encodedSize(const QStringList &cards, SaveFormat format,
                    LineEnd lineEnd = PlatformLineEnd);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using namespace CardfileBytes;
 
@@ -20,7 +21,9 @@ class ByteWriter
 public:
     explicit ByteWriter(qsizetype capacity) : bytes(capacity, Qt::Uninitialized) { }
 
+    qsizetype size() const { return used; }
     qsizetype freeSpace() const { return bytes.size() - used; }
+
 
     char *room(qsizetype size)
     {
@@ -186,19 +189,33 @@ namespace Cardfile {
 
 QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
 {
+    return *encodeUpTo(cards, format, lineEnd, std::numeric_limits<qint64>::max());
+}
+
+std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format,
+                                     LineEnd lineEnd, qint64 largest)
+{
     const Framing framing = framingOf(format, lineEnd);
-    qsizetype textLength = 0;
+    qint64 textLength = 0;
     for (const QString &card : cards)
         textLength += card.size();
-    ByteWriter out(framing.size(cards.size()) + textLength);
+    // Room for the most that the text can take: pages that the bytes never
+    // reach are never touched, so they cost no memory, and the buffer never
+    // has to grow (a copy of all bytes so far).
+    const qint64 most = framing.size(cards.size()) + MostBytesPerUnit * textLength;
+    ByteWriter out(qsizetype(std::min(most, largest)));
     out.append(framing.head);
     TextEncoder encoder(encodedInUtf8(format), lineEnd);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (i > 0)
             out.append(framing.separator);
         encoder.append(out, cards.at(i));
+        if (out.size() > largest)
+            return std::nullopt;
     }
     out.append(framing.terminator);
+    if (out.size() > largest)
+        return std::nullopt;
     return out.take();
 }
 
