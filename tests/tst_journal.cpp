@@ -8,6 +8,7 @@
 #include "core/document/deck.h"
 #include "core/format/cardfile.h"
 #include "core/recovery/journal.h"
+#include "core/recovery/journalsnapshot.h"
 #include "core/sync/syncplan.h"
 #include "core/sync/versionhistory.h"
 #include "journalrecorder.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSysInfo>
@@ -187,6 +189,7 @@ private slots:
     void firstChangeDoesNotWaitForTheDisk();
     void firstChangeLeavesTheDeckItsOwnList_data();
     void firstChangeLeavesTheDeckItsOwnList();
+    void textLengthsFollowEveryChange();
     void journalOfAnEarlierFormat();
     void formatNumberInASnapshot_data();
     void formatNumberInASnapshot();
@@ -850,6 +853,77 @@ void JournalTest::firstChangeLeavesTheDeckItsOwnList()
     QCOMPARE(contents.deck.cardsOnDisk(), onDisk);
     QCOMPARE(contents.deck.deletedCards(), deck.deletedCards());
     QCOMPARE(contents.changes, firstChange == QLatin1String("typing") ? 1 : 2);
+}
+
+namespace {
+
+qint64 lengthOf(const QStringList &cards)
+{
+    qint64 length = 0;
+    for (const QString &card : cards)
+        length += card.size();
+    return length;
+}
+
+QString randomCard(QRandomGenerator &random)
+{
+    const QString letters = QStringLiteral("ab \n\u00e9\U0001F600\x7f");
+    QString card;
+    for (int k = int(random.bounded(9)); k > 0; --k)
+        card += letters.at(int(random.bounded(int(letters.size()))));
+    return card;
+}
+
+} // namespace
+
+// Held against a count of every list after each change of many random
+// sequences; the bound a snapshot is first reckoned with, taken from those
+// lengths, never falls short of the exact range found later.
+void JournalTest::textLengthsFollowEveryChange()
+{
+    QRandomGenerator random(17);
+    for (int round = 0; round < 60; ++round) {
+        Deck deck = openedDeck(cardfile, "One\x7fTw\xc3\xa9\x7f\x7fThree\x7f");
+        for (int step = 0; step < 40; ++step) {
+            const int at = int(random.bounded(deck.size() + 1));
+            switch (random.bounded(9)) {
+            case 0: (void)deck.updateCard(at, randomCard(random)); break;
+            case 1: (void)deck.insertCard(at, randomCard(random)); break;
+            case 2: (void)deck.deleteCard(at); break;
+            case 3: (void)deck.restoreDeletedCard(); break;
+            case 4: QVERIFY_OK(deck.save(cardfile, CardFormat::Utf8)); break;
+            case 5: deck.takeMergedCards(QStringList{randomCard(random), deck.cards().value(at)}); break;
+            case 6: deck.replaceDocument(Deck::fromSnapshot(deck.snapshot())); break;
+            case 7: {
+                Deck fromDisk;
+                QVERIFY(deck.readFileOnDisk(&fromDisk).ok);
+                if (random.bounded(2))
+                    deck.takeVersionFromDisk(fromDisk);
+                else
+                    deck.takeMergeWithDisk(deck.cards() + QStringList{randomCard(random)}, fromDisk);
+                break;
+            }
+            default: QVERIFY(deck.open(cardfile, Deck::Source::Cardfile).ok); break;
+            }
+            qint64 deleted = 0;
+            for (const DeletedCard &card : deck.deletedCards())
+                deleted += card.text.size();
+            const Deck::TextLengths lengths = deck.textLengths();
+            QCOMPARE(lengths.cards, lengthOf(deck.cards()));
+            QCOMPARE(lengths.cardsOnDisk, lengthOf(deck.cardsOnDisk()));
+            QCOMPARE(lengths.deleted, deleted);
+            QCOMPARE(qint64(deck.characterCount()), lengths.cards);
+
+            JournalFormat::SnapshotRecord record;
+            record.deck = deck.snapshot();
+            record.absolutePath = QFileInfo(cardfile).absoluteFilePath();
+            const qint64 bound = JournalFormat::snapshotBytesBound(record, lengths);
+            if (JournalFormat::knowsCardsOnDisk(record.deck))
+                record.sharedOnDisk = JournalFormat::sharedCards(record.deck.cards,
+                                                                 record.deck.cardsOnDisk);
+            QVERIFY(JournalFormat::snapshotSizeRange(record).most <= bound);
+        }
+    }
 }
 
 // A journal of format 1 kept a content hash that held only within its run:

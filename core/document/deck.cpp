@@ -38,12 +38,21 @@ QStringList listOfTheirOwn(const QStringList &cards)
     return QStringList(cards.cbegin(), cards.cend());
 }
 
+qint64 lengthOf(const QStringList &cards)
+{
+    qint64 length = 0;
+    for (const QString &card : cards)
+        length += card.size();
+    return length;
+}
+
 } // namespace
 
 Deck::Deck(QStringList cards)
     : m_cards(std::move(cards))
 {
     keepSeparatorsOut(m_cards);
+    recountLengths();
 }
 
 Deck Deck::fromSnapshot(Snapshot snapshot)
@@ -57,6 +66,7 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
     deck.m_cardsOnDisk = std::move(snapshot.cardsOnDisk);
     for (DeletedCard &card : deck.m_deleted)
         Cardfile::replaceCardSeparators(card.text);
+    deck.recountLengths();
     deck.m_modified = true;
     return deck;
 }
@@ -69,6 +79,17 @@ Deck::Snapshot Deck::snapshot() const
 Deck::Snapshot Deck::snapshotOfCardsOnDisk() const
 {
     return Snapshot{m_cardsOnDisk, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk};
+}
+
+// A pass over every list, for a deck that takes whole lists at once.
+void Deck::recountLengths()
+{
+    m_lengths.cards = lengthOf(m_cards);
+    m_lengths.cardsOnDisk = m_cardsOnDisk.isSharedWith(m_cards) ? m_lengths.cards
+                                                                 : lengthOf(m_cardsOnDisk);
+    m_lengths.deleted = 0;
+    for (const DeletedCard &card : std::as_const(m_deleted))
+        m_lengths.deleted += card.text.size();
 }
 
 void Deck::countChange()
@@ -138,19 +159,12 @@ DeckSubscription Deck::subscribe(DeckListener *listener)
     return DeckSubscription(m_listeners.listeners, listener);
 }
 
-qsizetype Deck::characterCount() const
-{
-    qsizetype characters = 0;
-    for (const QString &card : m_cards)
-        characters += card.size();
-    return characters;
-}
-
 bool Deck::updateCard(int index, const QString &text)
 {
     if (index < 0 || index >= size())
         return false;
     const QString card = cardFrom(text);
+    m_lengths.cards += card.size() - m_cards.at(index).size();
     m_cards[index] = card;
     countChange();
     announce(DeckChange::Kind::Updated, index, card);
@@ -162,6 +176,7 @@ bool Deck::insertCard(int index, const QString &text)
     if (index < 0 || index > size())
         return false;
     const QString card = cardFrom(text);
+    m_lengths.cards += card.size();
     m_cards.insert(index, card);
     countChange();
     announce(DeckChange::Kind::Inserted, index, card);
@@ -173,6 +188,8 @@ bool Deck::deleteCard(int index)
     if (index < 0 || index >= size())
         return false;
     m_deleted.append(DeletedCard{index, m_cards.takeAt(index)});
+    m_lengths.cards -= m_deleted.constLast().text.size();
+    m_lengths.deleted += m_deleted.constLast().text.size();
     countChange();
     announce(DeckChange::Kind::Deleted, index);
     return true;
@@ -190,7 +207,10 @@ int Deck::restoreDeletedCard()
     const int index = restorePlace();
     if (index < 0)
         return -1;
-    m_cards.insert(index, m_deleted.takeLast().text);
+    const QString card = m_deleted.takeLast().text;
+    m_lengths.cards += card.size();
+    m_lengths.deleted -= card.size();
+    m_cards.insert(index, card);
     countChange();
     announce(DeckChange::Kind::Restored, index);
     return index;
@@ -236,6 +256,9 @@ Deck::OpenResult Deck::open(const QString &path, Source source)
     m_pathOnDisk = read.pathStamp;
     m_fromVcard = source == Source::Vcard;
     m_deleted.clear();
+    m_lengths.cards = lengthOf(m_cards);
+    m_lengths.cardsOnDisk = source == Source::Vcard ? 0 : m_lengths.cards;
+    m_lengths.deleted = 0;
     announce(DeckChange::Kind::Reset, -1);
     OpenResult result{true, QString(), read.invalidBytes};
     result.changedWhileRead = read.changedWhileRead;
@@ -251,6 +274,8 @@ void Deck::takeVersionFromDisk(const Deck &fromDisk)
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cardsOnDisk;
+    m_lengths.cards = fromDisk.m_lengths.cards;
+    m_lengths.cardsOnDisk = fromDisk.m_lengths.cardsOnDisk;
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -263,6 +288,8 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk)
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_cardsOnDisk = fromDisk.m_cardsOnDisk;
+    m_lengths.cards = lengthOf(m_cards);
+    m_lengths.cardsOnDisk = fromDisk.m_lengths.cardsOnDisk;
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -272,6 +299,7 @@ void Deck::takeMergedCards(QStringList cards)
     keepSeparatorsOut(m_cards);
     m_modified = true;
     m_changesSinceDisk = -1;
+    m_lengths.cards = lengthOf(m_cards);
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -374,6 +402,8 @@ Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
     fromDisk->m_pathOnDisk = read.pathStamp;
     fromDisk->m_fromVcard = false;
     fromDisk->m_deleted.clear();
+    fromDisk->m_lengths = TextLengths{lengthOf(fromDisk->m_cards), 0, 0};
+    fromDisk->m_lengths.cardsOnDisk = fromDisk->m_lengths.cards;
     fromDisk->announce(DeckChange::Kind::Reset, -1);
     OpenResult result{true, QString(), read.invalidBytes};
     result.changedWhileRead = read.changedWhileRead;
@@ -412,6 +442,7 @@ Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Optio
     m_fileOnDisk = written;
     m_pathOnDisk = FileStamp::ofPath(path);
     m_cardsOnDisk = listOfTheirOwn(m_cards);
+    m_lengths.cardsOnDisk = m_lengths.cards;
     m_fromVcard = false;
     m_changesSinceDisk = 0;
     m_modified = false;

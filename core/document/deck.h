@@ -128,7 +128,18 @@ public:
     const QStringList &cards() const { return m_cards; }
     int size() const { return int(m_cards.size()); }
     bool isEmpty() const { return m_cards.isEmpty(); }
-    qsizetype characterCount() const;
+    qsizetype characterCount() const { return qsizetype(m_lengths.cards); }
+
+    // The UTF-16 units of the cards, of the cards on disk and of the cards
+    // deleted, kept up to date by every change: how large a copy of the
+    // deck can be is known without a pass over its cards.
+    struct TextLengths
+    {
+        qint64 cards = 0;
+        qint64 cardsOnDisk = 0;
+        qint64 deleted = 0;
+    };
+    const TextLengths &textLengths() const { return m_lengths; }
 
     bool isModified() const { return m_modified; }
     const QString &fileName() const { return m_fileName; }
@@ -247,6 +258,7 @@ public:
 private:
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
     void countChange();
+    void recountLengths();
 
     QStringList m_cards;
     QStringList m_cardsOnDisk;
@@ -260,6 +272,7 @@ private:
     FileStamp m_pathOnDisk;
     bool m_fromVcard = false;
     QList<DeletedCard> m_deleted;
+    TextLengths m_lengths;
     struct ListenersOfThisObject
     {
         std::shared_ptr<DeckSubscription::Listeners> listeners;

@@ -80,14 +80,23 @@ QList<int> sharedCards(const QStringList &cards, const QStringList &cardsOnDisk)
     return shared;
 }
 
+namespace {
+
+// The fields of fixed size: the record's type and time, the number of
+// changes, the fingerprint, the format, where the window stands, the
+// numbers of cards and of deleted cards, whether the cards on disk are
+// known and how many there are.
+qint64 fixedBytesOf(const SnapshotRecord &r)
+{
+    return headerLine().size() + RecordFrameBytes + 1 + 8 + 4 + 1 + 8 + 8 + 8 + 4 + 1 + 4 + 4 + 4
+            + 4 + 1 + (knowsCardsOnDisk(r.deck) ? 4 : 0);
+}
+
+} // namespace
+
 SizeRange snapshotSizeRange(const SnapshotRecord &r)
 {
-    // The fields of fixed size: the record's type and time, the number of
-    // changes, the fingerprint, the format, where the window stands, the
-    // numbers of cards and of deleted cards, whether the cards on disk are
-    // known and how many there are.
-    const qint64 fixedBytes = headerLine().size() + RecordFrameBytes + 1 + 8 + 4 + 1 + 8 + 8 + 8
-            + 4 + 1 + 4 + 4 + 4 + 4 + 1 + (knowsCardsOnDisk(r.deck) ? 4 : 0);
+    const qint64 fixedBytes = fixedBytesOf(r);
     SizeRange size{fixedBytes, fixedBytes};
     // Fields of fixed size, and a text with its length in front.
     const auto add = [&size](qint64 fixed, const QString &text = QString()) {
@@ -110,6 +119,21 @@ SizeRange snapshotSizeRange(const SnapshotRecord &r)
             size.most += 4 + 4 + MostUtf8BytesPerUnit * r.deck.cardsOnDisk.at(i).size();
     }
     return size;
+}
+
+// Each text as the range's most counts it, every card on disk as one that
+// shares no text with the deck.
+qint64 snapshotBytesBound(const SnapshotRecord &r, const Deck::TextLengths &lengths)
+{
+    const auto texts = [](qsizetype count, qint64 fixed, qint64 length) {
+        return count * (fixed + 4) + MostUtf8BytesPerUnit * length;
+    };
+    qint64 bound = fixedBytesOf(r) + texts(1, 0, r.deck.fileName.size())
+            + texts(1, 0, r.absolutePath.size()) + texts(r.deck.cards.size(), 0, lengths.cards)
+            + texts(r.deck.deleted.size(), 4, lengths.deleted);
+    if (knowsCardsOnDisk(r.deck))
+        bound += texts(r.deck.cardsOnDisk.size(), 4, lengths.cardsOnDisk);
+    return bound;
 }
 
 namespace {

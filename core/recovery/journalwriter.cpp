@@ -79,10 +79,17 @@ void JournalWriter::writeSnapshot(const DeckCursor &cursor, SnapshotOf what)
     job.path = m_path;
     job.largestSize = m_largestSize;
     SnapshotSource &source = job.source;
-    source.deck = what == SnapshotOf::Deck ? cursor.deck().snapshot()
-                                           : cursor.deck().snapshotOfCardsOnDisk();
+    const Deck &deck = cursor.deck();
+    Deck::TextLengths lengths = deck.textLengths();
+    if (what == SnapshotOf::Deck) {
+        source.deck = deck.snapshot();
+    } else {
+        source.deck = deck.snapshotOfCardsOnDisk();
+        lengths.cards = lengths.cardsOnDisk;
+    }
     if (!source.deck.fileName.isEmpty())
         source.absolutePath = QFileInfo(source.deck.fileName).absoluteFilePath();
+    source.bound = JournalFormat::snapshotBytesBound(source, lengths);
     source.place = cursor.place();
     // The update behind the snapshot counts as the record that follows it.
     source.changes = what == SnapshotOf::CardsOnDiskBeforeUpdate ? m_changes - 1 : m_changes;
