@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -151,6 +153,7 @@ class TestCardfile : public QObject
 private slots:
     void initTestCase();
     void encodingStopsPastTheLargestSize();
+    void decodingMatchesAPlainReading();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -895,6 +898,92 @@ void TestCardfile::encodingStopsPastTheLargestSize()
                     QCOMPARE(*upTo, whole);
             }
         }
+    }
+}
+
+namespace {
+
+QString decodedKeepingMark(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+// Whether the bytes are one well-formed UTF-8 sequence, as Qt's own decoder
+// tells it: one character, and no replacement unless the bytes are the
+// replacement character's own.
+bool qtDecodesOneCharacter(QByteArrayView bytes)
+{
+    const QString decoded = decodedKeepingMark(bytes);
+    const bool oneCharacter = decoded.size() == 1
+            || (decoded.size() == 2 && decoded.at(0).isHighSurrogate());
+    return oneCharacter && (decoded.at(0) != QChar::ReplacementCharacter || bytes == "\xef\xbf\xbd");
+}
+
+// The bytes past ASCII that begin no well-formed sequence, one at a time.
+qsizetype invalidBytesIn(QByteArrayView piece)
+{
+    qsizetype invalid = 0;
+    for (qsizetype i = 0; i < piece.size();) {
+        if (uchar(piece.at(i)) < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype length = 2;
+        while (length <= 4
+               && !(i + length <= piece.size() && qtDecodesOneCharacter(piece.sliced(i, length))))
+            ++length;
+        if (length > 4) {
+            ++invalid;
+            ++i;
+        } else {
+            i += length;
+        }
+    }
+    return invalid;
+}
+
+} // namespace
+
+// Held against the plainest reading on many small random files: every CR
+// dropped, the bytes split at each separator, the empty pieces and the
+// marker element dropped, each piece decoded on its own and its invalid
+// bytes counted one sequence at a time.
+void TestCardfile::decodingMatchesAPlainReading()
+{
+    QRandomGenerator random(41);
+    const QList<QByteArray> pieces{"a", "Z", " ", "\n", "\r", "\x7f", "\xc3\xa9", "\xe2\x82\xac",
+                                   "\xf0\x9f\x98\x80", "\xc3", "\xa9", "\xe2\x82", "\xed\xa0\x80",
+                                   "\xc0\x80", "\xf4\x90\x80\x80", "\xff", "\xef\xbf\xbd",
+                                   "\xef\xbb\xbf", "abcdefgh"};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = random.bounded(2) ? QByteArray(Utf8Marker, Utf8MarkerLength) + '\x7f'
+                                             : QByteArray();
+        for (int n = int(random.bounded(24)); n > 0; --n)
+            bytes += pieces.at(int(random.bounded(int(pieces.size()))));
+        const Cardfile::ReadResult read = Cardfile::decode(bytes);
+        QStringList expected;
+        qsizetype invalid = 0;
+        QByteArray withoutCr = bytes;
+        withoutCr.replace('\r', QByteArray());
+        const bool utf8 = Cardfile::hasUtf8Marker(withoutCr.left(MarkerProbeLength));
+        QCOMPARE(read.format, utf8 ? CardFormat::Utf8 : CardFormat::Ascii);
+        bool markerSkipped = !utf8;
+        for (const QByteArray &piece : withoutCr.split('\x7f')) {
+            if (piece.isEmpty())
+                continue;
+            if (!std::exchange(markerSkipped, true))
+                continue;
+            if (!utf8) {
+                expected.append(LegacyEncoding::decode(piece));
+                continue;
+            }
+            invalid += invalidBytesIn(piece);
+            expected.append(decodedKeepingMark(piece));
+        }
+        QCOMPARE(read.cards, expected);
+        QCOMPARE(read.invalidBytes, invalid);
     }
 }
 

@@ -239,30 +239,69 @@ void Deck::replaceDocument(const Deck &other)
     announce(DeckChange::Kind::Reset, -1);
 }
 
-Deck::OpenResult Deck::open(const QString &path, Source source)
+// The cards of a cardfile as they are read: each goes into the deck's list
+// and into the list of the cards on disk while its text is at hand, which
+// costs one reference where a copy of the list afterwards would go through
+// every card's text again, and the length of their text is counted.
+struct Deck::CardsRead
 {
-    Cardfile::ReadResult read =
-            CardSource::read(path, source);
-    if (!read.ok)
-        return OpenResult{false, read.errorString, 0};
+    QStringList cards;
+    QStringList onDisk;
+    qint64 length = 0;
 
-    m_cards = std::move(read.cards);
-    m_cardsOnDisk = source == Source::Vcard ? QStringList() : listOfTheirOwn(m_cards);
-    m_changesSinceDisk = source == Source::Vcard ? -1 : 0;
+    Cardfile::ReadResult read(const QString &path, Cardfile::Opening opening)
+    {
+        const Cardfile::CardSink sink = [this](QString &&card) {
+            length += card.size();
+            cards.append(std::move(card));
+            onDisk.append(cards.constLast());
+        };
+        return Cardfile::read(path, sink, opening);
+    }
+};
+
+namespace {
+
+Deck::OpenResult openResultOf(const Cardfile::ReadResult &read)
+{
+    Deck::OpenResult result{true, QString(), read.invalidBytes};
+    result.changedWhileRead = read.changedWhileRead;
+    return result;
+}
+
+} // namespace
+
+void Deck::takeRead(const Cardfile::ReadResult &read, CardsRead &&cards, const QString &path,
+                    bool fromVcard)
+{
+    m_cards = std::move(cards.cards);
+    m_cardsOnDisk = std::move(cards.onDisk);
+    m_changesSinceDisk = fromVcard ? -1 : 0;
     m_modified = false;
     m_fileName = path;
     m_format = read.format;
     m_fileOnDisk = read.fingerprint;
     m_pathOnDisk = read.pathStamp;
-    m_fromVcard = source == Source::Vcard;
+    m_fromVcard = fromVcard;
     m_deleted.clear();
-    m_lengths.cards = lengthOf(m_cards);
-    m_lengths.cardsOnDisk = source == Source::Vcard ? 0 : m_lengths.cards;
-    m_lengths.deleted = 0;
+    m_lengths = TextLengths{cards.length, fromVcard ? 0 : cards.length, 0};
     announce(DeckChange::Kind::Reset, -1);
-    OpenResult result{true, QString(), read.invalidBytes};
-    result.changedWhileRead = read.changedWhileRead;
-    return result;
+}
+
+Deck::OpenResult Deck::open(const QString &path, Source source)
+{
+    const bool fromVcard = source == Source::Vcard;
+    CardsRead cards;
+    Cardfile::ReadResult read = fromVcard ? CardSource::read(path, source)
+                                          : cards.read(path, Cardfile::Opening::AnyRegularFile);
+    if (!read.ok)
+        return OpenResult{false, read.errorString, 0};
+    if (fromVcard) {
+        cards.cards = std::move(read.cards);
+        cards.length = lengthOf(cards.cards);
+    }
+    takeRead(read, std::move(cards), path, fromVcard);
+    return openResultOf(read);
 }
 
 void Deck::takeVersionFromDisk(const Deck &fromDisk)
@@ -382,9 +421,9 @@ Deck::FileCheck Deck::checkFileOnDisk() const
 Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
 {
     const bool plainFile = m_pathOnDisk.isRegular();
-    Cardfile::ReadResult read = Cardfile::read(
-            m_fileName, Cardfile::CardSink(),
-            plainFile ? Cardfile::Opening::FileItself : Cardfile::Opening::AnyRegularFile);
+    CardsRead cards;
+    Cardfile::ReadResult read = cards.read(
+            m_fileName, plainFile ? Cardfile::Opening::FileItself : Cardfile::Opening::AnyRegularFile);
     if (read.ok && plainFile && read.fingerprint.stamp.owner != m_pathOnDisk.owner
         && !read.fingerprint.stamp.ownedByUser()) {
         read.ok = false;
@@ -392,22 +431,8 @@ Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
     }
     if (!read.ok)
         return OpenResult{false, read.errorString, 0};
-    fromDisk->m_cards = std::move(read.cards);
-    fromDisk->m_cardsOnDisk = listOfTheirOwn(fromDisk->m_cards);
-    fromDisk->m_modified = false;
-    fromDisk->m_changesSinceDisk = 0;
-    fromDisk->m_fileName = m_fileName;
-    fromDisk->m_format = read.format;
-    fromDisk->m_fileOnDisk = read.fingerprint;
-    fromDisk->m_pathOnDisk = read.pathStamp;
-    fromDisk->m_fromVcard = false;
-    fromDisk->m_deleted.clear();
-    fromDisk->m_lengths = TextLengths{lengthOf(fromDisk->m_cards), 0, 0};
-    fromDisk->m_lengths.cardsOnDisk = fromDisk->m_lengths.cards;
-    fromDisk->announce(DeckChange::Kind::Reset, -1);
-    OpenResult result{true, QString(), read.invalidBytes};
-    result.changedWhileRead = read.changedWhileRead;
-    return result;
+    fromDisk->takeRead(read, std::move(cards), m_fileName, false);
+    return openResultOf(read);
 }
 
 bool Deck::needsFileName() const

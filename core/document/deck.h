@@ -259,6 +259,9 @@ private:
     void announce(DeckChange::Kind kind, int index, const QString &text = QString()) const;
     void countChange();
     void recountLengths();
+    struct CardsRead;
+    void takeRead(const Cardfile::ReadResult &read, CardsRead &&cards, const QString &path,
+                  bool fromVcard);
 
     QStringList m_cards;
     QStringList m_cardsOnDisk;
