@@ -1,7 +1,15 @@
 #include "core/document/cardfilestore.h"
 
+#include <future>
 #include <limits>
 #include <optional>
+
+namespace {
+
+// From this size on, hashing beside the write saves more than a thread costs.
+constexpr qsizetype HashAsideBytes = qsizetype(1) << 20;
+
+} // namespace
 
 namespace CardfileStore {
 
@@ -20,12 +28,23 @@ Status write(const QString &path, const QStringList &cards, SaveFormat format,
     if (!encoded)
         return Status::failure(Cardfile::tooLargeToSave(cards, format));
     const QByteArray &bytes = *encoded;
-    FileStamp stamp;
-    const Status status = SafeWrite::writeFile(path, bytes, options, &stamp);
-    if (status.ok() && written) {
+    // The hash goes over the bytes of a large deck on a thread of its own
+    // while they go to disk; a small one is hashed after, as a thread would
+    // cost more than it saves.
+    const auto hash = [&bytes] {
         FingerprintBuilder fingerprint;
         fingerprint.addData(bytes);
-        *written = fingerprint.result();
+        return fingerprint.result();
+    };
+    std::future<Fingerprint> hashed;
+    if (written)
+        hashed = std::async(bytes.size() >= HashAsideBytes ? std::launch::async : std::launch::deferred,
+                            hash);
+    FileStamp stamp;
+    const Status status = SafeWrite::writeFile(path, bytes, options, &stamp);
+    const Fingerprint fingerprint = written ? hashed.get() : Fingerprint();
+    if (status.ok() && written) {
+        *written = fingerprint;
         written->stamp = stamp;
         written->modifiedMs =
                 stamp.exists() ? stamp.modifiedMs() : Fingerprint::modificationTimeMs(path);

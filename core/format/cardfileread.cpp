@@ -72,8 +72,8 @@ bool holdsHighByteOrCr(quint64 word)
 }
 
 // What one pass over a UTF-8 piece finds: whether it holds a CR (then it
-// stopped there) and how many bytes past ASCII and not valid UTF-8 come
-// before.
+// stopped there), whether it is plain ASCII, and how many bytes past ASCII
+// are not valid UTF-8 (before the CR, where there is one).
 struct PieceScan
 {
     bool cr = false;
