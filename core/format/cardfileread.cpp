@@ -59,64 +59,37 @@ int wellFormedSequenceLength(const uchar *p, const uchar *end)
     return length;
 }
 
-constexpr quint64 HighBits = 0x8080808080808080ULL;
-constexpr quint64 LowBits = 0x0101010101010101ULL;
-constexpr quint64 CrBytes = LowBits * quint64(uchar(Cr));
-
-// Whether a word of eight bytes holds a byte past ASCII or a CR: the
-// classic test for a zero byte, on the word with every CR turned to zero.
-bool holdsHighByteOrCr(quint64 word)
+// Qt's decoder turns these bytes into U+FFFD without a word; counting them
+// lets the window warn before a save makes the loss permanent.
+qsizetype countInvalidUtf8(QByteArrayView bytes)
 {
-    const quint64 crsZeroed = word ^ CrBytes;
-    return ((word | ((crsZeroed - LowBits) & ~crsZeroed)) & HighBits) != 0;
-}
-
-// What one pass over a UTF-8 piece finds: whether it holds a CR (then it
-// stopped there), whether it is plain ASCII, and how many bytes past ASCII
-// are not valid UTF-8 (before the CR, where there is one).
-struct PieceScan
-{
-    bool cr = false;
-    bool ascii = true;
-    qsizetype invalid = 0;
-};
-
-// Qt's decoder turns invalid bytes into U+FFFD without a word; counting
-// them lets the window warn before a save makes the loss permanent. Where
-// stopAtCr, the scan ends at the first CR, which is to go before the count.
-PieceScan scanUtf8(QByteArrayView bytes, bool stopAtCr)
-{
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
-    PieceScan scan;
+    qsizetype invalid = 0;
     while (p < end) {
         quint64 word;
         while (end - p >= qsizetype(sizeof word)) {
             std::memcpy(&word, p, sizeof word);
-            if (stopAtCr ? holdsHighByteOrCr(word) : (word & HighBits) != 0)
+            if (word & HighBits)
                 break;
             p += sizeof word;
         }
         if (p == end)
             break;
         if (*p < 0x80) {
-            if (stopAtCr && *p == uchar(Cr)) {
-                scan.cr = true;
-                return scan;
-            }
             ++p;
             continue;
         }
-        scan.ascii = false;
         const int length = wellFormedSequenceLength(p, end);
         if (length == 0) {
-            ++scan.invalid;
+            ++invalid;
             ++p;
         } else {
             p += length;
         }
     }
-    return scan;
+    return invalid;
 }
 
 // Turns the pieces between separators into cards, one piece at a time, so
@@ -160,37 +133,29 @@ public:
 private:
     void takePiece(QByteArrayView piece)
     {
-        if (result.format != CardFormat::Utf8) {
-            if (!piece.isEmpty() && std::memchr(piece.data(), Cr, size_t(piece.size())))
-                piece = droppingCr(piece);
-            if (!piece.isEmpty())
-                deliver(LegacyEncoding::decode(piece));
-            return;
-        }
-        // One pass finds what the piece holds; only a piece with a CR in it
-        // (written on Windows) is looked at again, without its CRs.
-        PieceScan scan = scanUtf8(piece, true);
-        if (scan.cr) {
+        if (!piece.isEmpty() && std::memchr(piece.data(), Cr, size_t(piece.size())))
             piece = droppingCr(piece);
-            scan = scanUtf8(piece, false);
-        }
         if (piece.isEmpty())
             return;
+        if (result.format != CardFormat::Utf8) {
+            deliver(LegacyEncoding::decode(piece));
+            return;
+        }
         // The marker element, with whatever stands before the first separator.
         if (!markerElementSkipped) {
             markerElementSkipped = true;
             return;
         }
-        result.invalidBytes += scan.invalid;
         // QString::fromUtf8() is the faster decoder, but it drops a byte-order
-        // mark that opens a card; the stateless decoder keeps it. Plain ASCII
-        // widens as Latin-1 does, without a look for sequences.
-        if (scan.ascii)
-            deliver(QString::fromLatin1(piece));
-        else if (piece.startsWith(ByteOrderMark))
-            deliver(utf8Decoder.decode(piece));
-        else
-            deliver(QString::fromUtf8(piece));
+        // mark that opens a card; the stateless decoder keeps it.
+        QString card = piece.startsWith(ByteOrderMark) ? utf8Decoder.decode(piece)
+                                                       : QString::fromUtf8(piece);
+        // Invalid bytes come out as U+FFFD, so only a card that holds one
+        // is gone through byte by byte to count them: a look for one
+        // character costs far less than that.
+        if (card.contains(QChar::ReplacementCharacter))
+            result.invalidBytes += countInvalidUtf8(piece);
+        deliver(std::move(card));
     }
 
     QByteArrayView droppingCr(QByteArrayView piece)
