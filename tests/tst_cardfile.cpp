@@ -154,6 +154,7 @@ private slots:
     void initTestCase();
     void encodingStopsPastTheLargestSize();
     void decodingMatchesAPlainReading();
+    void encodingInPiecesGivesTheSameBytes();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -873,6 +874,23 @@ void TestCardfile::tooLargeWriteLeavesTheOldFile()
              QStringList{"deck.zlk"});
 }
 
+namespace {
+
+// Up to five cards of up to longest characters drawn from letters.
+QStringList randomDeck(QRandomGenerator &random, const QString &letters, int longest)
+{
+    QStringList cards;
+    for (int n = int(random.bounded(6)); n > 0; --n) {
+        QString card;
+        for (int k = int(random.bounded(longest)); k > 0; --k)
+            card += letters.at(int(random.bounded(int(letters.size()))));
+        cards.append(card);
+    }
+    return cards;
+}
+
+} // namespace
+
 // Held against the whole encoding on many small random decks: the bytes
 // are the same up to the largest size, and nothing comes past it.
 void TestCardfile::encodingStopsPastTheLargestSize()
@@ -880,13 +898,7 @@ void TestCardfile::encodingStopsPastTheLargestSize()
     QRandomGenerator random(32);
     const QString letters = QStringLiteral("ab\n\u00e9\u20ac\U0001F600");
     for (int round = 0; round < 500; ++round) {
-        QStringList cards;
-        for (int n = int(random.bounded(6)); n > 0; --n) {
-            QString card;
-            for (int k = int(random.bounded(12)); k > 0; --k)
-                card += letters.at(int(random.bounded(int(letters.size()))));
-            cards.append(card);
-        }
+        const QStringList cards = randomDeck(random, letters, 12);
         for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii, SaveFormat::Text}) {
             for (const Cardfile::LineEnd lineEnd : {Cardfile::LineEnd::Lf, Cardfile::LineEnd::CrLf}) {
                 const QByteArray whole = Cardfile::encode(cards, format, lineEnd);
@@ -984,6 +996,43 @@ void TestCardfile::decodingMatchesAPlainReading()
         }
         QCOMPARE(read.cards, expected);
         QCOMPARE(read.invalidBytes, invalid);
+    }
+}
+
+// Held against the whole encoding and its counted size on random decks,
+// some with cards longer than a piece: the pieces join to the same bytes,
+// and a sink that wants no more stops the encoding.
+void TestCardfile::encodingInPiecesGivesTheSameBytes()
+{
+    QRandomGenerator random(7);
+    const QString letters = QStringLiteral("ab\n\u00e9\u20ac\U0001F600\r");
+    for (int round = 0; round < 300; ++round) {
+        QStringList cards = randomDeck(random, letters, 40);
+        // Now and then cards that take several pieces.
+        if (round % 50 == 0) {
+            for (QString &card : cards)
+                card = card.repeated(int(random.bounded(40000, 120000)));
+        }
+        for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii, SaveFormat::Text}) {
+            for (const Cardfile::LineEnd lineEnd : {Cardfile::LineEnd::Lf, Cardfile::LineEnd::CrLf}) {
+                const QByteArray whole = Cardfile::encode(cards, format, lineEnd);
+                QCOMPARE(Cardfile::encodedSize(cards, format, lineEnd), whole.size());
+                QByteArray joined;
+                int pieces = 0;
+                QVERIFY(Cardfile::encodeInPieces(cards, format, lineEnd, [&](QByteArrayView piece) {
+                    joined += piece;
+                    return ++pieces > 0;
+                }));
+                QCOMPARE(joined, whole);
+                if (pieces < 2)
+                    continue;
+                int handed = 0;
+                QVERIFY(!Cardfile::encodeInPieces(cards, format, lineEnd, [&](QByteArrayView) {
+                    return ++handed < 2;
+                }));
+                QCOMPARE(handed, 2);
+            }
+        }
     }
 }
 

@@ -49,6 +49,31 @@ bool writeAllTo(int fd, QByteArrayView bytes, QString *reason)
     return true;
 }
 
+// Writes the content as it is made. The file is half written once the
+// first half of the first piece is in it: for content of one piece, as a
+// buffer is, that is half of it.
+bool writePieces(int fd, const SafeWrite::ContentProducer &produce, QString *reason)
+{
+    bool first = true;
+    bool ok = true;
+    produce([&](QByteArrayView piece) {
+        if (first) {
+            first = false;
+            const qsizetype half = piece.size() / 2;
+            ok = writeAllTo(fd, piece.first(half), reason);
+            if (ok)
+                reachStage(SafeWrite::Stage::HalfWritten);
+            piece = piece.sliced(half);
+        }
+        ok = ok && writeAllTo(fd, piece, reason);
+        return ok;
+    });
+    // Content without a piece is empty, and so half written at once.
+    if (first)
+        reachStage(SafeWrite::Stage::HalfWritten);
+    return ok;
+}
+
 // The new file, beside the one it is to replace, until it takes that one's
 // place. On Linux it has no name while it is being written, so that a
 // process killed meanwhile leaves nothing behind; elsewhere, or where the
@@ -250,7 +275,7 @@ namespace SafeWriteParts {
 // The new content goes into a new file beside the old one, which takes the
 // old one's place only once it is whole and on disk. *failure says why it
 // did not.
-Replacement replaceFile(const QString &target, QByteArrayView bytes,
+Replacement replaceFile(const QString &target, const SafeWrite::ContentProducer &produce,
                         const std::optional<struct stat> &old, const SafeWrite::Options &options,
                         FileStamp *written, Status *failure)
 {
@@ -265,11 +290,7 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes,
     if (!file.open(old ? S_IRUSR | S_IWUSR : EveryoneMayRead, &reason))
         return failed(old ? Replacement::NotPossible : Replacement::Failed);
     reachStage(SafeWrite::Stage::Opened);
-    const qsizetype half = bytes.size() / 2;
-    if (!writeAllTo(file.fd(), bytes.first(half), &reason))
-        return failed(Replacement::Failed);
-    reachStage(SafeWrite::Stage::HalfWritten);
-    if (!writeAllTo(file.fd(), bytes.sliced(half), &reason))
+    if (!writePieces(file.fd(), produce, &reason))
         return failed(Replacement::Failed);
     if (::fsync(file.fd()) != 0) {
         reason = systemReason();

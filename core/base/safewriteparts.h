@@ -54,7 +54,7 @@ enum class Replacement { Done, Failed, NotPossible };
 // The new content goes into a new file beside the old one, which takes the
 // old one's place only once it is whole and on disk. *failure says why it
 // did not.
-Replacement replaceFile(const QString &target, QByteArrayView bytes,
+Replacement replaceFile(const QString &target, const SafeWrite::ContentProducer &produce,
                         const std::optional<struct stat> &old, const SafeWrite::Options &options,
                         FileStamp *written, Status *failure);
 

@@ -1,50 +1,34 @@
 #include "core/document/cardfilestore.h"
 
-#include <future>
-#include <limits>
 #include <optional>
-
-namespace {
-
-// From this size on, hashing beside the write saves more than a thread costs.
-constexpr qsizetype HashAsideBytes = qsizetype(1) << 20;
-
-} // namespace
 
 namespace CardfileStore {
 
+// The bytes go to disk as they are made, a piece at a time, and the
+// fingerprint takes each piece while it is at hand: the deck is never held
+// a second time as a whole file, and no pass goes over the file's bytes
+// again. A deck too large is refused before anything is written; finding
+// that out takes a count of its bytes only where even the most that every
+// character could take would not fit.
 Status write(const QString &path, const QStringList &cards, SaveFormat format,
              Fingerprint *written, const SafeWrite::Options &options)
 {
-    // The size is known once the bytes are made: one pass over the text
-    // instead of two, and a deck too large is refused before anything is
-    // written all the same, with the size it would have.
-    if (format == SaveFormat::Ascii && !Cardfile::asciiReadsBack(cards))
-        return Status::failure(Cardfile::whyNotSaved(cards, format));
-    const qint64 largest = format == SaveFormat::Text ? std::numeric_limits<qint64>::max()
-                                                      : LargestCardfileSize;
-    const std::optional<QByteArray> encoded =
-            Cardfile::encodeUpTo(cards, format, Cardfile::PlatformLineEnd, largest);
-    if (!encoded)
-        return Status::failure(Cardfile::tooLargeToSave(cards, format));
-    const QByteArray &bytes = *encoded;
-    // The hash goes over the bytes of a large deck on a thread of its own
-    // while they go to disk; a small one is hashed after, as a thread would
-    // cost more than it saves.
-    const auto hash = [&bytes] {
-        FingerprintBuilder fingerprint;
-        fingerprint.addData(bytes);
-        return fingerprint.result();
+    if (const QString refused = Cardfile::whyNotSaved(cards, format); !refused.isEmpty())
+        return Status::failure(refused);
+    // Made anew each time the content is, which a rewrite in place may ask for.
+    std::optional<FingerprintBuilder> fingerprint;
+    const SafeWrite::ContentProducer produce = [&](const SafeWrite::PieceSink &put) {
+        fingerprint.emplace();
+        Cardfile::encodeInPieces(cards, format, Cardfile::PlatformLineEnd,
+                                 [&](QByteArrayView piece) {
+                                     fingerprint->addData(piece);
+                                     return put(piece);
+                                 });
     };
-    std::future<Fingerprint> hashed;
-    if (written)
-        hashed = std::async(bytes.size() >= HashAsideBytes ? std::launch::async : std::launch::deferred,
-                            hash);
     FileStamp stamp;
-    const Status status = SafeWrite::writeFile(path, bytes, options, &stamp);
-    const Fingerprint fingerprint = written ? hashed.get() : Fingerprint();
-    if (status.ok() && written) {
-        *written = fingerprint;
+    const Status status = SafeWrite::writeFile(path, produce, options, &stamp);
+    if (status.ok() && written && fingerprint) {
+        *written = fingerprint->result();
         written->stamp = stamp;
         written->modifiedMs =
                 stamp.exists() ? stamp.modifiedMs() : Fingerprint::modificationTimeMs(path);

@@ -160,6 +160,14 @@ QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd =
 std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format,
                                      LineEnd lineEnd, qint64 largest);
 
+// The bytes of the deck as encode() gives them, handed to put() in pieces
+// as they are made, so that they are never held whole; each piece is valid
+// only during the call. The encoding stops once put() returns false, and
+// then so does this.
+using PieceSink = std::function<bool(QByteArrayView piece)>;
+bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd,
+                    const PieceSink &put);
+
 // How many bytes encode() gives for the deck, counted without making them.
 qint64 encodedSize(const QStringList &cards, SaveFormat format,
                    LineEnd lineEnd = PlatformLineEnd);

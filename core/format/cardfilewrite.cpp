@@ -15,21 +15,36 @@ using namespace CardfileBytes;
 namespace {
 
 // Builds the encoded file in one buffer, reserved up front and grown only
-// when the text turns out longer than reckoned.
+// when the text turns out longer than reckoned; or, with a sink, hands the
+// buffer on each time it is full and fills it again.
 class ByteWriter
 {
 public:
-    explicit ByteWriter(qsizetype capacity) : bytes(capacity, Qt::Uninitialized) { }
+    explicit ByteWriter(qsizetype capacity, const Cardfile::PieceSink *pieceSink = nullptr)
+        : bytes(capacity, Qt::Uninitialized), sink(pieceSink)
+    {
+    }
 
-    qsizetype size() const { return used; }
+    qsizetype size() const { return handedOn + used; }
     qsizetype freeSpace() const { return bytes.size() - used; }
-
+    // The sink wanted no more.
+    bool stopped() const { return !going; }
 
     char *room(qsizetype size)
     {
+        if (freeSpace() < size && sink)
+            handOn();
         if (freeSpace() < size)
             bytes.resize(std::max(used + size, bytes.size() + bytes.size() / 2));
         return bytes.data() + used;
+    }
+
+    void handOn()
+    {
+        if (going && used > 0)
+            going = (*sink)(QByteArrayView(bytes).first(used));
+        handedOn += used;
+        used = 0;
     }
 
     void advanceTo(const char *end) { used = end - bytes.constData(); }
@@ -53,6 +68,9 @@ public:
 private:
     QByteArray bytes;
     qsizetype used = 0;
+    const Cardfile::PieceSink *sink;
+    qint64 handedOn = 0;
+    bool going = true;
 };
 
 class TextEncoder
@@ -144,10 +162,17 @@ Framing framingOf(SaveFormat format, Cardfile::LineEnd lineEnd)
 // Bytes that TextEncoder writes for the text in UTF-8, each LF counted as one.
 qint64 utf8Length(QStringView text)
 {
+    // Four units at a time while they are ASCII, as most text is.
+    constexpr quint64 PastAscii = 0xff80ff80ff80ff80ULL;
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     qint64 bytes = text.size();
     for (; p < end; ++p) {
+        quint64 units;
+        while (end - p >= 4 && (std::memcpy(&units, p, sizeof units), (units & PastAscii) == 0))
+            p += 4;
+        if (p == end)
+            break;
         const char16_t c = *p;
         if (c < 0x80)
             continue;
@@ -178,6 +203,10 @@ qint64 legacyLength(QStringView text)
     }
     return bytes;
 }
+
+// The pieces of a streamed encoding: large enough that a write of each
+// costs little more than its copy, small enough to stay in the cache.
+constexpr qsizetype EncodedPieceBytes = qsizetype(1) << 20;
 
 // No character takes more bytes than this for each of its UTF-16 units, in
 // any format or line end: three in UTF-8, a line feed two as CR LF.
@@ -217,6 +246,23 @@ std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format
     if (out.size() > largest)
         return std::nullopt;
     return out.take();
+}
+
+bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd,
+                    const PieceSink &put)
+{
+    const Framing framing = framingOf(format, lineEnd);
+    ByteWriter out(EncodedPieceBytes, &put);
+    out.append(framing.head);
+    TextEncoder encoder(encodedInUtf8(format), lineEnd);
+    for (qsizetype i = 0; i < cards.size() && !out.stopped(); ++i) {
+        if (i > 0)
+            out.append(framing.separator);
+        encoder.append(out, cards.at(i));
+    }
+    out.append(framing.terminator);
+    out.handOn();
+    return !out.stopped();
 }
 
 qint64 encodedSize(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
