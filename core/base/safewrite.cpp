@@ -128,8 +128,8 @@ QByteArray wholeContent(const SafeWrite::ContentProducer &produce)
     return whole;
 }
 
-Status writeTo(const QString &path, const SafeWrite::ContentProducer &produce, Backup backup,
-               const SafeWrite::Options &options, FileStamp *written)
+Status writeTo(const QString &path, const SafeWrite::ContentProducer &produce, Making making,
+               Backup backup, const SafeWrite::Options &options, FileStamp *written)
 {
     QString reason;
     const QString target = options.followLinks ? RegularFile::resolveLinks(path, &reason)
@@ -150,7 +150,7 @@ Status writeTo(const QString &path, const SafeWrite::ContentProducer &produce, B
     if (old && S_ISREG(old->st_mode) && old->st_nlink > 1)
         return writeInPlace(target, wholeContent(produce), backup, options, written);
     Status failure;
-    switch (replaceFile(target, produce, old, options, written, &failure)) {
+    switch (replaceFile(target, produce, making, old, options, written, &failure)) {
     case Replacement::Done:
         if (backup == Backup::AlreadyKept)
             QFile::remove(backupPathFor(target));
@@ -181,13 +181,13 @@ ContentProducer producerOf(QByteArrayView bytes)
 Status writeFile(const QString &path, QByteArrayView bytes, const Options &options,
                  FileStamp *written)
 {
-    return writeTo(path, producerOf(bytes), Backup::Make, options, written);
+    return writeTo(path, producerOf(bytes), Making::AtHand, Backup::Make, options, written);
 }
 
 Status writeFile(const QString &path, const ContentProducer &produce, const Options &options,
                  FileStamp *written)
 {
-    return writeTo(path, produce, Backup::Make, options, written);
+    return writeTo(path, produce, Making::AsWritten, Backup::Make, options, written);
 }
 
 QString leftoverBackup(const QString &cardfilePath)
@@ -214,7 +214,8 @@ Status restoreBackup(const QString &cardfilePath)
     if (backup.error() != QFileDevice::NoError)
         return Status::failure(backup.errorString());
     backup.close();
-    return writeTo(target, producerOf(content), Backup::AlreadyKept, Options(), nullptr);
+    return writeTo(target, producerOf(content), Making::AtHand, Backup::AlreadyKept, Options(),
+                   nullptr);
 }
 
 Status discardBackup(const QString &cardfilePath)

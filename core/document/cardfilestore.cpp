@@ -11,7 +11,7 @@ namespace CardfileStore {
 // that out takes a count of its bytes only where even the most that every
 // character could take would not fit.
 Status write(const QString &path, const QStringList &cards, SaveFormat format,
-             Fingerprint *written, const SafeWrite::Options &options)
+             Fingerprint *written, const SafeWrite::Options &options, QStringList *cardsWritten)
 {
     if (const QString refused = Cardfile::whyNotSaved(cards, format); !refused.isEmpty())
         return Status::failure(refused);
@@ -23,7 +23,8 @@ Status write(const QString &path, const QStringList &cards, SaveFormat format,
                                  [&](QByteArrayView piece) {
                                      fingerprint->addData(piece);
                                      return put(piece);
-                                 });
+                                 },
+                                 cardsWritten);
     };
     FileStamp stamp;
     const Status status = SafeWrite::writeFile(path, produce, options, &stamp);

@@ -30,14 +30,6 @@ void keepSeparatorsOut(QStringList &cards)
     }
 }
 
-// The cards on disk in a list of their own that shares each card's text:
-// a list shared with the deck's would make the next store copy every entry
-// of it, whatever the deck's size.
-QStringList listOfTheirOwn(const QStringList &cards)
-{
-    return QStringList(cards.cbegin(), cards.cend());
-}
-
 qint64 lengthOf(const QStringList &cards)
 {
     qint64 length = 0;
@@ -459,14 +451,16 @@ Cardfile::Loss Deck::lossIn(SaveFormat format) const
 Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Options &options)
 {
     Fingerprint written;
-    const Status status = CardfileStore::write(path, m_cards, saveFormatOf(format), &written, options);
+    QStringList cardsWritten;
+    const Status status = CardfileStore::write(path, m_cards, saveFormatOf(format), &written,
+                                               options, &cardsWritten);
     if (status.failed())
         return status;
     m_fileName = path;
     m_format = format;
     m_fileOnDisk = written;
     m_pathOnDisk = FileStamp::ofPath(path);
-    m_cardsOnDisk = listOfTheirOwn(m_cards);
+    m_cardsOnDisk = std::move(cardsWritten);
     m_lengths.cardsOnDisk = m_lengths.cards;
     m_fromVcard = false;
     m_changesSinceDisk = 0;

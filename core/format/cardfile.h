@@ -163,10 +163,12 @@ std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format
 // The bytes of the deck as encode() gives them, handed to put() in pieces
 // as they are made, so that they are never held whole; each piece is valid
 // only during the call. The encoding stops once put() returns false, and
-// then so does this.
+// then so does this. With cardsCopy, the cards encoded go into it, each
+// while its text is at hand: a list of their own sharing every card's
+// text, for a fraction of what a copy of the list costs afterwards.
 using PieceSink = std::function<bool(QByteArrayView piece)>;
 bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd,
-                    const PieceSink &put);
+                    const PieceSink &put, QStringList *cardsCopy = nullptr);
 
 // How many bytes encode() gives for the deck, counted without making them.
 qint64 encodedSize(const QStringList &cards, SaveFormat format,

@@ -249,16 +249,22 @@ std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format
 }
 
 bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd,
-                    const PieceSink &put)
+                    const PieceSink &put, QStringList *cardsCopy)
 {
     const Framing framing = framingOf(format, lineEnd);
     ByteWriter out(EncodedPieceBytes, &put);
     out.append(framing.head);
     TextEncoder encoder(encodedInUtf8(format), lineEnd);
+    if (cardsCopy) {
+        cardsCopy->clear();
+        cardsCopy->reserve(cards.size());
+    }
     for (qsizetype i = 0; i < cards.size() && !out.stopped(); ++i) {
         if (i > 0)
             out.append(framing.separator);
         encoder.append(out, cards.at(i));
+        if (cardsCopy)
+            cardsCopy->append(cards.at(i));
     }
     out.append(framing.terminator);
     out.handOn();
