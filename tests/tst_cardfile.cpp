@@ -1008,10 +1008,14 @@ void TestCardfile::encodingInPiecesGivesTheSameBytes()
     const QString letters = QStringLiteral("ab\n\u00e9\u20ac\U0001F600\r");
     for (int round = 0; round < 300; ++round) {
         QStringList cards = randomDeck(random, letters, 40);
-        // Now and then cards that take several pieces.
+        // Now and then cards that take several pieces, or so many cards
+        // that they are counted in parts.
         if (round % 50 == 0) {
             for (QString &card : cards)
                 card = card.repeated(int(random.bounded(40000, 120000)));
+        } else if (round == 1) {
+            for (int more = 0; more < 50000; ++more)
+                cards += randomDeck(random, letters, 8);
         }
         for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii, SaveFormat::Text}) {
             for (const Cardfile::LineEnd lineEnd : {Cardfile::LineEnd::Lf, Cardfile::LineEnd::CrLf}) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <limits>
+#include <vector>
 
 using namespace CardfileBytes;
 
@@ -271,15 +273,42 @@ bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd
     return !out.stopped();
 }
 
+namespace {
+
+// Cards from this many on are counted in parts on threads of their own:
+// the count goes before a large save, while the user waits.
+constexpr qsizetype CardsCountedApart = 100000;
+constexpr int CountingThreads = 4;
+
+qint64 textBytes(const QString *begin, const QString *end, bool utf8, Cardfile::LineEnd lineEnd)
+{
+    qint64 size = 0;
+    for (const QString *card = begin; card != end; ++card) {
+        size += utf8 ? utf8Length(*card) : legacyLength(*card);
+        if (lineEnd == Cardfile::LineEnd::CrLf)
+            size += card->count(QChar(Lf));
+    }
+    return size;
+}
+
+} // namespace
+
 qint64 encodedSize(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
 {
     const bool utf8 = encodedInUtf8(format);
-    qint64 size = framingOf(format, lineEnd).size(cards.size());
-    for (const QString &card : cards) {
-        size += utf8 ? utf8Length(card) : legacyLength(card);
-        if (lineEnd == LineEnd::CrLf)
-            size += card.count(QChar(Lf));
+    const qint64 framing = framingOf(format, lineEnd).size(cards.size());
+    const QString *const begin = cards.constData();
+    if (cards.size() < CardsCountedApart)
+        return framing + textBytes(begin, begin + cards.size(), utf8, lineEnd);
+    std::vector<std::future<qint64>> parts;
+    const qsizetype share = cards.size() / CountingThreads + 1;
+    for (qsizetype from = share; from < cards.size(); from += share) {
+        const QString *const end = begin + std::min(from + share, cards.size());
+        parts.push_back(std::async(std::launch::async, textBytes, begin + from, end, utf8, lineEnd));
     }
+    qint64 size = framing + textBytes(begin, begin + std::min(share, cards.size()), utf8, lineEnd);
+    for (std::future<qint64> &part : parts)
+        size += part.get();
     return size;
 }
 
