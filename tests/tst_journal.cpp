@@ -914,14 +914,20 @@ void JournalTest::textLengthsFollowEveryChange()
             QCOMPARE(lengths.deleted, deleted);
             QCOMPARE(qint64(deck.characterCount()), lengths.cards);
 
-            JournalFormat::SnapshotRecord record;
-            record.deck = deck.snapshot();
-            record.absolutePath = QFileInfo(cardfile).absoluteFilePath();
-            const qint64 bound = JournalFormat::snapshotBytesBound(record, lengths);
-            if (JournalFormat::knowsCardsOnDisk(record.deck))
-                record.sharedOnDisk = JournalFormat::sharedCards(record.deck.cards,
-                                                                 record.deck.cardsOnDisk);
-            QVERIFY(JournalFormat::snapshotSizeRange(record).most <= bound);
+            // The deck as it is, and its cards on disk in place of its cards.
+            for (const bool onDisk : {false, true}) {
+                JournalFormat::SnapshotRecord record;
+                record.deck = onDisk ? deck.snapshotOfCardsOnDisk() : deck.snapshot();
+                record.absolutePath = QFileInfo(cardfile).absoluteFilePath();
+                Deck::TextLengths recorded = lengths;
+                if (onDisk)
+                    recorded.cards = lengths.cardsOnDisk;
+                const qint64 bound = JournalFormat::snapshotBytesBound(record, recorded, onDisk);
+                if (JournalFormat::knowsCardsOnDisk(record.deck))
+                    record.sharedOnDisk = JournalFormat::sharedCards(record.deck.cards,
+                                                                     record.deck.cardsOnDisk);
+                QVERIFY(JournalFormat::snapshotSizeRange(record).most <= bound);
+            }
         }
     }
 }

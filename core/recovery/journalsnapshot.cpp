@@ -121,9 +121,10 @@ SizeRange snapshotSizeRange(const SnapshotRecord &r)
     return size;
 }
 
-// Each text as the range's most counts it, every card on disk as one that
-// shares no text with the deck.
-qint64 snapshotBytesBound(const SnapshotRecord &r, const Deck::TextLengths &lengths)
+// Each text as the range's most counts it, and every card on disk as one
+// that shares no text with the deck unless all of them do.
+qint64 snapshotBytesBound(const SnapshotRecord &r, const Deck::TextLengths &lengths,
+                          bool cardsAreCardsOnDisk)
 {
     const auto texts = [](qsizetype count, qint64 fixed, qint64 length) {
         return count * (fixed + 4) + MostUtf8BytesPerUnit * length;
@@ -131,7 +132,9 @@ qint64 snapshotBytesBound(const SnapshotRecord &r, const Deck::TextLengths &leng
     qint64 bound = fixedBytesOf(r) + texts(1, 0, r.deck.fileName.size())
             + texts(1, 0, r.absolutePath.size()) + texts(r.deck.cards.size(), 0, lengths.cards)
             + texts(r.deck.deleted.size(), 4, lengths.deleted);
-    if (knowsCardsOnDisk(r.deck))
+    if (knowsCardsOnDisk(r.deck) && cardsAreCardsOnDisk)
+        bound += 4 * r.deck.cardsOnDisk.size();
+    else if (knowsCardsOnDisk(r.deck))
         bound += texts(r.deck.cardsOnDisk.size(), 4, lengths.cardsOnDisk);
     return bound;
 }

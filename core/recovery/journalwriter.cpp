@@ -89,7 +89,7 @@ void JournalWriter::writeSnapshot(const DeckCursor &cursor, SnapshotOf what)
     }
     if (!source.deck.fileName.isEmpty())
         source.absolutePath = QFileInfo(source.deck.fileName).absoluteFilePath();
-    source.bound = JournalFormat::snapshotBytesBound(source, lengths);
+    source.bound = JournalFormat::snapshotBytesBound(source, lengths, what != SnapshotOf::Deck);
     source.place = cursor.place();
     // The update behind the snapshot counts as the record that follows it.
     source.changes = what == SnapshotOf::CardsOnDiskBeforeUpdate ? m_changes - 1 : m_changes;
