@@ -155,6 +155,8 @@ private slots:
     void encodingStopsPastTheLargestSize();
     void decodingMatchesAPlainReading();
     void encodingInPiecesGivesTheSameBytes();
+    void storeWritesWhatItFingerprints_data();
+    void storeWritesWhatItFingerprints();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -1037,6 +1039,49 @@ void TestCardfile::encodingInPiecesGivesTheSameBytes()
                 QCOMPARE(handed, 2);
             }
         }
+    }
+}
+
+void TestCardfile::storeWritesWhatItFingerprints_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<bool>("hardLink"); // then the file is rewritten in place
+    // A small deck is made whole before it is written, a large one in
+    // pieces while they are written.
+    for (const int cards : {3, 4000}) {
+        QTest::addRow("%d cards", cards) << cards << false;
+        QTest::addRow("%d cards, in place", cards) << cards << true;
+    }
+}
+
+// Whichever way the bytes go to disk, the file holds the deck's encoding,
+// the fingerprint is the file's, and the cards written are the deck's in a
+// list of their own.
+void TestCardfile::storeWritesWhatItFingerprints()
+{
+    QFETCH(int, cards);
+    QFETCH(bool, hardLink);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    QStringList deck;
+    for (int i = 0; i < cards; ++i)
+        deck.append(QStringLiteral("Card %1 \u00e9\n").arg(i).repeated(40));
+    QVERIFY(writeFile(path, "old\x7f"));
+    if (hardLink)
+        QVERIFY(::link(qPrintable(path), qPrintable(dir.filePath(QStringLiteral("other.zlk")))) == 0);
+    for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii}) {
+        Fingerprint written;
+        QStringList cardsWritten;
+        QVERIFY_OK(CardfileStore::write(path, deck, format, &written, SafeWrite::Options(),
+                                        &cardsWritten));
+        QCOMPARE(readBytes(path), Cardfile::encode(deck, format));
+        const Fingerprint onDisk = Fingerprint::ofFile(path);
+        QCOMPARE(written.size, onDisk.size);
+        QCOMPARE(written.contentHash, onDisk.contentHash);
+        QCOMPARE(cardsWritten, deck);
+        QVERIFY(!cardsWritten.isSharedWith(deck));
+        if (hardLink)
+            QCOMPARE(readBytes(dir.filePath(QStringLiteral("other.zlk"))), readBytes(path));
     }
 }
 

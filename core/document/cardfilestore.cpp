@@ -2,6 +2,29 @@
 
 #include <optional>
 
+namespace {
+
+// Below this, the bytes are made before they are written: a thread to make
+// them while they are written would cost more than it saves.
+constexpr qint64 MadeFirstBytes = qint64(1) << 20;
+
+// Whether the deck surely makes fewer bytes than that, found from its first
+// cards alone; three bytes a character and a separator's worth a card.
+bool isSmall(const QStringList &cards)
+{
+    constexpr qint64 MostBytesPerUnit = 3;
+    constexpr qint64 MostBytesBetweenCards = 100;
+    qint64 bytes = MostBytesBetweenCards;
+    for (const QString &card : cards) {
+        bytes += MostBytesPerUnit * card.size() + MostBytesBetweenCards;
+        if (bytes > MadeFirstBytes)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 namespace CardfileStore {
 
 // The bytes go to disk as they are made, a piece at a time, and the
@@ -27,7 +50,17 @@ Status write(const QString &path, const QStringList &cards, SaveFormat format,
                                  cardsWritten);
     };
     FileStamp stamp;
-    const Status status = SafeWrite::writeFile(path, produce, options, &stamp);
+    Status status;
+    if (isSmall(cards)) {
+        QByteArray bytes;
+        produce([&bytes](QByteArrayView piece) {
+            bytes += piece;
+            return true;
+        });
+        status = SafeWrite::writeFile(path, bytes, options, &stamp);
+    } else {
+        status = SafeWrite::writeFile(path, produce, options, &stamp);
+    }
     if (status.ok() && written && fingerprint) {
         *written = fingerprint->result();
         written->stamp = stamp;
