@@ -52,11 +52,11 @@ Status write(const QString &path, const QStringList &cards, SaveFormat format,
     FileStamp stamp;
     Status status;
     if (isSmall(cards)) {
-        QByteArray bytes;
-        produce([&bytes](QByteArrayView piece) {
-            bytes += piece;
-            return true;
-        });
+        const QByteArray bytes = Cardfile::encode(cards, format);
+        fingerprint.emplace();
+        fingerprint->addData(bytes);
+        if (cardsWritten)
+            *cardsWritten = QStringList(cards.cbegin(), cards.cend());
         status = SafeWrite::writeFile(path, bytes, options, &stamp);
     } else {
         status = SafeWrite::writeFile(path, produce, options, &stamp);
