@@ -14,6 +14,7 @@
 #include "core/document/deckcursor.h"
 #include "core/document/doubledcards.h"
 #include "core/document/textdiff.h"
+#include "core/base/safewrite.h"
 #include "core/format/cardfile.h"
 #include "core/recovery/journal.h"
 #include "core/search/decksearch.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
@@ -180,6 +182,22 @@ const char ShortMiss[] = "ab";
 // zelk-bench OPTION CARDFILE: the child whose memory is measured.
 const char ListedWindowOption[] = "--list-in-window";
 const char WriteDeckOption[] = "--write-deck";
+// zelk-bench OPTION CARDFILE: children timed or measured whole by the scale
+// run (zelk-bench --scale): the window until the card is ready for editing,
+// the plain read and decode of the same file, and an open followed by a save.
+const char EditReadyOption[] = "--edit-ready";
+const char ReadOnlyOption[] = "--read-and-decode";
+const char SaveChildOption[] = "--open-and-save";
+// Decks of the scale run, and the one whose figures the growth starts from
+// (to twice as many cards).
+const int ScaleDeckSizes[] = {10000, 100000, 1000000, 2000000};
+constexpr int ScaleGrowthFrom = 1000000;
+// Opening costs one pass over the bytes and the cards it makes; a save one
+// encoding, one write and one sync; storing a card the same whatever the
+// deck's size.
+constexpr double ScaleOpenTarget = 2;
+constexpr double ScaleSaveTarget = 2;
+constexpr double ScaleStoreMs = 1;
 // A star-led pattern whose only match sits at the very end of a long card.
 const char AdversarialPattern[] = "*b";
 // GNU time reports the peak resident set of the program it runs. The peak
@@ -633,6 +651,297 @@ public:
         firstKeystroke(cardfile);
         typing();
     }
+
+    // How each figure of the large-deck paths grows with the deck: opening,
+    // saving (whole and in its parts, without the version history, which is
+    // the window's business after the save) and storing a changed card, each
+    // beside the plainest way of moving the same bytes.
+    void runScale(const QList<int> &sizes)
+    {
+        for (int size : sizes)
+            scaleRows(size);
+        printGrowth();
+    }
+
+private:
+    struct Figure
+    {
+        int cards = 0;
+        double value = 0;
+    };
+    // Each figure of the scale run, by name, in the order first printed.
+    QStringList scaleOrder;
+    QHash<QString, QList<Figure>> scaleFigures;
+
+    void keepFigure(const QString &name, int cards, double value)
+    {
+        if (!scaleFigures.contains(name))
+            scaleOrder.append(name);
+        scaleFigures[name].append(Figure{cards, value});
+    }
+
+    void scaleRow(const QString &name, int cards, double ms, const QString &anchor,
+                  double anchorMs, double target)
+    {
+        printRow(name, ms, anchor, anchorMs, target);
+        keepFigure(name, cards, ms);
+    }
+
+    void scaleLimitRow(const QString &name, int cards, double ms, double limitMs)
+    {
+        printLimitRow(name, ms, limitMs);
+        keepFigure(name, cards, ms);
+    }
+
+    // From one million cards to two, where both were run.
+    void printGrowth() const
+    {
+        std::printf("\nGrowth from %d to %d cards (x2 cards)\n", ScaleGrowthFrom, 2 * ScaleGrowthFrom);
+        for (const QString &name : scaleOrder) {
+            double from = 0;
+            double to = 0;
+            for (const Figure &figure : scaleFigures.value(name)) {
+                if (figure.cards == ScaleGrowthFrom)
+                    from = figure.value;
+                if (figure.cards == 2 * ScaleGrowthFrom)
+                    to = figure.value;
+            }
+            if (from > 0 && to > 0)
+                std::printf("  %-36s x%.2f\n", qPrintable(name), to / from);
+        }
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            fail(in.errorString());
+        return in.readAll();
+    }
+
+    // The bytes written to a fresh file and synced, the floor of any save.
+    double syncedWriteMs(const QByteArray &bytes, const QString &path) const
+    {
+        return medianOf([&] {
+            QFile::remove(path);
+            return elapsedMs([&] {
+                QFile out(path);
+                if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()
+                    || !out.flush() || ::fdatasync(out.handle()) != 0)
+                    fail(QStringLiteral("cannot write %1").arg(path));
+            });
+        });
+    }
+
+    void scaleRows(int cardCount)
+    {
+        const QString cardfile = file(QStringLiteral("scale-%1.zlk").arg(cardCount));
+        writeDeck(cardfile, BenchDeck::cards(cardCount), SaveFormat::Utf8);
+        std::printf("\n%d cards: cardfile %.1f MB\n", cardCount,
+                    QFileInfo(cardfile).size() / BytesPerMegabyte);
+        const double readMs = medianOf([&] {
+            return elapsedMs([&] { (void)QString::fromUtf8(readAll(cardfile)); });
+        });
+        const QString readAnchor = QStringLiteral("readAll + fromUtf8");
+        const double deckOpenMs = medianOf([&] {
+            Deck deck;
+            return elapsedMs([&] {
+                if (!deck.open(cardfile, Deck::Source::Cardfile).ok)
+                    fail(QStringLiteral("cannot open %1").arg(cardfile));
+            });
+        });
+        scaleRow(QStringLiteral("open (Deck::open)"), cardCount, deckOpenMs, readAnchor, readMs,
+                 ScaleOpenTarget);
+        const double windowOpenMs = medianOf([&] {
+            WindowDriver::settle();
+            return elapsedMs([&] { window.reopen(cardfile); });
+        });
+        window.reopen(emptyFile);
+        scaleRow(QStringLiteral("open in the window"), cardCount, windowOpenMs, readAnchor, readMs,
+                 ScaleOpenTarget);
+        const double startMs = medianOf([&] {
+            return processMs({QCoreApplication::applicationFilePath(),
+                              QLatin1String(EditReadyOption), cardfile});
+        });
+        const double readProcessMs = medianOf([&] {
+            return processMs({QCoreApplication::applicationFilePath(),
+                              QLatin1String(ReadOnlyOption), cardfile});
+        });
+        scaleRow(QStringLiteral("start to edit-ready (process)"), cardCount, startMs,
+                 QStringLiteral("read + decode (process)"), readProcessMs, ScaleOpenTarget);
+        saveParts(cardfile, cardCount);
+        stores(cardfile, cardCount);
+        saveMemory(cardfile, cardCount);
+    }
+
+    void saveParts(const QString &cardfile, int cardCount)
+    {
+        const QByteArray bytes = readAll(cardfile);
+        const QString copy = file(QStringLiteral("scale-copy.zlk"));
+        const double floorMs = syncedWriteMs(bytes, copy);
+        const QString anchor = QStringLiteral("write + fdatasync");
+        Deck deck;
+        if (!deck.open(cardfile, Deck::Source::Cardfile).ok)
+            fail(QStringLiteral("cannot open %1").arg(cardfile));
+        const QStringList &cards = deck.cards();
+        const double checkMs = medianOf([&] {
+            return elapsedMs([&] {
+                if (!Cardfile::whyNotSaved(cards, SaveFormat::Utf8).isEmpty())
+                    fail(QStringLiteral("the deck cannot be saved"));
+            });
+        });
+        QByteArray encoded;
+        const double encodeMs = medianOf([&] {
+            encoded = QByteArray();
+            return elapsedMs([&] { encoded = Cardfile::encode(cards, SaveFormat::Utf8); });
+        });
+        if (encoded != bytes)
+            fail(QStringLiteral("the deck does not encode as it was read"));
+        const double writeMs = medianOf([&] {
+            return elapsedMs([&] {
+                if (SafeWrite::writeFile(copy, encoded).failed())
+                    fail(QStringLiteral("cannot write %1").arg(copy));
+            });
+        });
+        const double hashMs = medianOf([&] {
+            return elapsedMs([&] {
+                FingerprintBuilder builder;
+                builder.addData(encoded);
+                if (builder.result().size != encoded.size())
+                    fail(QStringLiteral("the fingerprint missed bytes"));
+            });
+        });
+        encoded = QByteArray();
+        // The deck saves into its own file, unchanged on disk, as Ctrl+S does.
+        const double saveMs = medianOf([&] {
+            deck.markModified();
+            return elapsedMs([&] {
+                if (!deck.changedOnDisk()
+                    && deck.save(cardfile, CardFormat::Utf8, deck.checkFileOnDisk().replacingWhatWasSeen).failed())
+                    fail(QStringLiteral("cannot save %1").arg(cardfile));
+            });
+        });
+        if (deck.isModified())
+            fail(QStringLiteral("the save of %1 did not happen").arg(cardfile));
+        scaleRow(QStringLiteral("save (Deck::save)"), cardCount, saveMs, anchor, floorMs,
+                 ScaleSaveTarget);
+        scaleRow(QStringLiteral("  part: check the size"), cardCount, checkMs, anchor, floorMs,
+                 ScaleSaveTarget);
+        scaleRow(QStringLiteral("  part: encode"), cardCount, encodeMs, anchor, floorMs,
+                 ScaleSaveTarget);
+        scaleRow(QStringLiteral("  part: safe write"), cardCount, writeMs, anchor, floorMs,
+                 ScaleSaveTarget);
+        scaleRow(QStringLiteral("  part: fingerprint"), cardCount, hashMs, anchor, floorMs,
+                 ScaleSaveTarget);
+        QFile::remove(copy);
+    }
+
+    // Journals every change of a cursor's deck as the window does, without
+    // waiting for the disk: a snapshot still being written holds the deck.
+    class Journaled : public DeckListener
+    {
+    public:
+        explicit Journaled(DeckCursor &journaled)
+            : cursor(journaled)
+            , subscription(journaled.deck().subscribe(this))
+        {
+        }
+        ~Journaled() override { writer.discard(); }
+
+        void deckChanged(const Deck &, const DeckChange &change) override
+        {
+            if (writer.recordChange(cursor, change).failed())
+                fail(QStringLiteral("cannot journal"));
+        }
+
+        DeckCursor &cursor;
+        JournalWriter writer;
+        DeckSubscription subscription;
+    };
+
+    // The first change after an open or a save, and one later, each on a
+    // card of its own spread over the deck.
+    void storeRows(DeckCursor &cursor, Journaled &journal, const QString &after, int cardCount)
+    {
+        const Deck &deck = cursor.deck();
+        const auto storeMs = [&](int card) {
+            cursor.showCard(card % deck.size());
+            const QString edited = deck.cards().at(cursor.currentCard()) + QStringLiteral(" edited");
+            return elapsedMs([&] { (void)cursor.storeText(edited); });
+        };
+        const double first = storeMs(cardCount / 3);
+        const double second = storeMs(cardCount / 2);
+        QList<double> later;
+        for (int i = 1; i <= JournaledStores; ++i)
+            later.append(storeMs(i * 7919));
+        (void)journal.writer.flush();
+        scaleLimitRow(QStringLiteral("store, first after %1").arg(after), cardCount, first,
+                      ScaleStoreMs);
+        scaleLimitRow(QStringLiteral("store, second after %1").arg(after), cardCount, second,
+                      ScaleStoreMs);
+        scaleLimitRow(QStringLiteral("store, later after %1").arg(after), cardCount,
+                      median(later), ScaleStoreMs);
+    }
+
+    void stores(const QString &cardfile, int cardCount)
+    {
+        Deck deck;
+        if (!deck.open(cardfile, Deck::Source::Cardfile).ok)
+            fail(QStringLiteral("cannot open %1").arg(cardfile));
+        DeckCursor cursor(deck);
+        Journaled journal(cursor);
+        storeRows(cursor, journal, QStringLiteral("an open"), cardCount);
+        if (deck.save(cardfile, CardFormat::Utf8).failed())
+            fail(QStringLiteral("cannot save %1").arg(cardfile));
+        journal.writer.discard();
+        storeRows(cursor, journal, QStringLiteral("a save"), cardCount);
+        journal.writer.discard();
+        // Back as it was, for the next rows.
+        writeDeck(cardfile, BenchDeck::cards(cardCount), SaveFormat::Utf8);
+    }
+
+    // Peak resident set of a child that opens the deck and saves it, above
+    // the same child on an empty deck, per byte of the cardfile.
+    void saveMemory(const QString &cardfile, int cardCount)
+    {
+        if (!QFileInfo(QLatin1String(TimeProgram)).isExecutable())
+            return;
+        const QString copy = file(QStringLiteral("scale-saved.zlk"));
+        const QString emptyCopy = file(QStringLiteral("scale-empty.zlk"));
+        QFile::remove(copy);
+        QFile::remove(emptyCopy);
+        if (!QFile::copy(cardfile, copy) || !QFile::copy(emptyFile, emptyCopy))
+            fail(QStringLiteral("cannot copy %1").arg(cardfile));
+        const double above = peakBytes({QCoreApplication::applicationFilePath(),
+                                        QLatin1String(SaveChildOption), copy})
+                - peakBytes({QCoreApplication::applicationFilePath(),
+                             QLatin1String(SaveChildOption), emptyCopy});
+        const double fileBytes = double(QFileInfo(cardfile).size());
+        printRow(QStringLiteral("save peak - empty"), above / BytesPerMegabyte,
+                 QStringLiteral("file size"), fileBytes / BytesPerMegabyte, MemoryTarget, "MB");
+        keepFigure(QStringLiteral("save peak - empty, MB"), cardCount, above / BytesPerMegabyte);
+        QFile::remove(copy);
+        QFile::remove(emptyCopy);
+    }
+
+    // Peak resident set of a whole process, in bytes.
+    double peakBytes(const QStringList &command) const
+    {
+        const QString report = file(QStringLiteral("time.out"));
+        processMs(QStringList{QLatin1String(TimeProgram), QStringLiteral("-f"), QStringLiteral("%M"),
+                              QStringLiteral("-o"), report}
+                  + command);
+        QFile in(report);
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+            fail(in.errorString());
+        bool ok = false;
+        const double kilobytes = in.readAll().trimmed().split('\n').constLast().toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("unexpected output of %1").arg(QLatin1String(TimeProgram)));
+        return kilobytes * BytesPerKilobyte;
+    }
+
+public:
 
     // Uses the grep anchor of the last (largest) deck run before it. The
     // matcher is timed alone as well, as the window's figure includes showing
@@ -1162,18 +1471,7 @@ private:
     // Peak resident set of a whole zelk-tool info run, in bytes.
     double toolPeakBytes(const QString &cardfile) const
     {
-        const QString report = file(QStringLiteral("time.out"));
-        processMs({QLatin1String(TimeProgram), QStringLiteral("-f"), QStringLiteral("%M"),
-                   QStringLiteral("-o"), report, toolPath, QStringLiteral("info"), cardfile});
-        QFile in(report);
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-            fail(in.errorString());
-        const QList<QByteArray> lines = in.readAll().trimmed().split('\n');
-        bool ok = false;
-        const double kilobytes = lines.constLast().toDouble(&ok);
-        if (!ok)
-            fail(QStringLiteral("unexpected output of %1").arg(QLatin1String(TimeProgram)));
-        return kilobytes * BytesPerKilobyte;
+        return peakBytes({toolPath, QStringLiteral("info"), cardfile});
     }
 
     void memory(const QString &cardfile)
@@ -1611,8 +1909,10 @@ int main(int argc, char *argv[])
     // pages, while the program's many small strings reuse the heap. Keeping
     // freed memory in the heap lets both sides run warm, as the medians intend.
     // The memory child measures the window as a user runs it: with glibc's own settings.
-    const bool listedWindowChild = argc == 3 && qstrcmp(argv[1], ListedWindowOption) == 0;
-    if (!listedWindowChild) {
+    const bool measuredChild = argc == 3
+            && (qstrcmp(argv[1], ListedWindowOption) == 0 || qstrcmp(argv[1], EditReadyOption) == 0
+                || qstrcmp(argv[1], ReadOnlyOption) == 0 || qstrcmp(argv[1], SaveChildOption) == 0);
+    if (!measuredChild) {
         mallopt(M_MMAP_THRESHOLD, HeapKeepBytes);
         mallopt(M_TRIM_THRESHOLD, HeapKeepBytes);
     }
@@ -1634,6 +1934,30 @@ int main(int argc, char *argv[])
         std::printf("%.0f\n", residentKb());
         return EXIT_SUCCESS;
     }
+    // The children of the scale run end as soon as their work is done: what
+    // the system does to tear a process down is no part of the figure.
+    if (arguments.size() == 2 && arguments.first() == QLatin1String(EditReadyOption)) {
+        WindowDriver window;
+        window.open(arguments.at(1));
+        WindowDriver::settle();
+        if (window.fileName().isEmpty())
+            fail(QStringLiteral("cannot open %1").arg(arguments.at(1)));
+        std::fflush(stdout);
+        _exit(EXIT_SUCCESS);
+    }
+    if (arguments.size() == 2 && arguments.first() == QLatin1String(ReadOnlyOption)) {
+        QFile in(arguments.at(1));
+        if (!in.open(QIODevice::ReadOnly) || QString::fromUtf8(in.readAll()).isEmpty())
+            fail(QStringLiteral("cannot read %1").arg(arguments.at(1)));
+        _exit(EXIT_SUCCESS);
+    }
+    if (arguments.size() == 2 && arguments.first() == QLatin1String(SaveChildOption)) {
+        Deck deck;
+        if (!deck.open(arguments.at(1), Deck::Source::Cardfile).ok
+            || deck.save(arguments.at(1), CardFormat::Utf8).failed())
+            fail(QStringLiteral("cannot open and save %1").arg(arguments.at(1)));
+        _exit(EXIT_SUCCESS);
+    }
     // The generated deck as a cardfile, for timing the program from outside.
     if (arguments.size() == 3 && arguments.first() == QLatin1String(WriteDeckOption)) {
         bool ok = false;
@@ -1652,12 +1976,14 @@ int main(int argc, char *argv[])
     const bool historyOnly = arguments.removeAll(QStringLiteral("--history")) > 0;
     const bool mergeCardfileOnly = arguments.removeAll(QStringLiteral("--merge-cardfile")) > 0;
     const bool listedReloadOnly = arguments.removeAll(QStringLiteral("--listed-reload")) > 0;
+    const bool scale = arguments.removeAll(QStringLiteral("--scale")) > 0;
     for (const QString &argument : std::as_const(arguments)) {
         bool ok = false;
         sizes.append(argument.toInt(&ok));
         if (!ok || sizes.constLast() <= 0)
             fail(QStringLiteral("usage: zelk-bench [--soak | --long-patterns | --journal | --merge | "
-                                "--doubled | --history | --merge-cardfile | --listed-reload] "
+                                "--doubled | --history | --merge-cardfile | --listed-reload | "
+                                "--scale] "
                                 "[CARDS...] | "
                                 "%1 CARDS FILE").arg(QLatin1String(WriteDeckOption)));
     }
@@ -1687,6 +2013,14 @@ int main(int argc, char *argv[])
     }
     if (historyOnly && sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultHistoryDeckSizes), std::end(DefaultHistoryDeckSizes));
+    if (scale) {
+        if (sizes.isEmpty())
+            sizes = QList<int>(std::begin(ScaleDeckSizes), std::end(ScaleDeckSizes));
+        Bench bench;
+        bench.printHeader();
+        bench.runScale(sizes);
+        return EXIT_SUCCESS;
+    }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(DefaultDeckSizes), std::end(DefaultDeckSizes));
     if (journalOnly || mergeOnly || doubledOnly || historyOnly) {

@@ -2,7 +2,10 @@
 // process: be killed at a stage of the write, or save as another user. It
 // replaces CARDFILE by the bytes of CONTENT through the safe file write.
 //
-//   savechild CARDFILE CONTENT [--kill-at STAGE] [--as-nobody]
+//   savechild CARDFILE CONTENT [--kill-at STAGE] [--as-nobody] [--in-pieces BYTES]
+//
+// With --in-pieces the content is made as it is written, in pieces of at
+// most BYTES, as a save of a deck makes it.
 //
 // Exit code 0: saved; 1: the save failed, the reason on standard output;
 // 3: the child could not be set up.
@@ -14,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <grp.h>
@@ -75,7 +79,18 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("--as-nobody")) && !becomeNobody())
         return 3;
 
-    const Status written = SafeWrite::writeFile(arguments.at(1), content);
+    const int piecesAt = arguments.indexOf(QStringLiteral("--in-pieces"));
+    const qsizetype pieceBytes = piecesAt > 0 ? arguments.value(piecesAt + 1).toLongLong() : 0;
+    if (piecesAt > 0 && pieceBytes <= 0)
+        return 3;
+    const SafeWrite::ContentProducer inPieces = [&](const SafeWrite::PieceSink &put) {
+        for (qsizetype from = 0; from < content.size(); from += pieceBytes) {
+            if (!put(QByteArrayView(content).sliced(from, std::min(pieceBytes, content.size() - from))))
+                return;
+        }
+    };
+    const Status written = piecesAt > 0 ? SafeWrite::writeFile(arguments.at(1), inPieces)
+                                        : SafeWrite::writeFile(arguments.at(1), content);
     if (written.ok())
         return 0;
     std::printf("%s\n", qPrintable(written.reason()));

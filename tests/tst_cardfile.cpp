@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -149,6 +152,11 @@ class TestCardfile : public QObject
 
 private slots:
     void initTestCase();
+    void encodingStopsPastTheLargestSize();
+    void decodingMatchesAPlainReading();
+    void encodingInPiecesGivesTheSameBytes();
+    void storeWritesWhatItFingerprints_data();
+    void storeWritesWhatItFingerprints();
     void workedExamples_data();
     void workedExamples();
     void emptyDeck_data();
@@ -866,6 +874,215 @@ void TestCardfile::tooLargeWriteLeavesTheOldFile()
     QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"deck.zlk"});
+}
+
+namespace {
+
+// Up to five cards of up to longest characters drawn from letters.
+QStringList randomDeck(QRandomGenerator &random, const QString &letters, int longest)
+{
+    QStringList cards;
+    for (int n = int(random.bounded(6)); n > 0; --n) {
+        QString card;
+        for (int k = int(random.bounded(longest)); k > 0; --k)
+            card += letters.at(int(random.bounded(int(letters.size()))));
+        cards.append(card);
+    }
+    return cards;
+}
+
+} // namespace
+
+// Held against the whole encoding on many small random decks: the bytes
+// are the same up to the largest size, and nothing comes past it.
+void TestCardfile::encodingStopsPastTheLargestSize()
+{
+    QRandomGenerator random(32);
+    const QString letters = QStringLiteral("ab\n\u00e9\u20ac\U0001F600");
+    for (int round = 0; round < 500; ++round) {
+        const QStringList cards = randomDeck(random, letters, 12);
+        for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii, SaveFormat::Text}) {
+            for (const Cardfile::LineEnd lineEnd : {Cardfile::LineEnd::Lf, Cardfile::LineEnd::CrLf}) {
+                const QByteArray whole = Cardfile::encode(cards, format, lineEnd);
+                const qint64 largest = random.bounded(int(whole.size()) + 2);
+                const std::optional<QByteArray> upTo =
+                        Cardfile::encodeUpTo(cards, format, lineEnd, largest);
+                QCOMPARE(upTo.has_value(), whole.size() <= largest);
+                if (upTo)
+                    QCOMPARE(*upTo, whole);
+            }
+        }
+    }
+}
+
+namespace {
+
+QString decodedKeepingMark(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+// Whether the bytes are one well-formed UTF-8 sequence, as Qt's own decoder
+// tells it: one character, and no replacement unless the bytes are the
+// replacement character's own.
+bool qtDecodesOneCharacter(QByteArrayView bytes)
+{
+    const QString decoded = decodedKeepingMark(bytes);
+    const bool oneCharacter = decoded.size() == 1
+            || (decoded.size() == 2 && decoded.at(0).isHighSurrogate());
+    return oneCharacter && (decoded.at(0) != QChar::ReplacementCharacter || bytes == "\xef\xbf\xbd");
+}
+
+// The bytes past ASCII that begin no well-formed sequence, one at a time.
+qsizetype invalidBytesIn(QByteArrayView piece)
+{
+    qsizetype invalid = 0;
+    for (qsizetype i = 0; i < piece.size();) {
+        if (uchar(piece.at(i)) < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype length = 2;
+        while (length <= 4
+               && !(i + length <= piece.size() && qtDecodesOneCharacter(piece.sliced(i, length))))
+            ++length;
+        if (length > 4) {
+            ++invalid;
+            ++i;
+        } else {
+            i += length;
+        }
+    }
+    return invalid;
+}
+
+} // namespace
+
+// Held against the plainest reading on many small random files: every CR
+// dropped, the bytes split at each separator, the empty pieces and the
+// marker element dropped, each piece decoded on its own and its invalid
+// bytes counted one sequence at a time.
+void TestCardfile::decodingMatchesAPlainReading()
+{
+    QRandomGenerator random(41);
+    const QList<QByteArray> pieces{"a", "Z", " ", "\n", "\r", "\x7f", "\xc3\xa9", "\xe2\x82\xac",
+                                   "\xf0\x9f\x98\x80", "\xc3", "\xa9", "\xe2\x82", "\xed\xa0\x80",
+                                   "\xc0\x80", "\xf4\x90\x80\x80", "\xff", "\xef\xbf\xbd",
+                                   "\xef\xbb\xbf", "abcdefgh"};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = random.bounded(2) ? QByteArray(Utf8Marker, Utf8MarkerLength) + '\x7f'
+                                             : QByteArray();
+        for (int n = int(random.bounded(24)); n > 0; --n)
+            bytes += pieces.at(int(random.bounded(int(pieces.size()))));
+        const Cardfile::ReadResult read = Cardfile::decode(bytes);
+        QStringList expected;
+        qsizetype invalid = 0;
+        QByteArray withoutCr = bytes;
+        withoutCr.replace('\r', QByteArray());
+        const bool utf8 = Cardfile::hasUtf8Marker(withoutCr.left(MarkerProbeLength));
+        QCOMPARE(read.format, utf8 ? CardFormat::Utf8 : CardFormat::Ascii);
+        bool markerSkipped = !utf8;
+        for (const QByteArray &piece : withoutCr.split('\x7f')) {
+            if (piece.isEmpty())
+                continue;
+            if (!std::exchange(markerSkipped, true))
+                continue;
+            if (!utf8) {
+                expected.append(LegacyEncoding::decode(piece));
+                continue;
+            }
+            invalid += invalidBytesIn(piece);
+            expected.append(decodedKeepingMark(piece));
+        }
+        QCOMPARE(read.cards, expected);
+        QCOMPARE(read.invalidBytes, invalid);
+    }
+}
+
+// Held against the whole encoding and its counted size on random decks,
+// some with cards longer than a piece: the pieces join to the same bytes,
+// and a sink that wants no more stops the encoding.
+void TestCardfile::encodingInPiecesGivesTheSameBytes()
+{
+    QRandomGenerator random(7);
+    const QString letters = QStringLiteral("ab\n\u00e9\u20ac\U0001F600\r");
+    for (int round = 0; round < 300; ++round) {
+        QStringList cards = randomDeck(random, letters, 40);
+        // Now and then cards that take several pieces, or so many cards
+        // that they are counted in parts.
+        if (round % 50 == 0) {
+            for (QString &card : cards)
+                card = card.repeated(int(random.bounded(40000, 120000)));
+        } else if (round == 1) {
+            for (int more = 0; more < 50000; ++more)
+                cards += randomDeck(random, letters, 8);
+        }
+        for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii, SaveFormat::Text}) {
+            for (const Cardfile::LineEnd lineEnd : {Cardfile::LineEnd::Lf, Cardfile::LineEnd::CrLf}) {
+                const QByteArray whole = Cardfile::encode(cards, format, lineEnd);
+                QCOMPARE(Cardfile::encodedSize(cards, format, lineEnd), whole.size());
+                QByteArray joined;
+                int pieces = 0;
+                QVERIFY(Cardfile::encodeInPieces(cards, format, lineEnd, [&](QByteArrayView piece) {
+                    joined += piece;
+                    return ++pieces > 0;
+                }));
+                QCOMPARE(joined, whole);
+                if (pieces < 2)
+                    continue;
+                int handed = 0;
+                QVERIFY(!Cardfile::encodeInPieces(cards, format, lineEnd, [&](QByteArrayView) {
+                    return ++handed < 2;
+                }));
+                QCOMPARE(handed, 2);
+            }
+        }
+    }
+}
+
+void TestCardfile::storeWritesWhatItFingerprints_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<bool>("hardLink"); // then the file is rewritten in place
+    // A small deck is made whole before it is written, a large one in
+    // pieces while they are written.
+    for (const int cards : {3, 4000}) {
+        QTest::addRow("%d cards", cards) << cards << false;
+        QTest::addRow("%d cards, in place", cards) << cards << true;
+    }
+}
+
+// Whichever way the bytes go to disk, the file holds the deck's encoding,
+// the fingerprint is the file's, and the cards written are the deck's in a
+// list of their own.
+void TestCardfile::storeWritesWhatItFingerprints()
+{
+    QFETCH(int, cards);
+    QFETCH(bool, hardLink);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deck.zlk"));
+    QStringList deck;
+    for (int i = 0; i < cards; ++i)
+        deck.append(QStringLiteral("Card %1 \u00e9\n").arg(i).repeated(40));
+    QVERIFY(writeFile(path, "old\x7f"));
+    if (hardLink)
+        QVERIFY(::link(qPrintable(path), qPrintable(dir.filePath(QStringLiteral("other.zlk")))) == 0);
+    for (const SaveFormat format : {SaveFormat::Utf8, SaveFormat::Ascii}) {
+        Fingerprint written;
+        QStringList cardsWritten;
+        QVERIFY_OK(CardfileStore::write(path, deck, format, &written, SafeWrite::Options(),
+                                        &cardsWritten));
+        QCOMPARE(readBytes(path), Cardfile::encode(deck, format));
+        const Fingerprint onDisk = Fingerprint::ofFile(path);
+        QCOMPARE(written.size, onDisk.size);
+        QCOMPARE(written.contentHash, onDisk.contentHash);
+        QCOMPARE(cardsWritten, deck);
+        QVERIFY(!cardsWritten.isSharedWith(deck));
+        if (hardLink)
+            QCOMPARE(readBytes(dir.filePath(QStringLiteral("other.zlk"))), readBytes(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCardfile)

@@ -8,6 +8,7 @@
 #include "core/document/deck.h"
 #include "core/format/cardfile.h"
 #include "core/recovery/journal.h"
+#include "core/recovery/journalsnapshot.h"
 #include "core/sync/syncplan.h"
 #include "journalrecorder.h"
 #include "testfiles.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSysInfo>
@@ -190,6 +192,9 @@ private slots:
     void mergeWithTheFileAsItIsNow_data();
     void mergeWithTheFileAsItIsNow();
     void firstChangeDoesNotWaitForTheDisk();
+    void firstChangeLeavesTheDeckItsOwnList_data();
+    void firstChangeLeavesTheDeckItsOwnList();
+    void textLengthsFollowEveryChange();
     void journalOfAnEarlierFormat();
     void formatNumberInASnapshot_data();
     void formatNumberInASnapshot();
@@ -889,6 +894,162 @@ void JournalTest::firstChangeDoesNotWaitForTheDisk()
     writer.discard();
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(StateFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void JournalTest::firstChangeLeavesTheDeckItsOwnList_data()
+{
+    QTest::addColumn<bool>("afterSave");
+    QTest::addColumn<QString>("firstChange");
+    // Whether the journal's snapshot, while it is being written, shares no
+    // list with the deck: the next store then copies no list.
+    QTest::addColumn<bool>("ownList");
+    for (const bool afterSave : {false, true}) {
+        const char *after = afterSave ? "after a save" : "after an open";
+        QTest::addRow("update %s", after) << afterSave << "update" << true;
+        QTest::addRow("typing %s", after) << afterSave << "typing" << true;
+        QTest::addRow("insertion %s", after) << afterSave << "insert" << false;
+        QTest::addRow("deletion %s", after) << afterSave << "delete" << false;
+        QTest::addRow("two updates %s", after) << afterSave << "two updates" << false;
+    }
+}
+
+// The journal begins with the cards on disk where the deck holds them, or
+// one update behind them: whatever it began with, what it gives back is the
+// deck as it was.
+void JournalTest::firstChangeLeavesTheDeckItsOwnList()
+{
+    QFETCH(bool, afterSave);
+    QFETCH(QString, firstChange);
+    QFETCH(bool, ownList);
+    Deck deck = openedDeck(cardfile, "One\x7fTwo\x7fThree\x7f");
+    DeckCursor cursor(deck);
+    JournalWriter writer;
+    const auto record = [&](DeckChange::Kind kind, int index) {
+        return writer.recordChange(cursor, DeckChange{kind, index, deck.cards().value(index)});
+    };
+    if (afterSave) {
+        QVERIFY(deck.updateCard(2, QStringLiteral("Three, saved")));
+        QVERIFY(deck.deleteCard(0));
+        QVERIFY_OK(deck.save(cardfile, CardFormat::Ascii));
+    }
+    const QStringList onDisk = deck.cardsOnDisk();
+    QCOMPARE(onDisk, deck.cards());
+    QCOMPARE(deck.changesSinceDisk(), 0);
+    QVERIFY(!deck.cards().isSharedWith(deck.cardsOnDisk()));
+    Journal::setSnapshotHook(holdSnapshot);
+    const auto unhook = qScopeGuard([] {
+        snapshotMayGoOn.release(100);
+        Journal::setSnapshotHook(nullptr);
+    });
+
+    cursor.showCard(1);
+    if (firstChange == QLatin1String("typing")) {
+        QVERIFY_OK(writer.recordTyping(cursor, QStringLiteral("Typed")));
+    } else if (firstChange == QLatin1String("insert")) {
+        QVERIFY(deck.insertCard(1, QStringLiteral("Inserted")));
+        QVERIFY_OK(record(DeckChange::Kind::Inserted, 1));
+    } else if (firstChange == QLatin1String("delete")) {
+        QVERIFY(deck.deleteCard(1));
+        QVERIFY_OK(record(DeckChange::Kind::Deleted, 1));
+    } else {
+        QVERIFY(deck.updateCard(1, QStringLiteral("Changed")));
+        if (firstChange == QLatin1String("two updates"))
+            QVERIFY(deck.updateCard(0, QStringLiteral("Changed too")));
+        QVERIFY_OK(record(DeckChange::Kind::Updated, 1));
+    }
+    QVERIFY(snapshotBegun.tryAcquire(1, 10000));
+    QCOMPARE(deck.cards().isDetached(), ownList);
+    QVERIFY(deck.updateCard(0, QStringLiteral("Stored while the snapshot is written")));
+    QVERIFY_OK(record(DeckChange::Kind::Updated, 0));
+    QCOMPARE(deck.cardsOnDisk(), onDisk);
+
+    snapshotMayGoOn.release();
+    QVERIFY_OK(writer.flush());
+    const Journal::Contents contents = Journal::read(writer.path());
+    writer.discard();
+    QCOMPARE(contents.status, Journal::Contents::Status::Recoverable);
+    // The store after the typing takes the place of the text typed.
+    QCOMPARE(contents.deck.cards(), deck.cards());
+    QCOMPARE(contents.deck.cardsOnDisk(), onDisk);
+    QCOMPARE(contents.deck.deletedCards(), deck.deletedCards());
+    QCOMPARE(contents.changes, firstChange == QLatin1String("typing") ? 1 : 2);
+}
+
+namespace {
+
+qint64 lengthOf(const QStringList &cards)
+{
+    qint64 length = 0;
+    for (const QString &card : cards)
+        length += card.size();
+    return length;
+}
+
+QString randomCard(QRandomGenerator &random)
+{
+    const QString letters = QStringLiteral("ab \n\u00e9\U0001F600\x7f");
+    QString card;
+    for (int k = int(random.bounded(9)); k > 0; --k)
+        card += letters.at(int(random.bounded(int(letters.size()))));
+    return card;
+}
+
+} // namespace
+
+// Held against a count of every list after each change of many random
+// sequences; the bound a snapshot is first reckoned with, taken from those
+// lengths, never falls short of the exact range found later.
+void JournalTest::textLengthsFollowEveryChange()
+{
+    QRandomGenerator random(17);
+    for (int round = 0; round < 60; ++round) {
+        Deck deck = openedDeck(cardfile, "One\x7fTw\xc3\xa9\x7f\x7fThree\x7f");
+        for (int step = 0; step < 40; ++step) {
+            const int at = int(random.bounded(deck.size() + 1));
+            switch (random.bounded(9)) {
+            case 0: (void)deck.updateCard(at, randomCard(random)); break;
+            case 1: (void)deck.insertCard(at, randomCard(random)); break;
+            case 2: (void)deck.deleteCard(at); break;
+            case 3: (void)deck.restoreDeletedCard(); break;
+            case 4: QVERIFY_OK(deck.save(cardfile, CardFormat::Utf8)); break;
+            case 5: deck.takeMergedCards(QStringList{randomCard(random), deck.cards().value(at)}); break;
+            case 6: deck.replaceDocument(Deck::fromSnapshot(deck.snapshot())); break;
+            case 7: {
+                Deck fromDisk;
+                QVERIFY(deck.readFileOnDisk(&fromDisk).ok);
+                if (random.bounded(2))
+                    deck.takeVersionFromDisk(fromDisk);
+                else
+                    deck.takeMergeWithDisk(deck.cards() + QStringList{randomCard(random)}, fromDisk);
+                break;
+            }
+            default: QVERIFY(deck.open(cardfile, Deck::Source::Cardfile).ok); break;
+            }
+            qint64 deleted = 0;
+            for (const DeletedCard &card : deck.deletedCards())
+                deleted += card.text.size();
+            const Deck::TextLengths lengths = deck.textLengths();
+            QCOMPARE(lengths.cards, lengthOf(deck.cards()));
+            QCOMPARE(lengths.cardsOnDisk, lengthOf(deck.cardsOnDisk()));
+            QCOMPARE(lengths.deleted, deleted);
+            QCOMPARE(qint64(deck.characterCount()), lengths.cards);
+
+            // The deck as it is, and its cards on disk in place of its cards.
+            for (const bool onDisk : {false, true}) {
+                JournalFormat::SnapshotRecord record;
+                record.deck = onDisk ? deck.snapshotOfCardsOnDisk() : deck.snapshot();
+                record.absolutePath = QFileInfo(cardfile).absoluteFilePath();
+                Deck::TextLengths recorded = lengths;
+                if (onDisk)
+                    recorded.cards = lengths.cardsOnDisk;
+                const qint64 bound = JournalFormat::snapshotBytesBound(record, recorded, onDisk);
+                if (JournalFormat::knowsCardsOnDisk(record.deck))
+                    record.sharedOnDisk = JournalFormat::sharedCards(record.deck.cards,
+                                                                     record.deck.cardsOnDisk);
+                QVERIFY(JournalFormat::snapshotSizeRange(record).most <= bound);
+            }
+        }
+    }
 }
 
 // A journal of format 1 kept a content hash that held only within its run:

@@ -139,6 +139,8 @@ private slots:
     void killedRewriteInPlaceCanBeUndone_data();
     void killedRewriteInPlaceCanBeUndone();
     void leftoverBackupStaysUntilRestoredOrDiscarded();
+    void contentMadeInPiecesIsWrittenWhole_data();
+    void contentMadeInPiecesIsWrittenWhole();
     void replacementKeepsTheModeBits_data();
     void replacementKeepsTheModeBits();
     void replacementKeepsAnotherUsersOwnership();
@@ -247,6 +249,52 @@ void SafeWriteTest::killedRewriteInPlaceCanBeUndone()
     QVERIFY(SafeWrite::leftoverBackup(deck).isEmpty());
     QCOMPARE(entries(backupFolder()), QStringList());
     QCOMPARE(entries(dir.path()), names);
+}
+
+void SafeWriteTest::contentMadeInPiecesIsWrittenWhole_data()
+{
+    QTest::addColumn<QString>("pieceBytes");
+    QTest::addColumn<bool>("hardLink"); // then the file is rewritten in place
+    QTest::addColumn<QString>("stage"); // where the save is killed, if anywhere
+    for (const char *pieces : {"1", "7", "4096", "100000000"}) {
+        for (const char *stage : {"opened", "half", "written", ""})
+            QTest::addRow("pieces of %s, killed at '%s'", pieces, stage) << pieces << false << stage;
+        QTest::addRow("pieces of %s, in place", pieces) << pieces << true << "";
+        QTest::addRow("pieces of %s, in place, killed half way", pieces) << pieces << true
+                                                                          << "in-place-half";
+    }
+}
+
+// Whatever the pieces, the file holds the old bytes until the new ones are
+// whole, and then exactly those; nothing else is left in its folder.
+void SafeWriteTest::contentMadeInPiecesIsWrittenWhole()
+{
+    QFETCH(QString, pieceBytes);
+    QFETCH(bool, hardLink);
+    QFETCH(QString, stage);
+    const QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.zlk"));
+    const QByteArray oldBytes = deckBytes("Old", 300);
+    const QByteArray newBytes = deckBytes("New", 200);
+    writeBytes(deck, oldBytes);
+    QStringList names{QStringLiteral("deck.zlk")};
+    if (hardLink) {
+        QVERIFY(::link(qPrintable(deck), qPrintable(dir.filePath(QStringLiteral("other-name.zlk")))) == 0);
+        names.append(QStringLiteral("other-name.zlk"));
+    }
+    QStringList options{QStringLiteral("--in-pieces"), pieceBytes};
+    if (!stage.isEmpty())
+        options += QStringList{QStringLiteral("--kill-at"), stage};
+    const SaveRun run = runSaveChild(deck, newBytes, options);
+    QCOMPARE(run.killed, !stage.isEmpty());
+    if (stage.isEmpty())
+        QCOMPARE(run.exitCode, 0);
+    if (stage.startsWith(QLatin1String("in-place")))
+        QVERIFY_OK(SafeWrite::restoreBackup(deck));
+    QCOMPARE(entries(dir.path()), names);
+    for (const QString &name : std::as_const(names))
+        QCOMPARE(readBytes(dir.filePath(name)), stage.isEmpty() ? newBytes : oldBytes);
+    QCOMPARE(entries(backupFolder()), QStringList());
 }
 
 void SafeWriteTest::leftoverBackupStaysUntilRestoredOrDiscarded()

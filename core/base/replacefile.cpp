@@ -9,6 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +55,125 @@ bool writeAllTo(int fd, QByteArrayView bytes, QString *reason)
         left -= wrote;
     }
     return true;
+}
+
+// The pieces of the content on their way from the thread that makes them
+// to the one that writes them: making the bytes and writing them take about
+// as long each, so the two together take little longer than the write
+// alone. A piece is valid only while it is handed over, so it is copied
+// into a buffer, and written buffers are filled again.
+class PieceQueue
+{
+public:
+    // False once the writing side wants no more.
+    bool push(QByteArrayView piece)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_full.size() < MostWaiting || m_stopped; });
+        if (m_stopped)
+            return false;
+        QByteArray buffer;
+        if (!m_spare.empty()) {
+            buffer = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        lock.unlock();
+        buffer.resize(piece.size());
+        if (!piece.isEmpty())
+            std::memcpy(buffer.data(), piece.data(), size_t(piece.size()));
+        lock.lock();
+        m_full.push_back(std::move(buffer));
+        m_changed.notify_all();
+        return true;
+    }
+
+    void finish()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        m_changed.notify_all();
+    }
+
+    void stop()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+    // The next piece, or nothing once all are taken.
+    std::optional<QByteArray> pop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_finished; });
+        if (m_full.empty())
+            return std::nullopt;
+        QByteArray piece = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return piece;
+    }
+
+    void recycle(QByteArray buffer)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_spare.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t MostWaiting = 4;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_full;
+    std::vector<QByteArray> m_spare;
+    bool m_finished = false;
+    bool m_stopped = false;
+};
+
+// The file is half written once the first half of the first piece is in
+// it: for content of one piece, as content at hand is, half of it.
+bool writeInHalves(int fd, QByteArrayView bytes, QString *reason)
+{
+    const qsizetype half = bytes.size() / 2;
+    if (!writeAllTo(fd, bytes.first(half), reason))
+        return false;
+    reachStage(SafeWrite::Stage::HalfWritten);
+    return writeAllTo(fd, bytes.sliced(half), reason);
+}
+
+// Content at hand is written as it is, without a copy or a thread; content
+// made as it is written is made on a thread of its own meanwhile.
+bool writePieces(int fd, const SafeWrite::ContentProducer &produce, Making making,
+                 QString *reason)
+{
+    bool first = true;
+    bool ok = true;
+    if (making == Making::AtHand) {
+        produce([&](QByteArrayView bytes) {
+            ok = ok && (std::exchange(first, false) ? writeInHalves(fd, bytes, reason)
+                                                    : writeAllTo(fd, bytes, reason));
+            return ok;
+        });
+        return ok;
+    }
+    PieceQueue queue;
+    std::thread maker([&] {
+        produce([&queue](QByteArrayView piece) { return queue.push(piece); });
+        queue.finish();
+    });
+    while (std::optional<QByteArray> piece = queue.pop()) {
+        ok = ok && (std::exchange(first, false) ? writeInHalves(fd, *piece, reason)
+                                                : writeAllTo(fd, *piece, reason));
+        if (!ok)
+            queue.stop();
+        queue.recycle(std::move(*piece));
+    }
+    maker.join();
+    // Content without a piece is empty, and so half written at once.
+    if (first)
+        reachStage(SafeWrite::Stage::HalfWritten);
+    return ok;
 }
 
 // The new file, beside the one it is to replace, until it takes that one's
@@ -250,7 +377,8 @@ namespace SafeWriteParts {
 // The new content goes into a new file beside the old one, which takes the
 // old one's place only once it is whole and on disk. *failure says why it
 // did not.
-Replacement replaceFile(const QString &target, QByteArrayView bytes,
+Replacement replaceFile(const QString &target, const SafeWrite::ContentProducer &produce,
+                        Making making,
                         const std::optional<struct stat> &old, const SafeWrite::Options &options,
                         FileStamp *written, Status *failure)
 {
@@ -265,11 +393,7 @@ Replacement replaceFile(const QString &target, QByteArrayView bytes,
     if (!file.open(old ? S_IRUSR | S_IWUSR : EveryoneMayRead, &reason))
         return failed(old ? Replacement::NotPossible : Replacement::Failed);
     reachStage(SafeWrite::Stage::Opened);
-    const qsizetype half = bytes.size() / 2;
-    if (!writeAllTo(file.fd(), bytes.first(half), &reason))
-        return failed(Replacement::Failed);
-    reachStage(SafeWrite::Stage::HalfWritten);
-    if (!writeAllTo(file.fd(), bytes.sliced(half), &reason))
+    if (!writePieces(file.fd(), produce, making, &reason))
         return failed(Replacement::Failed);
     if (::fsync(file.fd()) != 0) {
         reason = systemReason();

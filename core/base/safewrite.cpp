@@ -118,8 +118,18 @@ std::optional<struct stat> fileStatus(const QString &path, QString *reason)
 // A replacement would cut a file's further hard links off the new content,
 // so such a file is always rewritten in place; so is one that no new file
 // can stand in for, as long as the file itself may be written.
-Status writeTo(const QString &path, QByteArrayView bytes, Backup backup,
-               const SafeWrite::Options &options, FileStamp *written)
+QByteArray wholeContent(const SafeWrite::ContentProducer &produce)
+{
+    QByteArray whole;
+    produce([&whole](QByteArrayView piece) {
+        whole += piece;
+        return true;
+    });
+    return whole;
+}
+
+Status writeTo(const QString &path, const SafeWrite::ContentProducer &produce, Making making,
+               Backup backup, const SafeWrite::Options &options, FileStamp *written)
 {
     QString reason;
     const QString target = options.followLinks ? RegularFile::resolveLinks(path, &reason)
@@ -138,16 +148,16 @@ Status writeTo(const QString &path, QByteArrayView bytes, Backup backup,
     if (old && !S_ISREG(old->st_mode) && !S_ISLNK(old->st_mode) && !seenAndChosen)
         return Status::failure(RegularFile::notRegularReason());
     if (old && S_ISREG(old->st_mode) && old->st_nlink > 1)
-        return writeInPlace(target, bytes, backup, options, written);
+        return writeInPlace(target, wholeContent(produce), backup, options, written);
     Status failure;
-    switch (replaceFile(target, bytes, old, options, written, &failure)) {
+    switch (replaceFile(target, produce, making, old, options, written, &failure)) {
     case Replacement::Done:
         if (backup == Backup::AlreadyKept)
             QFile::remove(backupPathFor(target));
         return Status();
     case Replacement::NotPossible:
         if (old && S_ISREG(old->st_mode) && QFileInfo(target).isWritable())
-            return writeInPlace(target, bytes, backup, options, written);
+            return writeInPlace(target, wholeContent(produce), backup, options, written);
         break;
     case Replacement::Failed:
         break;
@@ -159,10 +169,25 @@ Status writeTo(const QString &path, QByteArrayView bytes, Backup backup,
 
 namespace SafeWrite {
 
+namespace {
+
+ContentProducer producerOf(QByteArrayView bytes)
+{
+    return [bytes](const PieceSink &put) { put(bytes); };
+}
+
+} // namespace
+
 Status writeFile(const QString &path, QByteArrayView bytes, const Options &options,
                  FileStamp *written)
 {
-    return writeTo(path, bytes, Backup::Make, options, written);
+    return writeTo(path, producerOf(bytes), Making::AtHand, Backup::Make, options, written);
+}
+
+Status writeFile(const QString &path, const ContentProducer &produce, const Options &options,
+                 FileStamp *written)
+{
+    return writeTo(path, produce, Making::AsWritten, Backup::Make, options, written);
 }
 
 QString leftoverBackup(const QString &cardfilePath)
@@ -189,7 +214,8 @@ Status restoreBackup(const QString &cardfilePath)
     if (backup.error() != QFileDevice::NoError)
         return Status::failure(backup.errorString());
     backup.close();
-    return writeTo(target, content, Backup::AlreadyKept, Options(), nullptr);
+    return writeTo(target, producerOf(content), Making::AtHand, Backup::AlreadyKept, Options(),
+                   nullptr);
 }
 
 Status discardBackup(const QString &cardfilePath)

@@ -7,6 +7,7 @@
 #include "core/base/filestamp.h"
 #include "core/base/status.h"
 
+#include <functional>
 #include <optional>
 
 // Writing a file so that the old one survives anything short of success: a
@@ -40,6 +41,19 @@ struct Options
 // survives a power cut.
 Status writeFile(const QString &path, QByteArrayView bytes, const Options &options = Options(),
                  FileStamp *written = nullptr);
+
+// The new content made as it is written, a piece at a time, so that it is
+// never held whole: the producer hands its pieces in order to put(), each
+// valid only during that call, and stops once put() returns false. It may
+// be run more than once, and then makes the same bytes again.
+using PieceSink = std::function<bool(QByteArrayView piece)>;
+using ContentProducer = std::function<void(const PieceSink &put)>;
+
+// As writeFile() above, with the content made by produce. A file that is
+// rewritten in place takes the content whole first, as it does anyway with
+// the old content for its backup.
+Status writeFile(const QString &path, const ContentProducer &produce,
+                 const Options &options = Options(), FileStamp *written = nullptr);
 
 // A file that cannot be replaced by a new one (its folder takes no new
 // file, it has further hard links, or its owner could not be given to the

@@ -50,11 +50,16 @@ QString backupPathFor(const QString &target);
 Status writeInPlace(const QString &target, QByteArrayView bytes, Backup backup,
                     const SafeWrite::Options &options, FileStamp *written);
 
+// Whether the content is at hand (one piece, written as it is) or made as
+// it is written (on a thread of its own, while the pieces before are written).
+enum class Making { AtHand, AsWritten };
+
 enum class Replacement { Done, Failed, NotPossible };
 // The new content goes into a new file beside the old one, which takes the
 // old one's place only once it is whole and on disk. *failure says why it
 // did not.
-Replacement replaceFile(const QString &target, QByteArrayView bytes,
+Replacement replaceFile(const QString &target, const SafeWrite::ContentProducer &produce,
+                        Making making,
                         const std::optional<struct stat> &old, const SafeWrite::Options &options,
                         FileStamp *written, Status *failure);
 

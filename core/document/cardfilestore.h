@@ -17,9 +17,12 @@ namespace CardfileStore {
 // options); a failure carries the system's reason. *written, when given,
 // receives the new file's fingerprint. A deck that cannot be saved in the
 // format (see Cardfile::whyNotSaved()) is refused before anything is written.
+// *cardsWritten, when given, receives the cards in a list of their own
+// that shares their text, made as they are written.
 Status write(const QString &path, const QStringList &cards, SaveFormat format,
              Fingerprint *written = nullptr,
-             const SafeWrite::Options &options = SafeWrite::Options());
+             const SafeWrite::Options &options = SafeWrite::Options(),
+             QStringList *cardsWritten = nullptr);
 
 } // namespace CardfileStore
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -30,12 +31,21 @@ void keepSeparatorsOut(QStringList &cards)
     }
 }
 
+qint64 lengthOf(const QStringList &cards)
+{
+    qint64 length = 0;
+    for (const QString &card : cards)
+        length += card.size();
+    return length;
+}
+
 } // namespace
 
 Deck::Deck(QStringList cards)
     : m_cards(std::move(cards))
 {
     keepSeparatorsOut(m_cards);
+    recountLengths();
 }
 
 Deck Deck::fromSnapshot(Snapshot snapshot)
@@ -50,6 +60,7 @@ Deck Deck::fromSnapshot(Snapshot snapshot)
     deck.m_mergedFrom = std::move(snapshot.mergedFrom);
     for (DeletedCard &card : deck.m_deleted)
         Cardfile::replaceCardSeparators(card.text);
+    deck.recountLengths();
     deck.m_modified = true;
     return deck;
 }
@@ -58,6 +69,30 @@ Deck::Snapshot Deck::snapshot() const
 {
     return Snapshot{m_cards, m_fileName, m_format, m_fileOnDisk, m_fromVcard, m_deleted, m_cardsOnDisk,
                     m_mergedFrom};
+}
+
+Deck::Snapshot Deck::snapshotOfCardsOnDisk() const
+{
+    return Snapshot{m_cardsOnDisk, m_fileName, m_format,     m_fileOnDisk,
+                    m_fromVcard,   m_deleted,  m_cardsOnDisk, m_mergedFrom};
+}
+
+// A pass over every list, for a deck that takes whole lists at once.
+void Deck::recountLengths()
+{
+    m_lengths.cards = lengthOf(m_cards);
+    m_lengths.cardsOnDisk = m_cardsOnDisk.isSharedWith(m_cards) ? m_lengths.cards
+                                                                 : lengthOf(m_cardsOnDisk);
+    m_lengths.deleted = 0;
+    for (const DeletedCard &card : std::as_const(m_deleted))
+        m_lengths.deleted += card.text.size();
+}
+
+void Deck::countChange()
+{
+    m_modified = true;
+    if (m_changesSinceDisk >= 0 && m_changesSinceDisk < std::numeric_limits<int>::max())
+        ++m_changesSinceDisk;
 }
 
 struct DeckSubscription::Listeners
@@ -124,21 +159,14 @@ DeckSubscription Deck::subscribe(DeckListener *listener)
     return DeckSubscription(m_listeners.listeners, listener);
 }
 
-qsizetype Deck::characterCount() const
-{
-    qsizetype characters = 0;
-    for (const QString &card : m_cards)
-        characters += card.size();
-    return characters;
-}
-
 bool Deck::updateCard(int index, const QString &text)
 {
     if (index < 0 || index >= size())
         return false;
     const QString card = cardFrom(text);
+    m_lengths.cards += card.size() - m_cards.at(index).size();
     m_cards[index] = card;
-    m_modified = true;
+    countChange();
     announce(DeckChange::Kind::Updated, index, card);
     return true;
 }
@@ -148,8 +176,9 @@ bool Deck::insertCard(int index, const QString &text)
     if (index < 0 || index > size())
         return false;
     const QString card = cardFrom(text);
+    m_lengths.cards += card.size();
     m_cards.insert(index, card);
-    m_modified = true;
+    countChange();
     announce(DeckChange::Kind::Inserted, index, card);
     return true;
 }
@@ -178,7 +207,9 @@ bool Deck::deleteCard(int index)
     if (index < 0 || index >= size())
         return false;
     m_deleted.append(DeletedCard{index, m_cards.takeAt(index)});
-    m_modified = true;
+    m_lengths.cards -= m_deleted.constLast().text.size();
+    m_lengths.deleted += m_deleted.constLast().text.size();
+    countChange();
     announce(DeckChange::Kind::Deleted, index);
     return true;
 }
@@ -195,8 +226,11 @@ int Deck::restoreDeletedCard()
     const int index = restorePlace();
     if (index < 0)
         return -1;
-    m_cards.insert(index, m_deleted.takeLast().text);
-    m_modified = true;
+    const QString card = m_deleted.takeLast().text;
+    m_lengths.cards += card.size();
+    m_lengths.deleted -= card.size();
+    m_cards.insert(index, card);
+    countChange();
     announce(DeckChange::Kind::Restored, index);
     return index;
 }
@@ -228,27 +262,70 @@ void Deck::replaceDocument(const Deck &other)
     announce(DeckChange::Kind::Reset, -1);
 }
 
-Deck::OpenResult Deck::open(const QString &path, Source source)
+// The cards of a cardfile as they are read: each goes into the deck's list
+// and into the list of the cards on disk while its text is at hand, which
+// costs one reference where a copy of the list afterwards would go through
+// every card's text again, and the length of their text is counted.
+struct Deck::CardsRead
 {
-    Cardfile::ReadResult read =
-            CardSource::read(path, source);
-    if (!read.ok)
-        return OpenResult{false, read.errorString, 0};
+    QStringList cards;
+    QStringList onDisk;
+    qint64 length = 0;
 
-    m_cards = std::move(read.cards);
-    m_cardsOnDisk = source == Source::Vcard ? QStringList() : m_cards;
+    Cardfile::ReadResult read(const QString &path, Cardfile::Opening opening)
+    {
+        const Cardfile::CardSink sink = [this](QString &&card) {
+            length += card.size();
+            cards.append(std::move(card));
+            onDisk.append(cards.constLast());
+        };
+        return Cardfile::read(path, sink, opening);
+    }
+};
+
+namespace {
+
+Deck::OpenResult openResultOf(const Cardfile::ReadResult &read)
+{
+    Deck::OpenResult result{true, QString(), read.invalidBytes};
+    result.changedWhileRead = read.changedWhileRead;
+    return result;
+}
+
+} // namespace
+
+void Deck::takeRead(const Cardfile::ReadResult &read, CardsRead &&cards, const QString &path,
+                    bool fromVcard)
+{
+    m_cards = std::move(cards.cards);
+    m_cardsOnDisk = std::move(cards.onDisk);
+    m_changesSinceDisk = fromVcard ? -1 : 0;
     m_modified = false;
     m_fileName = path;
     m_format = read.format;
     m_fileOnDisk = read.fingerprint;
     m_pathOnDisk = read.pathStamp;
-    m_fromVcard = source == Source::Vcard;
+    m_fromVcard = fromVcard;
     m_deleted.clear();
     m_mergedFrom.clear();
+    m_lengths = TextLengths{cards.length, fromVcard ? 0 : cards.length, 0};
     announce(DeckChange::Kind::Reset, -1);
-    OpenResult result{true, QString(), read.invalidBytes};
-    result.changedWhileRead = read.changedWhileRead;
-    return result;
+}
+
+Deck::OpenResult Deck::open(const QString &path, Source source)
+{
+    const bool fromVcard = source == Source::Vcard;
+    CardsRead cards;
+    Cardfile::ReadResult read = fromVcard ? CardSource::read(path, source)
+                                          : cards.read(path, Cardfile::Opening::AnyRegularFile);
+    if (!read.ok)
+        return OpenResult{false, read.errorString, 0};
+    if (fromVcard) {
+        cards.cards = std::move(read.cards);
+        cards.length = lengthOf(cards.cards);
+    }
+    takeRead(read, std::move(cards), path, fromVcard);
+    return openResultOf(read);
 }
 
 void Deck::followDeletedCards(const QStringList &newCards)
@@ -261,11 +338,15 @@ void Deck::takeVersionFromDisk(const Deck &fromDisk, const Steps &steps)
 {
     followDeletedCards(fromDisk.m_cards);
     m_modified = false;
+    m_changesSinceDisk = 0;
     m_format = fromDisk.m_format;
     m_fileOnDisk = fromDisk.m_fileOnDisk;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
-    m_cardsOnDisk = fromDisk.m_cards;
+    m_cardsOnDisk = fromDisk.m_cardsOnDisk;
     m_mergedFrom.clear();
+    // Known before the steps are told, for the listeners that measure the deck.
+    m_lengths.cards = fromDisk.m_lengths.cards;
+    m_lengths.cardsOnDisk = fromDisk.m_lengths.cardsOnDisk;
     takeCards(fromDisk.m_cards, steps);
 }
 
@@ -280,6 +361,7 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk, const Ste
     keepSeparatorsOut(merged);
     followDeletedCards(merged);
     m_modified = true;
+    m_changesSinceDisk = -1;
     // The merge holds the version the deck stood on, besides the new one.
     const Fingerprint before = std::exchange(m_fileOnDisk, fromDisk.m_fileOnDisk);
     if (before.exists)
@@ -288,7 +370,9 @@ void Deck::takeMergeWithDisk(QStringList merged, const Deck &fromDisk, const Ste
     // Written again, the cards keep the form the file has now.
     m_format = fromDisk.m_format;
     m_pathOnDisk = fromDisk.m_pathOnDisk;
-    m_cardsOnDisk = fromDisk.m_cards;
+    m_cardsOnDisk = fromDisk.m_cardsOnDisk;
+    m_lengths.cards = lengthOf(merged);
+    m_lengths.cardsOnDisk = fromDisk.m_lengths.cardsOnDisk;
     takeCards(std::move(merged), steps);
 }
 
@@ -365,6 +449,8 @@ void Deck::takeMergedCards(QStringList cards, quint64 mergedVersion)
     m_modified = true;
     if (mergedVersion != 0)
         addMergedFrom(mergedVersion);
+    m_changesSinceDisk = -1;
+    m_lengths.cards = lengthOf(m_cards);
     announce(DeckChange::Kind::Reset, -1);
 }
 
@@ -384,6 +470,7 @@ void Deck::keepCardsOverEmptyVersion(const Deck &fromDisk)
         addMergedFrom(before.contentHash);
     m_pathOnDisk = fromDisk.m_pathOnDisk;
     m_modified = true;
+    m_changesSinceDisk = -1;
 }
 
 namespace {
@@ -449,9 +536,9 @@ Deck::FileCheck Deck::checkFileOnDisk() const
 Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
 {
     const bool plainFile = m_pathOnDisk.isRegular();
-    Cardfile::ReadResult read = Cardfile::read(
-            m_fileName, Cardfile::CardSink(),
-            plainFile ? Cardfile::Opening::FileItself : Cardfile::Opening::AnyRegularFile);
+    CardsRead cards;
+    Cardfile::ReadResult read = cards.read(
+            m_fileName, plainFile ? Cardfile::Opening::FileItself : Cardfile::Opening::AnyRegularFile);
     if (read.ok && plainFile && read.fingerprint.stamp.owner != m_pathOnDisk.owner
         && !read.fingerprint.stamp.ownedByUser()) {
         read.ok = false;
@@ -459,19 +546,8 @@ Deck::OpenResult Deck::readFileOnDisk(Deck *fromDisk) const
     }
     if (!read.ok)
         return OpenResult{false, read.errorString, 0};
-    fromDisk->m_cards = std::move(read.cards);
-    fromDisk->m_cardsOnDisk = fromDisk->m_cards;
-    fromDisk->m_modified = false;
-    fromDisk->m_fileName = m_fileName;
-    fromDisk->m_format = read.format;
-    fromDisk->m_fileOnDisk = read.fingerprint;
-    fromDisk->m_pathOnDisk = read.pathStamp;
-    fromDisk->m_fromVcard = false;
-    fromDisk->m_deleted.clear();
-    fromDisk->announce(DeckChange::Kind::Reset, -1);
-    OpenResult result{true, QString(), read.invalidBytes};
-    result.changedWhileRead = read.changedWhileRead;
-    return result;
+    fromDisk->takeRead(read, std::move(cards), m_fileName, false);
+    return openResultOf(read);
 }
 
 bool Deck::needsFileName() const
@@ -498,16 +574,20 @@ Cardfile::Loss Deck::lossIn(SaveFormat format) const
 Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Options &options)
 {
     Fingerprint written;
-    const Status status = CardfileStore::write(path, m_cards, saveFormatOf(format), &written, options);
+    QStringList cardsWritten;
+    const Status status = CardfileStore::write(path, m_cards, saveFormatOf(format), &written,
+                                               options, &cardsWritten);
     if (status.failed())
         return status;
     m_fileName = path;
     m_format = format;
     m_fileOnDisk = written;
     m_pathOnDisk = FileStamp::ofPath(path);
-    m_cardsOnDisk = m_cards;
+    m_cardsOnDisk = std::move(cardsWritten);
+    m_lengths.cardsOnDisk = m_lengths.cards;
     m_mergedFrom.clear();
     m_fromVcard = false;
+    m_changesSinceDisk = 0;
     m_modified = false;
     return status;
 }

@@ -143,11 +143,29 @@ public:
     // A deck as it was when the snapshot was taken, with unsaved changes.
     static Deck fromSnapshot(Snapshot snapshot);
     Snapshot snapshot() const;
+    // The deck as it was last read or written: its cards on disk in place
+    // of its cards. It shares no list the deck writes into.
+    Snapshot snapshotOfCardsOnDisk() const;
+    // How many changes of the cards were made since they were last read or
+    // written (0: the cards are those on disk); -1 when that is not known:
+    // the deck never was on disk, or holds merged or recovered cards.
+    int changesSinceDisk() const { return m_changesSinceDisk; }
 
     const QStringList &cards() const { return m_cards; }
     int size() const { return int(m_cards.size()); }
     bool isEmpty() const { return m_cards.isEmpty(); }
-    qsizetype characterCount() const;
+    qsizetype characterCount() const { return qsizetype(m_lengths.cards); }
+
+    // The UTF-16 units of the cards, of the cards on disk and of the cards
+    // deleted, kept up to date by every change: how large a copy of the
+    // deck can be is known without a pass over its cards.
+    struct TextLengths
+    {
+        qint64 cards = 0;
+        qint64 cardsOnDisk = 0;
+        qint64 deleted = 0;
+    };
+    const TextLengths &textLengths() const { return m_lengths; }
 
     bool isModified() const { return m_modified; }
     const QString &fileName() const { return m_fileName; }
@@ -158,7 +176,8 @@ public:
     // The open cardfile as it was last read or written.
     const Fingerprint &fileOnDisk() const { return m_fileOnDisk; }
     // The cards as they were last read or written, what a later merge takes
-    // as their common past. Unchanged cards share their text with the deck.
+    // as their common past. Unchanged cards share their text with the deck,
+    // but not the list: storing a card never copies the deck's list.
     const QStringList &cardsOnDisk() const { return m_cardsOnDisk; }
     // The content hashes of the versions besides the file on disk that the
     // deck's cards were merged from since it was last read or written (the
@@ -293,10 +312,16 @@ private:
     bool stepsFit(const QList<DeckChange> &steps, int sizeAfter) const;
     void takeStep(const DeckChange &step);
     void addMergedFrom(quint64 version);
+    void countChange();
+    void recountLengths();
+    struct CardsRead;
+    void takeRead(const Cardfile::ReadResult &read, CardsRead &&cards, const QString &path,
+                  bool fromVcard);
 
     QStringList m_cards;
     QStringList m_cardsOnDisk;
     QList<quint64> m_mergedFrom;
+    int m_changesSinceDisk = -1;
     bool m_modified = false;
     QString m_fileName;
     CardFormat m_format = CardFormat::None;
@@ -307,6 +332,7 @@ private:
     bool m_fromVcard = false;
     bool m_takingVersion = false;
     QList<DeletedCard> m_deleted;
+    TextLengths m_lengths;
     struct ListenersOfThisObject
     {
         std::shared_ptr<DeckSubscription::Listeners> listeners;

@@ -155,6 +155,21 @@ bool textExportIsUtf8();
 // The bytes of the deck in a format, by default with this platform's line ends.
 QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd = PlatformLineEnd);
 
+// The bytes of the deck in a format, or nothing once they would be more than
+// largest: the encoding stops there.
+std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format,
+                                     LineEnd lineEnd, qint64 largest);
+
+// The bytes of the deck as encode() gives them, handed to put() in pieces
+// as they are made, so that they are never held whole; each piece is valid
+// only during the call. The encoding stops once put() returns false, and
+// then so does this. With cardsCopy, the cards encoded go into it, each
+// while its text is at hand: a list of their own sharing every card's
+// text, for a fraction of what a copy of the list costs afterwards.
+using PieceSink = std::function<bool(QByteArrayView piece)>;
+bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd,
+                    const PieceSink &put, QStringList *cardsCopy = nullptr);
+
 // How many bytes encode() gives for the deck, counted without making them.
 qint64 encodedSize(const QStringList &cards, SaveFormat format,
                    LineEnd lineEnd = PlatformLineEnd);

@@ -133,12 +133,8 @@ public:
 private:
     void takePiece(QByteArrayView piece)
     {
-        if (!piece.isEmpty() && std::memchr(piece.data(), Cr, size_t(piece.size()))) {
-            withoutCr.resize(piece.size());
-            const auto end = std::remove_copy(piece.begin(), piece.end(), withoutCr.begin(), Cr);
-            withoutCr.truncate(end - withoutCr.begin());
-            piece = withoutCr;
-        }
+        if (!piece.isEmpty() && std::memchr(piece.data(), Cr, size_t(piece.size())))
+            piece = droppingCr(piece);
         if (piece.isEmpty())
             return;
         if (result.format != CardFormat::Utf8) {
@@ -150,13 +146,24 @@ private:
             markerElementSkipped = true;
             return;
         }
-        result.invalidBytes += countInvalidUtf8(piece);
         // QString::fromUtf8() is the faster decoder, but it drops a byte-order
         // mark that opens a card; the stateless decoder keeps it.
-        if (piece.startsWith(ByteOrderMark))
-            deliver(utf8Decoder.decode(piece));
-        else
-            deliver(QString::fromUtf8(piece));
+        QString card = piece.startsWith(ByteOrderMark) ? utf8Decoder.decode(piece)
+                                                       : QString::fromUtf8(piece);
+        // Invalid bytes come out as U+FFFD, so only a card that holds one
+        // is gone through byte by byte to count them: a look for one
+        // character costs far less than that.
+        if (card.contains(QChar::ReplacementCharacter))
+            result.invalidBytes += countInvalidUtf8(piece);
+        deliver(std::move(card));
+    }
+
+    QByteArrayView droppingCr(QByteArrayView piece)
+    {
+        withoutCr.resize(piece.size());
+        const auto end = std::remove_copy(piece.begin(), piece.end(), withoutCr.begin(), Cr);
+        withoutCr.truncate(end - withoutCr.begin());
+        return withoutCr;
     }
 
     void deliver(QString &&card)

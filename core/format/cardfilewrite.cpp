@@ -8,25 +8,45 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <limits>
+#include <vector>
 
 using namespace CardfileBytes;
 
 namespace {
 
 // Builds the encoded file in one buffer, reserved up front and grown only
-// when the text turns out longer than reckoned.
+// when the text turns out longer than reckoned; or, with a sink, hands the
+// buffer on each time it is full and fills it again.
 class ByteWriter
 {
 public:
-    explicit ByteWriter(qsizetype capacity) : bytes(capacity, Qt::Uninitialized) { }
+    explicit ByteWriter(qsizetype capacity, const Cardfile::PieceSink *pieceSink = nullptr)
+        : bytes(capacity, Qt::Uninitialized), sink(pieceSink)
+    {
+    }
 
+    qsizetype size() const { return handedOn + used; }
     qsizetype freeSpace() const { return bytes.size() - used; }
+    // The sink wanted no more.
+    bool stopped() const { return !going; }
 
     char *room(qsizetype size)
     {
+        if (freeSpace() < size && sink)
+            handOn();
         if (freeSpace() < size)
             bytes.resize(std::max(used + size, bytes.size() + bytes.size() / 2));
         return bytes.data() + used;
+    }
+
+    void handOn()
+    {
+        if (going && used > 0)
+            going = (*sink)(QByteArrayView(bytes).first(used));
+        handedOn += used;
+        used = 0;
     }
 
     void advanceTo(const char *end) { used = end - bytes.constData(); }
@@ -50,6 +70,9 @@ public:
 private:
     QByteArray bytes;
     qsizetype used = 0;
+    const Cardfile::PieceSink *sink;
+    qint64 handedOn = 0;
+    bool going = true;
 };
 
 class TextEncoder
@@ -141,10 +164,17 @@ Framing framingOf(SaveFormat format, Cardfile::LineEnd lineEnd)
 // Bytes that TextEncoder writes for the text in UTF-8, each LF counted as one.
 qint64 utf8Length(QStringView text)
 {
+    // Four units at a time while they are ASCII, as most text is.
+    constexpr quint64 PastAscii = 0xff80ff80ff80ff80ULL;
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     qint64 bytes = text.size();
     for (; p < end; ++p) {
+        quint64 units;
+        while (end - p >= 4 && (std::memcpy(&units, p, sizeof units), (units & PastAscii) == 0))
+            p += 4;
+        if (p == end)
+            break;
         const char16_t c = *p;
         if (c < 0x80)
             continue;
@@ -176,6 +206,10 @@ qint64 legacyLength(QStringView text)
     return bytes;
 }
 
+// The pieces of a streamed encoding: large enough that a write of each
+// costs little more than its copy, small enough to stay in the cache.
+constexpr qsizetype EncodedPieceBytes = qsizetype(1) << 20;
+
 // No character takes more bytes than this for each of its UTF-16 units, in
 // any format or line end: three in UTF-8, a line feed two as CR LF.
 constexpr qint64 MostBytesPerUnit = 3;
@@ -186,31 +220,95 @@ namespace Cardfile {
 
 QByteArray encode(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
 {
+    return *encodeUpTo(cards, format, lineEnd, std::numeric_limits<qint64>::max());
+}
+
+std::optional<QByteArray> encodeUpTo(const QStringList &cards, SaveFormat format,
+                                     LineEnd lineEnd, qint64 largest)
+{
     const Framing framing = framingOf(format, lineEnd);
-    qsizetype textLength = 0;
+    qint64 textLength = 0;
     for (const QString &card : cards)
         textLength += card.size();
-    ByteWriter out(framing.size(cards.size()) + textLength);
+    // Room for the most that the text can take: pages that the bytes never
+    // reach are never touched, so they cost no memory, and the buffer never
+    // has to grow (a copy of all bytes so far).
+    const qint64 most = framing.size(cards.size()) + MostBytesPerUnit * textLength;
+    ByteWriter out(qsizetype(std::min(most, largest)));
     out.append(framing.head);
     TextEncoder encoder(encodedInUtf8(format), lineEnd);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (i > 0)
             out.append(framing.separator);
         encoder.append(out, cards.at(i));
+        if (out.size() > largest)
+            return std::nullopt;
     }
     out.append(framing.terminator);
+    if (out.size() > largest)
+        return std::nullopt;
     return out.take();
 }
+
+bool encodeInPieces(const QStringList &cards, SaveFormat format, LineEnd lineEnd,
+                    const PieceSink &put, QStringList *cardsCopy)
+{
+    const Framing framing = framingOf(format, lineEnd);
+    ByteWriter out(EncodedPieceBytes, &put);
+    out.append(framing.head);
+    TextEncoder encoder(encodedInUtf8(format), lineEnd);
+    if (cardsCopy) {
+        cardsCopy->clear();
+        cardsCopy->reserve(cards.size());
+    }
+    for (qsizetype i = 0; i < cards.size() && !out.stopped(); ++i) {
+        if (i > 0)
+            out.append(framing.separator);
+        encoder.append(out, cards.at(i));
+        if (cardsCopy)
+            cardsCopy->append(cards.at(i));
+    }
+    out.append(framing.terminator);
+    out.handOn();
+    return !out.stopped();
+}
+
+namespace {
+
+// Cards from this many on are counted in parts on threads of their own:
+// the count goes before a large save, while the user waits.
+constexpr qsizetype CardsCountedApart = 100000;
+constexpr int CountingThreads = 4;
+
+qint64 textBytes(const QString *begin, const QString *end, bool utf8, Cardfile::LineEnd lineEnd)
+{
+    qint64 size = 0;
+    for (const QString *card = begin; card != end; ++card) {
+        size += utf8 ? utf8Length(*card) : legacyLength(*card);
+        if (lineEnd == Cardfile::LineEnd::CrLf)
+            size += card->count(QChar(Lf));
+    }
+    return size;
+}
+
+} // namespace
 
 qint64 encodedSize(const QStringList &cards, SaveFormat format, LineEnd lineEnd)
 {
     const bool utf8 = encodedInUtf8(format);
-    qint64 size = framingOf(format, lineEnd).size(cards.size());
-    for (const QString &card : cards) {
-        size += utf8 ? utf8Length(card) : legacyLength(card);
-        if (lineEnd == LineEnd::CrLf)
-            size += card.count(QChar(Lf));
+    const qint64 framing = framingOf(format, lineEnd).size(cards.size());
+    const QString *const begin = cards.constData();
+    if (cards.size() < CardsCountedApart)
+        return framing + textBytes(begin, begin + cards.size(), utf8, lineEnd);
+    std::vector<std::future<qint64>> parts;
+    const qsizetype share = cards.size() / CountingThreads + 1;
+    for (qsizetype from = share; from < cards.size(); from += share) {
+        const QString *const end = begin + std::min(from + share, cards.size());
+        parts.push_back(std::async(std::launch::async, textBytes, begin + from, end, utf8, lineEnd));
     }
+    qint64 size = framing + textBytes(begin, begin + std::min(share, cards.size()), utf8, lineEnd);
+    for (std::future<qint64> &part : parts)
+        size += part.get();
     return size;
 }
 

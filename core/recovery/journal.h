@@ -176,8 +176,14 @@ private:
     class Background;
     struct SnapshotSource;
 
-    Status begin(const DeckCursor &cursor, bool replaceExisting);
-    void writeSnapshot(const DeckCursor &cursor);
+    // What a snapshot holds: the deck as it is, or its cards on disk, when
+    // the deck holds those or one update behind them (then recorded after
+    // the snapshot): a list the deck never writes into, so that the deck's
+    // next store copies no list however long the snapshot takes to write.
+    enum class SnapshotOf { Deck, CardsOnDisk, CardsOnDiskBeforeUpdate };
+    Status begin(const DeckCursor &cursor, bool replaceExisting,
+                 SnapshotOf what = SnapshotOf::Deck);
+    void writeSnapshot(const DeckCursor &cursor, SnapshotOf what = SnapshotOf::Deck);
     void append(const QByteArray &payload);
     void record(const DeckCursor &cursor, const QByteArray &payload);
     bool fitsBehindSnapshot(qint64 recordBytes) const;

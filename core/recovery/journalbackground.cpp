@@ -105,11 +105,9 @@ qint64 JournalWriter::Background::snapshotBytesAtMost(quint64 job)
         return *written;
     if (m_snapshotBegun == job)
         return m_snapshotBegunBytes;
-    for (Job &queued : m_jobs) {
-        if (queued.number == job) {
-            reckonSize(queued.source);
-            return queued.source.size.most;
-        }
+    for (const Job &queued : m_jobs) {
+        if (queued.number == job)
+            return queued.source.bound;
     }
     // Dropped: nothing is written behind it.
     return 0;
@@ -127,10 +125,14 @@ void JournalWriter::Background::run()
         m_jobs.pop_front();
         m_working = true;
         // Under the lock, so that the owner finds a snapshot either
-        // waiting or reckoned.
+        // waiting or begun, with its bound; the pass over the deck that
+        // narrows it is made without.
         if (job.kind == Job::Kind::Snapshot) {
-            reckonSize(job.source);
             m_snapshotBegun = job.number;
+            m_snapshotBegunBytes = job.source.bound;
+            lock.unlock();
+            reckonSize(job.source);
+            lock.relock();
             m_snapshotBegunBytes = job.source.size.most;
         }
         lock.unlock();
@@ -155,12 +157,10 @@ void JournalWriter::Background::run()
 
 void JournalWriter::Background::reckonSize(SnapshotSource &source)
 {
-    if (source.sized)
-        return;
     if (knowsCardsOnDisk(source.deck))
         source.sharedOnDisk = sharedCards(source.deck.cards, source.deck.cardsOnDisk);
     source.size = snapshotSizeRange(source);
-    source.sized = true;
+    Q_ASSERT(source.size.most <= source.bound);
 }
 
 std::optional<Status> JournalWriter::Background::perform(const Job &job)

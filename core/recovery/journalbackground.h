@@ -28,8 +28,9 @@ struct JournalWriter::SnapshotSource : JournalFormat::SnapshotRecord
     // The typing record to write behind the snapshot, if any.
     QByteArray pendingTyping;
     // How large the snapshot record can be, with the header line in front:
-    // reckoned once, by whichever thread needs it first.
-    bool sized = false;
+    // at most bound, taken with the snapshot; the exact range is reckoned by
+    // the journal's thread, as it takes a pass over the deck.
+    qint64 bound = 0;
     JournalFormat::SizeRange size;
 };
 
@@ -84,8 +85,9 @@ public:
     std::optional<qint64> snapshotBytes(quint64 job) const;
 
     // The most bytes that the job's snapshot takes, its header included: its
-    // size once written, and until then as many as it can take. For a
-    // snapshot still waiting, the calling thread reckons that itself.
+    // size once written, and until then as many as it can take, as closely
+    // as the journal's thread has reckoned that yet. It never waits for a
+    // pass over the deck.
     qint64 snapshotBytesAtMost(quint64 job);
 
 private:

@@ -80,14 +80,33 @@ QList<int> sharedCards(const QStringList &cards, const QStringList &cardsOnDisk)
     return shared;
 }
 
+namespace {
+
+// The fields of fixed size: the record's type and time, the number of
+// changes, the fingerprint, the format, where the window stands, the
+// numbers of cards and of deleted cards, whether the cards on disk are
+// known and how many there are.
+qint64 fixedBytesOf(const SnapshotRecord &r)
+{
+    return headerLine().size() + RecordFrameBytes + 1 + 8 + 4 + 1 + 8 + 8 + 8 + 4 + 1 + 4 + 4 + 4
+            + 4 + 1 + (knowsCardsOnDisk(r.deck) ? 4 : 0);
+}
+
+} // namespace
+
+namespace {
+
+// The versions merged in: their count and a hash each.
+qint64 mergedFromBytes(const Deck::Snapshot &s)
+{
+    return 4 + 8 * qint64(s.mergedFrom.size());
+}
+
+} // namespace
+
 SizeRange snapshotSizeRange(const SnapshotRecord &r)
 {
-    // The fields of fixed size: the record's type and time, the number of
-    // changes, the fingerprint, the format, where the window stands, the
-    // numbers of cards and of deleted cards, whether the cards on disk are
-    // known and how many there are.
-    const qint64 fixedBytes = headerLine().size() + RecordFrameBytes + 1 + 8 + 4 + 1 + 8 + 8 + 8
-            + 4 + 1 + 4 + 4 + 4 + 4 + 1 + (knowsCardsOnDisk(r.deck) ? 4 : 0);
+    const qint64 fixedBytes = fixedBytesOf(r);
     SizeRange size{fixedBytes, fixedBytes};
     // Fields of fixed size, and a text with its length in front.
     const auto add = [&size](qint64 fixed, const QString &text = QString()) {
@@ -109,10 +128,27 @@ SizeRange snapshotSizeRange(const SnapshotRecord &r)
         else
             size.most += 4 + 4 + MostUtf8BytesPerUnit * r.deck.cardsOnDisk.at(i).size();
     }
-    const qint64 mergedFrom = 4 + 8 * qint64(r.deck.mergedFrom.size());
-    size.least += mergedFrom;
-    size.most += mergedFrom;
+    size.least += mergedFromBytes(r.deck);
+    size.most += mergedFromBytes(r.deck);
     return size;
+}
+
+// Each text as the range's most counts it, and every card on disk as one
+// that shares no text with the deck unless all of them do.
+qint64 snapshotBytesBound(const SnapshotRecord &r, const Deck::TextLengths &lengths,
+                          bool cardsAreCardsOnDisk)
+{
+    const auto texts = [](qsizetype count, qint64 fixed, qint64 length) {
+        return count * (fixed + 4) + MostUtf8BytesPerUnit * length;
+    };
+    qint64 bound = fixedBytesOf(r) + texts(1, 0, r.deck.fileName.size())
+            + texts(1, 0, r.absolutePath.size()) + texts(r.deck.cards.size(), 0, lengths.cards)
+            + texts(r.deck.deleted.size(), 4, lengths.deleted);
+    if (knowsCardsOnDisk(r.deck) && cardsAreCardsOnDisk)
+        bound += 4 * r.deck.cardsOnDisk.size();
+    else if (knowsCardsOnDisk(r.deck))
+        bound += texts(r.deck.cardsOnDisk.size(), 4, lengths.cardsOnDisk);
+    return bound + mergedFromBytes(r.deck);
 }
 
 namespace {

@@ -54,6 +54,14 @@ struct SizeRange
 
 SizeRange snapshotSizeRange(const SnapshotRecord &r);
 
+// No fewer bytes than snapshotSizeRange() gives at most, found in no time
+// from the record's counts and the deck's text lengths (those of the lists
+// the record holds): what the owner reckons with until the exact range is
+// known. Where the record's cards are its cards on disk, each of those is
+// known to be written as an index.
+qint64 snapshotBytesBound(const SnapshotRecord &r, const Deck::TextLengths &lengths,
+                          bool cardsAreCardsOnDisk);
+
 // Writes the snapshot record into the file as it encodes it, a piece at a
 // time, so that a large deck is never held twice in memory; the frame's
 // length and checksum go in front once they are known. Gives the record's

@@ -35,12 +35,12 @@ JournalWriter::~JournalWriter()
     close();
 }
 
-Status JournalWriter::begin(const DeckCursor &cursor, bool replaceExisting)
+Status JournalWriter::begin(const DeckCursor &cursor, bool replaceExisting, SnapshotOf what)
 {
     // After a failed write the journal on disk is still this window's own,
     // and a fresh snapshot makes it whole again.
     if (m_lock) {
-        writeSnapshot(cursor);
+        writeSnapshot(cursor, what);
         return Status();
     }
     if (Status made = StateFolder::make(); made.failed())
@@ -66,24 +66,33 @@ Status JournalWriter::begin(const DeckCursor &cursor, bool replaceExisting)
     // Only a journal whose lock this writer holds is ever touched by it.
     m_lock = std::move(lock);
     m_path = path;
-    writeSnapshot(cursor);
+    writeSnapshot(cursor, what);
     return Status();
 }
 
 // Hands the background a copy of the deck that shares its text: taking it
 // costs next to nothing, whatever the deck's size.
-void JournalWriter::writeSnapshot(const DeckCursor &cursor)
+void JournalWriter::writeSnapshot(const DeckCursor &cursor, SnapshotOf what)
 {
     Background::Job job;
     job.kind = Background::Job::Kind::Snapshot;
     job.path = m_path;
     job.largestSize = m_largestSize;
     SnapshotSource &source = job.source;
-    source.deck = cursor.deck().snapshot();
+    const Deck &deck = cursor.deck();
+    Deck::TextLengths lengths = deck.textLengths();
+    if (what == SnapshotOf::Deck) {
+        source.deck = deck.snapshot();
+    } else {
+        source.deck = deck.snapshotOfCardsOnDisk();
+        lengths.cards = lengths.cardsOnDisk;
+    }
     if (!source.deck.fileName.isEmpty())
         source.absolutePath = QFileInfo(source.deck.fileName).absoluteFilePath();
+    source.bound = JournalFormat::snapshotBytesBound(source, lengths, what != SnapshotOf::Deck);
     source.place = cursor.place();
-    source.changes = m_changes;
+    // The update behind the snapshot counts as the record that follows it.
+    source.changes = what == SnapshotOf::CardsOnDiskBeforeUpdate ? m_changes - 1 : m_changes;
     source.whenMs = QDateTime::currentMSecsSinceEpoch();
     if (!m_pendingTyping.isEmpty())
         source.pendingTyping = frame(m_pendingTyping);
@@ -168,9 +177,17 @@ Status JournalWriter::recordChange(const DeckCursor &cursor, const DeckChange &c
     ++m_changes;
     m_pendingTyping.clear();
     takeOutcomes();
-    if (!m_open)
-        return begin(cursor, false);
-    if (recordTypeOf(change.kind) == RecordType::Snapshot) {
+    if (!m_open) {
+        // The first change since the deck was read or written is mostly an
+        // update: the journal begins with the cards on disk and records it.
+        const bool behindCardsOnDisk = change.kind == DeckChange::Kind::Updated
+                && cursor.deck().changesSinceDisk() == 1;
+        if (!behindCardsOnDisk)
+            return begin(cursor, false);
+        if (Status begun = begin(cursor, false, SnapshotOf::CardsOnDiskBeforeUpdate);
+            begun.failed())
+            return begun;
+    } else if (recordTypeOf(change.kind) == RecordType::Snapshot) {
         writeSnapshot(cursor);
         return Status();
     }
@@ -196,7 +213,9 @@ Status JournalWriter::recordTyping(const DeckCursor &cursor, const QString &text
     m_pendingTyping = w.bytes;
     takeOutcomes();
     if (!m_open)
-        return begin(cursor, false);
+        return begin(cursor, false,
+                     cursor.deck().changesSinceDisk() == 0 ? SnapshotOf::CardsOnDisk
+                                                           : SnapshotOf::Deck);
     record(cursor, w.bytes);
     return Status();
 }
