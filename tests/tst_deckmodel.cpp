@@ -4,6 +4,7 @@
 #include "core/document/cardindex.h"
 #include "core/document/deck.h"
 #include "core/document/deckcursor.h"
+#include "core/document/laterfree.h"
 #include "core/recovery/journal.h"
 
 #include "journalrecorder.h"
@@ -75,6 +76,7 @@ class DeckModelTest : public QObject
     Q_OBJECT
 
 private slots:
+    void aListFreedLaterLeavesSharedCardsWhole();
     void initTestCase();
     void operations_data();
     void operations();
@@ -754,6 +756,25 @@ void DeckModelTest::anIndexFollowsAChange()
     QCOMPARE(gapsAfter, gaps);
     QCOMPARE(CardIndex::afterChange(-1, change), -1);
     QCOMPARE(CardIndex::gapAfterChange(-1, change, sizeAfter), -1);
+}
+
+// A large list freed on a thread of its own while another list, and the
+// deck that took its place, still hold some of its cards: those stay whole
+// (the sanitizer run would see any card freed twice or read after).
+void DeckModelTest::aListFreedLaterLeavesSharedCardsWhole()
+{
+    QStringList large;
+    for (int i = 0; i < 200000; ++i)
+        large.append(QStringLiteral("Card %1").arg(i));
+    const QStringList kept = large.mid(1000, 1000);
+    QStringList handed = large;
+    large = QStringList();
+    LaterFree::cards(std::move(handed));
+    QVERIFY(handed.isEmpty());
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(kept.at(i), QStringLiteral("Card %1").arg(1000 + i));
+    }
 }
 
 QTEST_GUILESS_MAIN(DeckModelTest)

@@ -2,6 +2,7 @@
 
 #include "core/document/cardfilestore.h"
 #include "core/document/deletedplaces.h"
+#include "core/document/laterfree.h"
 #include "core/format/cardsource.h"
 
 #include <QCoreApplication>
@@ -297,8 +298,9 @@ Deck::OpenResult openResultOf(const Cardfile::ReadResult &read)
 void Deck::takeRead(const Cardfile::ReadResult &read, CardsRead &&cards, const QString &path,
                     bool fromVcard)
 {
-    m_cards = std::move(cards.cards);
-    m_cardsOnDisk = std::move(cards.onDisk);
+    // The deck read before goes on a thread of its own.
+    LaterFree::cards(std::exchange(m_cards, std::move(cards.cards)));
+    LaterFree::cards(std::exchange(m_cardsOnDisk, std::move(cards.onDisk)));
     m_changesSinceDisk = fromVcard ? -1 : 0;
     m_modified = false;
     m_fileName = path;
@@ -583,7 +585,7 @@ Status Deck::save(const QString &path, CardFormat format, const SafeWrite::Optio
     m_format = format;
     m_fileOnDisk = written;
     m_pathOnDisk = FileStamp::ofPath(path);
-    m_cardsOnDisk = std::move(cardsWritten);
+    LaterFree::cards(std::exchange(m_cardsOnDisk, std::move(cardsWritten)));
     m_lengths.cardsOnDisk = m_lengths.cards;
     m_mergedFrom.clear();
     m_fromVcard = false;
