@@ -197,7 +197,8 @@ bool Deck::insertCards(int index, QStringList cards)
         if (card.index > index)
             card.index += count;
     }
-    m_modified = true;
+    m_lengths.cards += lengthOf(cards);
+    countChange();
     if (!m_listeners.listeners->listening.isEmpty())
         announce(DeckChange{DeckChange::Kind::InsertedCards, index, QString(), std::move(cards)});
     return true;
