@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -75,9 +76,8 @@ bool forEachLine(const QString &card, Visit visit)
 }
 
 // The work of a print job, counted in characters (a line's end being one):
-// every line is laid out once to find the pages and once more to paint it.
-// Laying a line out again costs less than keeping its layout, which takes
-// some hundred bytes a character.
+// every line is laid out once to find the pages, and its laid-out glyphs
+// are painted later as they were kept.
 class Work
 {
 public:
@@ -88,10 +88,11 @@ public:
         total *= 2;
     }
 
-    // Counts the line as done; false when the user has cancelled the job.
-    bool lineDone(const QString &text)
+    // Counts so many characters as done; false when the user has cancelled
+    // the job.
+    bool advance(qsizetype characters)
     {
-        done += text.size() + 1;
+        done += characters;
         return progress == nullptr || progress->advance(done, total);
     }
 
@@ -101,11 +102,24 @@ private:
     qint64 total = 0;
 };
 
-// Where a printed line or a rule goes; a rule on page 0 is none.
+// Where a rule goes; one on page 0 is none.
 struct Placed
 {
     int page;
     qreal y;
+};
+
+// A printed line as it was laid out, and where it goes. Its glyphs are
+// kept rather than its QTextLayout, which takes some hundred bytes a
+// character.
+struct PrintedLine
+{
+    Placed at;
+    // The line's top within the glyphs' coordinates.
+    qreal top;
+    QList<QGlyphRun> glyphs;
+    // The characters of the card's line done once this one is painted.
+    qsizetype charactersDone;
 };
 
 } // namespace
@@ -142,26 +156,34 @@ struct PageGeometry
 // lines, and the rule above each card.
 struct Pagination
 {
-    std::vector<Placed> lines;
+    std::vector<PrintedLine> lines;
+    // Where each card's lines begin in lines.
+    std::vector<size_t> firstLine;
     std::vector<Placed> rules;
     QList<int> firstPage;
     QList<int> lastPage;
     int pageCount = 0;
 };
 
-// The heights of a card's printed lines; false when the job was cancelled.
-bool measureCard(const QString &card, LineLayouter &layouter, Work &work,
-                 std::vector<qreal> *heights, qreal *cardHeight)
+// Lays out a card's lines, appended to lines without a place yet; false
+// when the job was cancelled.
+bool layOutCard(const QString &card, LineLayouter &layouter, Work &work,
+                std::vector<PrintedLine> *lines, qreal *cardHeight)
 {
-    heights->clear();
     *cardHeight = 0;
     return forEachLine(card, [&](const QString &text, bool isTitle) {
         const QTextLayout &layout = layouter.layOut(text, isTitle);
+        const qsizetype characters = text.size() + 1;
+        if (layout.lineCount() == 0)
+            lines->push_back({{0, 0}, 0, {}, characters});
         for (int k = 0; k < layout.lineCount(); ++k) {
-            heights->push_back(layout.lineAt(k).height());
-            *cardHeight += heights->back();
+            const QTextLine line = layout.lineAt(k);
+            const bool last = k == layout.lineCount() - 1;
+            lines->push_back({{0, line.height()}, line.y(), line.glyphRuns(),
+                              last ? characters : 0});
+            *cardHeight += line.height();
         }
-        return work.lineDone(text);
+        return work.advance(characters);
     });
 }
 
@@ -174,17 +196,22 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
 {
     Pagination placed;
     placed.rules.reserve(size_t(cards.size()));
-    std::vector<qreal> lineHeights;
+    placed.firstLine.reserve(size_t(cards.size()));
     int current = 1;
     qreal y = 0;
     for (const QString &card : cards) {
+        const size_t first = placed.lines.size();
+        placed.firstLine.push_back(first);
         qreal cardHeight = 0;
-        if (!measureCard(card, layouter, work, &lineHeights, &cardHeight))
+        if (!layOutCard(card, layouter, work, &placed.lines, &cardHeight))
             return std::nullopt;
+        // Until placed, a line's y holds its height.
+        const auto heightOf = [&](size_t i) { return placed.lines[i].at.y; };
+        const bool empty = first == placed.lines.size();
         Placed rule{0, 0};
         if (y > 0) {
-            const bool startsHere = cardHeight > page.bodyHeight && !lineHeights.empty()
-                    && y + page.ruleSpace + lineHeights.front() <= page.bodyHeight;
+            const bool startsHere = cardHeight > page.bodyHeight && !empty
+                    && y + page.ruleSpace + heightOf(first) <= page.bodyHeight;
             if (!startsHere && y + page.ruleSpace + cardHeight > page.bodyHeight) {
                 ++current;
                 y = 0;
@@ -195,12 +222,13 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
         }
         placed.rules.push_back(rule);
         placed.firstPage.append(current);
-        for (qreal height : lineHeights) {
+        for (size_t i = first; i < placed.lines.size(); ++i) {
+            const qreal height = heightOf(i);
             if (y > 0 && y + height > page.bodyHeight) {
                 ++current;
                 y = 0;
             }
-            placed.lines.push_back({current, y});
+            placed.lines[i].at = {current, y};
             y += height;
         }
         placed.lastPage.append(current);
@@ -211,8 +239,8 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
 
 // Paints the pages as they were laid out. The page the job reached, or, as
 // a negative number, the page it was cancelled on.
-int paintPages(const QStringList &cards, const PageGeometry &page, const Pagination &placed,
-               LineLayouter &layouter, Work &work, QPainter &painter, QPagedPaintDevice *device)
+int paintPages(const PageGeometry &page, const Pagination &placed, Work &work,
+               QPainter &painter, QPagedPaintDevice *device)
 {
     painter.setFont(page.bodyFont);
     painter.setPen(QPen(Qt::black, page.metrics.lineWidth()));
@@ -232,24 +260,22 @@ int paintPages(const QStringList &cards, const PageGeometry &page, const Paginat
         }
     };
     size_t next = 0;
-    for (qsizetype c = 0; c < cards.size(); ++c) {
-        const Placed &rule = placed.rules[size_t(c)];
+    for (size_t c = 0; c < placed.rules.size(); ++c) {
+        const Placed &rule = placed.rules[c];
         if (rule.page > 0) {
             turnTo(rule.page);
             painter.drawLine(QPointF(0, rule.y), QPointF(page.pageWidth, rule.y));
         }
-        const bool painted = forEachLine(cards.at(c), [&](const QString &text, bool isTitle) {
-            const QTextLayout &layout = layouter.layOut(text, isTitle);
-            for (int k = 0; k < layout.lineCount(); ++k) {
-                const QTextLine line = layout.lineAt(k);
-                const Placed &at = placed.lines[next++];
-                turnTo(at.page);
-                line.draw(&painter, QPointF(0, at.y - line.y()));
-            }
-            return work.lineDone(text);
-        });
-        if (!painted)
-            return -current;
+        const size_t end = c + 1 < placed.firstLine.size() ? placed.firstLine[c + 1]
+                                                            : placed.lines.size();
+        for (; next < end; ++next) {
+            const PrintedLine &line = placed.lines[next];
+            turnTo(line.at.page);
+            for (const QGlyphRun &run : line.glyphs)
+                painter.drawGlyphRun(QPointF(0, line.at.y - line.top), run);
+            if (line.charactersDone > 0 && !work.advance(line.charactersDone))
+                return -current;
+        }
     }
     paintFooter();
     return current;
@@ -277,7 +303,7 @@ PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaint
     QPainter painter;
     if (!painter.begin(device))
         return PrintedCards();
-    const int reached = paintPages(cards, page, *placed, layouter, work, painter, device);
+    const int reached = paintPages(page, *placed, work, painter, device);
     if (reached < 0) {
         // Where the printer can, the pages painted so far never print.
         if (auto *printer = dynamic_cast<QPrinter *>(device))
