@@ -26,6 +26,10 @@ public:
                  qreal pageWidth)
         : body(QString(), bodyFont, device), title(QString(), titleFont, device), width(pageWidth)
     {
+        // Without the cache, the end of a layout drops the shaped glyphs,
+        // and taking a line's glyphs would shape its text again.
+        body.setCacheEnabled(true);
+        title.setCacheEnabled(true);
     }
 
     // The line laid out; valid until the next call.
