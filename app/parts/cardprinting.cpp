@@ -241,6 +241,55 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
     return placed;
 }
 
+// A page's text gathered into one glyph run a font, painted at once: the
+// PDF writer's work for each run it is given is much the same whatever the
+// run's length.
+class PageText
+{
+public:
+    void add(const QGlyphRun &run, QPointF offset)
+    {
+        Text &into = textFor(run);
+        into.glyphs.append(run.glyphIndexes());
+        for (const QPointF &position : run.positions())
+            into.positions.append(position + offset);
+    }
+
+    void paint(QPainter &painter)
+    {
+        for (const Text &text : texts) {
+            QGlyphRun run;
+            run.setRawFont(text.font);
+            run.setFlags(text.flags);
+            run.setGlyphIndexes(text.glyphs);
+            run.setPositions(text.positions);
+            painter.drawGlyphRun(QPointF(), run);
+        }
+        texts.clear();
+    }
+
+private:
+    struct Text
+    {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+
+    Text &textFor(const QGlyphRun &run)
+    {
+        for (Text &text : texts) {
+            if (text.font == run.rawFont() && text.flags == run.flags())
+                return text;
+        }
+        texts.push_back({run.rawFont(), run.flags(), {}, {}});
+        return texts.back();
+    }
+
+    std::vector<Text> texts;
+};
+
 // Paints the pages as they were laid out. The page the job reached, or, as
 // a negative number, the page it was cancelled on.
 int paintPages(const PageGeometry &page, const Pagination &placed, Work &work,
@@ -257,8 +306,10 @@ int paintPages(const PageGeometry &page, const Pagination &placed, Work &work,
                                  .arg(current)
                                  .arg(placed.pageCount));
     };
+    PageText text;
     const auto turnTo = [&](int target) {
         for (; current < target; ++current) {
+            text.paint(painter);
             paintFooter();
             device->newPage();
         }
@@ -276,11 +327,12 @@ int paintPages(const PageGeometry &page, const Pagination &placed, Work &work,
             const PrintedLine &line = placed.lines[next];
             turnTo(line.at.page);
             for (const QGlyphRun &run : line.glyphs)
-                painter.drawGlyphRun(QPointF(0, line.at.y - line.top), run);
+                text.add(run, QPointF(0, line.at.y - line.top));
             if (line.charactersDone > 0 && !work.advance(line.charactersDone))
                 return -current;
         }
     }
+    text.paint(painter);
     paintFooter();
     return current;
 }
