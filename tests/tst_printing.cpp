@@ -51,6 +51,45 @@ std::optional<QPointF> firstWordAt(const QString &pdfFile)
     return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
 }
 
+// The words of a PDF file with their pages (counted from 1) and their
+// boxes' left and top edges in points; no value without pdftotext.
+struct PlacedWord
+{
+    int page;
+    QString text;
+    double x;
+    double y;
+    bool operator==(const PlacedWord &other) const
+    {
+        return page == other.page && text == other.text && qAbs(x - other.x) < 0.01
+                && qAbs(y - other.y) < 0.01;
+    }
+};
+
+std::optional<QList<PlacedWord>> placedWords(const QString &pdfFile)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-bbox"), pdfFile, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QList<PlacedWord>();
+    const QRegularExpression item(QStringLiteral(
+            "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<PlacedWord> words;
+    int page = 0;
+    for (const QRegularExpressionMatch &match :
+         item.globalMatch(QString::fromUtf8(process.readAllStandardOutput()))) {
+        if (match.captured(0).startsWith(QLatin1String("<page")))
+            ++page;
+        else
+            words.append({page, match.captured(3), match.captured(1).toDouble(),
+                          match.captured(2).toDouble()});
+    }
+    return words;
+}
+
 // A card of a title and numbered lines below it.
 QString cardOfLines(const QString &title, int lineCount)
 {
@@ -77,6 +116,7 @@ private slots:
     void threeCardsOnOnePage();
     void cardsThatDoNotFitMoveWhole();
     void cardLongerThanAPageSpansPages();
+    void wordsKeepTheirPlaces();
     void whereACardBegins_data();
     void whereACardBegins();
     void printAndExportKeepTheSameMargins();
@@ -187,6 +227,51 @@ void PrintingTest::cardLongerThanAPageSpansPages()
         QStringLiteral("Page %1 of %1").arg(printed.pageCount);
     QVERIFY2(text->contains(lastFooter), qPrintable(lastFooter));
     QCOMPARE(text->count(QLatin1String("Page ")), printed.pageCount);
+}
+
+// The same deck exported twice gives the same words in the same places,
+// and a card's words stand where they stand when it is printed alone,
+// moved down by as much as its title: each line of a page is painted
+// where it was laid out, in bold, in another script or in a font of its
+// own as well.
+void PrintingTest::wordsKeepTheirPlaces()
+{
+    const QString mixed = QStringLiteral("Mixed title\nplain words here\n"
+                                         "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n"
+                                         "\u4E2D\u6587 text\n") + QString(300, QLatin1Char('w'));
+    const QStringList deck{cardOfLines(QStringLiteral("Opening"), 20), mixed,
+                           cardOfLines(QStringLiteral("Long"), 150)};
+    const QString first = filePath(QStringLiteral("first.pdf"));
+    const QString second = filePath(QStringLiteral("second.pdf"));
+    const QString alone = filePath(QStringLiteral("alone.pdf"));
+    const PrintedCards printed = printToPdf(deck, first);
+    QCOMPARE(printToPdf(deck, second).firstPage, printed.firstPage);
+    printToPdf({mixed}, alone);
+    QCOMPARE(printed.firstPage, (QList<int>{1, 1, 1}));
+    QVERIFY(printed.lastPage.at(2) >= 3);
+
+    const std::optional<QList<PlacedWord>> words = placedWords(first);
+    if (!words)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY(words->size() > 3 * 150);
+    QCOMPARE(*placedWords(second), *words);
+
+    const QList<PlacedWord> aloneWords = *placedWords(alone);
+    const auto title = std::find_if(words->begin(), words->end(), [](const PlacedWord &word) {
+        return word.text == QLatin1String("Mixed");
+    });
+    QVERIFY(title != words->end());
+    QVERIFY(aloneWords.size() > 4);
+    const double down = title->y - aloneWords.constFirst().y;
+    QVERIFY(down > 0);
+    // The footer of the page alone is not the card's.
+    for (qsizetype i = 0; i + 1 < aloneWords.size() - 3; ++i) {
+        const PlacedWord &at = *(title + i);
+        const PlacedWord moved{1, aloneWords.at(i).text, aloneWords.at(i).x, aloneWords.at(i).y + down};
+        QVERIFY2(at == moved, qPrintable(QStringLiteral("%1 at %2,%3, alone %4,%5")
+                                                 .arg(at.text).arg(at.x).arg(at.y)
+                                                 .arg(moved.x).arg(moved.y)));
+    }
 }
 
 void PrintingTest::whereACardBegins_data()

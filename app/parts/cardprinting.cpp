@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -25,6 +26,10 @@ public:
                  qreal pageWidth)
         : body(QString(), bodyFont, device), title(QString(), titleFont, device), width(pageWidth)
     {
+        // Without the cache, the end of a layout drops the shaped glyphs,
+        // and taking a line's glyphs would shape its text again.
+        body.setCacheEnabled(true);
+        title.setCacheEnabled(true);
     }
 
     // The line laid out; valid until the next call.
@@ -75,9 +80,8 @@ bool forEachLine(const QString &card, Visit visit)
 }
 
 // The work of a print job, counted in characters (a line's end being one):
-// every line is laid out once to find the pages and once more to paint it.
-// Laying a line out again costs less than keeping its layout, which takes
-// some hundred bytes a character.
+// every line is laid out once to find the pages, and its laid-out glyphs
+// are painted later as they were kept.
 class Work
 {
 public:
@@ -88,10 +92,11 @@ public:
         total *= 2;
     }
 
-    // Counts the line as done; false when the user has cancelled the job.
-    bool lineDone(const QString &text)
+    // Counts so many characters as done; false when the user has cancelled
+    // the job.
+    bool advance(qsizetype characters)
     {
-        done += text.size() + 1;
+        done += characters;
         return progress == nullptr || progress->advance(done, total);
     }
 
@@ -101,11 +106,24 @@ private:
     qint64 total = 0;
 };
 
-// Where a printed line or a rule goes; a rule on page 0 is none.
+// Where a rule goes; one on page 0 is none.
 struct Placed
 {
     int page;
     qreal y;
+};
+
+// A printed line as it was laid out, and where it goes. Its glyphs are
+// kept rather than its QTextLayout, which takes some hundred bytes a
+// character.
+struct PrintedLine
+{
+    Placed at;
+    // The line's top within the glyphs' coordinates.
+    qreal top;
+    QList<QGlyphRun> glyphs;
+    // The characters of the card's line done once this one is painted.
+    qsizetype charactersDone;
 };
 
 } // namespace
@@ -142,26 +160,34 @@ struct PageGeometry
 // lines, and the rule above each card.
 struct Pagination
 {
-    std::vector<Placed> lines;
+    std::vector<PrintedLine> lines;
+    // Where each card's lines begin in lines.
+    std::vector<size_t> firstLine;
     std::vector<Placed> rules;
     QList<int> firstPage;
     QList<int> lastPage;
     int pageCount = 0;
 };
 
-// The heights of a card's printed lines; false when the job was cancelled.
-bool measureCard(const QString &card, LineLayouter &layouter, Work &work,
-                 std::vector<qreal> *heights, qreal *cardHeight)
+// Lays out a card's lines, appended to lines without a place yet; false
+// when the job was cancelled.
+bool layOutCard(const QString &card, LineLayouter &layouter, Work &work,
+                std::vector<PrintedLine> *lines, qreal *cardHeight)
 {
-    heights->clear();
     *cardHeight = 0;
     return forEachLine(card, [&](const QString &text, bool isTitle) {
         const QTextLayout &layout = layouter.layOut(text, isTitle);
+        const qsizetype characters = text.size() + 1;
+        if (layout.lineCount() == 0)
+            lines->push_back({{0, 0}, 0, {}, characters});
         for (int k = 0; k < layout.lineCount(); ++k) {
-            heights->push_back(layout.lineAt(k).height());
-            *cardHeight += heights->back();
+            const QTextLine line = layout.lineAt(k);
+            const bool last = k == layout.lineCount() - 1;
+            lines->push_back({{0, line.height()}, line.y(), line.glyphRuns(),
+                              last ? characters : 0});
+            *cardHeight += line.height();
         }
-        return work.lineDone(text);
+        return work.advance(characters);
     });
 }
 
@@ -174,17 +200,22 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
 {
     Pagination placed;
     placed.rules.reserve(size_t(cards.size()));
-    std::vector<qreal> lineHeights;
+    placed.firstLine.reserve(size_t(cards.size()));
     int current = 1;
     qreal y = 0;
     for (const QString &card : cards) {
+        const size_t first = placed.lines.size();
+        placed.firstLine.push_back(first);
         qreal cardHeight = 0;
-        if (!measureCard(card, layouter, work, &lineHeights, &cardHeight))
+        if (!layOutCard(card, layouter, work, &placed.lines, &cardHeight))
             return std::nullopt;
+        // Until placed, a line's y holds its height.
+        const auto heightOf = [&](size_t i) { return placed.lines[i].at.y; };
+        const bool empty = first == placed.lines.size();
         Placed rule{0, 0};
         if (y > 0) {
-            const bool startsHere = cardHeight > page.bodyHeight && !lineHeights.empty()
-                    && y + page.ruleSpace + lineHeights.front() <= page.bodyHeight;
+            const bool startsHere = cardHeight > page.bodyHeight && !empty
+                    && y + page.ruleSpace + heightOf(first) <= page.bodyHeight;
             if (!startsHere && y + page.ruleSpace + cardHeight > page.bodyHeight) {
                 ++current;
                 y = 0;
@@ -195,12 +226,13 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
         }
         placed.rules.push_back(rule);
         placed.firstPage.append(current);
-        for (qreal height : lineHeights) {
+        for (size_t i = first; i < placed.lines.size(); ++i) {
+            const qreal height = heightOf(i);
             if (y > 0 && y + height > page.bodyHeight) {
                 ++current;
                 y = 0;
             }
-            placed.lines.push_back({current, y});
+            placed.lines[i].at = {current, y};
             y += height;
         }
         placed.lastPage.append(current);
@@ -209,10 +241,59 @@ std::optional<Pagination> paginate(const QStringList &cards, const PageGeometry 
     return placed;
 }
 
+// A page's text gathered into one glyph run a font, painted at once: the
+// PDF writer's work for each run it is given is much the same whatever the
+// run's length.
+class PageText
+{
+public:
+    void add(const QGlyphRun &run, QPointF offset)
+    {
+        Text &into = textFor(run);
+        into.glyphs.append(run.glyphIndexes());
+        for (const QPointF &position : run.positions())
+            into.positions.append(position + offset);
+    }
+
+    void paint(QPainter &painter)
+    {
+        for (const Text &text : texts) {
+            QGlyphRun run;
+            run.setRawFont(text.font);
+            run.setFlags(text.flags);
+            run.setGlyphIndexes(text.glyphs);
+            run.setPositions(text.positions);
+            painter.drawGlyphRun(QPointF(), run);
+        }
+        texts.clear();
+    }
+
+private:
+    struct Text
+    {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+
+    Text &textFor(const QGlyphRun &run)
+    {
+        for (Text &text : texts) {
+            if (text.font == run.rawFont() && text.flags == run.flags())
+                return text;
+        }
+        texts.push_back({run.rawFont(), run.flags(), {}, {}});
+        return texts.back();
+    }
+
+    std::vector<Text> texts;
+};
+
 // Paints the pages as they were laid out. The page the job reached, or, as
 // a negative number, the page it was cancelled on.
-int paintPages(const QStringList &cards, const PageGeometry &page, const Pagination &placed,
-               LineLayouter &layouter, Work &work, QPainter &painter, QPagedPaintDevice *device)
+int paintPages(const PageGeometry &page, const Pagination &placed, Work &work,
+               QPainter &painter, QPagedPaintDevice *device)
 {
     painter.setFont(page.bodyFont);
     painter.setPen(QPen(Qt::black, page.metrics.lineWidth()));
@@ -225,32 +306,33 @@ int paintPages(const QStringList &cards, const PageGeometry &page, const Paginat
                                  .arg(current)
                                  .arg(placed.pageCount));
     };
+    PageText text;
     const auto turnTo = [&](int target) {
         for (; current < target; ++current) {
+            text.paint(painter);
             paintFooter();
             device->newPage();
         }
     };
     size_t next = 0;
-    for (qsizetype c = 0; c < cards.size(); ++c) {
-        const Placed &rule = placed.rules[size_t(c)];
+    for (size_t c = 0; c < placed.rules.size(); ++c) {
+        const Placed &rule = placed.rules[c];
         if (rule.page > 0) {
             turnTo(rule.page);
             painter.drawLine(QPointF(0, rule.y), QPointF(page.pageWidth, rule.y));
         }
-        const bool painted = forEachLine(cards.at(c), [&](const QString &text, bool isTitle) {
-            const QTextLayout &layout = layouter.layOut(text, isTitle);
-            for (int k = 0; k < layout.lineCount(); ++k) {
-                const QTextLine line = layout.lineAt(k);
-                const Placed &at = placed.lines[next++];
-                turnTo(at.page);
-                line.draw(&painter, QPointF(0, at.y - line.y()));
-            }
-            return work.lineDone(text);
-        });
-        if (!painted)
-            return -current;
+        const size_t end = c + 1 < placed.firstLine.size() ? placed.firstLine[c + 1]
+                                                            : placed.lines.size();
+        for (; next < end; ++next) {
+            const PrintedLine &line = placed.lines[next];
+            turnTo(line.at.page);
+            for (const QGlyphRun &run : line.glyphs)
+                text.add(run, QPointF(0, line.at.y - line.top));
+            if (line.charactersDone > 0 && !work.advance(line.charactersDone))
+                return -current;
+        }
     }
+    text.paint(painter);
     paintFooter();
     return current;
 }
@@ -277,7 +359,7 @@ PrintedCards printCards(const QStringList &cards, const QFont &font, QPagedPaint
     QPainter painter;
     if (!painter.begin(device))
         return PrintedCards();
-    const int reached = paintPages(cards, page, *placed, layouter, work, painter, device);
+    const int reached = paintPages(page, *placed, work, painter, device);
     if (reached < 0) {
         // Where the printer can, the pages painted so far never print.
         if (auto *printer = dynamic_cast<QPrinter *>(device))
