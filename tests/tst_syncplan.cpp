@@ -44,6 +44,7 @@ private slots:
     void aCopyOfUnknownDescent();
     void aCopyOfAnOlderVersion();
     void aMergeTakesTheFilesFormat();
+    void anotherProgramGoesBackAndForth();
     void gitGivesTheBase_data();
     void gitGivesTheBase();
 
@@ -399,6 +400,22 @@ void SyncPlanTest::aMergeTakesTheFilesFormat()
     QVERIFY(a.deck().isModified());
     QCOMPARE(a.deck().format(), CardFormat::Ascii);
     QCOMPARE(a.deck().cards(), (QStringList{"One a", "Two", "Three"}));
+}
+
+// Another program writes a version, then the one before again, then the
+// first again: versions only read share no past the lineage knows, and
+// each is read again, never merged with the other.
+void SyncPlanTest::anotherProgramGoesBackAndForth()
+{
+    SyncWorld world(1, m_root->path(), {"A", "B"});
+    SyncMachine &m = world.machine(1);
+    for (const QStringList &version : {QStringList{"A", "B2"}, QStringList{"A", "B"},
+                                       QStringList{"A", "B2"}, QStringList{"A", "B"}}) {
+        writeBytes(m.cardfile(), cardfileOf(version));
+        m.followFile();
+        QCOMPARE(m.deck().cards(), version);
+        QVERIFY(!m.deck().isModified());
+    }
 }
 
 // In a git work tree git gives the base (zelk-tool merge): theirs deleted

@@ -104,7 +104,13 @@ KnownVersions::Relation KnownVersions::relationTo(quint64 other) const
     const bool descends = std::all_of(m_origins.cbegin(), m_origins.cend(), [&](int origin) {
         return m_graph.descendsFrom(node, origin);
     });
-    return descends ? Relation::Descends : Relation::Apart;
+    if (descends)
+        return Relation::Descends;
+    // Versions that share no past the lineage knows (each only read, say,
+    // as another program wrote them) are as unknown to each other as a
+    // version no lineage names.
+    return m_graph.nearestCommonAncestors(m_deckNode, node).isEmpty() ? Relation::Unknown
+                                                                      : Relation::Apart;
 }
 
 std::optional<QStringList> KnownVersions::commonBase(quint64 other, bool *exact) const

@@ -27,7 +27,8 @@ public:
 
     // How another version stands to the deck's.
     enum class Relation {
-        // No lineage names it, or none names what the deck stands on.
+        // No lineage names it, or none names what the deck stands on, or
+        // the two share no past the lineage knows.
         Unknown,
         // It grew from everything the deck stands on: the deck is behind it.
         Descends,
