@@ -344,6 +344,11 @@ bool FileFollower::offerConflictCopies()
         if (!m_doneCopies.contains(copy.path) && !m_mergedCopies.contains(copy.path))
             waiting.append(std::move(copy));
     }
+    if (waiting.isEmpty()) {
+        tellRefusedCopies(refused);
+        m_notices.withdraw(CopiesOffer);
+        return false;
+    }
     qsizetype examined = 0;
     QList<ConflictCopies::Copy> held;
     const QList<OfferedCopy> examinedCopies =
