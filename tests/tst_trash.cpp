@@ -102,7 +102,7 @@ void TrashTest::trashInfoPathIsAnEscapedUrl_data()
     QTest::newRow("a tab and a line feed") << QStringLiteral("a\tb\nc.zlk");
 }
 
-// The trash specification's Path is a URL path: every byte of the name but
+// A .trashinfo Path is a URL path: every byte of the name but
 // the unreserved ones is escaped, so that any name comes back exactly.
 void TrashTest::trashInfoPathIsAnEscapedUrl()
 {

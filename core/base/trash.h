@@ -5,13 +5,13 @@
 
 #include <QString>
 
-// The user's trash, as the desktop's trash specification lays it out, for
+// The user's trash, laid out as freedesktop.org desktops share it, for
 // a conflict copy whose cards are in the cardfile: the copy goes where the
 // file manager shows it and can put it back, never anywhere else.
 //
 // A file on the file system of the user's data folder ($XDG_DATA_HOME, by
-// default ~/.local/share) goes to its Trash folder, made as the
-// specification says when it is missing. A file on another file system
+// default ~/.local/share) goes to its Trash folder, made (files/ and info/,
+// private to the user) when it is missing. A file on another file system
 // goes to that file system's own trash: its top folder's .Trash/UID when an
 // administrator made .Trash for everyone (sticky, no link), else
 // .Trash-UID. Each trashed file has its .trashinfo: where it came from, as
