@@ -49,6 +49,8 @@ public:
 
     // This machine's state folder is the one in use.
     void enter() const { qputenv("XDG_STATE_HOME", m_state.toLocal8Bit()); }
+    // This machine's own folder in its state folder.
+    QString stateFolder() const { return m_state + QStringLiteral("/zelk"); }
     void open();
     void setCard(int index, const QString &text);
     void insertCard(int index, const QString &text);

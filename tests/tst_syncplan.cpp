@@ -45,6 +45,7 @@ private slots:
     void aCopyOfAnOlderVersion();
     void aMergeTakesTheFilesFormat();
     void anotherProgramGoesBackAndForth();
+    void aStateFolderThatTakesNothingFailsNoSave();
     void gitGivesTheBase_data();
     void gitGivesTheBase();
 
@@ -416,6 +417,29 @@ void SyncPlanTest::anotherProgramGoesBackAndForth()
         QCOMPARE(m.deck().cards(), version);
         QVERIFY(!m.deck().isModified());
     }
+}
+
+// A state folder that takes no new file (full, or locked) keeps no history:
+// the saves are made all the same, and the lineage beside the file still
+// tells the other machine what grew from what.
+void SyncPlanTest::aStateFolderThatTakesNothingFailsNoSave()
+{
+    SyncWorld world(2, m_root->path(), {"One", "Two", "Three"});
+    SyncMachine &a = world.machine(1);
+    SyncMachine &b = world.machine(2);
+    a.setCard(1, "Two a");
+    a.save();
+    QDir().mkpath(a.stateFolder());
+    const LockedFolder locked(a.stateFolder());
+    QVERIFY(locked.locked);
+    a.setCard(1, "Two a again");
+    a.save();
+    QVERIFY(!a.deck().isModified());
+    QCOMPARE(Cardfile::read(a.cardfile()).cards, (QStringList{"One", "Two a again", "Three"}));
+    world.sync();
+    b.followFile();
+    QCOMPARE(b.deck().cards(), (QStringList{"One", "Two a again", "Three"}));
+    QVERIFY(b.lastMeeting().startsWith("reloads"));
 }
 
 // In a git work tree git gives the base (zelk-tool merge): theirs deleted
